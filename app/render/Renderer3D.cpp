@@ -1,0 +1,554 @@
+#include "app/render/Renderer3D.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <filesystem>
+
+#include "app/platform/Diag.hpp"
+
+namespace app {
+
+using eng::Color;
+using eng::Quat;
+using eng::Vec3;
+
+namespace {
+
+// Lighting and fog distance are worked out per vertex: a software rasteriser
+// pays per fragment, so the fragment stage only blends colour, texture and fog.
+const char* kSceneVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iUVST;
+layout(location = 9) in vec4 iFlags;
+uniform mat4 uViewProj;
+uniform mat4 uView;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 vColor;
+out vec2 vUV;
+out float vDepth;
+flat out float vUnlit;
+void main() {
+    mat4 M = mat4(iM0, iM1, iM2, iM3);
+    vec4 wp = M * vec4(aPos, 1.0);
+    gl_Position = uViewProj * wp;
+    mat3 m3 = mat3(M);
+    // Inverse-transpose of a TRS matrix without inverting: divide by scale squared.
+    vec3 s2 = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
+    vec3 n = normalize(m3 * (aNormal / max(s2, vec3(1e-8))));
+    float d = max(dot(n, -uLightDir), 0.0);
+    vec3 lit = mix(uAmbient + uLightColor * d, vec3(1.0), iFlags.x);
+    vColor = vec4(iColor.rgb * lit, iColor.a);
+    vUV = vec2(aUV.x, 1.0 - aUV.y) * iUVST.xy + iUVST.zw;
+    vDepth = (uView * wp).z;
+    vUnlit = iFlags.x;
+}
+)";
+
+const char* kSceneFs = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUV;
+in float vDepth;
+flat in float vUnlit;
+uniform sampler2D uTex;
+uniform bool uTextured;
+uniform vec3 uFog;      // start, end, enabled
+uniform vec3 uFogColor;
+out vec4 oColor;
+void main() {
+    vec4 c = vColor;
+    if (uTextured) c *= texture(uTex, vUV);
+    if (uFog.z > 0.5 && vUnlit < 0.5) {
+        float f = clamp((uFog.y - vDepth) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
+        c.rgb = mix(uFogColor, c.rgb, f);
+    }
+    oColor = c;
+}
+)";
+
+const char* kFxVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aStyle;
+uniform mat4 uViewProj;
+out vec2 vUV;
+out vec4 vColor;
+flat out float vStyle;
+void main() {
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+    vUV = aUV;
+    vColor = aColor;
+    vStyle = aStyle;
+}
+)";
+
+// Effect shapes are drawn procedurally, so no effect textures are needed.
+const char* kFxFs = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+flat in float vStyle;
+out vec4 oColor;
+void main() {
+    vec2 p = vUV * 2.0 - 1.0;
+    float r = length(p);
+    float a;
+    if (vStyle < 0.5) {            // soft disc
+        a = clamp(1.0 - r, 0.0, 1.0);
+        a = a * a * (3.0 - 2.0 * a);
+    } else if (vStyle < 1.5) {     // flash: bright core with spikes
+        float ang = atan(p.y, p.x);
+        float spikes = 0.3 + 0.7 * pow(abs(cos(ang * 2.5)), 8.0);
+        float core = clamp(1.0 - r * 2.2, 0.0, 1.0);
+        float rays = clamp(1.0 - r / spikes, 0.0, 1.0);
+        a = max(core, rays * rays);
+    } else if (vStyle < 2.5) {     // solid
+        a = 1.0;
+    } else {                       // tracer: bright centre line, faded tail
+        float t = 1.0 - abs(p.y);
+        a = t * t * mix(0.2, 1.0, vUV.x);
+    }
+    if (a <= 0.003) discard;
+    oColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+constexpr float kStyleTracer = 3.0f;
+
+float maxAbsScale(Vec3 s) { return std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}); }
+
+}  // namespace
+
+Renderer3D::~Renderer3D() { shutdown(); }
+
+bool Renderer3D::init(TextureCache& textures, std::string& error) {
+    textures_ = &textures;
+    program_ = gl::buildProgram(kSceneVs, kSceneFs, error);
+    if (!program_) return false;
+    fxProgram_ = gl::buildProgram(kFxVs, kFxFs, error);
+    if (!fxProgram_) return false;
+    uViewProj_ = glGetUniformLocation(program_, "uViewProj");
+    uView_ = glGetUniformLocation(program_, "uView");
+    uLightDir_ = glGetUniformLocation(program_, "uLightDir");
+    uLightColor_ = glGetUniformLocation(program_, "uLightColor");
+    uAmbient_ = glGetUniformLocation(program_, "uAmbient");
+    uFog_ = glGetUniformLocation(program_, "uFog");
+    uFogColor_ = glGetUniformLocation(program_, "uFogColor");
+    uTex_ = glGetUniformLocation(program_, "uTex");
+    uTextured_ = glGetUniformLocation(program_, "uTextured");
+    fxViewProj_ = glGetUniformLocation(fxProgram_, "uViewProj");
+
+    glGenBuffers(1, &instanceVbo_);
+    // Order matches ShapeKind so a shape's MeshId is its kind + 1.
+    upload("#box", makeBox());
+    upload("#sphere", makeSphere());
+    upload("#capsule", makeCapsule());
+    upload("#cylinder", makeCylinder());
+    upload("#plane", makePlane());
+    upload("#quad", makeQuad());
+
+    glGenVertexArrays(1, &fxVao_);
+    glGenBuffers(1, &fxVbo_);
+    glBindVertexArray(fxVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, fxVbo_);
+    const GLsizei stride = sizeof(EffectVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(EffectVertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(EffectVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(EffectVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(EffectVertex, style)));
+    glBindVertexArray(0);
+    return true;
+}
+
+void Renderer3D::shutdown() {
+    if (!gl::loaded()) return;
+    for (auto& m : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+    }
+    meshes_.clear();
+    meshByName_.clear();
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+    if (fxVbo_) glDeleteBuffers(1, &fxVbo_);
+    if (fxVao_) glDeleteVertexArrays(1, &fxVao_);
+    if (program_) glDeleteProgram(program_);
+    if (fxProgram_) glDeleteProgram(fxProgram_);
+    instanceVbo_ = fxVbo_ = fxVao_ = program_ = fxProgram_ = 0;
+    instanceCapacity_ = fxCapacity_ = 0;
+}
+
+MeshId Renderer3D::upload(std::string_view name, const MeshData& data) {
+    GpuMesh g;
+    float r2 = 0;
+    for (const auto& v : data.vertices) r2 = std::max(r2, v.position.sqrLength());
+    g.radius = std::sqrt(r2);
+    g.indexCount = static_cast<GLsizei>(data.indices.size());
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ebo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    const GLsizei vs = sizeof(MeshVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    // Per-instance attributes; their pointers are re-aimed per batch in drawBatches.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (GLuint loc = 3; loc <= 9; ++loc) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribDivisor(loc, 1);
+    }
+    glBindVertexArray(0);
+
+    std::string key(name);
+    if (auto it = meshByName_.find(key); it != meshByName_.end()) {
+        // Replacing a mesh keeps its id so existing handles follow the change.
+        GpuMesh& old = meshes_[it->second - 1];
+        glDeleteVertexArrays(1, &old.vao);
+        glDeleteBuffers(1, &old.vbo);
+        glDeleteBuffers(1, &old.ebo);
+        old = g;
+        return it->second;
+    }
+    meshes_.push_back(g);
+    auto id = static_cast<MeshId>(meshes_.size());
+    meshByName_[key] = id;
+    return id;
+}
+
+MeshId Renderer3D::addMesh(std::string_view name, const MeshData& data) {
+    if (data.indices.empty()) return 0;
+    missingMeshes_.erase(std::string(name));
+    return upload(name, data);
+}
+
+MeshId Renderer3D::mesh(std::string_view name) {
+    if (name.empty()) return 0;
+    std::string key(name);
+    if (auto it = meshByName_.find(key); it != meshByName_.end()) return it->second;
+    if (missingMeshes_.count(key)) return 0;
+    namespace fs = std::filesystem;
+    const fs::path root(textures_ ? textures_->contentDir() : std::string("."));
+    std::error_code ec;
+    std::string found;
+    for (fs::path p : {root / "meshes" / (key + ".obj"), root / (key + ".obj"), root / key}) {
+        if (fs::is_regular_file(p, ec)) {
+            found = p.string();
+            break;
+        }
+    }
+    std::string err;
+    MeshData data;
+    if (found.empty()) err = "mesh '" + key + "' not found under " + root.string();
+    else if (!loadObjFile(found, data, err)) err = "mesh '" + key + "': " + err;
+    if (!err.empty()) {
+        missingMeshes_[key] = true;
+        diag(err);
+        return 0;
+    }
+    return upload(key, data);
+}
+
+MeshId Renderer3D::meshFor(const DrawItem& item) const {
+    if (item.shape == ShapeKind::Mesh) {
+        if (item.mesh >= 1 && item.mesh <= meshes_.size()) return item.mesh;
+        return 1;
+    }
+    return static_cast<MeshId>(item.shape) + 1;
+}
+
+bool Renderer3D::Frustum::visible(Vec3 c, float r) const {
+    Vec3 p = view.transformPoint(c);
+    if (p.z + r < nearZ || p.z - r > farZ) return false;
+    const float kx = 1.0f / std::sqrt(1.0f + tanX * tanX);
+    const float ky = 1.0f / std::sqrt(1.0f + tanY * tanY);
+    if ((p.x - tanX * p.z) * kx > r || (-p.x - tanX * p.z) * kx > r) return false;
+    if ((p.y - tanY * p.z) * ky > r || (-p.y - tanY * p.z) * ky > r) return false;
+    return true;
+}
+
+void Renderer3D::gather(const std::vector<DrawItem>& items, const Frustum& fr, Vec3 eye, std::vector<Batch>& opaque,
+                        std::vector<Batch>& blended) {
+    sortKeys_.clear();
+    depthKeys_.clear();
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& it = items[i];
+        MeshId id = meshFor(it);
+        float radius = meshes_[id - 1].radius * maxAbsScale(it.scale);
+        if (!fr.visible(it.position, radius)) {
+            ++stats_.culled;
+            continue;
+        }
+        if (it.color.a < 0.999f) {
+            depthKeys_.push_back({(it.position - eye).sqrLength(), static_cast<int>(i)});
+        } else {
+            bool mirrored = it.scale.x * it.scale.y * it.scale.z < 0;
+            std::uint64_t key = (static_cast<std::uint64_t>(mirrored) << 63) |
+                                (static_cast<std::uint64_t>(id) << 32) | it.texture;
+            sortKeys_.push_back({key, static_cast<int>(i)});
+        }
+    }
+    std::sort(sortKeys_.begin(), sortKeys_.end());
+    std::sort(depthKeys_.begin(), depthKeys_.end(), [](auto& a, auto& b) { return a.first > b.first; });
+
+    auto emit = [&](const DrawItem& it, std::vector<Batch>& out) {
+        MeshId id = meshFor(it);
+        bool mirrored = it.scale.x * it.scale.y * it.scale.z < 0;
+        Instance inst;
+        Mat4 m = Mat4::trs(it.position, it.rotation, it.scale);
+        std::copy(m.m, m.m + 16, inst.model);
+        inst.color[0] = it.color.r;
+        inst.color[1] = it.color.g;
+        inst.color[2] = it.color.b;
+        inst.color[3] = it.color.a;
+        inst.uvst[0] = it.tiling.x;
+        inst.uvst[1] = it.tiling.y;
+        inst.uvst[2] = it.offset.x;
+        inst.uvst[3] = it.offset.y;
+        inst.flags[0] = it.unlit ? 1.0f : 0.0f;
+        inst.flags[1] = inst.flags[2] = inst.flags[3] = 0.0f;
+        int index = static_cast<int>(instances_.size());
+        instances_.push_back(inst);
+        if (!out.empty()) {
+            Batch& b = out.back();
+            if (b.mesh == id && b.texture == it.texture && b.mirrored == mirrored && b.first + b.count == index) {
+                ++b.count;
+                return;
+            }
+        }
+        out.push_back({id, it.texture, mirrored, index, 1});
+    };
+    for (auto& k : sortKeys_) emit(items[static_cast<size_t>(k.second)], opaque);
+    for (auto& k : depthKeys_) emit(items[static_cast<size_t>(k.second)], blended);
+}
+
+void Renderer3D::drawBatches(const std::vector<Batch>& batches) {
+    for (const Batch& b : batches) {
+        const GpuMesh& m = meshes_[b.mesh - 1];
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        const auto base = static_cast<size_t>(b.first) * sizeof(Instance);
+        const GLsizei st = sizeof(Instance);
+        for (int c = 0; c < 4; ++c)
+            glVertexAttribPointer(static_cast<GLuint>(3 + c), 4, GL_FLOAT, GL_FALSE, st,
+                                  reinterpret_cast<void*>(base + offsetof(Instance, model) + sizeof(float) * 4 * c));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, uvst)));
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, flags)));
+        glBindTexture(GL_TEXTURE_2D, textures_->glName(b.texture));
+        glUniform1i(uTextured_, b.texture != kNoTexture ? 1 : 0);
+        glCullFace(b.mirrored ? GL_FRONT : GL_BACK);
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
+        ++stats_.drawCalls;
+        stats_.instances += b.count;
+        stats_.triangles += b.count * m.indexCount / 3;
+    }
+}
+
+void Renderer3D::buildEffects(const DrawList& list) {
+    fxAlpha_.clear();
+    fxAdd_.clear();
+    const Quat& rot = list.camera.rotation;
+    const Vec3 right = rot * Vec3::right();
+    const Vec3 up = rot * Vec3::up();
+    const Vec3 eye = list.camera.position;
+    auto quad = [](std::vector<EffectVertex>& out, const Vec3 c[4], Color col, float style) {
+        const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int k : {0, 1, 2, 0, 2, 3})
+            out.push_back({{c[k].x, c[k].y, c[k].z}, {uv[k][0], uv[k][1]}, {col.r, col.g, col.b, col.a}, style});
+    };
+    // Blended effects are drawn far to near; additive ones need no order.
+    fxOrder_.clear();
+    for (size_t i = 0; i < list.billboards.size(); ++i)
+        if (!list.billboards[i].additive)
+            fxOrder_.push_back({(list.billboards[i].position - eye).sqrLength(), static_cast<int>(i)});
+    std::sort(fxOrder_.begin(), fxOrder_.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    auto billboard = [&](const Billboard& b) {
+        float a = b.rotation * eng::kDeg2Rad, h = b.size * 0.5f;
+        Vec3 r = (right * std::cos(a) + up * std::sin(a)) * h;
+        Vec3 u = (up * std::cos(a) - right * std::sin(a)) * h;
+        Vec3 c[4] = {b.position - r - u, b.position + r - u, b.position + r + u, b.position - r + u};
+        quad(b.additive ? fxAdd_ : fxAlpha_, c, b.color, static_cast<float>(b.style));
+    };
+    for (auto& o : fxOrder_) billboard(list.billboards[static_cast<size_t>(o.second)]);
+    for (const Billboard& b : list.billboards)
+        if (b.additive) billboard(b);
+    for (const Tracer& t : list.tracers) {
+        Vec3 dir = t.to - t.from;
+        if (dir.sqrLength() < 1e-8f) continue;
+        Vec3 side = Vec3::cross(dir, t.from - eye).normalized();
+        if (side.sqrLength() < 0.5f) side = right;  // looking straight down the line
+        side *= t.width * 0.5f;
+        Vec3 c[4] = {t.from - side, t.to - side, t.to + side, t.from + side};
+        quad(fxAdd_, c, t.color, kStyleTracer);
+    }
+    stats_.effects += static_cast<int>(list.billboards.size() + list.tracers.size());
+}
+
+void Renderer3D::drawEffects(const Mat4& viewProj) {
+    if (fxAlpha_.empty() && fxAdd_.empty()) return;
+    glUseProgram(fxProgram_);
+    glUniformMatrix4fv(fxViewProj_, 1, GL_FALSE, viewProj.m);
+    glBindVertexArray(fxVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, fxVbo_);
+    size_t total = fxAlpha_.size() + fxAdd_.size();
+    if (total > fxCapacity_) {
+        fxCapacity_ = std::max(total, fxCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(fxCapacity_ * sizeof(EffectVertex)), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(fxAlpha_.size() * sizeof(EffectVertex)),
+                    fxAlpha_.data());
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(fxAlpha_.size() * sizeof(EffectVertex)),
+                    static_cast<GLsizeiptr>(fxAdd_.size() * sizeof(EffectVertex)), fxAdd_.data());
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    if (!fxAlpha_.empty()) {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(fxAlpha_.size()));
+        ++stats_.drawCalls;
+    }
+    if (!fxAdd_.empty()) {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(fxAlpha_.size()), static_cast<GLsizei>(fxAdd_.size()));
+        ++stats_.drawCalls;
+    }
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+}
+
+void Renderer3D::setSceneUniforms(const Mat4& viewProj, const Mat4& view, const DrawList& list) {
+    glUseProgram(program_);
+    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj.m);
+    glUniformMatrix4fv(uView_, 1, GL_FALSE, view.m);
+    Vec3 ld = list.light.direction.normalized();
+    if (ld.sqrLength() < 0.5f) ld = Vec3::down();
+    glUniform3f(uLightDir_, ld.x, ld.y, ld.z);
+    const Color& lc = list.light.color;
+    const float li = list.light.intensity;
+    glUniform3f(uLightColor_, lc.r * li, lc.g * li, lc.b * li);
+    glUniform3f(uAmbient_, list.light.ambient.r, list.light.ambient.g, list.light.ambient.b);
+    glUniform3f(uFog_, list.fog.start, list.fog.end, list.fog.enabled ? 1.0f : 0.0f);
+    glUniform3f(uFogColor_, list.fog.color.r, list.fog.color.g, list.fog.color.b);
+    glUniform1i(uTex_, 0);
+}
+
+void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
+    stats_ = {};
+    if (!program_ || fbw <= 0 || fbh <= 0) return;
+    const CameraView& cam = list.camera;
+    const int vx = static_cast<int>(std::lround(cam.viewport.x * static_cast<float>(fbw)));
+    const int vy = static_cast<int>(std::lround(cam.viewport.y * static_cast<float>(fbh)));
+    const int vw = std::max(1, static_cast<int>(std::lround(cam.viewport.w * static_cast<float>(fbw))));
+    const int vh = std::max(1, static_cast<int>(std::lround(cam.viewport.h * static_cast<float>(fbh))));
+    const float aspect = static_cast<float>(vw) / static_cast<float>(vh);
+
+    glViewport(vx, vy, vw, vh);
+    glScissor(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearDepth(1.0);
+    GLbitfield clearBits = GL_DEPTH_BUFFER_BIT;
+    if (cam.clearColor) {
+        glClearColor(cam.background.r, cam.background.g, cam.background.b, 1.0f);
+        clearBits |= GL_COLOR_BUFFER_BIT;
+    }
+    glClear(clearBits);
+
+    const Mat4 view = Mat4::view(cam.position, cam.rotation);
+    auto frustum = [&](float fov, float nearZ, float farZ) {
+        Frustum f;
+        f.view = view;
+        f.tanY = std::tan(fov * eng::kDeg2Rad * 0.5f);
+        f.tanX = f.tanY * aspect;
+        f.nearZ = nearZ;
+        f.farZ = farZ;
+        return f;
+    };
+    const float nearZ = std::max(cam.nearClip, 1e-3f);
+    const float farZ = std::max(cam.farClip, nearZ + 1e-3f);
+    const float fpNear = std::max(list.firstPersonNear, 1e-4f);
+    const float fpFar = std::max(list.firstPersonFar, fpNear + 1e-3f);
+
+    instances_.clear();
+    std::vector<Batch> worldOpaque, worldBlended, fpOpaque, fpBlended;
+    gather(list.items, frustum(cam.fovY, nearZ, farZ), cam.position, worldOpaque, worldBlended);
+    gather(list.firstPerson, frustum(list.firstPersonFovY, fpNear, fpFar), cam.position, fpOpaque, fpBlended);
+
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    if (instances_.size() > instanceCapacity_) {
+        instanceCapacity_ = std::max(instances_.size(), instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Instance)), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    if (!instances_.empty())
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
+                        instances_.data());
+
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+
+    const Mat4 viewProj = Mat4::perspective(cam.fovY, aspect, nearZ, farZ) * view;
+    setSceneUniforms(viewProj, view, list);
+    drawBatches(worldOpaque);
+    if (!worldBlended.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        drawBatches(worldBlended);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    buildEffects(list);
+    drawEffects(viewProj);
+    glDisable(GL_BLEND);
+
+    if (!fpOpaque.empty() || !fpBlended.empty()) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        const Mat4 fpViewProj = Mat4::perspective(list.firstPersonFovY, aspect, fpNear, fpFar) * view;
+        setSceneUniforms(fpViewProj, view, list);
+        drawBatches(fpOpaque);
+        if (!fpBlended.empty()) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            drawBatches(fpBlended);
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+        }
+    }
+    glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+}
+
+}  // namespace app

@@ -1,0 +1,110 @@
+#pragma once
+// Draws a DrawList with GL 3.3: instanced shapes (one draw call per shape and
+// texture), per-vertex directional light with ambient, linear fog, blended
+// shapes sorted back to front, camera-facing effects and a first-person pass.
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "app/render/DrawList.hpp"
+#include "app/render/GL.hpp"
+#include "app/render/Mat4.hpp"
+#include "app/render/MeshData.hpp"
+#include "app/render/TextureCache.hpp"
+
+namespace app {
+
+struct RenderStats {
+    int drawCalls = 0;
+    int instances = 0;  // shapes drawn after culling
+    int culled = 0;
+    int triangles = 0;
+    int effects = 0;    // billboards + tracers
+};
+
+class Renderer3D {
+public:
+    Renderer3D() = default;
+    ~Renderer3D();
+    Renderer3D(const Renderer3D&) = delete;
+    Renderer3D& operator=(const Renderer3D&) = delete;
+
+    // Needs a current GL context. Meshes by name are looked up under the
+    // texture cache's content folder.
+    bool init(TextureCache& textures, std::string& error);
+    void shutdown();
+
+    // A mesh by name: registered with addMesh, or read from meshes/<name>.obj
+    // (or <name>.obj, or <name> itself) in the content folder. Missing or
+    // broken files are reported once and give 0, which draws as a box.
+    MeshId mesh(std::string_view name);
+    MeshId addMesh(std::string_view name, const MeshData& data);
+
+    // Draws into the current framebuffer of the given pixel size.
+    void draw(const DrawList& list, int framebufferWidth, int framebufferHeight);
+
+    const RenderStats& stats() const { return stats_; }
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        GLsizei indexCount = 0;
+        float radius = 1;  // bounding sphere around the origin, for culling
+    };
+    struct Instance {
+        float model[16];
+        float color[4];
+        float uvst[4];
+        float flags[4];
+    };
+    struct Batch {
+        MeshId mesh;
+        TextureId texture;
+        bool mirrored;
+        int first, count;
+    };
+    struct EffectVertex {
+        float pos[3];
+        float uv[2];
+        float color[4];
+        float style;
+    };
+    struct Frustum {
+        Mat4 view;
+        float tanX, tanY, nearZ, farZ;
+        bool visible(eng::Vec3 centre, float radius) const;
+    };
+
+    MeshId upload(std::string_view name, const MeshData& data);
+    MeshId meshFor(const DrawItem& item) const;
+    void gather(const std::vector<DrawItem>& items, const Frustum& fr, eng::Vec3 eye, std::vector<Batch>& opaque,
+                std::vector<Batch>& blended);
+    void drawBatches(const std::vector<Batch>& batches);
+    void buildEffects(const DrawList& list);
+    void drawEffects(const Mat4& viewProj);
+    void setSceneUniforms(const Mat4& viewProj, const Mat4& view, const DrawList& list);
+
+    TextureCache* textures_ = nullptr;
+    GLuint program_ = 0, fxProgram_ = 0;
+    GLint uViewProj_ = -1, uView_ = -1, uLightDir_ = -1, uLightColor_ = -1, uAmbient_ = -1, uFog_ = -1,
+          uFogColor_ = -1, uTex_ = -1, uTextured_ = -1;
+    GLint fxViewProj_ = -1;
+    GLuint instanceVbo_ = 0;
+    size_t instanceCapacity_ = 0;
+    GLuint fxVao_ = 0, fxVbo_ = 0;
+    size_t fxCapacity_ = 0;
+
+    std::vector<GpuMesh> meshes_;  // MeshId = index + 1; the first six are the built-in shapes
+    std::unordered_map<std::string, MeshId> meshByName_;
+    std::unordered_map<std::string, bool> missingMeshes_;
+
+    std::vector<Instance> instances_;
+    std::vector<std::pair<std::uint64_t, int>> sortKeys_;
+    std::vector<std::pair<float, int>> depthKeys_;
+    std::vector<EffectVertex> fxAlpha_, fxAdd_;
+    std::vector<std::pair<float, int>> fxOrder_;
+    RenderStats stats_;
+};
+
+}  // namespace app

@@ -1,0 +1,526 @@
+#include "engine/core/World.hpp"
+
+#include <algorithm>
+
+#include "engine/core/Application.hpp"
+#include "engine/core/Log.hpp"
+
+namespace eng {
+namespace {
+World* g_current = nullptr;
+}
+
+World::World() : sequences_(time_) {
+    previousCurrent_ = g_current;
+    g_current = this;
+    components_.reserve(1024);
+    pendingStart_.reserve(256);
+}
+
+World::~World() {
+    // Tear down in reverse scene order; callbacks still see a consistent world.
+    while (!roots_.empty()) destroyImmediate(roots_.back());
+    systemOrder_.clear();
+    systems_.clear();
+    if (g_current == this) g_current = previousCurrent_;
+}
+
+World* World::current() { return g_current; }
+
+// ---- objects ---------------------------------------------------------------
+
+GameObject& World::createObject(std::string name, GameObject* parent) {
+    auto go = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+    GameObject* p = go.get();
+    owned_.push_back(std::move(go));
+    p->parent_ = parent;
+    (parent ? parent->children_ : roots_).push_back(p);
+    if (loadDepth_ > 0) loadedObjects_.push_back(p);
+    p->activeInHierarchy_ = p->activeSelf_ && (!parent || parent->activeInHierarchy_);
+    return *p;
+}
+
+void World::registerComponent(Component* c) { components_.push_back(c); }
+
+void World::queueStart(Component* c) {
+    if (c->started_ || c->inStartQueue_) return;
+    c->inStartQueue_ = true;
+    pendingStart_.push_back(c);
+}
+
+void World::wakeComponent(Component* c) {
+    Ref<Component> keep = c;
+    if (!c->awake_) {
+        c->awake_ = true;
+        c->Awake();
+    }
+    if (!keep || c->destroyPending_ || !c->go_->activeInHierarchy_) return;
+    if (c->enabled_ && !c->enableCalled_) {
+        c->enableCalled_ = true;
+        c->OnEnable();
+    }
+    if (keep && c->enabled_) queueStart(c);
+}
+
+void World::refreshActive(GameObject* go) {
+    bool now = go->activeSelf_ && (!go->parent_ || go->parent_->activeInHierarchy_);
+    if (now == go->activeInHierarchy_) return;
+    // Flags of the whole subtree change first, so callbacks see a settled hierarchy.
+    std::vector<GameObject*> changed;
+    std::function<void(GameObject*)> mark = [&](GameObject* g) {
+        bool a = g->activeSelf_ && (!g->parent_ || g->parent_->activeInHierarchy_);
+        if (a == g->activeInHierarchy_) return;
+        g->activeInHierarchy_ = a;
+        changed.push_back(g);
+        for (auto* ch : g->children_) mark(ch);
+    };
+    mark(go);
+    if (loadDepth_ > 0) return;  // endLoad wakes everything in order
+    std::vector<Ref<GameObject>> refs(changed.begin(), changed.end());
+    for (auto& r : refs) {
+        GameObject* g = r.get();
+        if (!g) continue;
+        if (now)
+            onBecameActive(g);
+        else
+            onBecameInactive(g);
+    }
+}
+
+void World::onBecameActive(GameObject* go) {
+    if (!go->activeInHierarchy_) return;  // a callback switched it off again
+    go->awakePending_ = false;
+    std::vector<Ref<Component>> comps;
+    comps.reserve(go->components_.size());
+    for (auto& c : go->components_) comps.emplace_back(c.get());
+    for (auto& r : comps) {
+        Component* c = r.get();
+        if (!c || c->destroyPending_) continue;
+        if (!go->activeInHierarchy_) break;
+        wakeComponent(c);
+    }
+}
+
+void World::onBecameInactive(GameObject* go) {
+    std::vector<Ref<Component>> comps;
+    comps.reserve(go->components_.size());
+    for (auto& c : go->components_) comps.emplace_back(c.get());
+    for (auto& r : comps) {
+        Component* c = r.get();
+        if (!c) continue;
+        if (c->enableCalled_) {
+            c->enableCalled_ = false;
+            c->OnDisable();
+        }
+        // Deactivation stops sequences; disabling a component alone does not.
+        sequences_.stopAll(c);
+    }
+}
+
+void World::destroy(GameObject* go) {
+    if (!go || go->destroyPending_) return;
+    std::function<void(GameObject*)> mark = [&](GameObject* g) {
+        g->destroyPending_ = true;
+        for (auto& c : g->components_) c->destroyPending_ = true;
+        for (auto* ch : g->children_) mark(ch);
+    };
+    // Disable/destroy callbacks run at the end of the frame.
+    mark(go);
+    destroyQueue_.push_back(go);
+}
+
+void World::destroy(Component* c) {
+    if (!c || c->destroyPending_) return;
+    componentDestroyQueue_.push_back(c);
+    c->destroyPending_ = true;
+}
+
+void World::dontDestroyOnLoad(GameObject* go) {
+    if (!go) return;
+    GameObject* root = go;
+    while (root->parent_) root = root->parent_;
+    root->dontDestroyOnLoad_ = true;
+}
+
+void World::detachComponent(Component* c) {
+    sequences_.stopAll(c);
+    if (c->invokeCount_ > 0) cancelInvokes(c, {});
+    for (auto& p : components_)
+        if (p == c) {
+            p = nullptr;
+            componentsDirty_ = true;
+            break;
+        }
+    if (c->inStartQueue_) {
+        for (auto& p : pendingStart_)
+            if (p == c) p = nullptr;
+        c->inStartQueue_ = false;
+    }
+    for (System* s : systemOrder_) s->onComponentDestroyed(*c);
+}
+
+void World::destroyComponentNow(Component* c) {
+    Ref<Component> keep = c;
+    c->destroyPending_ = true;
+    if (c->enableCalled_) {
+        c->enableCalled_ = false;
+        c->OnDisable();
+    }
+    if (!keep) return;
+    if (c->awake_) c->OnDestroy();
+    if (!keep) return;
+    detachComponent(c);
+    GameObject* go = c->go_;
+    auto& list = go->components_;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == c) {
+            std::unique_ptr<Component> dying = std::move(*it);
+            list.erase(it);
+            break;  // deleted here
+        }
+}
+
+void World::destroyNow(GameObject* go) {
+    // Collect the subtree (pre-order) while it is intact.
+    std::vector<GameObject*> tree;
+    std::function<void(GameObject*)> collect = [&](GameObject* g) {
+        tree.push_back(g);
+        for (auto* ch : g->children_) collect(ch);
+    };
+    collect(go);
+    for (auto* g : tree) {
+        g->destroyPending_ = true;
+        for (auto& c : g->components_) c->destroyPending_ = true;
+    }
+    // Callbacks: OnDisable for the enabled ones, then OnDestroy for the awake ones.
+    for (auto* g : tree)
+        for (std::size_t i = 0; i < g->components_.size(); ++i) {
+            Component* c = g->components_[i].get();
+            if (c->enableCalled_) {
+                c->enableCalled_ = false;
+                c->OnDisable();
+            }
+        }
+    for (auto* g : tree)
+        for (std::size_t i = 0; i < g->components_.size(); ++i) {
+            Component* c = g->components_[i].get();
+            if (c->awake_) c->OnDestroy();
+        }
+    for (auto* g : tree) {
+        for (auto& c : g->components_) detachComponent(c.get());
+        for (System* s : systemOrder_) s->onObjectDestroyed(*g);
+    }
+    auto& list = go->parent_ ? go->parent_->children_ : roots_;
+    list.erase(std::remove(list.begin(), list.end(), go), list.end());
+    // Delete children before parents.
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        GameObject* g = *it;
+        g->components_.clear();
+        g->children_.clear();
+        for (std::size_t i = 0; i < owned_.size(); ++i)
+            if (owned_[i].get() == g) {
+                std::swap(owned_[i], owned_.back());
+                owned_.pop_back();
+                break;
+            }
+    }
+    loadedObjects_.erase(std::remove_if(loadedObjects_.begin(), loadedObjects_.end(),
+                                        [&](GameObject* g) { return std::find(tree.begin(), tree.end(), g) != tree.end(); }),
+                         loadedObjects_.end());
+}
+
+void World::destroyImmediate(GameObject* go) {
+    if (!go) return;
+    destroyQueue_.erase(std::remove(destroyQueue_.begin(), destroyQueue_.end(), go), destroyQueue_.end());
+    destroyNow(go);
+}
+
+void World::unloadSceneObjects() {
+    std::vector<Ref<GameObject>> doomed;
+    for (auto* r : roots_)
+        if (!r->dontDestroyOnLoad_) doomed.emplace_back(r);
+    for (auto& r : doomed)
+        if (GameObject* g = r.get()) destroyImmediate(g);
+}
+
+void World::flushDestroyed() {
+    // Destroy callbacks may destroy more; keep going until nothing is queued.
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        auto comps = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (Component* c : comps) {
+            // Skip components whose object is going too (handled with the object).
+            bool objectGoing = c->go_->destroyPending_;
+            if (!objectGoing) destroyComponentNow(c);
+        }
+        auto objs = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        std::vector<Ref<GameObject>> refs(objs.begin(), objs.end());
+        for (auto& r : refs)
+            if (GameObject* g = r.get()) destroyNow(g);
+    }
+}
+
+// ---- lookup ----------------------------------------------------------------
+
+void World::forEachUntil(const std::function<bool(GameObject&)>& fn, bool includeInactive) const {
+    std::function<bool(GameObject*)> walk = [&](GameObject* g) {
+        if (g->destroyPending_) return false;
+        if (!includeInactive && !g->activeInHierarchy_) return false;
+        if (fn(*g)) return true;
+        for (std::size_t i = 0; i < g->children_.size(); ++i)
+            if (walk(g->children_[i])) return true;
+        return false;
+    };
+    for (std::size_t i = 0; i < roots_.size(); ++i)
+        if (walk(roots_[i])) return;
+}
+
+void World::forEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive) const {
+    forEachUntil([&](GameObject& g) {
+        fn(g);
+        return false;
+    }, includeInactive);
+}
+
+GameObject* World::find(std::string_view pathOrName) const {
+    if (pathOrName.empty()) return nullptr;
+    if (pathOrName.front() == '/') {
+        std::string_view rest = pathOrName.substr(1);
+        auto slash = rest.find('/');
+        std::string_view rootName = rest.substr(0, slash);
+        for (auto* r : roots_) {
+            if (r->name_ != rootName || r->destroyPending_) continue;
+            if (slash == std::string_view::npos) return r;
+            if (GameObject* g = r->findByPath(rest.substr(slash + 1))) return g;
+        }
+        return nullptr;
+    }
+    GameObject* found = nullptr;
+    forEachUntil([&](GameObject& g) {
+        if (g.name_ == pathOrName) found = &g;
+        return found != nullptr;
+    }, false);
+    return found;
+}
+
+GameObject* World::findWithTag(std::string_view tag) const {
+    GameObject* found = nullptr;
+    forEachUntil([&](GameObject& g) {
+        if (g.tag_ == tag) found = &g;
+        return found != nullptr;
+    }, false);
+    return found;
+}
+
+std::vector<GameObject*> World::findGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    forEachObject([&](GameObject& g) {
+        if (g.tag_ == tag) out.push_back(&g);
+    });
+    return out;
+}
+
+std::vector<Component*> World::findComponentsOfType(const TypeInfo& type, bool includeInactive) const {
+    std::vector<Component*> out;
+    forEachObject([&](GameObject& g) {
+        for (auto& c : g.components_)
+            if (!c->destroyPending_ && c->typeInfo().isA(type)) out.push_back(c.get());
+    }, includeInactive);
+    return out;
+}
+
+// ---- loading ---------------------------------------------------------------
+
+void World::beginLoad() { ++loadDepth_; }
+
+void World::endLoad() {
+    if (loadDepth_ == 0 || --loadDepth_ > 0) return;
+    auto loaded = std::move(loadedObjects_);
+    loadedObjects_.clear();
+    // Scene order: sort the loaded objects by their position in the hierarchy.
+    std::vector<GameObject*> order;
+    std::function<void(GameObject*)> walk = [&](GameObject* g) {
+        order.push_back(g);
+        for (auto* ch : g->children_) walk(ch);
+    };
+    for (auto* r : roots_) walk(r);
+    std::vector<Ref<GameObject>> todo;
+    for (auto* g : order)
+        if (std::find(loaded.begin(), loaded.end(), g) != loaded.end()) todo.emplace_back(g);
+    for (auto& r : todo) {
+        GameObject* g = r.get();
+        if (!g || g->destroyPending_) continue;
+        g->activeInHierarchy_ = g->activeSelf_ && (!g->parent_ || g->parent_->activeInHierarchy_);
+        if (g->activeInHierarchy_) onBecameActive(g);
+    }
+    time_.markLevelLoaded();
+    for (System* s : systemOrder_) s->onSceneLoaded();
+}
+
+void World::runAtEndOfFrame(std::function<void()> fn) { endOfFrame_.push_back(std::move(fn)); }
+
+// ---- delayed calls -----------------------------------------------------------
+
+void World::addInvoke(Component* c, std::string_view op, float delay, float interval) {
+    invokes_.push_back(Invocation{c, std::string(op), time_.time() + std::max(0.0f, delay), interval,
+                                  time_.frameCount(), false});
+    ++c->invokeCount_;
+}
+
+void World::cancelInvokes(Component* c, std::string_view op) {
+    for (auto& inv : invokes_)
+        if (!inv.dead && inv.target == c && (op.empty() || inv.op == op)) {
+            inv.dead = true;
+            --c->invokeCount_;
+            invokesDirty_ = true;
+        }
+}
+
+bool World::isInvoking(const Component* c, std::string_view op) const {
+    for (auto& inv : invokes_)
+        if (!inv.dead && inv.target == c && (op.empty() || inv.op == op)) return true;
+    return false;
+}
+
+void World::runInvokes() {
+    const std::size_t n = invokes_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (invokes_[i].dead) continue;
+        if (time_.frameCount() <= invokes_[i].frame || time_.time() < invokes_[i].due) continue;
+        Component* c = invokes_[i].target;
+        if (invokes_[i].interval < 0) {
+            invokes_[i].dead = true;
+            --c->invokeCount_;
+            invokesDirty_ = true;
+        } else {
+            // Repeats at most once per frame, even with a zero interval.
+            invokes_[i].due += invokes_[i].interval;
+            if (invokes_[i].due < time_.time()) invokes_[i].due = time_.time();
+            invokes_[i].frame = time_.frameCount();
+        }
+        std::string op = invokes_[i].op;  // the call may add invokes and move the vector
+        std::string err;
+        if (!c->destroyPending_ && !c->call(op, {}, nullptr, &err))
+            Log::write("Delayed call on \"" + c->name() + "\": " + err);
+    }
+    if (invokesDirty_) {
+        invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const Invocation& v) { return v.dead; }),
+                       invokes_.end());
+        invokesDirty_ = false;
+    }
+}
+
+// ---- systems -----------------------------------------------------------------
+
+void World::addSystem(std::type_index t, std::unique_ptr<System> s) {
+    System* p = s.get();
+    systems_.emplace(t, std::move(s));
+    auto pos = std::upper_bound(systemOrder_.begin(), systemOrder_.end(), p,
+                                [](System* a, System* b) { return a->order() < b->order(); });
+    systemOrder_.insert(pos, p);
+}
+
+// ---- the frame -----------------------------------------------------------------
+
+void World::runStarts() {
+    if (pendingStart_.empty()) return;
+    const std::size_t n = pendingStart_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = pendingStart_[i];
+        if (!c) continue;
+        pendingStart_[i] = nullptr;
+        c->inStartQueue_ = false;
+        // A component disabled before its first frame starts when it is enabled again.
+        if (c->started_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
+}
+
+void World::compactLists() {
+    if (!componentsDirty_) return;
+    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    componentsDirty_ = false;
+}
+
+void World::step(float unscaledDt) {
+    inFrame_ = true;
+    time_.beginFrame(unscaledDt);
+    runStarts();
+
+    // Fixed steps on scaled time; none at all while the time scale is 0.
+    time_.fixedAccumulator += time_.deltaTime();
+    const float fixedDt = time_.fixedDeltaTime > 0 ? time_.fixedDeltaTime : 0.02f;
+    int steps = 0;
+    while (time_.fixedAccumulator + 1e-7 >= fixedDt && steps < 16) {
+        time_.fixedAccumulator -= fixedDt;
+        ++steps;
+        time_.setInFixedStep(true);
+        time_.advanceFixed();
+        const std::size_t n = components_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c && c->started_ && c->enabled_ && !c->destroyPending_ && c->go_->activeInHierarchy_) c->FixedUpdate();
+        }
+        for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->fixedStep(fixedDt);
+        time_.setInFixedStep(false);
+    }
+    if (steps == 16) time_.fixedAccumulator = 0;  // a stall: drop the backlog
+
+    for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->preUpdate();
+
+    runStarts();
+    {
+        const std::size_t n = components_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c && c->started_ && c->enabled_ && !c->destroyPending_ && c->go_->activeInHierarchy_) c->Update();
+        }
+    }
+    sequences_.tick();
+    runInvokes();
+    for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->update();
+    {
+        const std::size_t n = components_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c && c->started_ && c->enabled_ && !c->destroyPending_ && c->go_->activeInHierarchy_) c->LateUpdate();
+        }
+    }
+    for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->lateUpdate();
+
+    flushDestroyed();
+    inFrame_ = false;
+    if (!endOfFrame_.empty()) {
+        auto actions = std::move(endOfFrame_);
+        endOfFrame_.clear();
+        for (auto& a : actions) a();
+        flushDestroyed();
+    }
+    for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->endFrame();
+    compactLists();
+}
+
+void World::quit() {
+    forEachObject([](GameObject& g) {
+        for (std::size_t i = 0; i < g.components_.size(); ++i) {
+            Component* c = g.components_[i].get();
+            if (c->awake_ && !c->destroyPending_) c->OnApplicationQuit();
+        }
+    }, true);
+    Application::notifyQuit();
+}
+
+void World::pause(bool paused) {
+    forEachObject([paused](GameObject& g) {
+        for (std::size_t i = 0; i < g.components_.size(); ++i) {
+            Component* c = g.components_[i].get();
+            if (c->awake_ && !c->destroyPending_) c->OnApplicationPause(paused);
+        }
+    }, true);
+    Application::notifyPause(paused);
+}
+
+}  // namespace eng

@@ -1,0 +1,179 @@
+#pragma once
+// The world: owns every game object, runs the frame, keeps time, random numbers,
+// timed sequences, delayed calls and the engine systems.
+//
+// One frame (`step`) runs in this order:
+//   1. clock advance (scaled and unscaled), pending Starts
+//   2. fixed steps (0..n, none at time scale 0): FixedUpdate, then each system's
+//      fixedStep (physics simulate and its trigger/contact events)
+//   3. input: systems' preUpdate
+//   4. pending Starts, then Update
+//   5. timed sequences, then delayed calls
+//   6. systems' update (animation, navigation, tweens, audio)
+//   7. LateUpdate, systems' lateUpdate
+//   8. end of frame: deferred destroys (OnDisable, OnDestroy, removal), then
+//      end-of-frame actions (scene loads), systems' endFrame
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/SequenceScheduler.hpp"
+#include "engine/core/System.hpp"
+#include "engine/core/Time.hpp"
+
+namespace eng {
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The most recently created world that is still alive.
+    static World* current();
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    SequenceScheduler& sequences() { return sequences_; }
+
+    // Objects. A new object is active; it and its components wake at once unless a
+    // load is in progress (see beginLoad) or a parent is inactive.
+    GameObject& createObject(std::string name = "GameObject", GameObject* parent = nullptr);
+    // Deferred to the end of the frame; the object and its children read as empty afterwards.
+    void destroy(GameObject* go);
+    void destroy(Component* c);
+    // Destroys at once (scene unloads, teardown). Not for use inside callbacks of the object.
+    void destroyImmediate(GameObject* go);
+    // Marks the object's root to survive scene changes.
+    void dontDestroyOnLoad(GameObject* go);
+
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    // "/Root/Child/Leaf" (inactive objects included) or a bare name (first active
+    // object with that name in scene order).
+    GameObject* find(std::string_view pathOrName) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;
+    // Scene order: roots in creation order, depth first.
+    void forEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive = false) const;
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) const {
+        T* found = nullptr;
+        forEachUntil([&](GameObject& g) {
+            found = g.getComponent<T>();
+            return found != nullptr;
+        }, includeInactive);
+        return found;
+    }
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        forEachObject([&](GameObject& g) {
+            for (auto* c : g.getComponents<T>()) out.push_back(c);
+        }, includeInactive);
+        return out;
+    }
+    std::vector<Component*> findComponentsOfType(const TypeInfo& type, bool includeInactive = false) const;
+    std::size_t objectCount() const { return owned_.size(); }
+
+    // Scene loading support: objects created between beginLoad and endLoad wake only
+    // at endLoad, all of them (in scene order) before any of their Starts.
+    void beginLoad();
+    void endLoad();
+    bool loading() const { return loadDepth_ > 0; }
+    // Destroys at once every root that does not survive scene changes.
+    void unloadSceneObjects();
+    std::string activeSceneName;
+    int activeSceneIndex = -1;
+
+    // Runs once, after this frame's deferred destroys (or at the end of the next frame
+    // when called outside a frame).
+    void runAtEndOfFrame(std::function<void()> fn);
+
+    // One frame with the given unscaled time step.
+    void step(float unscaledDt);
+    bool inFrame() const { return inFrame_; }
+
+    // Application events: OnApplicationQuit / OnApplicationPause on every awake component,
+    // then the process-wide listeners (the saved settings flush).
+    void quit();
+    void pause(bool paused);
+
+    // Engine systems, created on first use and owned by the world.
+    template <class S>
+    S& system() {
+        auto it = systems_.find(std::type_index(typeid(S)));
+        if (it != systems_.end()) return static_cast<S&>(*it->second);
+        auto s = std::make_unique<S>(*this);
+        S& ref = *s;
+        addSystem(std::type_index(typeid(S)), std::move(s));
+        return ref;
+    }
+    template <class S>
+    S* findSystem() const {
+        auto it = systems_.find(std::type_index(typeid(S)));
+        return it == systems_.end() ? nullptr : static_cast<S*>(it->second.get());
+    }
+
+    // Delayed calls (used by Component::invoke*).
+    void addInvoke(Component* c, std::string_view op, float delay, float interval);
+    void cancelInvokes(Component* c, std::string_view op);  // empty op = all of c
+    bool isInvoking(const Component* c, std::string_view op) const;
+
+private:
+    friend class GameObject;
+    friend class Component;
+    struct Invocation {
+        Component* target;
+        std::string op;
+        double due;
+        float interval;  // < 0: once
+        std::int64_t frame;
+        bool dead;
+    };
+
+    void forEachUntil(const std::function<bool(GameObject&)>& fn, bool includeInactive) const;
+    void addSystem(std::type_index t, std::unique_ptr<System> s);
+    void registerComponent(Component* c);
+    void wakeComponent(Component* c);
+    void refreshActive(GameObject* go);
+    void onBecameActive(GameObject* go);
+    void onBecameInactive(GameObject* go);
+    void queueStart(Component* c);
+    void runStarts();
+    void runInvokes();
+    void flushDestroyed();
+    void destroyNow(GameObject* go);
+    void destroyComponentNow(Component* c);
+    void detachComponent(Component* c);
+    void compactLists();
+
+    Time time_;
+    Random random_;
+    SequenceScheduler sequences_;
+    std::vector<std::unique_ptr<GameObject>> owned_;
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> components_;  // attach order; nulls compacted at frame end
+    bool componentsDirty_ = false;
+    std::vector<Component*> pendingStart_;
+    std::vector<Invocation> invokes_;
+    bool invokesDirty_ = false;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    std::vector<std::function<void()>> endOfFrame_;
+    std::vector<GameObject*> loadedObjects_;
+    int loadDepth_ = 0;
+    bool inFrame_ = false;
+    std::unordered_map<std::type_index, std::unique_ptr<System>> systems_;
+    std::vector<System*> systemOrder_;
+    World* previousCurrent_ = nullptr;
+};
+
+}  // namespace eng

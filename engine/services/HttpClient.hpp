@@ -1,0 +1,89 @@
+#pragma once
+// Downloads text and pictures over http/https with libcurl on one worker
+// thread. Results are decoded off the main thread and handed back by pump(),
+// which the main thread calls once per frame; callbacks run only there.
+//
+// Limits (all in HttpOptions): only http and https, also for redirects; at most
+// maxRedirects hops; connect and total timeouts; the body is cut off (and the
+// request fails) once it passes the text or picture limit; a status outside
+// 200..299 is an error; pictures larger than maxImageSide on either axis are
+// refused from their header, before decoding.
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/services/HttpRequest.hpp"
+
+namespace eng {
+
+namespace http_detail {
+struct Job;
+struct Completion;
+}  // namespace http_detail
+
+struct HttpOptions {
+    double connectTimeoutSeconds = 15.0;
+    double totalTimeoutSeconds = 15.0;
+    std::size_t maxTextBytes = 1u << 20;   // JSON and other text
+    std::size_t maxImageBytes = 4u << 20;  // encoded picture bytes
+    int maxRedirects = 5;
+    int maxImageSide = 4096;
+    std::string userAgent = "StrikeForce/1.0";
+};
+
+class HttpClient {
+public:
+    using Handle = std::shared_ptr<HttpRequest>;
+
+    explicit HttpClient(HttpOptions options = {});
+    // Stops the worker and joins it. Unfinished handles become done with an
+    // error; their callbacks are not run (their owners may be gone too).
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    Handle fetchText(const std::string& url, HttpRequest::Callback callback = {});
+    Handle fetchImage(const std::string& url, HttpRequest::Callback callback = {});
+
+    // Main thread: completes finished requests and runs their callbacks.
+    // Returns how many requests finished.
+    std::size_t pump();
+
+    // Applies to requests started afterwards.
+    void setOptions(const HttpOptions& options);
+    HttpOptions options() const;
+
+    // Requests handed to the worker and not yet delivered by pump().
+    std::size_t unfinished() const;
+
+    // Cancels everything in flight and joins the worker. Their handles finish
+    // (with an error) on the next pump(); later fetches fail at once.
+    void shutdown();
+
+    // Checks an address the way fetch does; empty when it may be fetched.
+    static std::string checkAddress(const std::string& url);
+
+private:
+    using Job = http_detail::Job;
+    using Completion = http_detail::Completion;
+
+    Handle start(const std::string& url, HttpRequest::Kind kind, HttpRequest::Callback callback);
+    void finishNow(const Handle& req, std::string error);
+    void ensureWorker();
+    void run();
+    void deliver(std::vector<Completion>& batch, bool runCallbacks);
+
+    mutable std::mutex mutex_;
+    HttpOptions options_;
+    std::vector<std::unique_ptr<Job>> incoming_;
+    std::vector<Completion> completed_;
+    std::size_t unfinished_ = 0;
+    bool stopping_ = false;
+    void* multi_ = nullptr;  // CURLM*, kept opaque so the header needs no curl
+    std::thread worker_;
+};
+
+}  // namespace eng

@@ -1,0 +1,20 @@
+#pragma once
+// Decodes downloaded picture bytes (PNG, JPEG, GIF, BMP, TGA...) into RGBA8.
+// The header is checked first, so a picture that claims huge dimensions is
+// refused before any pixel memory is allocated. Safe to call from any thread.
+#include <string>
+#include <string_view>
+
+#include "engine/services/Image.hpp"
+
+namespace eng {
+
+class ImageDecoder {
+public:
+    static constexpr int kDefaultMaxSide = 4096;
+
+    // On failure returns false, leaves out empty and says why in error.
+    static bool decode(std::string_view bytes, Image& out, std::string& error, int maxSide = kDefaultMaxSide);
+};
+
+}  // namespace eng

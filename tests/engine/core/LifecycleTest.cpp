@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include "TestComponents.hpp"
+
+using namespace eng;
+using coretest::journal;
+using coretest::Recorder;
+
+namespace {
+constexpr float kDt = 1.0f / 60.0f;
+
+Recorder& addRecorder(GameObject& go, const std::string& label) {
+    auto& r = go.addComponent<Recorder>();
+    r.label = label;
+    return r;
+}
+
+struct LifecycleTest : ::testing::Test {
+    void SetUp() override { journal().clear(); }
+    World world;
+};
+}  // namespace
+
+TEST_F(LifecycleTest, ActiveObjectWakesAtOnceAndStartsBeforeFirstUpdate) {
+    auto& go = world.createObject("A");
+    auto& r = go.addComponent<Recorder>();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    EXPECT_EQ(r.updates, 0);
+    world.step(kDt);
+    EXPECT_EQ(journal().back(), "r.Start");
+    EXPECT_EQ(r.updates, 1);
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnlyInsideTheActivatingCall) {
+    auto& parent = world.createObject("P");
+    parent.setActive(false);
+    auto& child = world.createObject("C", &parent);
+    addRecorder(child, "c");
+    world.step(kDt);
+    EXPECT_TRUE(journal().empty());
+    parent.setActive(true);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, LoadBatchRunsEveryCreationCallbackBeforeAnyStart) {
+    world.beginLoad();
+    auto& a = world.createObject("A");
+    addRecorder(a, "a");
+    auto& b = world.createObject("B");
+    addRecorder(b, "b");
+    EXPECT_TRUE(journal().empty());
+    world.endLoad();
+    world.step(kDt);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "a.Start",
+                                                   "b.Start"}));
+}
+
+TEST_F(LifecycleTest, ComponentCreatedDuringUpdateStartsNextFrame) {
+    struct Spawner : Component {
+        Recorder* made = nullptr;
+        void Update() override {
+            if (!made) made = &gameObject().addComponent<Recorder>();
+        }
+    };
+    auto& go = world.createObject("A");
+    auto& s = go.addComponent<Spawner>();
+    world.step(kDt);
+    ASSERT_NE(s.made, nullptr);
+    EXPECT_EQ(s.made->updates, 0);
+    world.step(kDt);
+    EXPECT_EQ(s.made->updates, 1);
+}
+
+TEST_F(LifecycleTest, DisabledBeforeFirstFrameStartsWhenEnabled) {
+    auto& go = world.createObject("A");
+    auto& r = go.addComponent<Recorder>();
+    r.setEnabled(false);
+    world.step(kDt);
+    EXPECT_FALSE(r.isStarted());
+    r.setEnabled(true);
+    world.step(kDt);
+    EXPECT_TRUE(r.isStarted());
+    EXPECT_EQ(r.updates, 1);
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredAndHandlesReadEmptyAfterwards) {
+    auto& go = world.createObject("A");
+    auto& child = world.createObject("B", &go);
+    addRecorder(go, "a");
+    addRecorder(child, "b");
+    Ref<GameObject> ref = &go;
+    Ref<Recorder> childRec = child.getComponent<Recorder>();
+    world.step(kDt);
+    journal().clear();
+    world.destroy(&go);
+    EXPECT_TRUE(ref);  // still there until the end of the frame
+    world.step(kDt);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(childRec);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"a.OnDisable", "b.OnDisable", "a.OnDestroy", "b.OnDestroy"}));
+    EXPECT_EQ(world.objectCount(), 0u);
+}
+
+TEST_F(LifecycleTest, StaticLiveInstanceReadsEmptyOnceItsObjectIsGone) {
+    static Ref<Recorder> instance;
+    auto& go = world.createObject("A");
+    instance = &go.addComponent<Recorder>();
+    world.destroy(&go);
+    world.step(kDt);
+    EXPECT_FALSE(instance);
+    EXPECT_EQ(instance.get(), nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyedSlotReuseDoesNotRevivePreviousHandle) {
+    Ref<GameObject> old;
+    {
+        auto& a = world.createObject("A");
+        old = &a;
+        world.destroy(&a);
+        world.step(kDt);
+    }
+    auto& b = world.createObject("B");  // likely reuses the slot
+    EXPECT_FALSE(old);
+    EXPECT_EQ(Ref<GameObject>(&b)->name(), "B");
+}
+
+TEST_F(LifecycleTest, DeactivationCallsOnDisableAndReactivationOnEnableOnce) {
+    auto& go = world.createObject("A");
+    addRecorder(go, "a");
+    journal().clear();
+    go.setActive(false);
+    go.setActive(false);
+    go.setActive(true);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"a.OnDisable", "a.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, FindByTypeAndTagFollowSceneOrder) {
+    auto& a = world.createObject("A");
+    auto& a1 = world.createObject("A1", &a);
+    auto& b = world.createObject("B");
+    auto& hidden = world.createObject("H");
+    hidden.setActive(false);
+    addRecorder(b, "b");
+    addRecorder(a1, "a1");
+    addRecorder(a, "a");
+    addRecorder(hidden, "h");
+    a1.setTag("Enemy");
+    b.setTag("Enemy");
+    auto all = world.findObjectsOfType<Recorder>();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0]->label, "a");
+    EXPECT_EQ(all[1]->label, "a1");
+    EXPECT_EQ(all[2]->label, "b");
+    EXPECT_EQ(world.findObjectsOfType<Recorder>(true).size(), 4u);
+    EXPECT_EQ(world.findWithTag("Enemy"), &a1);
+    EXPECT_EQ(world.find("/A/A1"), &a1);
+    EXPECT_EQ(world.find("/H"), &hidden);
+    EXPECT_EQ(world.find("H"), nullptr);  // bare names find active objects only
+}
+
+TEST_F(LifecycleTest, SurvivorsStayWhenTheSceneUnloads) {
+    auto& keep = world.createObject("Keep");
+    auto& child = world.createObject("Child", &keep);
+    world.dontDestroyOnLoad(&child);
+    world.createObject("Gone");
+    world.unloadSceneObjects();
+    ASSERT_EQ(world.roots().size(), 1u);
+    EXPECT_EQ(world.roots()[0], &keep);
+}
+
+TEST_F(LifecycleTest, MessagesReachEveryReceiverAndNoReceiverIsFine) {
+    auto& parent = world.createObject("P");
+    auto& child = world.createObject("C", &parent);
+    auto& rp = addRecorder(parent, "p");
+    auto& rc1 = addRecorder(child, "c1");
+    auto& rc2 = addRecorder(child, "c2");
+    EXPECT_EQ(child.sendMessage("Ping"), 2);
+    EXPECT_EQ(child.sendMessageUpwards("PingWith", 7), 3);
+    EXPECT_EQ(child.sendMessage("NoSuchThing"), 0);
+    EXPECT_EQ(rc1.pings, 2);
+    EXPECT_EQ(rc2.pings, 2);
+    EXPECT_EQ(rp.pings, 1);
+    EXPECT_EQ(rp.lastArg, 7);
+}
+
+TEST_F(LifecycleTest, FixedStepsFollowScaledTimeAndStopAtScaleZero) {
+    auto& r = world.createObject("A").addComponent<Recorder>();
+    for (int i = 0; i < 60; ++i) world.step(kDt);  // one second
+    EXPECT_NEAR(r.fixedUpdates, 50, 1);
+    world.time().timeScale = 0;
+    int before = r.fixedUpdates;
+    for (int i = 0; i < 60; ++i) world.step(kDt);
+    EXPECT_EQ(r.fixedUpdates, before);
+    EXPECT_EQ(r.updates, 120);
+}
+
+TEST_F(LifecycleTest, ReparentingKeepsWorldPose) {
+    auto& a = world.createObject("A");
+    a.transform().setPosition({10, 0, 0});
+    a.transform().setEulerAngles({0, 90, 0});
+    auto& b = world.createObject("B");
+    b.transform().setPosition({10, 0, 5});
+    b.setParent(&a);
+    Vec3 p = b.transform().position();
+    EXPECT_NEAR(p.x, 10, 1e-4);
+    EXPECT_NEAR(p.z, 5, 1e-4);
+    Vec3 lp = b.transform().localPosition();
+    EXPECT_NEAR(lp.x, -5, 1e-4);  // +z in world is -x in the turned parent
+}
