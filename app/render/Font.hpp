@@ -42,6 +42,9 @@ struct FontFace {
     std::map<std::uint32_t, Glyph> glyphs;
 };
 
+// DejaVu Sans from the system's font package.
+const char* defaultUiFontPath();
+
 class Font {
 public:
     Font();

@@ -50,15 +50,23 @@ inline constexpr bool always_false = false;
 }  // namespace reflect_detail
 
 // ---- enums ---------------------------------------------------------------
+// Function-local statics: static members of class templates would be initialised in
+// no particular order relative to the registrations that fill them.
 template <class E>
 struct EnumTable {
-    static inline std::vector<std::pair<std::string, int>> entries;
-    static inline std::string name;
+    struct Data {
+        std::vector<std::pair<std::string, int>> entries;
+        std::string name;
+    };
+    static Data& data() {
+        static Data d;
+        return d;
+    }
 };
 template <class E>
 bool registerEnum(const char* name, std::initializer_list<std::pair<const char*, int>> entries) {
-    EnumTable<E>::name = name;
-    for (auto& e : entries) EnumTable<E>::entries.emplace_back(e.first, e.second);
+    EnumTable<E>::data().name = name;
+    for (auto& e : entries) EnumTable<E>::data().entries.emplace_back(e.first, e.second);
     return true;
 }
 #define ENG_REGISTER_ENUM(E, ...) \
@@ -72,8 +80,14 @@ struct RecordField {
 };
 template <class R>
 struct RecordTable {
-    static inline std::vector<RecordField> fields;
-    static inline std::string name;
+    struct Data {
+        std::vector<RecordField> fields;
+        std::string name;
+    };
+    static Data& data() {
+        static Data d;
+        return d;
+    }
 };
 template <class R>
 class RecordBuilder;
@@ -115,7 +129,7 @@ struct FieldCodec {
             out = static_cast<T>(d);
             return true;
         } else if constexpr (std::is_enum_v<T>) {
-            auto& entries = EnumTable<T>::entries;
+            auto& entries = EnumTable<T>::data().entries;
             if (j.is_number_integer()) {
                 int v = j.get<int>();
                 if (entries.empty()) {
@@ -127,7 +141,7 @@ struct FieldCodec {
                         out = static_cast<T>(v);
                         return true;
                     }
-                err = "value " + std::to_string(v) + " is not a " + EnumTable<T>::name;
+                err = "value " + std::to_string(v) + " is not a " + EnumTable<T>::data().name;
                 return false;
             }
             if (j.is_string()) {
@@ -137,22 +151,22 @@ struct FieldCodec {
                         out = static_cast<T>(e.second);
                         return true;
                     }
-                err = "\"" + s + "\" is not a " + (EnumTable<T>::name.empty() ? "known name" : EnumTable<T>::name);
+                err = "\"" + s + "\" is not a " + (EnumTable<T>::data().name.empty() ? "known name" : EnumTable<T>::data().name);
                 return false;
             }
             return fail(err, "an enum name or integer", j);
         } else if constexpr (std::is_class_v<T>) {
-            if (RecordTable<T>::name.empty()) {
+            if (RecordTable<T>::data().name.empty()) {
                 err = "record type is not registered";
                 return false;
             }
-            if (!j.is_object()) return fail(err, "an object (" + RecordTable<T>::name + ")", j);
+            if (!j.is_object()) return fail(err, "an object (" + RecordTable<T>::data().name + ")", j);
             for (auto it = j.begin(); it != j.end(); ++it) {
                 const RecordField* f = nullptr;
-                for (auto& rf : RecordTable<T>::fields)
+                for (auto& rf : RecordTable<T>::data().fields)
                     if (rf.name == it.key()) f = &rf;
                 if (!f) {
-                    err = "unknown field \"" + it.key() + "\" of " + RecordTable<T>::name;
+                    err = "unknown field \"" + it.key() + "\" of " + RecordTable<T>::data().name;
                     return false;
                 }
                 std::string sub;
@@ -170,12 +184,12 @@ struct FieldCodec {
         if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T>) {
             return v;
         } else if constexpr (std::is_enum_v<T>) {
-            for (auto& e : EnumTable<T>::entries)
+            for (auto& e : EnumTable<T>::data().entries)
                 if (e.second == static_cast<int>(v)) return e.first;
             return static_cast<int>(v);
         } else {
             json o = json::object();
-            for (auto& rf : RecordTable<T>::fields) o[rf.name] = rf.get(&v);
+            for (auto& rf : RecordTable<T>::data().fields) o[rf.name] = rf.get(&v);
             return o;
         }
     }
@@ -425,13 +439,13 @@ public:
             return FieldCodec<F>::read(j, static_cast<R*>(o)->*member, ctx, err);
         };
         f.get = [member](const void* o) { return FieldCodec<F>::write(static_cast<const R*>(o)->*member); };
-        RecordTable<R>::fields.push_back(std::move(f));
+        RecordTable<R>::data().fields.push_back(std::move(f));
         return *this;
     }
 };
 template <class R>
 bool registerRecord(const char* name, void (*fn)(RecordBuilder<R>&)) {
-    RecordTable<R>::name = name;
+    RecordTable<R>::data().name = name;
     RecordBuilder<R> b;
     fn(b);
     return true;

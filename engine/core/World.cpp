@@ -235,10 +235,10 @@ void World::destroyImmediate(GameObject* go) {
     destroyNow(go);
 }
 
-void World::unloadSceneObjects() {
+void World::unloadSceneObjects(const std::vector<GameObject*>& keep) {
     std::vector<Ref<GameObject>> doomed;
     for (auto* r : roots_)
-        if (!r->dontDestroyOnLoad_) doomed.emplace_back(r);
+        if (!r->dontDestroyOnLoad_ && std::find(keep.begin(), keep.end(), r) == keep.end()) doomed.emplace_back(r);
     for (auto& r : doomed)
         if (GameObject* g = r.get()) destroyImmediate(g);
 }
@@ -334,7 +334,7 @@ std::vector<Component*> World::findComponentsOfType(const TypeInfo& type, bool i
 
 void World::beginLoad() { ++loadDepth_; }
 
-void World::endLoad() {
+void World::endLoad(bool sceneLoad) {
     if (loadDepth_ == 0 || --loadDepth_ > 0) return;
     auto loaded = std::move(loadedObjects_);
     loadedObjects_.clear();
@@ -354,6 +354,7 @@ void World::endLoad() {
         g->activeInHierarchy_ = g->activeSelf_ && (!g->parent_ || g->parent_->activeInHierarchy_);
         if (g->activeInHierarchy_) onBecameActive(g);
     }
+    if (!sceneLoad) return;
     time_.markLevelLoaded();
     for (System* s : systemOrder_) s->onSceneLoaded();
 }

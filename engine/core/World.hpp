@@ -86,10 +86,12 @@ public:
     // Scene loading support: objects created between beginLoad and endLoad wake only
     // at endLoad, all of them (in scene order) before any of their Starts.
     void beginLoad();
-    void endLoad();
+    // sceneLoad: a whole scene came in (level time restarts, systems hear onSceneLoaded);
+    // false for prefabs instantiated during play.
+    void endLoad(bool sceneLoad = true);
     bool loading() const { return loadDepth_ > 0; }
-    // Destroys at once every root that does not survive scene changes.
-    void unloadSceneObjects();
+    // Destroys at once every root that does not survive scene changes, except `keep`.
+    void unloadSceneObjects(const std::vector<GameObject*>& keep = {});
     std::string activeSceneName;
     int activeSceneIndex = -1;
 

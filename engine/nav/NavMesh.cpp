@@ -486,7 +486,6 @@ std::string checkTile(const std::uint8_t* data, std::size_t size, int maxPolys) 
         h.detailMeshCount > kMaxCount || h.detailVertCount > kMaxCount || h.detailTriCount > kMaxCount ||
         h.bvNodeCount > kMaxCount)
         return "element count out of range";
-    if (h.offMeshConCount != 0 || h.offMeshBase != h.polyCount) return "unexpected off-mesh connections";
     if (h.layer != 0 || h.x < 0 || h.y < 0 || h.x > 0xffff || h.y > 0xffff) return "bad tile position";
     if (!finite3(h.bmin) || !finite3(h.bmax) || !std::isfinite(h.bvQuantFactor) ||
         (h.bvNodeCount > 0 && h.bvQuantFactor <= 0.0f))
@@ -505,6 +504,7 @@ std::string checkTile(const std::uint8_t* data, std::size_t size, int maxPolys) 
     const std::size_t expected = headerSize + vertsSize + polysSize + linksSize + dmSize + dvSize + dtSize + bvSize;
     if (expected != size) return "size " + std::to_string(size) + " does not match its header (" +
                                  std::to_string(expected) + ")";
+    if (h.offMeshConCount != 0 || h.offMeshBase != h.polyCount) return "unexpected off-mesh connections";
 
     const std::uint8_t* at = data + headerSize;
     std::vector<float> tverts(static_cast<std::size_t>(h.vertCount) * 3);

@@ -51,7 +51,16 @@ AppIdentity::AppIdentity(std::string dataDir) : dataDir_(dataDir.empty() ? defau
 
 std::string AppIdentity::defaultDataDir() { return fs::path(Prefs::defaultPath()).parent_path().string(); }
 
-std::string AppIdentity::deviceIdPath() const { return (fs::path(dataDir_) / "device-id").string(); }
+AppIdentity AppIdentity::memoryOnly() {
+    AppIdentity id("/");
+    id.dataDir_.clear();
+    id.persist_ = false;
+    return id;
+}
+
+std::string AppIdentity::deviceIdPath() const {
+    return persist_ ? (fs::path(dataDir_) / "device-id").string() : std::string();
+}
 
 std::string AppIdentity::newUuidV4() {
     std::random_device rd;
@@ -88,6 +97,10 @@ bool AppIdentity::isUuidV4(const std::string& t) {
 
 const std::string& AppIdentity::deviceId() {
     if (!deviceId_.empty()) return deviceId_;
+    if (!persist_) {
+        deviceId_ = newUuidV4();
+        return deviceId_;
+    }
     const fs::path path = deviceIdPath();
     std::error_code ec;
     if (fs::exists(path, ec)) {

@@ -13,6 +13,8 @@ public:
 
     // dataDir empty: the user's data folder, the one that holds the saved settings.
     explicit AppIdentity(std::string dataDir = {});
+    // Nothing is read or written: the device identifier lasts for this run.
+    static AppIdentity memoryOnly();
 
     const std::string& applicationId() const { return applicationId_; }
     void setApplicationId(std::string id) { applicationId_ = std::move(id); }
@@ -20,7 +22,7 @@ public:
     // Loads or creates the device identifier. If the file cannot be written the
     // identifier still works for this run (and a line is logged).
     const std::string& deviceId();
-    std::string deviceIdPath() const;
+    std::string deviceIdPath() const;  // "" when memory-only
     const std::string& dataDir() const { return dataDir_; }
 
     static std::string defaultDataDir();
@@ -32,6 +34,7 @@ private:
     std::string applicationId_ = kDefaultApplicationId;
     std::string dataDir_;
     std::string deviceId_;
+    bool persist_ = true;
 };
 
 }  // namespace eng

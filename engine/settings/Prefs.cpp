@@ -1,5 +1,7 @@
 #include "engine/settings/Prefs.hpp"
 
+#include "engine/core/Application.hpp"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -91,18 +93,16 @@ Load loadFile(const std::string& path, Values& out, std::string& why) {
     else if (!S_ISREG(st.st_mode)) why = "not a regular file";
     else if (std::size_t(st.st_size) > Prefs::kMaxFileBytes) why = "larger than 8 MiB";
     else {
-        // Read to the cap plus one byte in case the file grows under us.
-        text.resize(Prefs::kMaxFileBytes + 1);
-        std::size_t got = 0;
-        for (;;) {
-            ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        // Read to the end, not just st_size bytes, but never past the cap (the file may grow).
+        char buf[65536];
+        text.reserve(std::size_t(st.st_size));
+        while (text.size() <= Prefs::kMaxFileBytes) {
+            ssize_t n = ::read(fd, buf, sizeof buf);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) why = std::strerror(errno);
             if (n <= 0) break;
-            got += std::size_t(n);
-            if (got == text.size()) break;
+            text.append(buf, std::size_t(n));
         }
-        text.resize(got);
     }
     ::close(fd);
     if (why.empty()) out = Prefs::parse(text, why);
@@ -156,7 +156,15 @@ Prefs::FileOps& Prefs::FileOps::real() {
 }
 
 Prefs& Prefs::instance() {
-    static Prefs prefs;
+    static Prefs& prefs = [] () -> Prefs& {
+        static Prefs p;
+        // The game's store is written out whenever the application quits or pauses.
+        Application::addQuitListener([] { p.flush(); });
+        Application::addPauseListener([](bool paused) {
+            if (paused) p.flush();
+        });
+        return p;
+    }();
     return prefs;
 }
 

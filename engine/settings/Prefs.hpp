@@ -24,10 +24,10 @@
 //   the same 32-bit float (-0 keeps its sign). JSON has no NaN or infinity, so those
 //   are written as the strings "nan", "inf" and "-inf" (every NaN reads back as the
 //   one quiet NaN). A finite number beyond the float range is corrupt.
-// - "text": a JSON string. Texts are meant to be UTF-8; invalid bytes are written as
-//   U+FFFD.
+// - "text": a JSON string. Keys and texts in UTF-8 round-trip byte for byte (NUL
+//   included); invalid UTF-8 sequences are written as U+FFFD.
 // - A file larger than 8 MiB is corrupt; flush() refuses to write one.
-// - An unknown "format" or "version" is corrupt (a newer game must bump "version").
+// - An unknown "format" or "version" is corrupt; any change to this layout bumps "version".
 //
 // Files next to "<path>": "<path>.tmp" (the write in progress), "<path>.bak" (the file
 // as it was before the last flush, the fallback when "<path>" is corrupt or missing) and

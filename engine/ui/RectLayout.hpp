@@ -24,6 +24,7 @@ struct Affine2 {
     Vec2 apply(Vec2 p) const { return origin + ax * p.x + ay * p.y; }
     // Inverse mapping; a degenerate placement (zero scale) maps everything to (0, 0).
     Vec2 unapply(Vec2 p) const;
+    bool degenerate() const { return std::fabs(ax.x * ay.y - ay.x * ax.y) < 1e-12f; }
     Affine2 then(const Affine2& outer) const;  // this placement followed by outer
     static Affine2 trs(Vec2 position, float rotationDeg, Vec2 scale);
 };

@@ -1,0 +1,470 @@
+#include "app/headless/Runner.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Application.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "engine/settings/Prefs.hpp"
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace sfapp {
+namespace {
+
+struct Registry {
+    std::vector<std::pair<std::string, Runner::StepHandler>> steps;
+    std::vector<Runner::OutputHook> outputs;
+    std::vector<Runner::SetupHook> setups;
+};
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+std::string describe(const json& step) {
+    std::string s = step.dump();
+    return s.size() > 120 ? s.substr(0, 117) + "..." : s;
+}
+
+json prefsJson() {
+    json out = json::object();
+    for (auto& [k, v] : eng::Prefs::instance().all()) {
+        if (auto p = std::get_if<std::int32_t>(&v)) out[k] = {{"kind", "int"}, {"value", *p}};
+        else if (auto f = std::get_if<float>(&v)) out[k] = {{"kind", "float"}, {"value", *f}};
+        else out[k] = {{"kind", "text"}, {"value", std::get<std::string>(v)}};
+    }
+    return out;
+}
+
+}  // namespace
+
+void Runner::registerStep(const std::string& key, StepHandler handler) {
+    registry().steps.emplace_back(key, std::move(handler));
+}
+void Runner::registerOutput(OutputHook hook) { registry().outputs.push_back(std::move(hook)); }
+void Runner::registerSetup(SetupHook hook) { registry().setups.push_back(std::move(hook)); }
+
+Runner::Runner(RunnerOptions opts) : opts_(std::move(opts)) {}
+Runner::~Runner() = default;
+
+void Runner::fail(const std::string& msg) {
+    errors_.push_back(msg);
+    eng::Log::write("Runner: " + msg);
+}
+
+bool Runner::frames(long n) {
+    const double limit = opts_.maxSeconds;
+    for (long i = 0; i < n; ++i) {
+        if (world_->time().unscaledTime() + 1e-9 >= limit) {
+            if (!stoppedByLimit_) fail("stopped at the --max-seconds limit of " + std::to_string(limit) + " s");
+            stoppedByLimit_ = true;
+            return false;
+        }
+        world_->step(static_cast<float>(opts_.dt));
+        ++frameCount_;
+    }
+    return true;
+}
+
+eng::Component* Runner::findTarget(const json& step, std::string& err) {
+    std::string type = step.value("component", std::string());
+    const eng::TypeInfo* ti = nullptr;
+    if (!type.empty()) {
+        ti = eng::TypeRegistry::find(type);
+        if (!ti) {
+            err = "unknown component type \"" + type + "\"";
+            return nullptr;
+        }
+    }
+    if (step.contains("object")) {
+        if (!step["object"].is_string()) {
+            err = "\"object\" must be a path like \"/Root/Child\"";
+            return nullptr;
+        }
+        std::string path = step["object"].get<std::string>();
+        eng::GameObject* go = world_->find(path);
+        if (!go) {
+            err = "no object at \"" + path + "\"";
+            return nullptr;
+        }
+        if (!ti) {
+            if (go->components().empty()) {
+                err = "object \"" + path + "\" has no components";
+                return nullptr;
+            }
+            return go->components().front().get();
+        }
+        eng::Component* c = go->getComponent(*ti);
+        if (!c) err = "object \"" + path + "\" has no " + type;
+        return c;
+    }
+    if (!ti) {
+        err = "give \"object\" or \"component\"";
+        return nullptr;
+    }
+    auto all = world_->findComponentsOfType(*ti, false);
+    if (all.empty()) all = world_->findComponentsOfType(*ti, true);
+    if (all.empty()) {
+        err = "no " + type + " in the loaded scenes";
+        return nullptr;
+    }
+    return all.front();
+}
+
+static eng::Value toValue(const json& j, std::string& err) {
+    if (j.is_boolean()) return eng::Value(j.get<bool>());
+    if (j.is_number_integer()) return eng::Value(j.get<int>());
+    if (j.is_number()) return eng::Value(j.get<float>());
+    if (j.is_string()) return eng::Value(j.get<std::string>());
+    if (j.is_null()) return {};
+    if (j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number())
+        return eng::Value(eng::Vec3{j[0].get<float>(), j[1].get<float>(), j[2].get<float>()});
+    if (j.is_object() && j.contains("object") && j["object"].is_string()) {
+        auto* w = eng::World::current();
+        eng::GameObject* go = w ? w->find(j["object"].get<std::string>()) : nullptr;
+        if (!go) err = "no object at \"" + j["object"].get<std::string>() + "\"";
+        return eng::Value(go);
+    }
+    err = "unsupported argument " + j.dump();
+    return {};
+}
+
+bool Runner::checkUntil(const json& cond, bool& met, std::string& err) {
+    met = false;
+    if (!cond.is_object()) {
+        err = "\"until\" needs {\"scene\"}, {\"log\"} or {\"field\"}";
+        return false;
+    }
+    if (cond.contains("scene")) {
+        met = world_->activeSceneName == cond["scene"].get<std::string>();
+        return true;
+    }
+    if (cond.contains("log")) {
+        met = eng::Log::contains(cond["log"].get<std::string>());
+        return true;
+    }
+    if (cond.contains("field")) {
+        std::string e;
+        eng::Component* c = findTarget(cond, e);
+        if (!c) return true;  // may appear later
+        const eng::FieldInfo* f = c->typeInfo().findField(cond["field"].get<std::string>());
+        if (!f) {
+            err = "no field \"" + cond["field"].get<std::string>() + "\" on " + c->typeInfo().name;
+            return false;
+        }
+        json v = f->get(*c);
+        met = cond.contains("equals") ? v == cond["equals"] : v.is_boolean() && v.get<bool>();
+        return true;
+    }
+    err = "\"until\" needs {\"scene\"}, {\"log\"} or {\"field\"}";
+    return false;
+}
+
+bool Runner::runStep(const json& step, std::size_t index) {
+    const std::string where = "step " + std::to_string(index) + " " + describe(step);
+    auto bad = [&](const std::string& why) {
+        fail(where + ": " + why);
+        return false;
+    };
+    if (!step.is_object()) return bad("a step must be an object");
+    try {
+        if (step.contains("frames")) {
+            if (!step["frames"].is_number_integer() || step["frames"].get<long>() < 0) return bad("frames must be >= 0");
+            return frames(step["frames"].get<long>());
+        }
+        if (step.contains("seconds")) {
+            if (!step["seconds"].is_number() || step["seconds"].get<double>() < 0) return bad("seconds must be >= 0");
+            long n = static_cast<long>(std::ceil(step["seconds"].get<double>() / opts_.dt - 1e-9));
+            return frames(n);
+        }
+        if (step.contains("until")) {
+            double timeout = step.value("timeout", 30.0);
+            double start = world_->time().unscaledTime();
+            while (true) {
+                bool met = false;
+                std::string err;
+                if (!checkUntil(step["until"], met, err)) return bad(err);
+                if (met) return true;
+                if (world_->time().unscaledTime() - start >= timeout - 1e-9)
+                    return bad("timed out after " + std::to_string(timeout) + " s");
+                if (!frames(1)) return false;
+            }
+        }
+        if (step.contains("call")) {
+            std::string err;
+            eng::Component* c = findTarget(step, err);
+            if (!c) return bad(err);
+            eng::Value arg;
+            if (step.contains("args")) {
+                const json& a = step["args"];
+                if (!a.is_array()) return bad("args must be a list");
+                if (a.size() == 1) arg = toValue(a[0], err);
+                else if (a.size() > 1) {
+                    eng::ValueList list;
+                    for (auto& x : a) list.push_back(toValue(x, err));
+                    arg = eng::Value(std::move(list));
+                }
+                if (!err.empty()) return bad(err);
+            }
+            if (!c->call(step["call"].get<std::string>(), arg, nullptr, &err)) return bad(err);
+            return true;
+        }
+        if (step.contains("set")) {
+            std::string err;
+            eng::Component* c = findTarget(step, err);
+            if (!c) return bad(err);
+            const eng::FieldInfo* f = c->typeInfo().findField(step["set"].get<std::string>());
+            if (!f) return bad("no field \"" + step["set"].get<std::string>() + "\" on " + c->typeInfo().name);
+            eng::FieldReadContext ctx;
+            if (!step.contains("value")) return bad("\"set\" needs a \"value\"");
+            if (!f->set(*c, step["value"], &ctx, err)) return bad(err);
+            return true;
+        }
+        if (step.contains("dump")) {
+            std::string err;
+            eng::Component* c = findTarget(step, err);
+            json rec = {{"label", step["dump"]}};
+            if (!c) return bad(err);
+            json fields = json::object();
+            if (step.contains("fields")) {
+                for (auto& name : step["fields"]) {
+                    const eng::FieldInfo* f = c->typeInfo().findField(name.get<std::string>());
+                    if (!f) return bad("no field \"" + name.get<std::string>() + "\" on " + c->typeInfo().name);
+                    fields[name.get<std::string>()] = f->get(*c);
+                }
+            } else {
+                for (auto* f : c->typeInfo().allFields()) fields[f->name] = f->get(*c);
+            }
+            rec["object"] = c->gameObject().path();
+            rec["component"] = c->typeInfo().name;
+            rec["fields"] = fields;
+            dumps_.push_back(rec);
+            return true;
+        }
+        if (step.contains("prefs")) {
+            auto& p = eng::Prefs::instance();
+            const json& pr = step["prefs"];
+            if (!pr.is_object()) return bad("prefs must be an object");
+            for (auto it = pr.begin(); it != pr.end(); ++it) {
+                const std::string& kind = it.key();
+                if (kind == "delete") {
+                    for (auto& k : it.value()) p.deleteKey(k.get<std::string>());
+                    continue;
+                }
+                if (kind != "int" && kind != "float" && kind != "text") return bad("unknown prefs kind \"" + kind + "\"");
+                for (auto kv = it.value().begin(); kv != it.value().end(); ++kv) {
+                    if (kind == "int") {
+                        if (!kv.value().is_number_integer()) return bad(kv.key() + ": expected an integer");
+                        p.setInt(kv.key(), kv.value().get<std::int32_t>());
+                    } else if (kind == "float") {
+                        if (!kv.value().is_number()) return bad(kv.key() + ": expected a number");
+                        p.setFloat(kv.key(), kv.value().get<float>());
+                    } else {
+                        if (!kv.value().is_string()) return bad(kv.key() + ": expected a text");
+                        p.setString(kv.key(), kv.value().get<std::string>());
+                    }
+                }
+            }
+            return true;
+        }
+        if (step.contains("load")) {
+            auto& sm = eng::SceneManager::of(*world_);
+            const json& s = step["load"];
+            int index = s.is_number_integer() ? s.get<int>() : sm.indexOf(s.get<std::string>());
+            if (index < 0 || index >= sm.sceneCount()) return bad("unknown scene");
+            if (!sm.loadSceneNow(index)) return bad(sm.lastErrors().empty() ? "load failed" : sm.lastErrors().front().text());
+            return true;
+        }
+        for (auto& [key, handler] : registry().steps) {
+            if (!step.contains(key)) continue;
+            std::string err;
+            if (!handler(*world_, step, err)) return bad(err);
+            return true;
+        }
+        return bad("unknown step");
+    } catch (const json::exception& e) {
+        return bad(std::string("bad step: ") + e.what());
+    }
+}
+
+RunnerResult Runner::run() {
+    RunnerResult result;
+    auto argError = [&](const std::string& why) {
+        result.exitCode = 2;
+        result.reason = why;
+        return result;
+    };
+    if (!(opts_.dt > 0 && opts_.dt <= 1.0)) return argError("--dt must be in (0, 1]");
+
+    json script = json{{"steps", json::array()}};
+    if (opts_.script) {
+        script = *opts_.script;
+    } else {
+        std::string file = opts_.scriptFile.empty() ? (fs::path(opts_.contentDir) / "scripts/demo.json").string()
+                                                    : opts_.scriptFile;
+        std::ifstream in(file);
+        if (!in) return argError("cannot read script " + file);
+        try {
+            script = json::parse(in);
+        } catch (const json::exception& e) {
+            return argError("script " + file + " is not valid JSON: " + e.what());
+        }
+    }
+    if (!script.is_object() || !script.contains("steps") || !script["steps"].is_array())
+        return argError("a script is {\"steps\": [...]}");
+
+    eng::Log::clear();
+    eng::Application::resetQuitting();
+    auto& prefs = eng::Prefs::instance();
+    if (opts_.prefsFile.empty()) {
+        prefs.openInMemory();
+        prefs.deleteAll();
+    } else {
+        prefs.open(opts_.prefsFile);
+    }
+
+    world_ = std::make_unique<eng::World>();
+    world_->random().setSeed(opts_.seed);
+    auto& sm = eng::SceneManager::of(*world_);
+    std::vector<eng::ContentError> contentErrors;
+    if (!sm.setContent(opts_.contentDir, &contentErrors))
+        return argError(contentErrors.empty() ? "bad content" : contentErrors.front().text());
+    for (auto& hook : registry().setups) hook(*world_, opts_);
+
+    int startIndex = 0;
+    if (!opts_.scene.empty()) {
+        startIndex = sm.indexOf(opts_.scene);
+        if (startIndex < 0) return argError("unknown scene \"" + opts_.scene + "\"");
+    }
+    if (!sm.loadSceneNow(startIndex, &contentErrors))
+        return argError("scene " + sm.nameOf(startIndex) + " has errors: " + contentErrors.front().text());
+
+    const json& steps = script["steps"];
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (!runStep(steps[i], i)) break;
+        if (stoppedByLimit_) break;
+    }
+    world_->quit();  // flushes the saved settings, as on quit
+
+    json out;
+    out["scene"] = world_->activeSceneName;
+    out["timeScale"] = world_->time().timeScale;
+    out["frames"] = frameCount_;
+    out["time"] = world_->time().unscaledTime();
+    out["log"] = eng::Log::lines();
+    out["analytics"] = json::array();
+    out["prefs"] = prefsJson();
+    out["dumps"] = dumps_;
+    out["errors"] = errors_;
+    for (auto& hook : registry().outputs) hook(*world_, out);
+    result.output = out;
+    if (!errors_.empty()) {
+        result.exitCode = 1;
+        result.reason = errors_.front();
+    }
+    if (!opts_.prefsFile.empty() && !prefs.flush()) {
+        result.exitCode = result.exitCode ? result.exitCode : 1;
+        result.reason = "could not write " + opts_.prefsFile;
+    }
+    world_.reset();
+    return result;
+}
+
+int checkContent(const std::string& contentDir) {
+    eng::ContentStore store(contentDir);
+    std::vector<eng::ContentError> errors;
+    auto files = store.listJsonFiles();
+    if (files.empty()) {
+        std::fprintf(stderr, "no content files in %s\n", contentDir.c_str());
+        return 2;
+    }
+    eng::World scratch;
+    eng::SceneInstantiator inst(scratch, store);
+    for (auto& f : files) {
+        json doc;
+        if (!store.readJson(f, doc, errors)) continue;
+        bool sceneLike = f.rfind("scenes/", 0) == 0 || f.rfind("prefabs/", 0) == 0;
+        if (sceneLike) inst.validate(doc, f, errors);
+    }
+    eng::SceneManager sm(scratch);
+    sm.setContent(contentDir, &errors);
+    for (auto& e : errors) std::fprintf(stderr, "%s\n", e.text().c_str());
+    std::fprintf(stderr, "%zu content files checked, %zu errors\n", files.size(), errors.size());
+    return errors.empty() ? 0 : 2;
+}
+
+std::string defaultContentDir(const char* argv0) {
+    std::error_code ec;
+    fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (ec && argv0) exe = fs::absolute(argv0, ec);
+    for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path()) {
+        if (fs::exists(p / "content" / "manifest.json", ec)) return (p / "content").string();
+    }
+#ifdef SF_SOURCE_DIR
+    return std::string(SF_SOURCE_DIR) + "/content";
+#else
+    return "content";
+#endif
+}
+
+bool parseRunnerArgs(int argc, char** argv, RunnerOptions& o, bool& checkOnly, std::string& reason) {
+    checkOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                reason = a + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        auto number = [&](double& out) {
+            std::string s;
+            if (!value(s)) return false;
+            char* end = nullptr;
+            out = std::strtod(s.c_str(), &end);
+            if (!end || *end || !std::isfinite(out)) {
+                reason = a + " needs a number, got \"" + s + "\"";
+                return false;
+            }
+            return true;
+        };
+        std::string s;
+        double d = 0;
+        if (a == "--headless") continue;
+        if (a == "--check-content") { checkOnly = true; continue; }
+        if (a == "--script") { if (!value(o.scriptFile)) return false; continue; }
+        if (a == "--prefs") { if (!value(o.prefsFile)) return false; continue; }
+        if (a == "--out") { if (!value(o.outFile)) return false; continue; }
+        if (a == "--content") { if (!value(o.contentDir)) return false; continue; }
+        if (a == "--scene") { if (!value(o.scene)) return false; continue; }
+        if (a == "--dt") { if (!number(d)) return false; o.dt = d; continue; }
+        if (a == "--max-seconds") {
+            if (!number(d)) return false;
+            if (d <= 0) { reason = "--max-seconds must be > 0"; return false; }
+            o.maxSeconds = d;
+            continue;
+        }
+        if (a == "--seed") {
+            if (!value(s)) return false;
+            char* end = nullptr;
+            unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+            if (s.empty() || !end || *end || s[0] == '-') { reason = "--seed needs a non-negative integer"; return false; }
+            o.seed = v;
+            continue;
+        }
+        reason = "unknown option " + a;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sfapp

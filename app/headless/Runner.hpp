@@ -1,0 +1,80 @@
+#pragma once
+// The headless runner: plays a scripted session with a fixed frame step and no
+// display, and reports what happened as JSON. Used by tests, benchmarks and bug reports.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+class World;
+class Component;
+class GameObject;
+}  // namespace eng
+
+namespace sfapp {
+
+struct RunnerOptions {
+    std::string contentDir;
+    std::string scriptFile;        // empty: the demo session from the content folder
+    std::optional<nlohmann::json> script;  // given directly (tests)
+    std::string prefsFile;         // empty: in memory only
+    std::string outFile;           // empty: stdout
+    std::string scene;             // start scene name; empty: build index 0
+    std::uint64_t seed = 1;
+    double dt = 1.0 / 60.0;
+    double maxSeconds = 600.0;     // hard stop of unscaled game time
+    bool printSummary = false;     // one-line summary on stderr
+};
+
+struct RunnerResult {
+    int exitCode = 0;              // 0 ok, 1 a step failed, 2 bad arguments or content
+    std::string reason;            // one line for stderr when exitCode != 0
+    nlohmann::json output;
+};
+
+class Runner {
+public:
+    explicit Runner(RunnerOptions opts);
+    ~Runner();
+    RunnerResult run();
+
+    // Extension points for facilities that plug into the script language.
+    using StepHandler = std::function<bool(eng::World&, const nlohmann::json& step, std::string& error)>;
+    static void registerStep(const std::string& key, StepHandler handler);
+    // Extra output sections (e.g. "analytics" from the services facility).
+    using OutputHook = std::function<void(eng::World&, nlohmann::json& out)>;
+    static void registerOutput(OutputHook hook);
+    // Called right after the world is made and before the first scene loads.
+    using SetupHook = std::function<void(eng::World&, const RunnerOptions&)>;
+    static void registerSetup(SetupHook hook);
+
+private:
+    bool runStep(const nlohmann::json& step, std::size_t index);
+    bool frames(long n);
+    eng::Component* findTarget(const nlohmann::json& step, std::string& err);
+    bool checkUntil(const nlohmann::json& cond, bool& met, std::string& err);
+    void fail(const std::string& msg);
+
+    RunnerOptions opts_;
+    std::unique_ptr<eng::World> world_;
+    nlohmann::json dumps_ = nlohmann::json::array();
+    std::vector<std::string> errors_;
+    long frameCount_ = 0;
+    bool stoppedByLimit_ = false;
+};
+
+// Validates every content file; prints errors; returns the exit code.
+int checkContent(const std::string& contentDir);
+
+// Parses the command line of the `game` program (headless part). Returns false with
+// a reason for bad arguments.
+bool parseRunnerArgs(int argc, char** argv, RunnerOptions& opts, bool& checkContentOnly, std::string& reason);
+
+// The content folder next to the build (or the source tree's content/).
+std::string defaultContentDir(const char* argv0);
+
+}  // namespace sfapp

@@ -1,0 +1,16 @@
+#include "engine/ui/Button.hpp"
+
+namespace eng {
+
+ENG_REGISTER_COMPONENT(Button) {
+    t.field("onClick", &Button::onClick);
+    t.op("Press", &Button::Press);
+}
+
+void Button::OnPointerClick(const PointerEventData&) { Press(); }
+
+void Button::Press() {
+    if (isInteractable()) onClick.invoke({}, name());
+}
+
+}  // namespace eng
