@@ -336,7 +336,7 @@ int main(int argc, char** argv) {
 
         list.clear();
         // From behind the south wall, so the whole arena is in view.
-        list.camera.position = {std::sin(t * 0.2f) * 4.0f, 7.0f, -62};
+        list.camera.position = {std::sin(t * 0.2f) * 4.0f, 6.0f, -48};
         list.camera.rotation = Quat::euler(9, std::sin(t * 0.3f) * 6.0f, 0);
         list.items = arena.statics;
         for (size_t k = 0; k < arena.soldiers.size(); ++k) {

@@ -291,6 +291,7 @@ void Crowd::update(float dt) {
     }
 
     crowd_->update(dt, nullptr);
+    resolveOverlaps();
 
     for (int i = 0; i < maxAgents(); ++i) {
         Slot& s = slots_[static_cast<std::size_t>(i)];
@@ -311,6 +312,78 @@ void Crowd::update(float dt) {
         bool exact = false;
         const float near = cornerDistance(ag, exact);
         if (exact && near <= 1.0f && remainingDistance(i) <= kArrivalDistance) clearPath(i, s);
+    }
+}
+
+// dtCrowd resolves agent overlaps with a few damped passes over six neighbours, which lets
+// dense crowds interpenetrate. This finishes the job: push overlapping pairs fully apart,
+// then put everyone back on the mesh.
+void Crowd::resolveOverlaps() {
+    walking_.clear();
+    float maxR = 0.0f;
+    for (int i = 0; i < maxAgents(); ++i) {
+        if (!slots_[static_cast<std::size_t>(i)].used) continue;
+        const dtCrowdAgent* ag = crowd_->getAgent(i);
+        if (ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
+        walking_.push_back(i);
+        maxR = std::max(maxR, ag->params.radius);
+    }
+    if (walking_.size() < 2 || maxR <= 0.0f) return;
+    moved_.assign(static_cast<std::size_t>(maxAgents()), 0);
+    const float cell = 2.0f * maxR;
+    auto key = [cell](const float* p, int dx, int dz) {
+        const long long cx = static_cast<long long>(std::floor(p[0] / cell)) + dx;
+        const long long cz = static_cast<long long>(std::floor(p[2] / cell)) + dz;
+        return (cx << 32) ^ (cz & 0xffffffffll);
+    };
+    for (int iter = 0; iter < 6; ++iter) {
+        cells_.clear();
+        for (int i : walking_) cells_.emplace_back(key(crowd_->getAgent(i)->npos, 0, 0), i);
+        std::sort(cells_.begin(), cells_.end());
+        bool any = false;
+        for (int a : walking_) {
+            dtCrowdAgent* A = crowd_->getEditableAgent(a);
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dz = -1; dz <= 1; ++dz) {
+                    const long long k = key(A->npos, dx, dz);
+                    auto it = std::lower_bound(cells_.begin(), cells_.end(), std::make_pair(k, -1));
+                    for (; it != cells_.end() && it->first == k; ++it) {
+                        const int b = it->second;
+                        if (b <= a) continue;
+                        dtCrowdAgent* B = crowd_->getEditableAgent(b);
+                        if (std::fabs(A->npos[1] - B->npos[1]) > 0.5f * (A->params.height + B->params.height))
+                            continue;
+                        float diff[3] = {A->npos[0] - B->npos[0], 0.0f, A->npos[2] - B->npos[2]};
+                        const float want = A->params.radius + B->params.radius;
+                        float d = std::sqrt(diff[0] * diff[0] + diff[2] * diff[2]);
+                        if (d >= want) continue;
+                        if (d < 1e-4f) {
+                            // Exactly on top of each other: split along a direction fixed by
+                            // the pair so the result does not depend on frame timing.
+                            const float ang = static_cast<float>(a * 7919 + b) * 0.618f;
+                            diff[0] = std::cos(ang);
+                            diff[2] = std::sin(ang);
+                            d = 1.0f;
+                            const float push = 0.5f * want;
+                            dtVmad(A->npos, A->npos, diff, push);
+                            dtVmad(B->npos, B->npos, diff, -push);
+                        } else {
+                            const float push = 0.5f * (want - d) / d;
+                            dtVmad(A->npos, A->npos, diff, push);
+                            dtVmad(B->npos, B->npos, diff, -push);
+                        }
+                        moved_[static_cast<std::size_t>(a)] = moved_[static_cast<std::size_t>(b)] = 1;
+                        any = true;
+                    }
+                }
+        }
+        if (!any) break;
+    }
+    for (int i : walking_) {
+        if (!moved_[static_cast<std::size_t>(i)]) continue;
+        dtCrowdAgent* ag = crowd_->getEditableAgent(i);
+        ag->corridor.movePosition(ag->npos, query_->detour(), &query_->filter());
+        dtVcopy(ag->npos, ag->corridor.getPos());
     }
 }
 

@@ -101,11 +101,15 @@ private:
     void refreshCache(int id, const Slot& s) const;
     bool plan(int id, Slot& s);
     Vec3 placementExtents(const NavAgentParams& p) const;
+    void resolveOverlaps();
 
     const NavMesh* mesh_;
     std::unique_ptr<NavQuery> query_;
     dtCrowd* crowd_ = nullptr;
     std::vector<Slot> slots_;
+    std::vector<int> walking_;
+    std::vector<std::pair<long long, int>> cells_;
+    std::vector<char> moved_;
 };
 
 }  // namespace eng

@@ -490,7 +490,6 @@ std::string checkTile(const std::uint8_t* data, std::size_t size, int maxPolys) 
     if (!finite3(h.bmin) || !finite3(h.bmax) || !std::isfinite(h.bvQuantFactor) ||
         (h.bvNodeCount > 0 && h.bvQuantFactor <= 0.0f))
         return "bad tile bounds";
-    if (h.detailMeshCount < h.polyCount) return "missing detail meshes";
     if (h.maxLinkCount < 1) return "no link storage";
 
     const std::size_t headerSize = dtAlign4(sizeof(dtMeshHeader));
@@ -505,6 +504,7 @@ std::string checkTile(const std::uint8_t* data, std::size_t size, int maxPolys) 
     if (expected != size) return "size " + std::to_string(size) + " does not match its header (" +
                                  std::to_string(expected) + ")";
     if (h.offMeshConCount != 0 || h.offMeshBase != h.polyCount) return "unexpected off-mesh connections";
+    if (h.detailMeshCount < h.polyCount) return "missing detail meshes";
 
     const std::uint8_t* at = data + headerSize;
     std::vector<float> tverts(static_cast<std::size_t>(h.vertCount) * 3);

@@ -39,6 +39,9 @@ enum class AdEventType {
 };
 
 struct AdEvent {
+    AdEvent() = default;
+    explicit AdEvent(AdEventType t) : type(t) {}
+
     AdEventType type = AdEventType::Initialized;
     std::string placement;
     std::string reason;      // failures

@@ -61,7 +61,9 @@ TEST_F(CrowdTest, RemainingDistanceIsRightOnTheFirstFrameAndShrinks) {
         const float d = crowd.remainingDistance(a);
         ASSERT_LE(d, prev + 0.02f) << "frame " << frames;
         // Never shorter than the straight-line distance left.
-        if (crowd.hasPath(a)) ASSERT_GE(d + 1e-3f, Vec3::distance(crowd.position(a), crowd.destination(a)));
+        if (crowd.hasPath(a)) {
+            ASSERT_GE(d + 1e-3f, Vec3::distance(crowd.position(a), crowd.destination(a)));
+        }
         prev = d;
     }
     EXPECT_FALSE(crowd.hasPath(a));
@@ -199,7 +201,10 @@ TEST(CrowdSwap, FiftyAgentsCrossingNeverOverlap) {
         for (int i = 0; i < kAgents; ++i)
             for (int j = i + 1; j < kAgents; ++j) {
                 const float d = flatDistance(crowd.position(ids[i]), crowd.position(ids[j]));
-                if (d < worst) worst = d, worstFrame = f;
+                if (d < worst) {
+                    worst = d;
+                    worstFrame = f;
+                }
             }
     }
     EXPECT_GE(worst, 2 * p.radius * 0.9f) << "closest pair at frame " << worstFrame;
