@@ -30,9 +30,9 @@ struct MeshData {
 // diameter 1, capsule and cylinder of diameter 1 and height 2 along y, plane of
 // 10x10 in xz facing up, quad of 1x1 in xy facing -z; all centred on the origin.
 MeshData makeBox();
-MeshData makeSphere(int slices = 16, int stacks = 10);
-MeshData makeCylinder(int slices = 14);
-MeshData makeCapsule(int slices = 14, int capStacks = 4);
+MeshData makeSphere(int slices = 20, int stacks = 14);
+MeshData makeCylinder(int slices = 18);
+MeshData makeCapsule(int slices = 18, int capStacks = 6);
 MeshData makePlane();
 MeshData makeQuad();
 

@@ -29,7 +29,6 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iUVST;
 layout(location = 9) in vec4 iFlags;
 uniform mat4 uViewProj;
-uniform mat4 uView;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -49,7 +48,7 @@ void main() {
     vec3 lit = mix(uAmbient + uLightColor * d, vec3(1.0), iFlags.x);
     vColor = vec4(iColor.rgb * lit, iColor.a);
     vUV = vec2(aUV.x, 1.0 - aUV.y) * iUVST.xy + iUVST.zw;
-    vDepth = (uView * wp).z;
+    vDepth = gl_Position.w;  // the projection copies view depth into w
     vUnlit = iFlags.x;
 }
 )";
@@ -137,7 +136,6 @@ bool Renderer3D::init(TextureCache& textures, std::string& error) {
     fxProgram_ = gl::buildProgram(kFxVs, kFxFs, error);
     if (!fxProgram_) return false;
     uViewProj_ = glGetUniformLocation(program_, "uViewProj");
-    uView_ = glGetUniformLocation(program_, "uView");
     uLightDir_ = glGetUniformLocation(program_, "uLightDir");
     uLightColor_ = glGetUniformLocation(program_, "uLightColor");
     uAmbient_ = glGetUniformLocation(program_, "uAmbient");
@@ -155,6 +153,16 @@ bool Renderer3D::init(TextureCache& textures, std::string& error) {
     upload("#cylinder", makeCylinder());
     upload("#plane", makePlane());
     upload("#quad", makeQuad());
+    // Coarser rounds for shapes that cover few pixels: a software rasteriser
+    // spends most of a busy frame on vertices, not on pixels.
+    for (int k = 0; k < kShapeKinds; ++k)
+        for (int l = 0; l < kLods; ++l) lodMesh_[k][l] = static_cast<MeshId>(k + 1);
+    lodMesh_[1][1] = upload("#sphere-mid", makeSphere(12, 8));
+    lodMesh_[1][2] = upload("#sphere-low", makeSphere(8, 5));
+    lodMesh_[2][1] = upload("#capsule-mid", makeCapsule(12, 4));
+    lodMesh_[2][2] = upload("#capsule-low", makeCapsule(8, 2));
+    lodMesh_[3][1] = upload("#cylinder-mid", makeCylinder(12));
+    lodMesh_[3][2] = upload("#cylinder-low", makeCylinder(8));
 
     glGenVertexArrays(1, &fxVao_);
     glGenBuffers(1, &fxVbo_);
@@ -271,12 +279,18 @@ MeshId Renderer3D::mesh(std::string_view name) {
     return upload(key, data);
 }
 
-MeshId Renderer3D::meshFor(const DrawItem& item) const {
+MeshId Renderer3D::meshFor(const DrawItem& item, int lod) const {
     if (item.shape == ShapeKind::Mesh) {
         if (item.mesh >= 1 && item.mesh <= meshes_.size()) return item.mesh;
         return 1;
     }
-    return static_cast<MeshId>(item.shape) + 1;
+    return lodMesh_[static_cast<int>(item.shape)][lod];
+}
+
+int Renderer3D::Frustum::lod(Vec3 c, float r) const {
+    float z = std::max(view.transformPoint(c).z, nearZ);
+    float px = r / (z * tanY) * halfHeightPx;  // projected radius in pixels
+    return px > 60.0f ? 0 : px > 15.0f ? 1 : 2;
 }
 
 bool Renderer3D::Frustum::visible(Vec3 c, float r) const {
@@ -293,14 +307,17 @@ void Renderer3D::gather(const std::vector<DrawItem>& items, const Frustum& fr, V
                         std::vector<Batch>& blended) {
     sortKeys_.clear();
     depthKeys_.clear();
+    lods_.resize(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
         const DrawItem& it = items[i];
-        MeshId id = meshFor(it);
-        float radius = meshes_[id - 1].radius * maxAbsScale(it.scale);
+        float radius = meshes_[meshFor(it, 0) - 1].radius * maxAbsScale(it.scale);
         if (!fr.visible(it.position, radius)) {
             ++stats_.culled;
             continue;
         }
+        const int lod = fr.lod(it.position, radius);
+        lods_[i] = static_cast<std::uint8_t>(lod);
+        MeshId id = meshFor(it, lod);
         if (it.color.a < 0.999f) {
             depthKeys_.push_back({(it.position - eye).sqrLength(), static_cast<int>(i)});
         } else {
@@ -313,8 +330,9 @@ void Renderer3D::gather(const std::vector<DrawItem>& items, const Frustum& fr, V
     std::sort(sortKeys_.begin(), sortKeys_.end());
     std::sort(depthKeys_.begin(), depthKeys_.end(), [](auto& a, auto& b) { return a.first > b.first; });
 
-    auto emit = [&](const DrawItem& it, std::vector<Batch>& out) {
-        MeshId id = meshFor(it);
+    auto emit = [&](size_t src, std::vector<Batch>& out) {
+        const DrawItem& it = items[src];
+        MeshId id = meshFor(it, lods_[src]);
         bool mirrored = it.scale.x * it.scale.y * it.scale.z < 0;
         Instance inst;
         Mat4 m = Mat4::trs(it.position, it.rotation, it.scale);
@@ -340,8 +358,8 @@ void Renderer3D::gather(const std::vector<DrawItem>& items, const Frustum& fr, V
         }
         out.push_back({id, it.texture, mirrored, index, 1});
     };
-    for (auto& k : sortKeys_) emit(items[static_cast<size_t>(k.second)], opaque);
-    for (auto& k : depthKeys_) emit(items[static_cast<size_t>(k.second)], blended);
+    for (auto& k : sortKeys_) emit(static_cast<size_t>(k.second), opaque);
+    for (auto& k : depthKeys_) emit(static_cast<size_t>(k.second), blended);
 }
 
 void Renderer3D::drawBatches(const std::vector<Batch>& batches) {
@@ -441,10 +459,9 @@ void Renderer3D::drawEffects(const Mat4& viewProj) {
     glEnable(GL_CULL_FACE);
 }
 
-void Renderer3D::setSceneUniforms(const Mat4& viewProj, const Mat4& view, const DrawList& list) {
+void Renderer3D::setSceneUniforms(const Mat4& viewProj, const DrawList& list) {
     glUseProgram(program_);
     glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj.m);
-    glUniformMatrix4fv(uView_, 1, GL_FALSE, view.m);
     Vec3 ld = list.light.direction.normalized();
     if (ld.sqrLength() < 0.5f) ld = Vec3::down();
     glUniform3f(uLightDir_, ld.x, ld.y, ld.z);
@@ -487,6 +504,7 @@ void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
         f.tanX = f.tanY * aspect;
         f.nearZ = nearZ;
         f.farZ = farZ;
+        f.halfHeightPx = 0.5f * static_cast<float>(vh);
         return f;
     };
     const float nearZ = std::max(cam.nearClip, 1e-3f);
@@ -517,7 +535,7 @@ void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
     glDisable(GL_BLEND);
 
     const Mat4 viewProj = Mat4::perspective(cam.fovY, aspect, nearZ, farZ) * view;
-    setSceneUniforms(viewProj, view, list);
+    setSceneUniforms(viewProj, list);
     drawBatches(worldOpaque);
     if (!worldBlended.empty()) {
         glEnable(GL_BLEND);
@@ -534,7 +552,7 @@ void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
     if (!fpOpaque.empty() || !fpBlended.empty()) {
         glClear(GL_DEPTH_BUFFER_BIT);
         const Mat4 fpViewProj = Mat4::perspective(list.firstPersonFovY, aspect, fpNear, fpFar) * view;
-        setSceneUniforms(fpViewProj, view, list);
+        setSceneUniforms(fpViewProj, list);
         drawBatches(fpOpaque);
         if (!fpBlended.empty()) {
             glEnable(GL_BLEND);

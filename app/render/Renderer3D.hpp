@@ -72,22 +72,25 @@ private:
     };
     struct Frustum {
         Mat4 view;
-        float tanX, tanY, nearZ, farZ;
+        float tanX, tanY, nearZ, farZ, halfHeightPx;
         bool visible(eng::Vec3 centre, float radius) const;
+        int lod(eng::Vec3 centre, float radius) const;  // 0 = finest
     };
+    static constexpr int kShapeKinds = 6;
+    static constexpr int kLods = 3;
 
     MeshId upload(std::string_view name, const MeshData& data);
-    MeshId meshFor(const DrawItem& item) const;
+    MeshId meshFor(const DrawItem& item, int lod) const;
     void gather(const std::vector<DrawItem>& items, const Frustum& fr, eng::Vec3 eye, std::vector<Batch>& opaque,
                 std::vector<Batch>& blended);
     void drawBatches(const std::vector<Batch>& batches);
     void buildEffects(const DrawList& list);
     void drawEffects(const Mat4& viewProj);
-    void setSceneUniforms(const Mat4& viewProj, const Mat4& view, const DrawList& list);
+    void setSceneUniforms(const Mat4& viewProj, const DrawList& list);
 
     TextureCache* textures_ = nullptr;
     GLuint program_ = 0, fxProgram_ = 0;
-    GLint uViewProj_ = -1, uView_ = -1, uLightDir_ = -1, uLightColor_ = -1, uAmbient_ = -1, uFog_ = -1,
+    GLint uViewProj_ = -1, uLightDir_ = -1, uLightColor_ = -1, uAmbient_ = -1, uFog_ = -1,
           uFogColor_ = -1, uTex_ = -1, uTextured_ = -1;
     GLint fxViewProj_ = -1;
     GLuint instanceVbo_ = 0;
@@ -99,6 +102,8 @@ private:
     std::unordered_map<std::string, MeshId> meshByName_;
     std::unordered_map<std::string, bool> missingMeshes_;
 
+    MeshId lodMesh_[kShapeKinds][kLods] = {};
+    std::vector<std::uint8_t> lods_;
     std::vector<Instance> instances_;
     std::vector<std::pair<std::uint64_t, int>> sortKeys_;
     std::vector<std::pair<float, int>> depthKeys_;

@@ -403,6 +403,39 @@ public:
         info_.ops.push_back(std::move(o));
         return *this;
     }
+    // Static operations (called by name through any instance of the type).
+    template <class R>
+    TypeBuilder& op(const char* name, R (*fn)()) {
+        OpInfo o;
+        o.name = name;
+        o.call = [fn](Component&, const Value&, Value& result, std::string&) {
+            if constexpr (std::is_void_v<R>)
+                fn();
+            else
+                result = toValue(fn());
+            return true;
+        };
+        info_.ops.push_back(std::move(o));
+        return *this;
+    }
+    template <class R, class A>
+    TypeBuilder& op(const char* name, R (*fn)(A)) {
+        using Arg = std::remove_cvref_t<A>;
+        OpInfo o;
+        o.name = name;
+        o.takesArgument = true;
+        o.call = [fn](Component&, const Value& v, Value& result, std::string& err) {
+            Arg a{};
+            if (!v.empty() && !valueTo<Arg>(v, a, err)) return false;
+            if constexpr (std::is_void_v<R>)
+                fn(a);
+            else
+                result = toValue(fn(a));
+            return true;
+        };
+        info_.ops.push_back(std::move(o));
+        return *this;
+    }
     // Checks done after a scene file sets the fields (negative sizes and the like).
     TypeBuilder& validate(std::function<void(const C&, std::vector<std::string>&)> fn) {
         info_.validators.push_back(

@@ -20,6 +20,7 @@ struct NavAgentParams {
     float separationWeight = 2.0f;  // how hard agents keep apart; 0 turns separation off
     bool autoBraking = true;        // slow down so the agent stops at stoppingDistance
     int avoidanceQuality = 4;       // 0 none, 1 low .. 4 high
+    bool operator==(const NavAgentParams&) const = default;
 };
 
 class Crowd {

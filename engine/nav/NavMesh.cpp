@@ -47,16 +47,11 @@ std::string NavSettings::validate() const {
 // ---------------------------------------------------------------------------------------------
 // Geometry helper
 
-void appendBox(std::vector<Vec3>& verts, std::vector<int>& tris, Vec3 center, Vec3 size, const Quat& rotation,
-               std::vector<NavTriKind>* kinds, NavTriKind kind) {
+void appendBoxCorners(std::vector<Vec3>& verts, std::vector<int>& tris, const Vec3 (&corners)[8],
+                      std::vector<NavTriKind>* kinds, NavTriKind kind) {
     const int base = static_cast<int>(verts.size());
-    const Vec3 h = size * 0.5f;
-    for (int i = 0; i < 8; ++i) {
-        Vec3 c{(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z};
-        verts.push_back(center + rotation * c);
-    }
-    // Corner index bits: 1 = +x, 2 = +y, 4 = +z. Windings face outwards, not that the
-    // baker cares.
+    verts.insert(verts.end(), corners, corners + 8);
+    // Windings face outwards, not that the baker cares.
     static const int kFaces[12][3] = {
         {2, 6, 7}, {2, 7, 3},  // top (+y)
         {0, 1, 5}, {0, 5, 4},  // bottom
@@ -69,6 +64,15 @@ void appendBox(std::vector<Vec3>& verts, std::vector<int>& tris, Vec3 center, Ve
         for (int k = 0; k < 3; ++k) tris.push_back(base + f[k]);
         if (kinds) kinds->push_back(kind);
     }
+}
+
+void appendBox(std::vector<Vec3>& verts, std::vector<int>& tris, Vec3 center, Vec3 size, const Quat& rotation,
+               std::vector<NavTriKind>* kinds, NavTriKind kind) {
+    const Vec3 h = size * 0.5f;
+    Vec3 c[8];
+    for (int i = 0; i < 8; ++i)
+        c[i] = center + rotation * Vec3{(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z};
+    appendBoxCorners(verts, tris, c, kinds, kind);
 }
 
 // ---------------------------------------------------------------------------------------------

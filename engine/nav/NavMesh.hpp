@@ -93,6 +93,11 @@ private:
     int tileCount_ = 0;
 };
 
+// Appends a box given by its 8 corners (index bits: 1 = +x, 2 = +y, 4 = +z) to a triangle
+// soup, so any affine placement works. `kinds`, when given, gets one entry per triangle.
+void appendBoxCorners(std::vector<Vec3>& verts, std::vector<int>& tris, const Vec3 (&corners)[8],
+                      std::vector<NavTriKind>* kinds = nullptr, NavTriKind kind = NavTriKind::Walkable);
+
 // Appends an oriented box (12 triangles) to a triangle soup. `kinds`, when given, receives
 // one entry per added triangle.
 void appendBox(std::vector<Vec3>& verts, std::vector<int>& tris, Vec3 center, Vec3 size,

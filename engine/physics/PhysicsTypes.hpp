@@ -29,16 +29,17 @@ enum class BodyType : std::uint8_t {
     Dynamic,    // simulated
 };
 
+// Numbers as scene data and content tools know them.
 enum class ForceMode : std::uint8_t {
-    Force,           // mass-scaled, applied over the step
-    Acceleration,    // ignores mass, applied over the step
-    Impulse,         // mass-scaled, applied at once
-    VelocityChange,  // ignores mass, applied at once
+    Force = 0,           // mass-scaled, applied over the step
+    Impulse = 1,         // mass-scaled, applied at once
+    VelocityChange = 2,  // ignores mass, applied at once
+    Acceleration = 5,    // ignores mass, applied over the step
 };
 
 // How two materials' values are merged. When the two sides ask for different modes
 // the higher one in this order wins: Average < Minimum < Multiply < Maximum.
-enum class CombineMode : std::uint8_t { Average, Minimum, Multiply, Maximum };
+enum class CombineMode : std::uint8_t { Average = 0, Multiply = 1, Minimum = 2, Maximum = 3 };
 
 enum class QueryTriggerInteraction : std::uint8_t {
     UseGlobal,  // follow PhysicsWorld::queriesHitTriggers()
@@ -51,12 +52,14 @@ struct PhysicsMaterial {
     float bounciness = 0.0f;
     CombineMode frictionCombine = CombineMode::Average;
     CombineMode bounceCombine = CombineMode::Average;
+    bool operator==(const PhysicsMaterial&) const = default;
 };
 
-enum class ShapeType : std::uint8_t { Box, Sphere, Capsule, Mesh };
+enum class ShapeType : std::uint8_t { Box, Sphere, Capsule, Mesh, ConvexHull };
 
 // Triangle soup for static (or kinematic) mesh shapes. A triangle's front face is the
 // one its (v1 - v0) x (v2 - v0) normal points out of; rays do not hit back faces.
+// Convex hull shapes use only the vertices.
 struct TriangleMesh {
     std::vector<Vec3> vertices;
     std::vector<int> indices;  // three per triangle
@@ -71,8 +74,8 @@ struct ShapeDesc {
     float radius = 0.5f;        // sphere, capsule
     float height = 2.0f;        // capsule: full height, end caps included
     int axis = 1;               // capsule: 0 = x, 1 = y, 2 = z
-    std::shared_ptr<const TriangleMesh> mesh;  // mesh
-    Vec3 meshScale{1, 1, 1};    // mesh
+    std::shared_ptr<const TriangleMesh> mesh;  // mesh, convex hull
+    Vec3 meshScale{1, 1, 1};    // mesh, convex hull
     PhysicsMaterial material;
     std::uint64_t user = 0;     // reported back with hits and events
 
@@ -106,13 +109,20 @@ struct ShapeDesc {
         s.meshScale = scale;
         return s;
     }
+    static ShapeDesc hull(std::shared_ptr<const TriangleMesh> m, Vec3 scale = {1, 1, 1}) {
+        ShapeDesc s = triangles(std::move(m), scale);
+        s.type = ShapeType::ConvexHull;
+        return s;
+    }
 };
 
 struct BodyDesc {
     BodyType type = BodyType::Static;
     Vec3 position{};
     Quat rotation{};
-    std::vector<ShapeDesc> shapes;  // at least one; a mesh must be the only shape
+    // A triangle mesh must be the only shape. A body without shapes collides with
+    // nothing but still moves (a rigid body whose colliders are all elsewhere).
+    std::vector<ShapeDesc> shapes;
     int layer = 0;                  // 0..31
     bool enabled = true;
     bool isTrigger = false;         // no contact response, trigger events instead
@@ -124,6 +134,9 @@ struct BodyDesc {
     bool freezePosition[3] = {false, false, false};
     Vec3 velocity{};
     Vec3 angularVelocity{};         // radians per second
+    // Bodies sharing a non-zero group never touch or trigger each other (the parts of
+    // one rigid body).
+    std::uint32_t group = 0;
     std::uint64_t user = 0;
 };
 
@@ -145,7 +158,7 @@ struct ShapeRef {
     bool operator==(const ShapeRef& o) const { return body == o.body && part == o.part; }
 };
 
-struct ContactPoint {
+struct PhysicsContact {
     Vec3 point;
     Vec3 normal;       // points from shape b towards shape a
     float separation;  // negative when penetrating

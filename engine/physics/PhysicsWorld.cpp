@@ -51,8 +51,18 @@ std::string num(float v) {
 
 bool layerOk(int l) { return l >= 0 && l < kLayerCount; }
 
+int priority(CombineMode m) {
+    switch (m) {
+        case CombineMode::Average: return 0;
+        case CombineMode::Minimum: return 1;
+        case CombineMode::Multiply: return 2;
+        case CombineMode::Maximum: return 3;
+    }
+    return 0;
+}
+
 float combine(float a, float b, CombineMode ma, CombineMode mb) {
-    switch (std::max(ma, mb)) {
+    switch (priority(ma) >= priority(mb) ? ma : mb) {
         case CombineMode::Average: return 0.5f * (a + b);
         case CombineMode::Minimum: return std::min(a, b);
         case CombineMode::Multiply: return a * b;
@@ -70,8 +80,30 @@ float shapeVolume(const ShapeDesc& s) {
             return kPi * s.radius * s.radius * cyl + 4.0f / 3.0f * kPi * s.radius * s.radius * s.radius;
         }
         case ShapeType::Mesh: return 0.0f;
+        case ShapeType::ConvexHull: {
+            // The bounds of the points stand in for the hull's volume.
+            if (!s.mesh || s.mesh->vertices.empty()) return 0.0f;
+            Vec3 lo = s.mesh->vertices[0], hi = lo;
+            for (const Vec3& v : s.mesh->vertices) {
+                lo = Vec3::min(lo, v);
+                hi = Vec3::max(hi, v);
+            }
+            Vec3 d = Vec3::scale(hi - lo, s.meshScale);
+            return std::fabs(d.x * d.y * d.z);
+        }
     }
     return 0.0f;
+}
+
+// The centre used for a hull's share of the centre of mass.
+Vec3 shapeCentre(const ShapeDesc& s) {
+    if (s.type != ShapeType::ConvexHull || !s.mesh || s.mesh->vertices.empty()) return s.center;
+    Vec3 lo = s.mesh->vertices[0], hi = lo;
+    for (const Vec3& v : s.mesh->vertices) {
+        lo = Vec3::min(lo, v);
+        hi = Vec3::max(hi, v);
+    }
+    return s.center + s.rotation.normalized() * Vec3::scale((lo + hi) * 0.5f, s.meshScale);
 }
 
 bool nearIdentity(const Quat& q) {
@@ -97,6 +129,7 @@ struct Body {
     bool useGravity = true;
     bool freezeRot[3] = {false, false, false};
     bool freezePos[3] = {false, false, false};
+    std::uint32_t group = 0;
     std::uint64_t user = 0;
     std::vector<ShapeDesc> shapes;
 
@@ -163,6 +196,8 @@ bool onContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int
 bool pairAllowed(const btCollisionObject* o0, const btCollisionObject* o1, const std::uint32_t* matrix) {
     int l0 = o0->getUserIndex(), l1 = o1->getUserIndex();
     if (!layerOk(l0) || !layerOk(l1)) return false;
+    int g0 = o0->getUserIndex3();
+    if (g0 != 0 && g0 == o1->getUserIndex3()) return false;
     if (((matrix[l0] >> l1) & 1u) == 0) return false;
     int f = o0->getUserIndex2() | o1->getUserIndex2();
     if (f & kFlagDynamic) return true;
@@ -333,7 +368,7 @@ struct PhysicsWorld::Impl {
     struct RawContact {
         PairKey key;
         std::uint32_t seq;
-        ContactPoint cp;
+        PhysicsContact cp;
     };
     std::vector<RawContact> raw;  // reused scratch
 
@@ -399,6 +434,17 @@ struct PhysicsWorld::Impl {
         std::erase_if(pairs, [id](const PairKey& k) { return k.a == id || k.b == id; });
     }
 
+    // A body without shapes turns like a half-metre ball.
+    static btVector3 inertiaOf(const Body& b, float mass) {
+        btVector3 inertia(0, 0, 0);
+        if (mass <= 0.0f) return inertia;
+        if (b.shapes.empty()) {
+            float i = 0.4f * mass * 0.25f;
+            return btVector3(i, i, i);
+        }
+        b.root->calculateLocalInertia(mass, inertia);
+        return inertia;
+    }
     void buildShapes(Body& b);
     void buildRigidBody(Body& b, const btTransform& objectPose, btVector3 v, btVector3 w);
     void rebuild(Body& b);
@@ -421,7 +467,7 @@ void PhysicsWorld::Impl::buildShapes(Body& b) {
         Vec3 acc{};
         for (const ShapeDesc& s : b.shapes) {
             float v = std::max(shapeVolume(s), 1e-9f);
-            acc += s.center * v;
+            acc += shapeCentre(s) * v;
             total += v;
         }
         if (total > 0.0f) b.com = bt(acc / total);
@@ -444,6 +490,14 @@ void PhysicsWorld::Impl::buildShapes(Body& b) {
                 if (s.axis == 0) shape = std::make_unique<btCapsuleShapeX>(r, cyl);
                 else if (s.axis == 2) shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
                 else shape = std::make_unique<btCapsuleShape>(r, cyl);
+                break;
+            }
+            case ShapeType::ConvexHull: {
+                auto hull = std::make_unique<btConvexHullShape>();
+                for (const Vec3& v : s.mesh->vertices) hull->addPoint(bt(Vec3::scale(v, s.meshScale)), false);
+                hull->recalcLocalAabb();
+                hull->optimizeConvexHull();
+                shape = std::move(hull);
                 break;
             }
             case ShapeType::Mesh: break;
@@ -474,6 +528,12 @@ void PhysicsWorld::Impl::buildShapes(Body& b) {
         return;
     }
 
+    if (b.shapes.empty()) {
+        auto empty = std::make_unique<btEmptyShape>();
+        b.root = empty.get();
+        b.ownedShapes.push_back(std::move(empty));
+        return;
+    }
     if (b.shapes.size() == 1) {
         const ShapeDesc& s = b.shapes[0];
         if ((bt(s.center) - b.com).length2() < 1e-12f && nearIdentity(s.rotation)) {
@@ -494,8 +554,7 @@ void PhysicsWorld::Impl::buildShapes(Body& b) {
 void PhysicsWorld::Impl::buildRigidBody(Body& b, const btTransform& objectPose, btVector3 v, btVector3 w) {
     btTransform start = b.toBullet(objectPose);
     float mass = b.type == BodyType::Dynamic ? b.mass : 0.0f;
-    btVector3 inertia(0, 0, 0);
-    if (mass > 0.0f) b.root->calculateLocalInertia(mass, inertia);
+    btVector3 inertia = inertiaOf(b, mass);
     b.motion.reset();
     if (b.type == BodyType::Kinematic) b.motion = std::make_unique<btDefaultMotionState>(start);
     btRigidBody::btRigidBodyConstructionInfo info(mass, b.motion.get(), b.root, inertia);
@@ -509,7 +568,7 @@ void PhysicsWorld::Impl::buildRigidBody(Body& b, const btTransform& objectPose, 
     rb.setUserPointer(&b);
     rb.setUserIndex(b.layer);
     rb.setUserIndex2(b.flags());
-    rb.setUserIndex3(static_cast<int>(b.id));
+    rb.setUserIndex3(static_cast<int>(b.group));
     int cf = rb.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (b.trigger) cf |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (b.type == BodyType::Kinematic) {
@@ -599,10 +658,6 @@ bool PhysicsWorld::getIgnoreLayerCollision(int a, int b) const {
 
 // ---- bodies -----------------------------------------------------------------
 static bool validateShapes(const std::vector<ShapeDesc>& shapes, BodyType type, std::string& error) {
-    if (shapes.empty()) {
-        error = "a body needs at least one shape";
-        return false;
-    }
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         const ShapeDesc& s = shapes[i];
         std::string where = "shape " + std::to_string(i) + ": ";
@@ -680,6 +735,23 @@ static bool validateShapes(const std::vector<ShapeDesc>& shapes, BodyType type, 
                 }
                 break;
             }
+            case ShapeType::ConvexHull: {
+                if (!s.mesh || s.mesh->vertices.empty()) {
+                    error = where + "a convex hull needs at least one vertex";
+                    return false;
+                }
+                if (!finite(s.meshScale)) {
+                    error = where + "mesh scale must be finite";
+                    return false;
+                }
+                for (const Vec3& v : s.mesh->vertices) {
+                    if (!finite(v)) {
+                        error = where + "mesh vertices must be finite";
+                        return false;
+                    }
+                }
+                break;
+            }
         }
     }
     return true;
@@ -736,6 +808,7 @@ BodyId PhysicsWorld::addBody(const BodyDesc& d, std::string* errorOut) {
         b.freezePos[i] = d.freezePosition[i];
     }
     b.user = d.user;
+    b.group = d.group;
     b.shapes = d.shapes;
     impl_->buildShapes(b);
     impl_->buildRigidBody(b, bt(d.position, d.rotation), bt(d.velocity), bt(d.angularVelocity));
@@ -834,8 +907,10 @@ bool PhysicsWorld::setShapes(BodyId id, std::vector<ShapeDesc> shapes, std::stri
         if (errorOut) *errorOut = error;
         return false;
     }
+    bool renumbered = shapes.size() != b->shapes.size();
     b->shapes = std::move(shapes);
     impl_->rebuild(*b);
+    if (renumbered) impl_->forgetPairs(id);
     return true;
 }
 int PhysicsWorld::shapeCount(BodyId id) const {
@@ -857,6 +932,14 @@ void PhysicsWorld::setMaterial(BodyId id, int part, const PhysicsMaterial& m) {
         btPersistentManifold* pm = impl_->dispatcher.getManifoldByIndexInternal(i);
         if (pm->getBody0() == b->rb.get() || pm->getBody1() == b->rb.get()) pm->clearManifold();
     }
+}
+
+void PhysicsWorld::setGroup(BodyId id, std::uint32_t group) {
+    Body* b = impl_->find(id);
+    if (!b || b->group == group) return;
+    b->group = group;
+    b->rb->setUserIndex3(static_cast<int>(group));
+    impl_->readd(*b);
 }
 
 std::uint64_t PhysicsWorld::userData(BodyId id) const {
@@ -883,9 +966,7 @@ void PhysicsWorld::setMass(BodyId id, float mass) {
     }
     b->mass = mass;
     if (b->type != BodyType::Dynamic) return;
-    btVector3 inertia(0, 0, 0);
-    b->root->calculateLocalInertia(mass, inertia);
-    b->rb->setMassProps(mass, inertia);
+    b->rb->setMassProps(mass, Impl::inertiaOf(*b, mass));
     b->rb->updateInertiaTensor();
 }
 float PhysicsWorld::mass(BodyId id) const {
@@ -1234,7 +1315,7 @@ PhysicsHit toHit(const RawHit& h, float length, Vec3 dir) {
     PhysicsHit out;
     out.body = b ? b->id : kNoBody;
     out.part = h.part;
-    out.user = b ? b->shapes[static_cast<std::size_t>(b->clampPart(h.part))].user : 0;
+    out.user = (b && !b->shapes.empty()) ? b->shapes[static_cast<std::size_t>(b->clampPart(h.part))].user : 0;
     if (h.startOverlap) {
         out.point = {};
         out.normal = -dir;

@@ -67,11 +67,13 @@ public:
     bool isTrigger(BodyId id) const;
     bool setType(BodyId id, BodyType type, std::string* error = nullptr);
     BodyType type(BodyId id) const;
-    // Replaces all shapes (e.g. after a size or scale change). Pairs that still
-    // overlap afterwards continue as "stay".
+    // Replaces all shapes (e.g. after a size or scale change). With the same number of
+    // shapes, pairs that still overlap continue as "stay"; when the count changes the
+    // parts are renumbered, so the body's pairs start afresh (enter, no exit).
     bool setShapes(BodyId id, std::vector<ShapeDesc> shapes, std::string* error = nullptr);
     int shapeCount(BodyId id) const;
     void setMaterial(BodyId id, int part, const PhysicsMaterial& m);
+    void setGroup(BodyId id, std::uint32_t group);
     std::uint64_t userData(BodyId id) const;
     std::uint64_t shapeUserData(BodyId id, int part) const;
     void setShapeUserData(BodyId id, int part, std::uint64_t user);
@@ -118,10 +120,10 @@ public:
     void step(float dt);
     // Events of the last step in deterministic order (sorted by pair).
     const std::vector<ContactEvent>& events() const { return events_; }
-    std::span<const ContactPoint> contacts(const ContactEvent& e) const {
-        return std::span<const ContactPoint>(eventContacts_).subspan(e.firstContact, e.contactCount);
+    std::span<const PhysicsContact> contacts(const ContactEvent& e) const {
+        return std::span<const PhysicsContact>(eventContacts_).subspan(e.firstContact, e.contactCount);
     }
-    const std::vector<ContactPoint>& eventContacts() const { return eventContacts_; }
+    const std::vector<PhysicsContact>& eventContacts() const { return eventContacts_; }
 
     // ---- queries (directions need not be normalised; a zero direction finds nothing)
     bool raycast(Vec3 origin, Vec3 direction, PhysicsHit* hit = nullptr, float maxDistance = kInfinity,
@@ -173,7 +175,7 @@ private:
     std::unique_ptr<Impl> impl_;
     bool queriesHitTriggers_ = true;
     std::vector<ContactEvent> events_;
-    std::vector<ContactPoint> eventContacts_;
+    std::vector<PhysicsContact> eventContacts_;
 };
 
 }  // namespace eng

@@ -49,7 +49,15 @@ bool ContentStore::readJson(const std::string& relPath, json& out, std::vector<C
     std::ifstream in(full, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
-    std::string text = ss.str();
+    return parseJson(ss.str(), relPath, out, errors);
+}
+
+bool ContentStore::parseJson(const std::string& text, const std::string& file, json& out,
+                             std::vector<ContentError>& errors) const {
+    if (text.size() > limits.maxFileBytes) {
+        errors.push_back({file, "", "file is larger than the limit of " + std::to_string(limits.maxFileBytes) + " bytes"});
+        return false;
+    }
     bool tooDeep = false;
     int maxDepth = limits.maxDepth;
     json::parser_callback_t cb = [&](int depth, json::parse_event_t, json&) {
@@ -58,14 +66,18 @@ bool ContentStore::readJson(const std::string& relPath, json& out, std::vector<C
     };
     try {
         out = json::parse(text, cb, /*allow_exceptions=*/true, /*ignore_comments=*/false);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        if (tooDeep) {
+            errors.push_back({file, "", "nesting deeper than " + std::to_string(maxDepth)});
+            return false;
+        }
         std::string what = e.what();
         auto pos = what.find("] ");
-        errors.push_back({relPath, "", "malformed JSON: " + (pos == std::string::npos ? what : what.substr(pos + 2))});
+        errors.push_back({file, "", "malformed JSON: " + (pos == std::string::npos ? what : what.substr(pos + 2))});
         return false;
     }
     if (tooDeep) {
-        errors.push_back({relPath, "", "nesting deeper than " + std::to_string(maxDepth)});
+        errors.push_back({file, "", "nesting deeper than " + std::to_string(maxDepth)});
         return false;
     }
     return true;

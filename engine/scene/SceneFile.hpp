@@ -48,6 +48,9 @@ public:
     void setRoot(std::string root) { root_ = std::move(root); }
     ContentLimits limits;
 
+    // Parses JSON text with the depth limit; on failure returns false and appends an error.
+    bool parseJson(const std::string& text, const std::string& file, nlohmann::json& out,
+                   std::vector<ContentError>& errors) const;
     // Reads and parses a JSON file; on failure returns false and appends an error.
     bool readJson(const std::string& relPath, nlohmann::json& out, std::vector<ContentError>& errors) const;
     // The resolved full path, or empty when relPath is absolute or leaves the root.

@@ -89,33 +89,38 @@ long millis(double seconds) {
 
 std::string HttpClient::checkAddress(const std::string& url) {
     if (url.empty()) return "empty address";
+    // The scheme is checked by hand first, so that the reason is the scheme
+    // rather than whatever curl makes of an address it does not support.
+    const auto colon = url.find(':');
+    bool schemeChars = colon != std::string::npos && colon > 0 && std::isalpha(static_cast<unsigned char>(url[0]));
+    for (std::size_t i = 0; schemeChars && i < colon; ++i) {
+        const char c = url[i];
+        schemeChars = std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    }
+    if (!schemeChars) return "address '" + url + "' has no scheme: only http and https are allowed";
+    const std::string scheme = lower(url.substr(0, colon));
+    if (scheme != "http" && scheme != "https")
+        return "unsupported address '" + url + "': only http and https are allowed";
+    // curl reads "http:///x" as host "x"; a missing authority is refused here.
+    if (url.compare(colon, 3, "://") != 0 || colon + 3 >= url.size() || url[colon + 3] == '/' ||
+        url[colon + 3] == '?' || url[colon + 3] == '#')
+        return "address '" + url + "' has no host";
+
     CURLU* u = curl_url();
     if (!u) return "out of memory";
     std::string error;
-    CURLUcode rc = curl_url_set(u, CURLUPART_URL, url.c_str(), 0);
-    char* scheme = nullptr;
     char* host = nullptr;
-    if (rc != CURLUE_OK) {
+    const CURLUcode rc = curl_url_set(u, CURLUPART_URL, url.c_str(), 0);
+    if (rc == CURLUE_NO_HOST) {
+        error = "address '" + url + "' has no host";
+    } else if (rc != CURLUE_OK) {
         error = std::string("invalid address '") + url + "' (" + curl_url_strerror(rc) + ")";
     } else {
-        curl_url_get(u, CURLUPART_SCHEME, &scheme, 0);
         curl_url_get(u, CURLUPART_HOST, &host, 0);
-        std::string s = scheme ? lower(scheme) : "";
-        if (s != "http" && s != "https")
-            error = "unsupported address '" + url + "': only http and https are allowed";
-        else if (!host || !*host)
-            error = "address '" + url + "' has no host";
+        if (!host || !*host) error = "address '" + url + "' has no host";
     }
-    curl_free(scheme);
     curl_free(host);
     curl_url_cleanup(u);
-    // curl reads "http:///x" as host "x"; a missing authority is refused here.
-    if (error.empty()) {
-        auto sep = url.find("://");
-        if (sep == std::string::npos || sep + 3 >= url.size() || url[sep + 3] == '/' || url[sep + 3] == '?' ||
-            url[sep + 3] == '#')
-            error = "address '" + url + "' has no host";
-    }
     return error;
 }
 

@@ -60,7 +60,8 @@ public:
     std::size_t unfinished() const;
 
     // Cancels everything in flight and joins the worker. Their handles finish
-    // (with an error) on the next pump(); later fetches fail at once.
+    // with an error on the next pump(), which also runs their callbacks;
+    // later fetches fail at once.
     void shutdown();
 
     // Checks an address the way fetch does; empty when it may be fetched.

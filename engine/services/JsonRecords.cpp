@@ -50,7 +50,9 @@ bool parseObjectArray(std::string_view body, std::vector<json>& objects, std::st
     try {
         doc = json::parse(body.begin(), body.end(), limit, true, false);
     } catch (const json::exception& e) {
-        error = std::string("not valid JSON: ") + e.what();
+        // A hostile body is often both; the depth is the more useful reason.
+        error = tooDeep ? "JSON is nested deeper than " + std::to_string(maxDepth) + " levels"
+                        : std::string("not valid JSON: ") + e.what();
         return false;
     }
     if (tooDeep) {

@@ -87,6 +87,7 @@ std::vector<PurchaseTransaction> PurchaseService::unfinishedTransactions() const
 
 void PurchaseService::deliverInitialized(std::vector<Product> catalogue) {
     queue([this, catalogue = std::move(catalogue)]() mutable {
+        refreshCatalogue(catalogue);
         catalogue_ = std::move(catalogue);
         ready_ = true;
         recordEvent("initialized", {{"products", catalogue_.size()}});

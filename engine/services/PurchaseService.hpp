@@ -60,6 +60,8 @@ protected:
     virtual void doInitialize(const std::vector<ProductDefinition>& products) = 0;
     virtual void doPurchase(const std::string& productId) = 0;
     virtual void doRestore() = 0;
+    // Last look at the catalogue when it is delivered (prices may have changed).
+    virtual void refreshCatalogue(std::vector<Product>& /*catalogue*/) {}
 
     // Queued for the next pump.
     void deliverInitialized(std::vector<Product> catalogue);

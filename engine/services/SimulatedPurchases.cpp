@@ -30,6 +30,10 @@ void SimulatedPurchases::setSettings(const SimulatedPurchaseSettings& settings) 
     for (auto& p : catalogueForBackend()) p.localizedPrice = priceOf(p.id);
 }
 
+void SimulatedPurchases::refreshCatalogue(std::vector<Product>& catalogue) {
+    for (auto& p : catalogue) p.localizedPrice = priceOf(p.id);
+}
+
 void SimulatedPurchases::doInitialize(const std::vector<ProductDefinition>& products) {
     if (!settings_.available) {
         deliverInitializeFailed("PurchasingUnavailable: the simulated store is switched off");

@@ -49,6 +49,7 @@ protected:
     void doInitialize(const std::vector<ProductDefinition>& products) override;
     void doPurchase(const std::string& productId) override;
     void doRestore() override;
+    void refreshCatalogue(std::vector<Product>& catalogue) override;
 
 private:
     std::string priceOf(const std::string& id) const;

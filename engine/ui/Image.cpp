@@ -1,3 +1,4 @@
+#include "engine/core/GameObject.hpp"
 #include "engine/ui/Image.hpp"
 
 #include "engine/core/Log.hpp"

@@ -93,6 +93,10 @@ Canvas* RectTransform::canvas() const {
     return nullptr;
 }
 
+void RectTransform::OnEnable() {
+    if (Canvas* c = getComponent<Canvas>()) c->syncRectTransform();
+}
+
 void RectTransform::setSize(Vec2 size) { sizeDelta += size - rect().size; }
 
 }  // namespace eng

@@ -32,6 +32,7 @@ public:
     Vec2 screenToLocal(Vec2 p) const { return localToScreen().unapply(p); }
     Canvas* canvas() const;  // nearest canvas above (or on) this object
     void setSize(Vec2 size);  // keeps the anchors, changes sizeDelta
+    void OnEnable() override;  // a canvas' own rectangle starts out describing the screen
     // Placement of any object's rectangle given its parent's rectangle and placement;
     // objects without a RectTransform fill their parent.
     static void place(const GameObject& go, const Rect& parentRect, const Affine2& parentToScreen, Rect& rect,

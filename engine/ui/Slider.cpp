@@ -1,3 +1,4 @@
+#include "engine/core/GameObject.hpp"
 #include "engine/ui/Slider.hpp"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+#include "engine/core/GameObject.hpp"
 #include "engine/ui/Toggle.hpp"
 
 namespace eng {

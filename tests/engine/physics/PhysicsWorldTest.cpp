@@ -377,7 +377,7 @@ TEST(PhysicsEvents, CollisionEventsCarryContactsAndImpactSpeed) {
                 // About sqrt(2 g h) = 6.3 m/s downwards at impact.
                 EXPECT_LT(e.relativeVelocity.y, -5.0f);
                 ASSERT_GT(e.contactCount, 0u);
-                for (const ContactPoint& c : w.contacts(e)) {
+                for (const PhysicsContact& c : w.contacts(e)) {
                     expectNear(c.normal, {0, -1, 0}, 1e-3f, "normal from box towards floor");
                     EXPECT_NEAR(c.point.y, 0.0f, 0.05f);
                 }
@@ -696,11 +696,6 @@ TEST(PhysicsValidation, BadDescriptionsAreRejectedWithAReason) {
         BodyDesc d = dynamicBox({}, {});
         d.shapes = {ShapeDesc::triangles(floorQuad(0, 1))};
         cases.push_back({"dynamic mesh", d, "dynamic"});
-    }
-    {
-        BodyDesc d = staticBox({}, {});
-        d.shapes.clear();
-        cases.push_back({"no shapes", d, "shape"});
     }
     {
         BodyDesc d = staticBox({}, {1, 1, 1});

@@ -45,7 +45,7 @@ struct UiWorld {
         counter = &receiver->addComponent<Counter>();
     }
     eng::Input& input() { return eng::Input::of(world); }
-    // An element centred at `centre` (canvas units from the bottom-left) with the given size.
+    // An element centred at `centre` (screen pixels) with the given size (parent units).
     eng::GameObject& element(const char* name, eng::GameObject* parent, eng::Vec2 centre, eng::Vec2 size,
                              bool image = true) {
         auto& go = world.createObject(name, parent ? parent : canvas);
@@ -54,9 +54,7 @@ struct UiWorld {
         eng::Affine2 a;
         eng::RectTransform::resolve(*go.parent(), parentRect, a);
         rt.anchorMin = rt.anchorMax = {0, 0};  // bottom-left of the parent
-        // Anchored position relative to the parent's bottom-left corner.
-        eng::Vec2 parentOrigin = a.apply(parentRect.min);
-        rt.anchoredPosition = centre - parentOrigin;
+        rt.anchoredPosition = a.unapply(centre) - parentRect.min;
         rt.sizeDelta = size;
         if (image) go.addComponent<eng::Image>();
         return go;

@@ -1,0 +1,52 @@
+#include "engine/audio/AudioSystem.hpp"
+
+#include <algorithm>
+
+#include "engine/audio/AudioSource.hpp"
+#include "engine/audio/NullAudioBackend.hpp"
+#include "engine/core/World.hpp"
+
+namespace eng {
+
+AudioSystem::AudioSystem(World& w) : System(w), backend_(std::make_shared<NullAudioBackend>()) {}
+
+AudioSystem& AudioSystem::of(World& w) { return w.system<AudioSystem>(); }
+
+void AudioSystem::setMasterVolume(float v) {
+    master_ = mathf::clamp01(v);
+    backend_->setMasterVolume(master_);
+}
+
+void AudioSystem::setBackend(std::shared_ptr<AudioBackend> b) {
+    if (!b) b = std::make_shared<NullAudioBackend>();
+    backend_ = std::move(b);
+    backend_->setMasterVolume(master_);
+}
+
+NullAudioBackend* AudioSystem::recorder() { return dynamic_cast<NullAudioBackend*>(backend_.get()); }
+
+void AudioSystem::add(AudioSource* s) {
+    remove(s);
+    sources_.push_back(s);
+}
+
+void AudioSystem::remove(AudioSource* s) {
+    std::erase_if(sources_, [s](const Ref<AudioSource>& r) { return !r || r.get() == s; });
+}
+
+void AudioSystem::preUpdate() {
+    float dt = world().time().unscaledDeltaTime();
+    dsp_ += dt;
+    if (paused_) return;
+    std::vector<Ref<AudioSource>> list = sources_;
+    for (auto& r : list)
+        if (AudioSource* s = r.get()) s->advance(dsp_, dt);
+}
+
+void AudioSystem::lateUpdate() {
+    std::vector<Ref<AudioSource>> list = sources_;
+    for (auto& r : list)
+        if (AudioSource* s = r.get()) s->push(master_);
+}
+
+}  // namespace eng

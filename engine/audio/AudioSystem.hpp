@@ -1,0 +1,52 @@
+#pragma once
+// The audio model of a world: the clip bank, the audio clock (dspTime, advancing with
+// unscaled time, so a time scale of 0 does not hold sounds back), the master volume,
+// the live sources and the backend that makes the sound.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioBackend.hpp"
+#include "engine/audio/AudioClipBank.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/System.hpp"
+
+namespace eng {
+
+class AudioSource;
+class NullAudioBackend;
+
+class AudioSystem : public System {
+public:
+    explicit AudioSystem(World& w);
+    static AudioSystem& of(World& w);
+    void preUpdate() override;  // clock and playback positions
+    void lateUpdate() override;  // pushes volumes and positions to the backend
+
+    AudioClipBank& clips() { return clips_; }
+    double dspTime() const { return dsp_; }
+    float masterVolume() const { return master_; }
+    void setMasterVolume(float v);
+    bool paused() const { return paused_; }
+    void setPaused(bool p) { paused_ = p; }
+
+    AudioBackend& backend() { return *backend_; }
+    void setBackend(std::shared_ptr<AudioBackend> b);
+    // The recording backend when no other is set (tests), else null.
+    NullAudioBackend* recorder();
+
+    std::uint64_t newVoiceId() { return nextVoice_++; }
+    void add(AudioSource* s);
+    void remove(AudioSource* s);
+
+private:
+    AudioClipBank clips_;
+    std::shared_ptr<AudioBackend> backend_;
+    std::vector<Ref<AudioSource>> sources_;
+    double dsp_ = 0;
+    float master_ = 1;
+    bool paused_ = false;
+    std::uint64_t nextVoice_ = 1;
+};
+
+}  // namespace eng

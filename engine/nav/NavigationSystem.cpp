@@ -1,0 +1,215 @@
+#include "engine/nav/NavigationSystem.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
+#include "engine/nav/NavMeshAgent.hpp"
+#include "engine/nav/NavMeshSource.hpp"
+
+namespace eng {
+
+NavigationSystem::NavigationSystem(World& w) : System(w) {}
+
+NavigationSystem::~NavigationSystem() {
+    for (NavMeshAgent* a : agents_) {
+        a->crowdId_ = -1;
+        a->system_ = nullptr;
+    }
+}
+
+NavResult NavigationSystem::fail(NavResult r) {
+    lastError_ = r.error;
+    Log::write(r.error);
+    return r;
+}
+
+NavResult NavigationSystem::build(const std::vector<Vec3>& verts, const std::vector<int>& tris,
+                                  const NavSettings& settings) {
+    NavMesh m;
+    if (NavResult r = m.build(verts, tris, settings); !r) return fail(r);
+    sourcesDirty_ = false;
+    return adopt(std::move(m));
+}
+
+NavResult NavigationSystem::build(const std::vector<Vec3>& verts, const std::vector<int>& tris,
+                                  const NavSettings& settings, const std::vector<NavTriKind>& kinds) {
+    NavMesh m;
+    if (NavResult r = m.build(verts, tris, settings, &kinds); !r) return fail(r);
+    sourcesDirty_ = false;
+    return adopt(std::move(m));
+}
+
+NavResult NavigationSystem::buildFromSources(const NavSettings& settings) {
+    sourcesDirty_ = false;
+    std::vector<Vec3> verts;
+    std::vector<int> tris;
+    std::vector<NavTriKind> kinds;
+    for (NavMeshSource* s : world().findObjectsOfType<NavMeshSource>())
+        if (s->enabled()) s->collect(verts, tris, kinds);
+    if (tris.empty()) return fail(NavResult::fail("navmesh: the scene has no NavMeshSource geometry to bake"));
+    NavMesh m;
+    if (NavResult r = m.build(verts, tris, settings, &kinds); !r) return fail(r);
+    return adopt(std::move(m));
+}
+
+NavResult NavigationSystem::load(const std::string& path) {
+    NavMesh m;
+    if (NavResult r = m.load(path); !r) return fail(r);
+    sourcesDirty_ = false;
+    return adopt(std::move(m));
+}
+
+NavResult NavigationSystem::saveBaked(const std::string& path) const {
+    if (!mesh_) return NavResult::fail("navmesh save '" + path + "': nothing baked");
+    return mesh_->save(path);
+}
+
+void NavigationSystem::clear() {
+    for (NavMeshAgent* a : agents_) a->crowdId_ = -1;
+    crowd_.reset();
+    query_.reset();
+    mesh_.reset();
+}
+
+NavResult NavigationSystem::adopt(NavMesh&& mesh) {
+    // Remember where agents were heading so they carry on over the new mesh.
+    for (NavMeshAgent* a : agents_) {
+        a->wantPath_ = crowd_ && a->crowdId_ >= 0 && crowd_->hasPath(a->crowdId_);
+        if (a->wantPath_) a->wantTarget_ = crowd_->requestedDestination(a->crowdId_);
+        a->crowdId_ = -1;
+    }
+    crowd_.reset();
+    query_.reset();
+    mesh_ = std::make_unique<NavMesh>(std::move(mesh));
+    query_ = std::make_unique<NavQuery>(*mesh_);
+    crowd_ = std::make_unique<Crowd>(*mesh_, std::max(maxAgents, 1));
+    lastError_.clear();
+    if (!crowd_->valid()) return fail(NavResult::fail("navmesh: could not create the agent crowd"));
+    for (NavMeshAgent* a : agents_) attach(*a);
+    return {};
+}
+
+void NavigationSystem::attach(NavMeshAgent& a) {
+    if (!crowd_ || !crowd_->valid() || a.crowdId_ >= 0) return;
+    const Vec3 lift{0, a.baseOffset, 0};
+    const NavAgentParams p = a.crowdParams();
+    const int id = crowd_->addAgent(a.transform().position() - lift, p);
+    if (id < 0) {
+        Log::write("NavMeshAgent '" + a.name() + "': the navigation crowd is full (" +
+                   std::to_string(crowd_->maxAgents()) + " agents)");
+        return;
+    }
+    a.crowdId_ = id;
+    a.pushed_ = p;
+    crowd_->setStopped(id, a.stopped_);
+    // A freshly placed agent stands on the mesh.
+    if (a.updatePosition && crowd_->isOnMesh(id)) a.transform().setPosition(crowd_->position(id) + lift);
+    a.placedAt_ = a.transform().position();
+    if (a.wantPath_) crowd_->setDestination(id, a.wantTarget_);
+    a.wantPath_ = false;
+}
+
+void NavigationSystem::syncAgent(NavMeshAgent& a) {
+    if (!crowd_ || a.crowdId_ < 0) return;
+    const NavAgentParams p = a.crowdParams();
+    if (!(p == a.pushed_)) {
+        crowd_->setParams(a.crowdId_, p);
+        a.pushed_ = p;
+    }
+    if (!a.updatePosition) return;
+    // Someone else moved the object (a script, a cut-scene): follow it. Small nudges slide
+    // along the mesh keeping the path; jumps are teleports.
+    const Vec3 cur = a.transform().position();
+    const Vec3 delta = cur - a.placedAt_;
+    if (delta.sqrLength() <= 1e-8f) return;
+    if (delta.length() < 1.0f) crowd_->move(a.crowdId_, delta);
+    else crowd_->warp(a.crowdId_, cur - Vec3{0, a.baseOffset, 0});
+    a.placedAt_ = cur;
+}
+
+void NavigationSystem::markSourcesDirty() { sourcesDirty_ = true; }
+
+void NavigationSystem::ensureBuilt() {
+    if (!sourcesDirty_ || building_) return;
+    building_ = true;
+    NavMeshSurface* surface = world().findObjectOfType<NavMeshSurface>();
+    if (surface && !surface->bakedFile.empty()) load(surface->bakedFile);
+    else buildFromSources(surface ? surface->settings() : NavSettings{});
+    sourcesDirty_ = false;
+    building_ = false;
+}
+
+bool NavigationSystem::samplePosition(Vec3 p, float maxDistance, Vec3& out) {
+    ensureBuilt();
+    if (!query_) return false;
+    NavPoint np = query_->samplePosition(p, maxDistance);
+    if (np.valid()) out = np.position;
+    return np.valid();
+}
+
+NavPath NavigationSystem::calculatePath(Vec3 from, Vec3 to) {
+    ensureBuilt();
+    return query_ ? query_->findPath(from, to) : NavPath{};
+}
+
+NavRayHit NavigationSystem::raycast(Vec3 from, Vec3 to) {
+    ensureBuilt();
+    if (query_) return query_->raycast(from, to);
+    NavRayHit h;
+    h.hit = true;
+    h.fraction = 0;
+    h.position = from;
+    return h;
+}
+
+void NavigationSystem::registerAgent(NavMeshAgent* a) {
+    if (std::find(agents_.begin(), agents_.end(), a) == agents_.end()) agents_.push_back(a);
+    attach(*a);
+}
+
+void NavigationSystem::unregisterAgent(NavMeshAgent* a) {
+    auto it = std::find(agents_.begin(), agents_.end(), a);
+    if (it == agents_.end()) return;
+    agents_.erase(it);
+    if (crowd_ && a->crowdId_ >= 0) crowd_->removeAgent(a->crowdId_);
+    a->crowdId_ = -1;
+    a->wantPath_ = false;
+}
+
+void NavigationSystem::update() {
+    ensureBuilt();
+    if (!crowd_) return;
+    const float dt = world().time().deltaTime();
+    for (NavMeshAgent* a : agents_) syncAgent(*a);
+    if (dt > 0.0f) crowd_->update(dt);
+    for (NavMeshAgent* a : agents_) {
+        const int id = a->crowdId_;
+        if (id < 0) continue;
+        Transform& tr = a->transform();
+        if (a->updatePosition) {
+            tr.setPosition(crowd_->position(id) + Vec3{0, a->baseOffset, 0});
+            a->placedAt_ = tr.position();
+        }
+        if (a->updateRotation && dt > 0.0f) {
+            Vec3 v = crowd_->velocity(id);
+            v.y = 0;
+            if (v.sqrLength() > 0.01f) {
+                const Vec3 e = tr.eulerAngles();
+                const float want = std::atan2(v.x, v.z) * kRad2Deg;
+                const float yaw = mathf::moveTowardsAngle(e.y, want, std::max(a->angularSpeed, 0.0f) * dt);
+                tr.setRotation(Quat::euler(e.x, yaw, e.z));
+            }
+        }
+    }
+}
+
+void NavigationSystem::onSceneLoaded() { ensureBuilt(); }
+
+void NavigationSystem::onComponentDestroyed(Component& c) {
+    if (auto* a = dynamic_cast<NavMeshAgent*>(&c)) unregisterAgent(a);
+}
+
+}  // namespace eng

@@ -1,0 +1,150 @@
+#include "engine/physics/Physics.hpp"
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/World.hpp"
+#include "engine/physics/PhysicsSystem.hpp"
+#include "engine/physics/Rigidbody.hpp"
+
+namespace eng {
+
+namespace {
+
+PhysicsSystem& sys(World& w) { return PhysicsSystem::of(w); }
+
+bool fill(PhysicsSystem& s, const PhysicsHit& h, RaycastHit& out) {
+    Collider* c = s.colliderOf(h.body, h.part);
+    if (!c) return false;
+    out.collider = c;
+    out.gameObject = &c->gameObject();
+    out.rigidbody = c->attachedRigidbody();
+    out.transform = &c->transform();
+    out.point = h.point;
+    out.normal = h.normal;
+    out.distance = h.distance;
+    return true;
+}
+
+std::vector<RaycastHit> convert(PhysicsSystem& s, const std::vector<PhysicsHit>& hits) {
+    std::vector<RaycastHit> out;
+    out.reserve(hits.size());
+    for (const PhysicsHit& h : hits) {
+        RaycastHit r;
+        if (fill(s, h, r)) out.push_back(r);
+    }
+    return out;
+}
+
+std::vector<Collider*> colliders(PhysicsSystem& s, const std::vector<ShapeRef>& refs) {
+    std::vector<Collider*> out;
+    out.reserve(refs.size());
+    for (const ShapeRef& r : refs) {
+        if (Collider* c = s.colliderOf(r.body, r.part)) out.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace
+
+bool Physics::Raycast(World& w, Vec3 origin, Vec3 dir, RaycastHit& hit, float maxDistance, std::uint32_t mask, Q q) {
+    PhysicsSystem& s = sys(w);
+    PhysicsHit h;
+    return s.physics().raycast(origin, dir, &h, maxDistance, mask, q) && fill(s, h, hit);
+}
+
+bool Physics::Raycast(World& w, Vec3 origin, Vec3 dir, float maxDistance, std::uint32_t mask, Q q) {
+    return sys(w).physics().raycast(origin, dir, nullptr, maxDistance, mask, q);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(World& w, Vec3 origin, Vec3 dir, float maxDistance, std::uint32_t mask,
+                                            Q q) {
+    PhysicsSystem& s = sys(w);
+    std::vector<PhysicsHit> hits;
+    s.physics().raycastAll(origin, dir, hits, maxDistance, mask, q);
+    return convert(s, hits);
+}
+
+bool Physics::Linecast(World& w, Vec3 start, Vec3 end, RaycastHit& hit, std::uint32_t mask, Q q) {
+    PhysicsSystem& s = sys(w);
+    PhysicsHit h;
+    return s.physics().linecast(start, end, &h, mask, q) && fill(s, h, hit);
+}
+
+bool Physics::Linecast(World& w, Vec3 start, Vec3 end, std::uint32_t mask, Q q) {
+    return sys(w).physics().linecast(start, end, nullptr, mask, q);
+}
+
+bool Physics::SphereCast(World& w, Vec3 origin, float radius, Vec3 dir, RaycastHit& hit, float maxDistance,
+                         std::uint32_t mask, Q q) {
+    PhysicsSystem& s = sys(w);
+    PhysicsHit h;
+    return s.physics().sphereCast(origin, radius, dir, &h, maxDistance, mask, q) && fill(s, h, hit);
+}
+
+std::vector<RaycastHit> Physics::SphereCastAll(World& w, Vec3 origin, float radius, Vec3 dir, float maxDistance,
+                                               std::uint32_t mask, Q q) {
+    PhysicsSystem& s = sys(w);
+    std::vector<PhysicsHit> hits;
+    s.physics().sphereCastAll(origin, radius, dir, hits, maxDistance, mask, q);
+    return convert(s, hits);
+}
+
+bool Physics::CapsuleCast(World& w, Vec3 p1, Vec3 p2, float radius, Vec3 dir, RaycastHit& hit, float maxDistance,
+                          std::uint32_t mask, Q q) {
+    PhysicsSystem& s = sys(w);
+    PhysicsHit h;
+    return s.physics().capsuleCast(p1, p2, radius, dir, &h, maxDistance, mask, q) && fill(s, h, hit);
+}
+
+std::vector<RaycastHit> Physics::CapsuleCastAll(World& w, Vec3 p1, Vec3 p2, float radius, Vec3 dir,
+                                                float maxDistance, std::uint32_t mask, Q q) {
+    PhysicsSystem& s = sys(w);
+    std::vector<PhysicsHit> hits;
+    s.physics().capsuleCastAll(p1, p2, radius, dir, hits, maxDistance, mask, q);
+    return convert(s, hits);
+}
+
+std::vector<Collider*> Physics::OverlapSphere(World& w, Vec3 center, float radius, std::uint32_t mask, Q q) {
+    PhysicsSystem& s = sys(w);
+    std::vector<ShapeRef> refs;
+    s.physics().overlapSphere(center, radius, refs, mask, q);
+    return colliders(s, refs);
+}
+
+std::vector<Collider*> Physics::OverlapCapsule(World& w, Vec3 p1, Vec3 p2, float radius, std::uint32_t mask, Q q) {
+    PhysicsSystem& s = sys(w);
+    std::vector<ShapeRef> refs;
+    s.physics().overlapCapsule(p1, p2, radius, refs, mask, q);
+    return colliders(s, refs);
+}
+
+std::vector<Collider*> Physics::OverlapBox(World& w, Vec3 center, Vec3 half, Quat orientation, std::uint32_t mask,
+                                           Q q) {
+    PhysicsSystem& s = sys(w);
+    std::vector<ShapeRef> refs;
+    s.physics().overlapBox(center, half, orientation, refs, mask, q);
+    return colliders(s, refs);
+}
+
+bool Physics::CheckSphere(World& w, Vec3 center, float radius, std::uint32_t mask, Q q) {
+    return sys(w).physics().checkSphere(center, radius, mask, q);
+}
+
+bool Physics::CheckCapsule(World& w, Vec3 p1, Vec3 p2, float radius, std::uint32_t mask, Q q) {
+    return sys(w).physics().checkCapsule(p1, p2, radius, mask, q);
+}
+
+bool Physics::CheckBox(World& w, Vec3 center, Vec3 half, Quat orientation, std::uint32_t mask, Q q) {
+    return sys(w).physics().checkBox(center, half, orientation, mask, q);
+}
+
+void Physics::IgnoreLayerCollision(World& w, int a, int b, bool ignore) {
+    sys(w).physics().ignoreLayerCollision(a, b, ignore);
+}
+bool Physics::GetIgnoreLayerCollision(World& w, int a, int b) { return sys(w).physics().getIgnoreLayerCollision(a, b); }
+Vec3 Physics::gravity(World& w) { return sys(w).physics().gravity(); }
+void Physics::setGravity(World& w, Vec3 g) { sys(w).physics().setGravity(g); }
+bool Physics::queriesHitTriggers(World& w) { return sys(w).physics().queriesHitTriggers(); }
+void Physics::setQueriesHitTriggers(World& w, bool hit) { sys(w).physics().setQueriesHitTriggers(hit); }
+void Physics::SyncTransforms(World& w) { sys(w).syncTransforms(); }
+
+}  // namespace eng

@@ -1,0 +1,69 @@
+#pragma once
+// The world's physics: one PhysicsWorld kept in step with the Collider and Rigidbody
+// components, stepped once per fixed step, with the trigger and collision callbacks
+// delivered right after each step.
+//
+// Each fixed step: (1) bodies take up field, layer, scale and transform changes made
+// since the last step (static and kinematic bodies follow their objects; a moved
+// dynamic body is teleported); (2) one simulation step; (3) dynamic bodies write their
+// poses to their objects, followers move with them; (4) events. Events go to every
+// enabled component of the collider's object and, when the collider belongs to a
+// Rigidbody on another object, of that object too.
+// Queries see bodies as they were after the last step or sync; call syncTransforms()
+// to push transform edits made since then.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/System.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+
+namespace eng {
+
+class Collider;
+class Rigidbody;
+class Component;
+
+class PhysicsSystem : public System {
+public:
+    explicit PhysicsSystem(World& w);
+    ~PhysicsSystem() override;
+
+    static PhysicsSystem& of(World& w);
+
+    PhysicsWorld& physics() { return physics_; }
+    const PhysicsWorld& physics() const { return physics_; }
+
+    void fixedStep(float dt) override;
+    void onComponentDestroyed(Component& c) override;
+
+    // Pushes transform, layer and field changes into the bodies now.
+    void syncTransforms();
+    // The collider owning a shape (nullptr when unknown).
+    Collider* colliderOf(BodyId body, int part) const;
+    std::size_t colliderCount() const;
+
+    // Called by the components.
+    void colliderEnabled(Collider& c);
+    void colliderDisabled(Collider& c);
+    void rigidbodyEnabled(Rigidbody& rb);
+    void rigidbodyDisabled(Rigidbody& rb);
+    void applyRigidbody(Rigidbody& rb);  // push changed fields now
+
+private:
+    void bind(Collider& c);
+    void unbind(Collider& c);
+    void rebuildParts(Rigidbody& rb);
+    void syncBefore();
+    void syncAfter();
+    void deliverEvents();
+    void syncCollider(Collider& c, std::vector<Collider*>& rebind);
+    BodyDesc rigidbodyDesc(Rigidbody& rb) const;
+    Rigidbody* ownerFor(const Collider& c) const;
+
+    PhysicsWorld physics_;
+    std::vector<Collider*> solo_;     // colliders with a body of their own (static, follower)
+    std::vector<Rigidbody*> bodies_;  // rigid bodies with a body
+    std::uint32_t nextGroup_ = 1;
+};
+
+}  // namespace eng

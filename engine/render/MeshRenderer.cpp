@@ -1,0 +1,7 @@
+#include "engine/render/MeshRenderer.hpp"
+
+namespace eng {
+
+ENG_REGISTER_COMPONENT(MeshRenderer) {}
+
+}  // namespace eng

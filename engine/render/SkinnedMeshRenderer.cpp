@@ -1,0 +1,7 @@
+#include "engine/render/SkinnedMeshRenderer.hpp"
+
+namespace eng {
+
+ENG_REGISTER_COMPONENT(SkinnedMeshRenderer) { t.field("rootBone", &SkinnedMeshRenderer::rootBone); }
+
+}  // namespace eng

@@ -1,0 +1,76 @@
+#include "game/shell/GameConfiguration.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/World.hpp"
+#include "engine/settings/Prefs.hpp"
+
+namespace sf {
+
+ENG_REGISTER_COMPONENT(GameConfiguration) {
+    t.op("SetDefaultVals", &GameConfiguration::SetDefaultVals);
+}
+
+std::string GameConfiguration::GetStringGameKeyValue(const std::string& keyName) {
+    return eng::Prefs::instance().getString(keyName, "null");
+}
+
+void GameConfiguration::SetStringGameKeyValue(const std::string& keyName, const std::string& value) {
+    eng::Prefs::instance().setString(keyName, value);
+}
+
+int GameConfiguration::GetIntegerGameKeyValue(const std::string& keyname) {
+    return eng::Prefs::instance().getInt(keyname, 0);
+}
+
+void GameConfiguration::SetIntegerGameKeyValue(const std::string& keyName, int value) {
+    eng::Prefs::instance().setInt(keyName, value);
+}
+
+void GameConfiguration::SetVariableIntegerGameKeyValue(const std::string& keyName, int value) {
+    // Counts (cash, charges, grenades) never go negative; a huge credit saturates
+    // instead of wrapping round to a debt.
+    std::int64_t sum = static_cast<std::int64_t>(GetIntegerGameKeyValue(keyName)) + value;
+    sum = std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max());
+    SetIntegerGameKeyValue(keyName, static_cast<int>(sum));
+    if (GetIntegerGameKeyValue(keyName) <= 0) SetIntegerGameKeyValue(keyName, 0);
+}
+
+void GameConfiguration::SetDefaultVals() {
+    SetIntegerGameKeyValue(game_type, 1);
+    SetIntegerGameKeyValue(inv_count, 6);
+    SetIntegerGameKeyValue(levelSelected, 1);
+    SetIntegerGameKeyValue(levelstatus + "11", 1);
+    SetIntegerGameKeyValue(levelstatus + "21", 1);
+    SetIntegerGameKeyValue(difficultyKey, 1);
+    SetIntegerGameKeyValue("ak0", 1);
+    SetIntegerGameKeyValue("sn0", 1);
+    SetIntegerGameKeyValue(akSkin, 0);
+    SetIntegerGameKeyValue(sniperSkin, 0);
+    SetIntegerGameKeyValue(grenadeAmo, 7);
+}
+
+void GameConfiguration::Awake() {
+    if (!instance) {
+        instance = this;
+        world().dontDestroyOnLoad(&gameObject());
+    } else if (instance.get() != this) {
+        world().destroy(&gameObject());
+    }
+    // Automatic aim is switched off again at every start.
+    SetStringGameKeyValue(manualShootKey, "YES");
+    SetStringGameKeyValue(grenade, "equipped");
+    if (GetIntegerGameKeyValue(firstTimeKey) == 0) {
+        SetIntegerGameKeyValue(firstTimeKey, 1);
+        SetDefaultVals();
+    }
+}
+
+void GameConfiguration::OnDestroy() {
+    if (instance.get() == this) instance.reset();
+}
+
+}  // namespace sf

@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/World.hpp"
+#include "engine/settings/Prefs.hpp"
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+TEST(PrefsQuitTest, QuitAndPauseFlushTheGameStore) {
+    fs::path dir = fs::temp_directory_path() / ("prefs-quit-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string file = (dir / "prefs.json").string();
+    Prefs& p = Prefs::instance();
+    p.open(file);
+    {
+        World w;
+        p.setInt("cashKey", 250);
+        w.pause(true);
+        Prefs other;
+        other.open(file);
+        EXPECT_EQ(other.getInt("cashKey"), 250);
+        p.setString("typee", "story");
+        w.quit();
+    }
+    Prefs reread;
+    reread.open(file);
+    EXPECT_EQ(reread.getString("typee"), "story");
+    p.openInMemory();
+    fs::remove_all(dir);
+}

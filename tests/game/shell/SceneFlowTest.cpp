@@ -1,0 +1,280 @@
+// The game's real scenes: boot, main menu and gameplay, driven frame by frame.
+#include "ShellFixture.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Slider.hpp"
+#include "game/shell/GameConfiguration.hpp"
+#include "game/shell/GameModeChooser.hpp"
+#include "game/shell/InitialScene.hpp"
+#include "game/shell/LevelsManager.hpp"
+#include "game/shell/Loading.hpp"
+#include "game/shell/ShellMenu.hpp"
+#include "game/shell/initializer.hpp"
+
+namespace shelltest {
+namespace {
+
+// Stands in for the second start-up loader (the integration manager): it survives the
+// boot scene and asks for the main menu after its own delay.
+class ShellTestLateLoader : public eng::Component {
+    ENG_COMPONENT(ShellTestLateLoader, eng::Component)
+public:
+    float delay = 5.0f;
+    int attempts = 0;
+    bool loaded = false;
+    void Start() override { startSequence(Later()); }
+    eng::Sequence Later() {
+        co_await eng::Wait(delay);
+        ++attempts;
+        loaded = sf::initializer::LoadMainMenuOnce(world());
+    }
+};
+ENG_REGISTER_COMPONENT(ShellTestLateLoader) {}
+
+// Asks for the main menu twice within one frame.
+class ShellTestDoubleLoader : public eng::Component {
+    ENG_COMPONENT(ShellTestDoubleLoader, eng::Component)
+public:
+    bool first = false, second = false, done = false;
+    void Update() override {
+        if (done) return;
+        done = true;
+        first = sf::initializer::LoadMainMenuOnce(world());
+        second = sf::initializer::LoadMainMenuOnce(world());
+    }
+};
+ENG_REGISTER_COMPONENT(ShellTestDoubleLoader) {}
+
+class SceneFlowTest : public ShellTest {
+protected:
+    void boot() {
+        useContent();
+        ASSERT_TRUE(eng::SceneManager::of(*world).loadSceneNow(0));
+    }
+    std::string active() const { return eng::SceneManager::of(*world).activeSceneName(); }
+    int activeIndex() const { return eng::SceneManager::of(*world).activeSceneIndex(); }
+    template <class T>
+    T* find() const { return world->findObjectOfType<T>(true); }
+    eng::GameObject* object(const char* path) const { return world->find(path); }
+
+    // Boot, then the main menu.
+    void reachMenu() {
+        boot();
+        ASSERT_TRUE(runUntil([&] { return active() == "MainMenu"; }, 4.0));
+    }
+    // Presses a menu button and waits for the gameplay scene.
+    void launchFromMenu(const char* button) {
+        auto* go = object(button);
+        ASSERT_NE(go, nullptr) << button;
+        auto* b = go->getComponent<eng::Button>();
+        ASSERT_NE(b, nullptr);
+        b->Press();
+        ASSERT_TRUE(runUntil([&] { return active() == "Gameplay"; }, 4.0));
+    }
+    std::vector<int> activeLevels() const {
+        auto* lm = find<sf::LevelsManager>();
+        std::vector<int> out;
+        if (!lm) return out;
+        for (std::size_t i = 0; i < lm->levels.size(); ++i)
+            if (lm->levels[i] && lm->levels[i]->activeInHierarchy()) out.push_back(static_cast<int>(i));
+        return out;
+    }
+};
+
+TEST_F(SceneFlowTest, EveryScenePassesValidationAndLoads) {
+    auto& scenes = useContent();
+    ASSERT_EQ(scenes.sceneCount(), 3);
+    EXPECT_EQ(scenes.indexOf("MainMenu"), 1);
+    EXPECT_EQ(scenes.indexOf("Gameplay"), 2);
+    for (int i = 0; i < scenes.sceneCount(); ++i) {
+        std::vector<eng::ContentError> errors;
+        EXPECT_TRUE(scenes.loadSceneNow(i, &errors)) << (errors.empty() ? "" : errors.front().text());
+    }
+}
+
+TEST_F(SceneFlowTest, FreshStartReachesTheMenuAfterThreeSecondsWithTheFirstRunValues) {
+    boot();
+    EXPECT_EQ(activeIndex(), 0);
+    run(2.95);
+    EXPECT_EQ(activeIndex(), 0);
+    run(0.1);
+    EXPECT_EQ(active(), "MainMenu");
+    EXPECT_EQ(prefs().all(), firstRunStore());
+    // The key holder came along; the menu's own objects are there.
+    ASSERT_TRUE(sf::GameConfiguration::instance);
+    EXPECT_EQ(world->findObjectsOfType<sf::GameConfiguration>(true).size(), 1u);
+    EXPECT_NE(find<sf::ShellMenu>(), nullptr);
+    EXPECT_NE(find<sf::Loading>(), nullptr);
+    EXPECT_EQ(world->time().timeScale, 1.0f);
+}
+
+TEST_F(SceneFlowTest, SecondStartWritesNoDefaultsButResetsManualShoot) {
+    reachMenu();
+    sf::GameConfiguration::SetStringGameKeyValue("isManualShoot", "NO");
+    sf::GameConfiguration::SetIntegerGameKeyValue("grenadeAmo", 2);
+    sf::GameConfiguration::SetIntegerGameKeyValue("typee", 0);
+    prefs().deleteKey("lvlstaus21");
+
+    restartWorld();
+    reachMenu();
+    auto expected = firstRunStore();
+    expected["grenadeAmo"] = 2;
+    expected["typee"] = 0;
+    expected.erase("lvlstaus21");
+    EXPECT_EQ(prefs().all(), expected);
+}
+
+TEST_F(SceneFlowTest, BootBarAnimatesUntilTheMenuReplacesIt) {
+    boot();
+    auto* bar = object("/Canvas/LoadingBar");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->getComponent<sf::InitialScene>(), nullptr);
+    eng::Ref<eng::Slider> slider = bar->getComponent<eng::Slider>();
+    ASSERT_TRUE(slider);
+    const std::pair<double, float> samples[] = {{0.5, 0.0f}, {1.0, 0.25f}, {1.0, 0.5f}};
+    for (auto [wait, value] : samples) {
+        run(wait);
+        EXPECT_FLOAT_EQ(slider->value(), value) << "at " << world->time().time();
+    }
+    // The menu arrives at 3 s, before the bar's last steps (0.65 at 3 s, 0.98 at 4.5 s).
+    run(0.6);
+    EXPECT_EQ(active(), "MainMenu");
+    EXPECT_FALSE(slider);
+}
+
+TEST_F(SceneFlowTest, MenuLoadsOnceWhenTheSecondStartUpLoaderFiresLater) {
+    boot();
+    auto& late = world->createObject("LateLoader");
+    world->dontDestroyOnLoad(&late);
+    auto& loader = late.addComponent<ShellTestLateLoader>();
+    run(3.1);
+    ASSERT_EQ(active(), "MainMenu");
+    eng::Ref<sf::ShellMenu> menu = find<sf::ShellMenu>();
+    ASSERT_TRUE(menu);
+    run(2.5);
+    EXPECT_EQ(loader.attempts, 1);
+    EXPECT_FALSE(loader.loaded);
+    EXPECT_TRUE(menu);  // the menu was not replaced by a second copy
+    EXPECT_EQ(countLines("Loaded scene MainMenu"), 1);
+}
+
+TEST_F(SceneFlowTest, EarlierSecondLoaderWinsAndTheBootTimerThenLoadsNothing) {
+    boot();
+    auto& late = world->createObject("EarlyLoader");
+    world->dontDestroyOnLoad(&late);
+    auto& loader = late.addComponent<ShellTestLateLoader>();
+    loader.delay = 1.0f;
+    run(4.0);
+    EXPECT_TRUE(loader.loaded);
+    EXPECT_EQ(active(), "MainMenu");
+    EXPECT_EQ(countLines("Loaded scene MainMenu"), 1);
+}
+
+TEST_F(SceneFlowTest, TwoRequestsInOneFrameLoadTheMenuOnce) {
+    boot();
+    auto& go = world->createObject("Double");
+    world->dontDestroyOnLoad(&go);
+    auto& d = go.addComponent<ShellTestDoubleLoader>();
+    world->step(kFrame);
+    EXPECT_TRUE(d.first);
+    EXPECT_FALSE(d.second);
+    EXPECT_EQ(active(), "MainMenu");
+    run(4.0);  // the boot timer's own request is refused too
+    EXPECT_EQ(countLines("Loaded scene MainMenu"), 1);
+}
+
+TEST_F(SceneFlowTest, LoadMainMenuOnceRefusesOutsideTheBootScene) {
+    useContent();
+    ASSERT_TRUE(eng::SceneManager::of(*world).loadSceneNow(2));
+    EXPECT_FALSE(sf::initializer::LoadMainMenuOnce(*world));
+    world->step(kFrame);
+    EXPECT_EQ(active(), "Gameplay");
+}
+
+TEST_F(SceneFlowTest, LevelModeLevelOneSwitchesOnTheFirstLevel) {
+    reachMenu();
+    eng::Log::clear();
+    launchFromMenu("/Canvas/LevelModeButton");
+    EXPECT_EQ(sf::GameConfiguration::GetIntegerGameKeyValue("lvlSelected"), 1);
+    EXPECT_EQ(sf::GameConfiguration::GetIntegerGameKeyValue("typee"), 1);
+    EXPECT_TRUE(eng::Log::contains("lvl= 0"));
+    EXPECT_EQ(activeLevels(), std::vector<int>{0});
+    EXPECT_TRUE(object("/LevelMode")->activeInHierarchy());
+    EXPECT_FALSE(object("/StoryMode")->activeInHierarchy());
+    auto* lm = find<sf::LevelsManager>();
+    ASSERT_NE(lm, nullptr);
+    EXPECT_EQ(lm->levels.size(), 15u);
+    EXPECT_EQ(lm->lvlNum, 0);
+}
+
+TEST_F(SceneFlowTest, LevelSixteenReplaysOneOfTheLaterLevels) {
+    reachMenu();
+    auto* menu = find<sf::ShellMenu>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->call("StartLevel", eng::Value(16)));
+    ASSERT_TRUE(runUntil([&] { return active() == "Gameplay"; }, 4.0));
+    EXPECT_TRUE(eng::Log::contains("lvl= 15"));
+    auto levels = activeLevels();
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_GE(levels[0], 6);
+    EXPECT_LE(levels[0], 14);
+}
+
+TEST_F(SceneFlowTest, StoryStartSwitchesOnOnlyTheStoryContent) {
+    reachMenu();
+    prefs().setInt("startFromCheckPoint", 1);
+    eng::Log::clear();
+    launchFromMenu("/Canvas/StoryButton");
+    EXPECT_EQ(sf::GameConfiguration::GetIntegerGameKeyValue("typee"), 0);
+    EXPECT_EQ(sf::GameConfiguration::GetIntegerGameKeyValue("difficulty"), 1);
+    EXPECT_EQ(sf::GameConfiguration::GetIntegerGameKeyValue("startFromCheckPoint"), 0);
+    EXPECT_TRUE(object("/StoryMode")->activeInHierarchy());
+    EXPECT_FALSE(object("/LevelMode")->activeInHierarchy());
+    // The level-mode side never woke.
+    EXPECT_FALSE(eng::Log::contains("lvl= "));
+    ASSERT_NE(find<sf::LevelsManager>(), nullptr);
+    EXPECT_FALSE(find<sf::LevelsManager>()->isAwake());
+}
+
+TEST_F(SceneFlowTest, MenuLaunchShowsTheLoadingBarAndLoadsAfterTwoSeconds) {
+    reachMenu();
+    auto* screen = object("/Canvas/LoadingScreen");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->activeSelf());
+    auto* loading = find<sf::Loading>();
+    ASSERT_NE(loading, nullptr);
+    auto* fill = loading->bar.get();
+    ASSERT_NE(fill, nullptr);
+
+    auto* levelButton = object("/Canvas/LevelModeButton")->getComponent<eng::Button>();
+    levelButton->Press();
+    EXPECT_TRUE(screen->activeSelf());
+    run(1.0);
+    // Pressing again (or the other button) during the wait changes nothing.
+    object("/Canvas/StoryButton")->getComponent<eng::Button>()->Press();
+    levelButton->Press();
+    EXPECT_EQ(sf::GameConfiguration::GetIntegerGameKeyValue("typee"), 1);
+    run(0.9);
+    EXPECT_FALSE(loading->start);
+    EXPECT_EQ(active(), "MainMenu");
+    float seen = 0;
+    ASSERT_TRUE(runUntil([&] {
+        if (active() == "MainMenu") seen = std::max(seen, fill->fillAmount);
+        return active() == "Gameplay";
+    }, 1.0));
+    EXPECT_GT(seen, 0.0f);  // the bar moved while the scene was read
+    EXPECT_LE(seen, 0.9f);
+    run(3.0);
+    EXPECT_EQ(countLines("Loaded scene Gameplay"), 1);
+}
+
+TEST_F(SceneFlowTest, EachSceneHasOneEventDispatcher) {
+    reachMenu();
+    EXPECT_EQ(world->findObjectsOfType<eng::EventSystem>(true).size(), 1u);
+    launchFromMenu("/Canvas/LevelModeButton");
+    EXPECT_EQ(world->findObjectsOfType<eng::EventSystem>(true).size(), 1u);
+}
+
+}  // namespace
+}  // namespace shelltest

@@ -1,0 +1,99 @@
+#pragma once
+// Shared set-up of the shell tests: a fresh in-memory saved-settings store, a clean
+// log and shared values, a world, and a fixed 60 Hz frame step.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "engine/core/Application.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "engine/settings/Prefs.hpp"
+#include "game/shell/Globals.hpp"
+
+namespace shelltest {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Prefs::instance().openInMemory();
+        eng::Log::clear();
+        eng::Application::resetQuitting();
+        sf::Globals::reset();
+        world = std::make_unique<eng::World>();
+    }
+    void TearDown() override { world.reset(); }
+
+    eng::Prefs& prefs() { return eng::Prefs::instance(); }
+
+    // Runs whole frames until at least `seconds` of unscaled time have passed.
+    void run(double seconds) {
+        int frames = static_cast<int>(std::ceil(seconds * 60.0 - 1e-6));
+        for (int i = 0; i < frames; ++i) world->step(kFrame);
+    }
+    // Runs frames until pred holds (at most maxSeconds); returns whether it did.
+    template <class Pred>
+    bool runUntil(Pred pred, double maxSeconds) {
+        for (int i = 0; i < static_cast<int>(maxSeconds * 60.0); ++i) {
+            if (pred()) return true;
+            world->step(kFrame);
+        }
+        return pred();
+    }
+
+    // The game's real content, with its scene list.
+    eng::SceneManager& useContent() {
+        auto& scenes = eng::SceneManager::of(*world);
+        std::vector<eng::ContentError> errors;
+        bool ok = scenes.setContent(std::string(SF_SOURCE_DIR) + "/content", &errors);
+        EXPECT_TRUE(ok) << (errors.empty() ? std::string() : errors.front().text());
+        return scenes;
+    }
+    // A new process start: a new world on the same saved settings.
+    void restartWorld() {
+        world.reset();
+        eng::Application::resetQuitting();
+        sf::Globals::reset();
+        world = std::make_unique<eng::World>();
+    }
+
+    static int countLines(const std::string& text) {
+        int n = 0;
+        for (auto& l : eng::Log::lines())
+            if (l.find(text) != std::string::npos) ++n;
+        return n;
+    }
+
+    std::unique_ptr<eng::World> world;
+};
+
+// The store right after the first start: the every-start keys plus the first-run values.
+inline std::map<std::string, eng::Prefs::Value> firstRunStore() {
+    using V = eng::Prefs::Value;
+    return {
+        {"isManualShoot", V(std::string("YES"))},
+        {"grenade", V(std::string("equipped"))},
+        {"frsttime", V(1)},
+        {"typee", V(1)},
+        {"inv_count", V(6)},
+        {"lvlSelected", V(1)},
+        {"lvlstaus11", V(1)},
+        {"lvlstaus21", V(1)},
+        {"difficulty", V(1)},
+        {"ak0", V(1)},
+        {"sn0", V(1)},
+        {"akSkin", V(0)},
+        {"snipSkin", V(0)},
+        {"grenadeAmo", V(7)},
+    };
+}
+
+}  // namespace shelltest
