@@ -9,8 +9,14 @@ function(sf_engine_facility name)
 endfunction()
 
 # sf_test_dir(DIR LIBS...) makes one GoogleTest program of tests/<DIR>/*.cpp.
+# With NONRECURSIVE as the first library argument, subfolders are left out.
 function(sf_test_dir dir)
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  if(ARGV1 STREQUAL "NONRECURSIVE")
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(REMOVE_AT ARGN 0)
+  else()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  endif()
   if(NOT srcs)
     return()
   endif()

@@ -70,6 +70,7 @@ private:
     Vec3 lastPosition_{};
     Quat lastRotation_{};
     bool wantsPhysics_ = false;  // between OnEnable and OnDisable
+    bool failed_ = false;        // its shape was refused; retried when it changes
 };
 
 class BoxCollider : public Collider {

@@ -29,6 +29,7 @@ PhysicsSystem::~PhysicsSystem() {
     // The world destroys its objects before its systems, so nothing should be left;
     // still, never leave components pointing at a dead system.
     for (Collider* c : solo_) c->system_ = nullptr;
+    for (Collider* c : failed_) c->system_ = nullptr;
     for (Rigidbody* rb : bodies_) {
         rb->system_ = nullptr;
         for (Collider* c : rb->parts_) c->system_ = nullptr;
@@ -72,7 +73,13 @@ void PhysicsSystem::bind(Collider& c) {
     Transform& t = c.transform();
     ShapeDesc sd = c.shape(t.lossyScale());
     sd.user = userOf(c);
-    c.key_ = {sd, c.isTrigger};
+    Collider::ShapeKey key{sd, c.isTrigger};
+    bool sameFailure = c.failed_ && key == c.key_;
+    if (c.failed_) {
+        failed_.erase(std::remove(failed_.begin(), failed_.end(), &c), failed_.end());
+        c.failed_ = false;
+    }
+    c.key_ = key;
     c.layer_ = c.gameObject().layer();
     c.lastPosition_ = t.position();
     c.lastRotation_ = t.rotation();
@@ -94,19 +101,26 @@ void PhysicsSystem::bind(Collider& c) {
     d.group = owner ? owner->group_ : 0;
     d.user = userOf(c);
     std::string err;
-    BodyId id = physics_.addBody(d, &err);
-    if (id == kNoBody) {
-        complain(c, err);
+    if (!PhysicsWorld::validate(d, err)) {
+        // Kept aside and tried again at each step: code often sets the fields of a
+        // collider it has just added.
+        if (!sameFailure) complain(c, err);
         c.owner_ = nullptr;
-        c.system_ = nullptr;
+        c.failed_ = true;
+        failed_.push_back(&c);
         return;
     }
+    BodyId id = physics_.addBody(d);
     c.binding_ = owner ? Collider::Binding::Follower : Collider::Binding::Static;
     c.body_ = id;
     solo_.push_back(&c);
 }
 
 void PhysicsSystem::unbind(Collider& c) {
+    if (c.failed_) {
+        failed_.erase(std::remove(failed_.begin(), failed_.end(), &c), failed_.end());
+        c.failed_ = false;
+    }
     switch (c.binding_) {
         case Collider::Binding::None: break;
         case Collider::Binding::Static:
@@ -297,6 +311,12 @@ void PhysicsSystem::syncCollider(Collider& c, std::vector<Collider*>& rebind) {
 }
 
 void PhysicsSystem::syncBefore() {
+    if (!failed_.empty()) {
+        std::vector<Collider*> retry = failed_;
+        for (Collider* c : retry) {
+            if (c->failed_) bind(*c);
+        }
+    }
     for (std::size_t i = 0; i < bodies_.size(); ++i) {
         Rigidbody& rb = *bodies_[i];
         applyRigidbody(rb);

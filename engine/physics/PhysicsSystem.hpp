@@ -63,6 +63,7 @@ private:
     PhysicsWorld physics_;
     std::vector<Collider*> solo_;     // colliders with a body of their own (static, follower)
     std::vector<Rigidbody*> bodies_;  // rigid bodies with a body
+    std::vector<Collider*> failed_;   // enabled, but their shape was refused
     std::uint32_t nextGroup_ = 1;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/render/SkinnedMeshRenderer.hpp"
 
+#include "engine/core/GameObject.hpp"
+
 namespace eng {
 
 ENG_REGISTER_COMPONENT(SkinnedMeshRenderer) { t.field("rootBone", &SkinnedMeshRenderer::rootBone); }

@@ -91,6 +91,9 @@ public:
         svr_.Get("/to-ftp", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("ftp://127.0.0.1/file"); });
         svr_.Get("/to-file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/passwd"); });
 
+        // One request per connection: idle keep-alive connections would
+        // otherwise tie up the server's few threads while tests wait.
+        svr_.set_keep_alive_max_count(1);
         port_ = svr_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { svr_.listen_after_bind(); });
         svc_test::waitFor([this] { return svr_.is_running(); });
@@ -213,7 +216,9 @@ TEST_F(HttpFixture, FailuresCarryAClearError) {
     for (std::size_t i = 0; i < handles.size(); ++i) {
         const auto& h = handles[i];
         SCOPED_TRACE(cases[i].path);
+        auto t0 = std::chrono::steady_clock::now();
         ASSERT_TRUE(finish(h));
+        fprintf(stderr, "TIMING %s %ld\n", cases[i].path, (long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()-t0).count());
         EXPECT_FALSE(h->ok());
         EXPECT_NE(h->error().find(cases[i].errorPart), std::string::npos) << h->error();
         EXPECT_NE(h->error().find(cases[i].path), std::string::npos) << "names the address: " << h->error();

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/World.hpp"
+#include "engine/input/Screen.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/Light.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "engine/render/SkinnedMeshRenderer.hpp"
+
+using namespace eng;
+
+namespace {
+void expectVec(Vec3 a, Vec3 b, float tol = 1e-3f) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+}  // namespace
+
+TEST(Camera, ProjectionRoundTripsAndMatchesTheFieldOfView) {
+    World w;
+    Screen::of(w).setSize(1600, 900);
+    auto& go = w.createObject("Cam");
+    go.setTag("MainCamera");
+    go.transform().setPosition({1, 2, 3});
+    go.transform().setEulerAngles({20, 35, 0});
+    auto& cam = go.addComponent<Camera>();
+    cam.fieldOfView = 60;
+    EXPECT_NEAR(cam.aspect(), 16 / 9.0f, 1e-6);
+
+    Vec3 pts[] = {{1, 2, 13}, {4, -1, 9}, {-3, 5, 20}, {1.5f, 2.2f, 3.8f}};
+    for (Vec3 p : pts) {
+        Vec3 v = cam.worldToViewportPoint(p);
+        expectVec(cam.viewportToWorldPoint(v), p);
+        expectVec(cam.screenToWorldPoint(cam.worldToScreenPoint(p)), p);
+        Ray r = cam.viewportPointToRay(v);
+        EXPECT_NEAR(Vec3::angle(r.direction, p - r.origin), 0, 0.05f);  // the ray passes through the point
+    }
+    // A point on the upper edge of the view: half the vertical field of view above the axis.
+    go.transform().setRotation(Quat::identity());
+    go.transform().setPosition({});
+    float h = std::tan(30 * kDeg2Rad) * 10;
+    expectVec(cam.worldToViewportPoint({0, h, 10}), {0.5f, 1, 10});
+    expectVec(cam.worldToViewportPoint({h * 16 / 9.0f, 0, 10}), {1, 0.5f, 10});
+    expectVec(cam.worldToScreenPoint({0, 0, 5}), {800, 450, 5});
+    Ray centre = cam.screenPointToRay({800, 450, 0});
+    expectVec(centre.origin, {0, 0, 0.3f});
+    expectVec(centre.direction, {0, 0, 1});
+    EXPECT_LT(cam.worldToViewportPoint({0, 0, -5}).z, 0);  // behind the camera
+}
+
+TEST(Camera, MainCameraAndLookupByTag) {
+    World w;
+    EXPECT_EQ(Camera::main(w), nullptr);
+    auto& weapon = w.createObject("WeaponCam");
+    weapon.setTag("fpsCamera");
+    auto& wc = weapon.addComponent<Camera>();
+    wc.depth = 1;
+    auto& a = w.createObject("A");
+    a.setTag("MainCamera");
+    auto& ca = a.addComponent<Camera>();
+    auto& b = w.createObject("B");
+    b.setTag("MainCamera");
+    auto& cb = b.addComponent<Camera>();
+    EXPECT_EQ(Camera::main(w), &ca);
+    EXPECT_EQ(Camera::findByTag(w, "fpsCamera"), &wc);
+    ca.setEnabled(false);
+    EXPECT_EQ(Camera::main(w), &cb);
+    b.setActive(false);
+    EXPECT_EQ(Camera::main(w), nullptr);
+    ca.setEnabled(true);
+    EXPECT_EQ(Camera::main(w), &ca);
+    auto all = Camera::allCameras(w);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all.back(), &wc);  // highest depth last
+}
+
+TEST(ParticleSystem, PlayEmitStopAndNonLoopingEnd) {
+    World w;
+    auto& fx = w.createObject("Explosion");
+    fx.setActive(false);
+    auto& ps = fx.addComponent<ParticleSystem>();
+    ps.loop = false;
+    ps.duration = 1;
+    ps.startLifetime = 0.5f;
+    ps.emissionRate = 8;
+    auto& child = w.createObject("Sparks", &fx);
+    auto& sparks = child.addComponent<ParticleSystem>();
+    sparks.playOnAwake = false;
+    EXPECT_FALSE(ps.isPlaying());
+    fx.setActive(true);  // play on awake
+    EXPECT_TRUE(ps.isPlaying());
+    EXPECT_FALSE(sparks.isPlaying());
+    const float dt = 0.125f;  // one particle per frame
+    for (int i = 0; i < 5; ++i) w.step(dt);
+    EXPECT_EQ(ps.totalEmitted(), 5);
+    EXPECT_EQ(ps.particleCount(), 4);  // the first has lived its 0.5 s
+    for (int i = 0; i < 3; ++i) w.step(dt);
+    EXPECT_FALSE(ps.isEmitting());  // its second is over
+    EXPECT_TRUE(ps.isPlaying());   // particles still alive
+    EXPECT_EQ(ps.totalEmitted(), 8);
+    for (int i = 0; i < 4; ++i) w.step(dt);
+    EXPECT_FALSE(ps.isPlaying());
+    EXPECT_EQ(ps.particleCount(), 0);
+    EXPECT_EQ(ps.totalEmitted(), 8);
+
+    ps.Play();  // with children
+    EXPECT_TRUE(sparks.isPlaying());
+    ps.Stop();
+    EXPECT_FALSE(ps.isPlaying());
+    EXPECT_FALSE(sparks.isPlaying());
+    ps.Emit(15);  // a burst while stopped
+    EXPECT_EQ(ps.particleCount(), 15);
+    EXPECT_TRUE(ps.IsAlive());
+    w.time().timeScale = 0;
+    w.step(1);
+    EXPECT_EQ(ps.particleCount(), 15);  // scaled time held
+    ps.useUnscaledTime = true;
+    w.step(1);
+    EXPECT_EQ(ps.particleCount(), 0);
+    ASSERT_TRUE(ps.call("Emit", Value(3)));
+    EXPECT_EQ(ps.particleCount(), 3);
+    fx.setActive(false);
+    EXPECT_EQ(ps.particleCount(), 0);
+}
+
+TEST(Renderers, HidingAndSkinSwapsAreObservable) {
+    World w;
+    auto& gun = w.createObject("AK");
+    auto& body = gun.addComponent<SkinnedMeshRenderer>();
+    auto& scope = gun.addComponent<MeshRenderer>();
+    EXPECT_EQ(body.shape, MeshShape::Mesh);
+    const TypeInfo* t = TypeRegistry::find("SkinnedMeshRenderer");
+    std::string err;
+    ASSERT_TRUE(t->findField("material")->set(body, json::parse(R"({"mainTexture": "ak_gold", "color": "#FF000080"})"),
+                                              nullptr, err))
+        << err;
+    EXPECT_EQ(body.material.mainTexture, "ak_gold");
+    EXPECT_NEAR(body.material.color.a, 128 / 255.0f, 1e-6);
+    EXPECT_FALSE(t->findField("material")->set(body, json::parse(R"({"mainTex": "x"})"), nullptr, err));
+    EXPECT_NE(err.find("mainTex"), std::string::npos);
+    EXPECT_EQ(gun.getComponents<Renderer>().size(), 2u);
+    scope.setEnabled(false);
+    EXPECT_FALSE(scope.isVisible());
+    EXPECT_TRUE(body.isVisible());
+    auto& light = gun.addComponent<Light>();
+    light.intensity = 8;
+    EXPECT_TRUE(light.isLit());
+    light.intensity = 0;
+    EXPECT_FALSE(light.isLit());
+    auto errs = Renderer::staticType().validate(scope);
+    EXPECT_TRUE(errs.empty());
+    scope.shape = MeshShape::Mesh;
+    EXPECT_EQ(MeshRenderer::staticType().validate(scope).size(), 1u);
+}
