@@ -179,6 +179,12 @@ ClipPtr AudioOut::clip(std::string_view name) {
     return nullptr;
 }
 
+ClipPtr AudioOut::findClip(std::string_view name) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = clips_.find(name);
+    return it != clips_.end() ? it->second : nullptr;
+}
+
 std::vector<std::string> AudioOut::clipNames() const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<std::string> out;

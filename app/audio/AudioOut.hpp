@@ -40,6 +40,7 @@ public:
     void addClip(ClipPtr clip);
     // Exact name, else the placeholder its name suggests, else null (reported once).
     ClipPtr clip(std::string_view name);
+    ClipPtr findClip(std::string_view name) const;  // exact name only
     std::vector<std::string> clipNames() const;
 
     VoiceId play(std::string_view clipName, const VoiceParams& params = {});

@@ -107,6 +107,7 @@ private:
     bool inStartQueue_ = false;
     int sequenceCount_ = 0;
     int invokeCount_ = 0;
+    std::size_t listIndex_ = 0;  // position in the world's update list
 };
 
 }  // namespace eng

@@ -123,6 +123,8 @@ private:
     bool awakePending_ = true;  // creation callbacks wait for first activation
     bool destroyPending_ = false;
     bool dontDestroyOnLoad_ = false;
+    bool inLoadBatch_ = false;
+    std::size_t ownedIndex_ = 0;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

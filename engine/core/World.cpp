@@ -1,6 +1,7 @@
 #include "engine/core/World.hpp"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
@@ -32,20 +33,27 @@ World* World::current() { return g_current; }
 GameObject& World::createObject(std::string name, GameObject* parent) {
     auto go = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
     GameObject* p = go.get();
+    p->ownedIndex_ = owned_.size();
     owned_.push_back(std::move(go));
     p->parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(p);
-    if (loadDepth_ > 0) loadedObjects_.push_back(p);
+    if (loadDepth_ > 0) {
+        p->inLoadBatch_ = true;
+        loadedObjects_.emplace_back(p);
+    }
     p->activeInHierarchy_ = p->activeSelf_ && (!parent || parent->activeInHierarchy_);
     return *p;
 }
 
-void World::registerComponent(Component* c) { components_.push_back(c); }
+void World::registerComponent(Component* c) {
+    c->listIndex_ = components_.size();
+    components_.push_back(c);
+}
 
 void World::queueStart(Component* c) {
     if (c->started_ || c->inStartQueue_) return;
     c->inStartQueue_ = true;
-    pendingStart_.push_back(c);
+    pendingStart_.emplace_back(c);
 }
 
 void World::wakeComponent(Component* c) {
@@ -145,17 +153,11 @@ void World::dontDestroyOnLoad(GameObject* go) {
 void World::detachComponent(Component* c) {
     sequences_.stopAll(c);
     if (c->invokeCount_ > 0) cancelInvokes(c, {});
-    for (auto& p : components_)
-        if (p == c) {
-            p = nullptr;
-            componentsDirty_ = true;
-            break;
-        }
-    if (c->inStartQueue_) {
-        for (auto& p : pendingStart_)
-            if (p == c) p = nullptr;
-        c->inStartQueue_ = false;
+    if (c->listIndex_ < components_.size() && components_[c->listIndex_] == c) {
+        components_[c->listIndex_] = nullptr;
+        componentsDirty_ = true;
     }
+    c->inStartQueue_ = false;  // its handle in pendingStart_ reads empty once it is deleted
     for (System* s : systemOrder_) s->onComponentDestroyed(*c);
 }
 
@@ -180,7 +182,7 @@ void World::destroyComponentNow(Component* c) {
         }
 }
 
-void World::destroyNow(GameObject* go) {
+void World::destroyNow(GameObject* go, bool unlinkFromParent) {
     // Collect the subtree (pre-order) while it is intact.
     std::vector<GameObject*> tree;
     std::function<void(GameObject*)> collect = [&](GameObject* g) {
@@ -210,23 +212,22 @@ void World::destroyNow(GameObject* go) {
         for (auto& c : g->components_) detachComponent(c.get());
         for (System* s : systemOrder_) s->onObjectDestroyed(*g);
     }
-    auto& list = go->parent_ ? go->parent_->children_ : roots_;
-    list.erase(std::remove(list.begin(), list.end(), go), list.end());
+    if (unlinkFromParent) {
+        auto& list = go->parent_ ? go->parent_->children_ : roots_;
+        list.erase(std::remove(list.begin(), list.end(), go), list.end());
+    }
     // Delete children before parents.
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
         GameObject* g = *it;
         g->components_.clear();
         g->children_.clear();
-        for (std::size_t i = 0; i < owned_.size(); ++i)
-            if (owned_[i].get() == g) {
-                std::swap(owned_[i], owned_.back());
-                owned_.pop_back();
-                break;
-            }
+        std::size_t i = g->ownedIndex_;
+        if (i != owned_.size() - 1) {
+            std::swap(owned_[i], owned_.back());
+            owned_[i]->ownedIndex_ = i;
+        }
+        owned_.pop_back();
     }
-    loadedObjects_.erase(std::remove_if(loadedObjects_.begin(), loadedObjects_.end(),
-                                        [&](GameObject* g) { return std::find(tree.begin(), tree.end(), g) != tree.end(); }),
-                         loadedObjects_.end());
 }
 
 void World::destroyImmediate(GameObject* go) {
@@ -236,11 +237,18 @@ void World::destroyImmediate(GameObject* go) {
 }
 
 void World::unloadSceneObjects(const std::vector<GameObject*>& keep) {
+    std::unordered_set<const GameObject*> kept(keep.begin(), keep.end());
+    auto goes = [&](GameObject* r) { return !r->dontDestroyOnLoad_ && !r->inLoadBatch_ && !kept.count(r); };
     std::vector<Ref<GameObject>> doomed;
     for (auto* r : roots_)
-        if (!r->dontDestroyOnLoad_ && std::find(keep.begin(), keep.end(), r) == keep.end()) doomed.emplace_back(r);
+        if (goes(r)) doomed.emplace_back(r);
+    // Unlink them from the roots in one pass, then destroy each.
+    roots_.erase(std::remove_if(roots_.begin(), roots_.end(), goes), roots_.end());
     for (auto& r : doomed)
-        if (GameObject* g = r.get()) destroyImmediate(g);
+        if (GameObject* g = r.get()) {
+            destroyQueue_.erase(std::remove(destroyQueue_.begin(), destroyQueue_.end(), g), destroyQueue_.end());
+            destroyNow(g, /*unlinkFromParent=*/false);
+        }
 }
 
 void World::flushDestroyed() {
@@ -338,16 +346,17 @@ void World::endLoad(bool sceneLoad) {
     if (loadDepth_ == 0 || --loadDepth_ > 0) return;
     auto loaded = std::move(loadedObjects_);
     loadedObjects_.clear();
-    // Scene order: sort the loaded objects by their position in the hierarchy.
-    std::vector<GameObject*> order;
+    // Wake in scene order: walk the hierarchy and pick the objects of this load.
+    std::vector<Ref<GameObject>> todo;
+    todo.reserve(loaded.size());
     std::function<void(GameObject*)> walk = [&](GameObject* g) {
-        order.push_back(g);
+        if (g->inLoadBatch_) {
+            g->inLoadBatch_ = false;
+            todo.emplace_back(g);
+        }
         for (auto* ch : g->children_) walk(ch);
     };
     for (auto* r : roots_) walk(r);
-    std::vector<Ref<GameObject>> todo;
-    for (auto* g : order)
-        if (std::find(loaded.begin(), loaded.end(), g) != loaded.end()) todo.emplace_back(g);
     for (auto& r : todo) {
         GameObject* g = r.get();
         if (!g || g->destroyPending_) continue;
@@ -428,21 +437,24 @@ void World::runStarts() {
     if (pendingStart_.empty()) return;
     const std::size_t n = pendingStart_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = pendingStart_[i];
+        Component* c = pendingStart_[i].get();
+        pendingStart_[i].reset();
         if (!c) continue;
-        pendingStart_[i] = nullptr;
         c->inStartQueue_ = false;
         // A component disabled before its first frame starts when it is enabled again.
         if (c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
         c->Start();
     }
-    pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
+                                       [](const Ref<Component>& r) { return !r; }),
+                        pendingStart_.end());
 }
 
 void World::compactLists() {
     if (!componentsDirty_) return;
     components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->listIndex_ = i;
     componentsDirty_ = false;
 }
 

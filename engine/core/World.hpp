@@ -152,7 +152,7 @@ private:
     void runStarts();
     void runInvokes();
     void flushDestroyed();
-    void destroyNow(GameObject* go);
+    void destroyNow(GameObject* go, bool unlinkFromParent = true);
     void destroyComponentNow(Component* c);
     void detachComponent(Component* c);
     void compactLists();
@@ -164,13 +164,13 @@ private:
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;  // attach order; nulls compacted at frame end
     bool componentsDirty_ = false;
-    std::vector<Component*> pendingStart_;
+    std::vector<Ref<Component>> pendingStart_;  // handles: entries may die before their Start
     std::vector<Invocation> invokes_;
     bool invokesDirty_ = false;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     std::vector<std::function<void()>> endOfFrame_;
-    std::vector<GameObject*> loadedObjects_;
+    std::vector<Ref<GameObject>> loadedObjects_;
     int loadDepth_ = 0;
     bool inFrame_ = false;
     std::unordered_map<std::type_index, std::unique_ptr<System>> systems_;

@@ -51,10 +51,12 @@ NavAgentParams NavMeshAgent::crowdParams() const {
     return p;
 }
 
-void NavMeshAgent::OnEnable() {
+void NavMeshAgent::join() {
     system_ = &world().system<NavigationSystem>();
     system_->registerAgent(this);
 }
+
+void NavMeshAgent::OnEnable() { join(); }
 
 void NavMeshAgent::OnDisable() {
     if (system_) system_->unregisterAgent(this);
@@ -64,7 +66,10 @@ void NavMeshAgent::OnDisable() {
 Crowd* NavMeshAgent::crowd() const { return system_ ? system_->crowd() : nullptr; }
 
 bool NavMeshAgent::ready() const {
-    if (!system_) return false;
+    if (!system_) {
+        if (!enabled() || isDestroyPending() || !gameObject().activeInHierarchy()) return false;
+        const_cast<NavMeshAgent*>(this)->join();
+    }
     system_->ensureBuilt();
     return crowdId_ >= 0 && crowd();
 }
@@ -120,7 +125,7 @@ NavPathStatus NavMeshAgent::pathStatus() const {
     return ready() ? crowd()->pathStatus(crowdId_) : NavPathStatus::Invalid;
 }
 float NavMeshAgent::remainingDistance() const { return ready() ? crowd()->remainingDistance(crowdId_) : 0.0f; }
-bool NavMeshAgent::isOnNavMesh() const { return isActiveAndEnabled() && ready() && crowd()->isOnMesh(crowdId_); }
+bool NavMeshAgent::isOnNavMesh() const { return ready() && crowd()->isOnMesh(crowdId_); }
 Vec3 NavMeshAgent::velocity() const { return ready() ? crowd()->velocity(crowdId_) : Vec3{}; }
 Vec3 NavMeshAgent::desiredVelocity() const { return ready() ? crowd()->desiredVelocity(crowdId_) : Vec3{}; }
 Vec3 NavMeshAgent::nextPosition() const {

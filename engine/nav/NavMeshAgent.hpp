@@ -65,7 +65,10 @@ public:
 private:
     friend class NavigationSystem;
     Crowd* crowd() const;
+    // Joins the crowd on first use too, so scripts on the same object can use the agent
+    // from their own OnEnable, whatever the component order.
     bool ready() const;
+    void join();
 
     int crowdId_ = -1;
     NavigationSystem* system_ = nullptr;

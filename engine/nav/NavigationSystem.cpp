@@ -130,15 +130,31 @@ void NavigationSystem::syncAgent(NavMeshAgent& a) {
     a.placedAt_ = cur;
 }
 
-void NavigationSystem::markSourcesDirty() { sourcesDirty_ = true; }
+void NavigationSystem::markSourcesDirty() {
+    sourcesDirty_ = true;
+    autoBuildFailed_ = false;
+}
 
 void NavigationSystem::ensureBuilt() {
-    if (!sourcesDirty_ || building_) return;
+    if (building_) return;
+    if (!sourcesDirty_ && !mesh_ && !autoBuildFailed_) {
+        // While a scene wakes, an agent may ask before any source has: look for sources
+        // that exist but have not woken yet (at most once a frame).
+        const long long frame = world().time().frameCount();
+        if (frame != lastScanFrame_) {
+            lastScanFrame_ = frame;
+            if (world().findObjectOfType<NavMeshSource>() || world().findObjectOfType<NavMeshSurface>())
+                sourcesDirty_ = true;
+        }
+    }
+    if (!sourcesDirty_) return;
     building_ = true;
     NavMeshSurface* surface = world().findObjectOfType<NavMeshSurface>();
-    if (surface && !surface->bakedFile.empty()) load(surface->bakedFile);
-    else buildFromSources(surface ? surface->settings() : NavSettings{});
+    NavResult r = surface && !surface->bakedFile.empty()
+                      ? load(surface->bakedFile)
+                      : buildFromSources(surface ? surface->settings() : NavSettings{});
     sourcesDirty_ = false;
+    autoBuildFailed_ = !r.ok();
     building_ = false;
 }
 
@@ -183,6 +199,14 @@ void NavigationSystem::update() {
     ensureBuilt();
     if (!crowd_) return;
     const float dt = world().time().deltaTime();
+    // An agent that joined early from another script but was switched off before waking.
+    std::vector<NavMeshAgent*> gone;
+    for (NavMeshAgent* a : agents_)
+        if (!a->enabled() || !a->gameObject().activeInHierarchy()) gone.push_back(a);
+    for (NavMeshAgent* a : gone) {
+        unregisterAgent(a);
+        a->system_ = nullptr;
+    }
     for (NavMeshAgent* a : agents_) syncAgent(*a);
     if (dt > 0.0f) crowd_->update(dt);
     for (NavMeshAgent* a : agents_) {

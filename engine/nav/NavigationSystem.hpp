@@ -8,7 +8,8 @@
 //     baked with the settings of the scene's NavMeshSurface (defaults without one);
 //   - load(path): a mesh baked earlier and saved with saveBaked(path).
 // Source-declared geometry is baked lazily: when the scene has loaded, or as soon as an
-// agent or a query needs the mesh, whichever comes first.
+// agent or a query needs the mesh, whichever comes first. Each bake replaces the mesh
+// before it; agents carry on toward their destinations on the new one.
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,8 @@ private:
     std::string lastError_;
     bool sourcesDirty_ = false;
     bool building_ = false;
+    bool autoBuildFailed_ = false;
+    long long lastScanFrame_ = -1;
 };
 
 }  // namespace eng

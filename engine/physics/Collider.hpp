@@ -70,7 +70,8 @@ private:
     Vec3 lastPosition_{};
     Quat lastRotation_{};
     bool wantsPhysics_ = false;  // between OnEnable and OnDisable
-    bool failed_ = false;        // its shape was refused; retried when it changes
+    bool failed_ = false;        // its shape was refused; retried every step
+    bool failLogged_ = false;
 };
 
 class BoxCollider : public Collider {

@@ -66,15 +66,15 @@ void PhysicsSystem::colliderEnabled(Collider& c) { bind(c); }
 
 void PhysicsSystem::colliderDisabled(Collider& c) { unbind(c); }
 
-void PhysicsSystem::bind(Collider& c) {
+void PhysicsSystem::bind(Collider& c, bool report) {
     if (c.binding_ != Collider::Binding::None) return;
-    if (!c.wantsPhysics_ || !c.gameObject().activeInHierarchy()) return;
+    if (!c.wantsPhysics_ || c.isDestroyPending() || !c.gameObject().activeInHierarchy()) return;
     Rigidbody* owner = ownerFor(c);
     Transform& t = c.transform();
     ShapeDesc sd = c.shape(t.lossyScale());
     sd.user = userOf(c);
     Collider::ShapeKey key{sd, c.isTrigger};
-    bool sameFailure = c.failed_ && key == c.key_;
+    if (!(c.failed_ && key == c.key_)) c.failLogged_ = false;
     if (c.failed_) {
         failed_.erase(std::remove(failed_.begin(), failed_.end(), &c), failed_.end());
         c.failed_ = false;
@@ -104,7 +104,10 @@ void PhysicsSystem::bind(Collider& c) {
     if (!PhysicsWorld::validate(d, err)) {
         // Kept aside and tried again at each step: code often sets the fields of a
         // collider it has just added.
-        if (!sameFailure) complain(c, err);
+        if (report && !c.failLogged_) {
+            complain(c, err);
+            c.failLogged_ = true;
+        }
         c.owner_ = nullptr;
         c.failed_ = true;
         failed_.push_back(&c);
@@ -314,7 +317,7 @@ void PhysicsSystem::syncBefore() {
     if (!failed_.empty()) {
         std::vector<Collider*> retry = failed_;
         for (Collider* c : retry) {
-            if (c->failed_) bind(*c);
+            if (c->failed_) bind(*c, true);
         }
     }
     for (std::size_t i = 0; i < bodies_.size(); ++i) {
@@ -450,6 +453,15 @@ void PhysicsSystem::deliverEvents() {
                 else r.OnCollisionExit(col);
             });
         }
+    }
+}
+
+void PhysicsSystem::onObjectDestroyed(GameObject& go) {
+    for (auto& comp : go.components()) {
+        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) rigidbodyDisabled(*rb);
+    }
+    for (auto& comp : go.components()) {
+        if (auto* col = dynamic_cast<Collider*>(comp.get())) unbind(*col);
     }
 }
 

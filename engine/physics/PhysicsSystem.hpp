@@ -22,6 +22,7 @@ namespace eng {
 class Collider;
 class Rigidbody;
 class Component;
+class GameObject;
 
 class PhysicsSystem : public System {
 public:
@@ -34,6 +35,7 @@ public:
     const PhysicsWorld& physics() const { return physics_; }
 
     void fixedStep(float dt) override;
+    void onObjectDestroyed(GameObject& go) override;
     void onComponentDestroyed(Component& c) override;
 
     // Pushes transform, layer and field changes into the bodies now.
@@ -50,7 +52,8 @@ public:
     void applyRigidbody(Rigidbody& rb);  // push changed fields now
 
 private:
-    void bind(Collider& c);
+    // `report`: log a refused shape (once per shape), else stay quiet.
+    void bind(Collider& c, bool report = false);
     void unbind(Collider& c);
     void rebuildParts(Rigidbody& rb);
     void syncBefore();

@@ -58,26 +58,32 @@ bool ContentStore::parseJson(const std::string& text, const std::string& file, j
         errors.push_back({file, "", "file is larger than the limit of " + std::to_string(limits.maxFileBytes) + " bytes"});
         return false;
     }
-    bool tooDeep = false;
-    int maxDepth = limits.maxDepth;
-    json::parser_callback_t cb = [&](int depth, json::parse_event_t, json&) {
-        if (depth > maxDepth) tooDeep = true;
-        return !tooDeep;
-    };
-    try {
-        out = json::parse(text, cb, /*allow_exceptions=*/true, /*ignore_comments=*/false);
-    } catch (const json::exception& e) {
-        if (tooDeep) {
-            errors.push_back({file, "", "nesting deeper than " + std::to_string(maxDepth)});
-            return false;
+    // Depth is checked on the raw text first: much cheaper than a parser callback.
+    const int maxDepth = limits.maxDepth;
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char ch = text[i];
+        if (inString) {
+            if (ch == '\\') ++i;
+            else if (ch == '"') inString = false;
+        } else if (ch == '"') {
+            inString = true;
+        } else if (ch == '[' || ch == '{') {
+            if (++depth > maxDepth) {
+                errors.push_back({file, "", "nesting deeper than " + std::to_string(maxDepth)});
+                return false;
+            }
+        } else if (ch == ']' || ch == '}') {
+            --depth;
         }
+    }
+    try {
+        out = json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/false);
+    } catch (const json::exception& e) {
         std::string what = e.what();
         auto pos = what.find("] ");
         errors.push_back({file, "", "malformed JSON: " + (pos == std::string::npos ? what : what.substr(pos + 2))});
-        return false;
-    }
-    if (tooDeep) {
-        errors.push_back({file, "", "nesting deeper than " + std::to_string(maxDepth)});
         return false;
     }
     return true;

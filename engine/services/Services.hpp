@@ -43,8 +43,9 @@ public:
     // The process-wide services; their queue is MainThreadQueue::main().
     static Services& instance();
 
-    // Rebuilds the backends from new settings. Callbacks still queued for the
-    // old backends are dropped; downloads in flight carry on.
+    // Rebuilds the backends from new settings (call it at start-up, before
+    // anyone keeps a reference to ads() and the others). Callbacks still queued
+    // for the old backends are dropped; downloads in flight carry on.
     void configure(const ServiceSettings& settings);
     const ServiceSettings& settings() const { return settings_; }
 

@@ -9,19 +9,10 @@ namespace sf {
 
 ENG_REGISTER_COMPONENT(EventSystemChecker) {}
 
-namespace {
-// While a scene wakes, objects after this one are not flagged active yet, so judge by
-// the objects' own switches.
-bool switchedOn(const eng::GameObject& go) {
-    for (const eng::GameObject* g = &go; g; g = g->parent())
-        if (!g->activeSelf()) return false;
-    return true;
-}
-}  // namespace
-
 void EventSystemChecker::Awake() {
-    for (auto* es : world().findObjectsOfType<eng::EventSystem>(true))
-        if (!es->isDestroyPending() && switchedOn(es->gameObject())) return;
+    // A dispatcher later in the same scene counts too: it is active, just not awake yet.
+    for (auto* es : world().findObjectsOfType<eng::EventSystem>())
+        if (!es->isDestroyPending()) return;
     eng::GameObject& go = world().createObject("EventSystem");
     go.addComponent<eng::EventSystem>();
     go.addComponent<eng::StandaloneInputModule>().forceModuleActive = true;

@@ -41,10 +41,8 @@ public:
         if (T* t = _instance.get()) return t;
         eng::World* w = eng::World::current();
         if (!w) return nullptr;
-        // Objects of a scene that is still waking are not flagged active yet, so judge
-        // them by their own switches.
-        for (T* found : w->findObjectsOfType<T>(true)) {
-            if (found->isDestroyPending() || !switchedOn(found->gameObject())) continue;
+        for (T* found : w->findObjectsOfType<T>()) {
+            if (found->isDestroyPending()) continue;  // a copy on its way out
             _instance = found;
             w->dontDestroyOnLoad(&found->gameObject());
             return found;
@@ -81,11 +79,6 @@ public:
 
 private:
     static std::string typeName() { return T::staticType().name; }
-    static bool switchedOn(const eng::GameObject& go) {
-        for (const eng::GameObject* g = &go; g; g = g->parent())
-            if (!g->activeSelf()) return false;
-        return true;
-    }
 };
 
 }  // namespace sf

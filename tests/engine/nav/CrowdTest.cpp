@@ -35,6 +35,7 @@ TEST_F(CrowdTest, AgentWalksAroundTheWallToItsTarget) {
         const Vec3 p = crowd.position(a);
         ASSERT_FALSE(navtest::insideWall(p, 0.3f)) << "frame " << frames << " at " << p.x << "," << p.z;
         ASSERT_NEAR(p.y, 0.0f, 0.2f);
+        ASSERT_TRUE(crowd.query().isOnMesh(p, 0.05f)) << "frame " << frames;
         maxSpeed = std::max(maxSpeed, crowd.velocity(a).length());
         maxDv = std::max(maxDv, (crowd.velocity(a) - prevVel).length());
         prevVel = crowd.velocity(a);
@@ -198,6 +199,7 @@ TEST(CrowdSwap, FiftyAgentsCrossingNeverOverlap) {
     int worstFrame = -1;
     for (int f = 0; f < 50 * 40; ++f) {
         crowd.update(kDt);
+        for (int id : ids) ASSERT_TRUE(crowd.query().isOnMesh(crowd.position(id), 0.05f)) << "frame " << f;
         for (int i = 0; i < kAgents; ++i)
             for (int j = i + 1; j < kAgents; ++j) {
                 const float d = flatDistance(crowd.position(ids[i]), crowd.position(ids[j]));

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
@@ -36,6 +37,9 @@ std::uint64_t fnv1a(const std::uint8_t* p, std::size_t n) {
     }
     return h;
 }
+
+volatile float g_sink;
+void keep(float v) { g_sink = v; }
 
 }  // namespace
 
@@ -277,4 +281,37 @@ TEST(NavMesh, RejectsBadBakedFiles) {
     NavMesh m;
     NavResult missing = m.load(tempPath("does_not_exist.nav"));
     EXPECT_NE(missing.error.find("cannot open"), std::string::npos) << missing.error;
+}
+
+TEST(NavMesh, RandomlyCorruptedTilesFailCleanlyOrStillWork) {
+    NavMesh mesh = navtest::bake(navtest::wallLevel());
+    const std::vector<std::uint8_t> good = mesh.serialize();
+    const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh.detour())->getTile(0);
+    ASSERT_TRUE(tile && tile->header);
+    const std::size_t tileAt = good.size() - static_cast<std::size_t>(tile->dataSize);
+    const std::size_t headerBytes = tileAt - 4;
+    std::mt19937 rng(1234);
+    int rejected = 0;
+    for (int i = 0; i < 400; ++i) {
+        std::vector<std::uint8_t> b = good;
+        // Mostly the header and polygon table, where the indices live.
+        const std::size_t span = i % 2 ? 600 : static_cast<std::size_t>(tile->dataSize);
+        const std::size_t at = tileAt + rng() % span;
+        b[at] = static_cast<std::uint8_t>(rng());
+        const std::uint64_t h = fnv1a(b.data() + headerBytes, b.size() - headerBytes);
+        std::memcpy(b.data() + headerBytes - 8, &h, 8);
+        NavMesh m;
+        NavResult r = m.deserialize(b.data(), b.size(), "fuzz");
+        if (!r) {
+            ++rejected;
+            EXPECT_NE(r.error.find("navmesh 'fuzz'"), std::string::npos) << r.error;
+            continue;
+        }
+        // Accepted data must still be safe to query.
+        NavQuery q(m);
+        NavPath p = q.findPath({0, 0, -5}, {0, 0, 5});
+        q.raycast({0, 0, -5}, {0, 0, 5});
+        keep(p.length());
+    }
+    EXPECT_GT(rejected, 0);
 }

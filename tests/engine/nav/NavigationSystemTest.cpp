@@ -36,6 +36,21 @@ Component& declare(GameObject& go, const std::string& type, const json& fields =
     return *c;
 }
 
+// A script that uses its object's agent from its own OnEnable, before the agent's turn.
+class SpawnProbe : public Component {
+    ENG_COMPONENT(SpawnProbe, Component)
+public:
+    bool onMesh = false, planned = false;
+    float remaining = -1;
+    void OnEnable() override {
+        auto* a = getComponent<NavMeshAgent>();
+        onMesh = a && a->isOnNavMesh();
+        planned = a && a->setDestination({0, 0, 5});
+        remaining = a ? a->remainingDistance() : -1;
+    }
+};
+ENG_REGISTER_COMPONENT(SpawnProbe) {}
+
 // The wall level as scene objects: a floor scaled to 20 x 0.2 x 20, an obstacle declared by a
 // box list, a separate island floor, and agents placed in it.
 struct SceneFixture : ::testing::Test {
@@ -44,8 +59,11 @@ struct SceneFixture : ::testing::Test {
 
     void SetUp() override { Log::clear(); }
 
-    void loadLevel(const std::vector<Vec3>& agentsAt = {}) {
+    // With probeFirst the agents come first in scene order, each with a SpawnProbe ahead of
+    // its NavMeshAgent, so they ask for the mesh before any geometry has woken.
+    void loadLevel(const std::vector<Vec3>& agentsAt = {}, bool probeFirst = false) {
         world.beginLoad();
+        if (probeFirst) addAgents(agentsAt, true);
         GameObject& floor = world.createObject("Floor");
         floor.transform().setPosition({0, -0.1f, 0});
         floor.transform().setLocalScale({20, 0.2f, 20});
@@ -57,14 +75,19 @@ struct SceneFixture : ::testing::Test {
         GameObject& island = world.createObject("Island");
         island.transform().setPosition({30, -0.1f, 0});
         declare(island, "NavMeshSource", {{"size", {6, 0.2, 6}}});
-        for (Vec3 p : agentsAt) {
-            GameObject& g = world.createObject("Agent");
-            g.transform().setPosition(p);
-            agents.push_back(static_cast<NavMeshAgent*>(&declare(g, "NavMeshAgent")));
-        }
+        if (!probeFirst) addAgents(agentsAt, false);
         world.endLoad();
     }
+    void addAgents(const std::vector<Vec3>& at, bool withProbe) {
+        for (Vec3 p : at) {
+            GameObject& g = world.createObject("Agent");
+            g.transform().setPosition(p);
+            if (withProbe) probes.push_back(&g.addComponent<SpawnProbe>());
+            agents.push_back(static_cast<NavMeshAgent*>(&declare(g, "NavMeshAgent")));
+        }
+    }
     std::vector<NavMeshAgent*> agents;
+    std::vector<SpawnProbe*> probes;
 };
 
 }  // namespace
@@ -93,6 +116,19 @@ TEST_F(SceneFixture, SceneSourcesBakeAtLoadAndAgentsReachTargetsAroundTheWall) {
     EXPECT_LT(flatDistance(b.transform().position(), {3, 0, -6}), 0.1f);
     EXPECT_TRUE(facedTheWay) << "agent turned to face where it walks";
     EXPECT_EQ(a.remainingDistance(), 0.0f);
+}
+
+TEST_F(SceneFixture, ScriptsCanUseTheAgentWhileTheSceneWakes) {
+    loadLevel({{0, 0, -5}}, true);
+    ASSERT_EQ(probes.size(), 1u);
+    EXPECT_TRUE(probes[0]->onMesh);
+    EXPECT_TRUE(probes[0]->planned);
+    EXPECT_GT(probes[0]->remaining, 12.0f);
+    EXPECT_EQ(nav.crowd()->agentCount(), 1);
+    for (int f = 0; f < 50 * 8 && agents[0]->hasPath(); ++f) world.step(kDt);
+    EXPECT_LT(flatDistance(agents[0]->transform().position(), {0, 0, 5}), 0.1f);
+    agents[0]->gameObject().setActive(false);
+    EXPECT_EQ(nav.crowd()->agentCount(), 0);
 }
 
 TEST_F(SceneFixture, IslandTargetIsPartial) {

@@ -723,3 +723,59 @@ TEST(PhysicsValidation, BadDescriptionsAreRejectedWithAReason) {
     w.setMass(ok, -1);  // ignored
     EXPECT_EQ(w.mass(ok), 1.0f);
 }
+
+TEST(PhysicsSimulation, GroupsEmptyBodiesAndHulls) {
+    PhysicsWorld w;
+    w.addBody(staticBox({0, -0.5f, 0}, {20, 0.5f, 20}));
+    // Two overlapping dynamic boxes of one group do not push each other apart.
+    BodyDesc a = dynamicBox({0, 0.5f, 0}, {0.5f, 0.5f, 0.5f});
+    a.group = 7;
+    BodyDesc b = a;
+    b.position = {0.5f, 0.5f, 0};
+    BodyId ia = w.addBody(a), ib = w.addBody(b);
+    // A shapeless body falls through everything.
+    BodyDesc ghost = dynamicBox({5, 1, 0}, {});
+    ghost.shapes.clear();
+    BodyId ig = w.addBody(ghost);
+    ASSERT_NE(ig, kNoBody);
+    // A convex hull (a pyramid on its square base) rests on its base.
+    auto pyramid = std::make_shared<TriangleMesh>();
+    pyramid->vertices = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}, {0, 1.5f, 0}};
+    BodyDesc hd = dynamicBox({-5, 2, 0}, {});
+    hd.shapes = {ShapeDesc::hull(pyramid)};
+    BodyId ih = w.addBody(hd);
+    ASSERT_NE(ih, kNoBody);
+    for (int i = 0; i < 100; ++i) w.step(kStep);
+    EXPECT_NEAR(w.position(ia).x, 0.0f, 1e-3f);
+    EXPECT_NEAR(w.position(ib).x, 0.5f, 1e-3f);
+    EXPECT_LT(w.position(ig).y, -5.0f);
+    EXPECT_NEAR(w.position(ih).y, 0.0f, 0.06f);  // Bullet pads hulls by its margin
+    EXPECT_LT(Quat::angle(w.rotation(ih), Quat{}), 2.0f);
+    for (const ContactEvent& e : w.events()) EXPECT_FALSE((e.a == ia && e.b == ib)) << "same group touched";
+    // Putting b in another group separates the pair.
+    w.setGroup(ib, 8);
+    for (int i = 0; i < 30; ++i) w.step(kStep);
+    EXPECT_GT(w.position(ib).x - w.position(ia).x, 0.95f);
+}
+
+TEST(PhysicsEvents, SleepingBodiesKeepTheirContactAndRenumberedShapesReenter) {
+    PhysicsWorld w;
+    BodyDesc zone = staticBox({0, 0, 0}, {3, 3, 3});
+    zone.isTrigger = true;
+    BodyId z = w.addBody(zone);
+    BodyId floor = w.addBody(staticBox({0, -0.5f, 0}, {10, 0.5f, 10}));
+    BodyId box = w.addBody(dynamicBox({0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}));
+    for (int i = 0; i < 200; ++i) w.step(kStep);
+    EXPECT_TRUE(w.isSleeping(box));
+    EXPECT_EQ(phaseFor(w, floor, false), "stay");
+    EXPECT_EQ(phaseFor(w, z, true), "stay");
+    // Same shape count: the pair goes on.
+    w.setShapes(box, {ShapeDesc::box({0.5f, 0.5f, 0.5f})});
+    w.step(kStep);
+    EXPECT_EQ(phaseFor(w, z, true), "stay");
+    // A second shape renumbers the parts: the pairs start again with no exit.
+    w.setShapes(box, {ShapeDesc::box({0.5f, 0.5f, 0.5f}), ShapeDesc::sphere(0.3f, {0, 0.8f, 0})});
+    w.step(kStep);
+    EXPECT_EQ(phaseFor(w, z, true), "enter,enter");
+    EXPECT_EQ(phaseFor(w, floor, false), "enter");
+}

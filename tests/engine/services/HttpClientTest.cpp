@@ -209,21 +209,18 @@ TEST_F(HttpFixture, FailuresCarryAClearError) {
         {"/to-ftp", HttpRequest::Kind::Text, "not http or https", 302},
         {"/to-file", HttpRequest::Kind::Text, "not http or https", 302},
     };
-    std::vector<HttpClient::Handle> handles;
-    for (const auto& c : cases)
-        handles.push_back(c.kind == HttpRequest::Kind::Text ? client.fetchText(server.url(c.path))
-                                                            : client.fetchImage(server.url(c.path)));
-    for (std::size_t i = 0; i < handles.size(); ++i) {
-        const auto& h = handles[i];
-        SCOPED_TRACE(cases[i].path);
-        auto t0 = std::chrono::steady_clock::now();
+    // One at a time: the test server's listen backlog is small, and a dropped
+    // connection attempt costs a second of TCP retry.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto h = c.kind == HttpRequest::Kind::Text ? client.fetchText(server.url(c.path))
+                                                  : client.fetchImage(server.url(c.path));
         ASSERT_TRUE(finish(h));
-        fprintf(stderr, "TIMING %s %ld\n", cases[i].path, (long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()-t0).count());
         EXPECT_FALSE(h->ok());
-        EXPECT_NE(h->error().find(cases[i].errorPart), std::string::npos) << h->error();
-        EXPECT_NE(h->error().find(cases[i].path), std::string::npos) << "names the address: " << h->error();
-        if (cases[i].status) {
-            EXPECT_EQ(h->status(), cases[i].status);
+        EXPECT_NE(h->error().find(c.errorPart), std::string::npos) << h->error();
+        EXPECT_NE(h->error().find(c.path), std::string::npos) << "names the address: " << h->error();
+        if (c.status) {
+            EXPECT_EQ(h->status(), c.status);
         }
         EXPECT_TRUE(h->body().empty());
         EXPECT_TRUE(h->image().empty());

@@ -88,8 +88,8 @@ TEST(Button, ClickRunsBoundOperationOnlyWhenReleaseAndPressAreOnIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ButtonScene s;
-        if (c.setup) c.setup(s);
         Ref<uitest::Counter> counter = s.counter;
+        if (c.setup) c.setup(s);
         s.press(c.from, c.to);
         EXPECT_EQ(counter ? counter->hits : 0, c.clicks);
     }

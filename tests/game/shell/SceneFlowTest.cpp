@@ -253,8 +253,9 @@ TEST_F(SceneFlowTest, MenuLaunchShowsTheLoadingBarAndLoadsAfterTwoSeconds) {
     run(1.0);
     // Pressing again (or the other button) during the wait changes nothing.
     object("/Canvas/StoryButton")->getComponent<eng::Button>()->Press();
-    levelButton->Press();
+    ASSERT_TRUE(find<sf::ShellMenu>()->call("StartLevel", eng::Value(5)));
     EXPECT_EQ(sf::GameConfiguration::GetIntegerGameKeyValue("typee"), 1);
+    EXPECT_EQ(sf::GameConfiguration::GetIntegerGameKeyValue("lvlSelected"), 1);
     run(0.9);
     EXPECT_FALSE(loading->start);
     EXPECT_EQ(active(), "MainMenu");

@@ -98,8 +98,8 @@ TEST_F(ShellComponentsTest, NamedSceneLoadHidesTheTopBarWaitsThenShowsProgress) 
     run(0.9);
     EXPECT_FALSE(ui.async);
     EXPECT_FLOAT_EQ(s.value(), 0.0f);
-    run(0.2);
-    ASSERT_TRUE(ui.async);
+    ASSERT_TRUE(runUntil([&] { return ui.async != nullptr; }, 0.2));
+    EXPECT_EQ(active(), "");
     float seen = 0;
     ASSERT_TRUE(runUntil([&] {
         if (sref) seen = std::max(seen, sref->value());

@@ -1,0 +1,194 @@
+#include "app/DesktopApp.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "app/audio/AudioOut.hpp"
+#include "app/audio/EngineAudio.hpp"
+#include "app/platform/DesktopInput.hpp"
+#include "app/platform/Diag.hpp"
+#include "app/platform/FrameStats.hpp"
+#include "app/platform/Window.hpp"
+#include "app/render/Renderer2D.hpp"
+#include "app/render/Renderer3D.hpp"
+#include "app/render/SceneView.hpp"
+#include "app/render/Screenshot.hpp"
+#include "engine/audio/AudioSystem.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
+#include "engine/input/Screen.hpp"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+std::string DesktopApp::defaultDataDir() {
+    char* p = SDL_GetPrefPath("StrikeForce", "StrikeForce");
+    if (!p) return (fs::temp_directory_path() / "StrikeForce").string();
+    std::string s = p;
+    SDL_free(p);
+    return s;
+}
+
+namespace {
+
+KeyBindings loadBindings(const DesktopOptions& o, const std::string& dataDir) {
+    KeyBindings k = KeyBindings::defaults();
+    std::string err;
+    const std::string shipped = (fs::path(o.contentDir) / "desktop" / "keybindings.json").string();
+    std::error_code ec;
+    if (fs::exists(shipped, ec) && !k.loadFile(shipped, err)) diag("key bindings: " + err + "; using built-in keys");
+    const std::string user = (fs::path(dataDir) / "keybindings.json").string();
+    if (fs::exists(user, ec)) {
+        if (!k.loadFile(user, err)) diag("key bindings: " + err + "; using the default keys");
+    } else {
+        // First run: leave a copy of the defaults where players can edit it.
+        fs::create_directories(dataDir, ec);
+        if (!k.saveFile(user, err)) diag("key bindings: " + err);
+    }
+    return k;
+}
+
+void drawOverlay(Renderer2D& ui, int w, int h, const std::string& line) {
+    ui.begin(w, h);
+    TextStyle st;
+    st.size = 14;
+    st.color = {0.7f, 1.0f, 0.7f, 1};
+    st.wrap = false;
+    float tw = 0, th = 0;
+    ui.font().measure(line, st.size, 0, tw, th);
+    ui.drawRect({6, 6, tw + 12, th + 6}, {0, 0, 0, 0.6f});
+    ui.drawText(line, {12, 9, tw + 4, th}, st);
+    ui.end();
+}
+
+}  // namespace
+
+int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
+    setDiagSink([](std::string_view line) { eng::Log::write(line); });
+    eng::Log::setEcho(true);
+
+    Window window;
+    WindowOptions wo;
+    wo.title = o.title;
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.fullscreen = o.fullscreen;
+    wo.vsync = o.vsync && o.screenshotPath.empty();
+    std::string err;
+    if (!window.open(wo, err)) {
+        diag("desktop: " + err);
+        setDiagSink({});
+        return 1;
+    }
+    diag("desktop: " + window.glRenderer());
+
+    TextureCache textures;
+    textures.init(o.contentDir);
+    Renderer3D r3;
+    Renderer2D r2;
+    if (!r3.init(textures, err) || !r2.init(textures, err)) {
+        diag("desktop: " + err);
+        setDiagSink({});
+        return 1;
+    }
+    if (!r2.loadFont(defaultUiFontPath(), err)) diag("desktop: " + err + " (texts will not show)");
+    SceneView view(r3, r2, textures);
+
+    const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
+    DesktopInput input(loadBindings(o, dataDir));
+    input.setMouseLookEnabled(o.mouseLook);
+    eng::Screen::of(world).setSize(window.width(), window.height());
+
+    AudioOut audio;
+    AudioOptions ao;
+    ao.enabled = o.audio;
+    audio.open(ao);
+    diag("desktop: " + audio.status());
+    audio.loadClips(o.contentDir);
+    auto backend = std::make_shared<EngineAudio>(audio, world);
+    eng::AudioSystem& sound = eng::AudioSystem::of(world);
+    EngineAudio::registerClips(audio, sound.clips());
+    sound.setBackend(backend);
+
+    FrameStats stats(240);
+    FrameClock clock;
+    clock.tick();
+    bool overlay = o.overlay;
+    std::string overlayLine;
+    std::vector<InputEvent> events;
+    int screenshots = 0;
+    long frame = 0;
+    bool running = true;
+    while (running) {
+        events.clear();
+        if (!window.pollEvents(events)) running = false;
+        for (const InputEvent& e : events) input.handle(e, world);
+        bool takeShot = false;
+        for (Action a : input.takeAppActions()) {
+            if (a == Action::Fullscreen) window.toggleFullscreen();
+            if (a == Action::Overlay) overlay = !overlay;
+            if (a == Action::Screenshot) takeShot = true;
+        }
+        if (eng::Screen::of(world).width() != window.width() || eng::Screen::of(world).height() != window.height())
+            eng::Screen::of(world).setSize(window.width(), window.height());
+        input.update(world);
+        if (window.relativeMouse() != input.mouseLook()) window.setRelativeMouse(input.mouseLook());
+
+        if (o.beforeFrame) o.beforeFrame(world, frame);
+        const double wall = clock.tick();
+        // A stall (window drag, breakpoint) must not turn into one huge step.
+        const float dt = o.fixedStep > 0 ? o.fixedStep : static_cast<float>(std::clamp(wall, 0.0, 0.25));
+        world.step(dt);
+        backend->frame(dt);
+
+        view.drawWorld(world, window.width(), window.height());
+        view.drawUi(world, window.width(), window.height());
+        if (frame > 0) stats.add(wall);
+        if (overlay) {
+            if (frame % 15 == 0) {
+                char buf[200];
+                std::snprintf(buf, sizeof buf, "%s  |  %d shapes, %d draws  |  %d ui  |  %d voices",
+                              stats.summary().c_str(), r3.stats().instances, r3.stats().drawCalls,
+                              view.stats().uiElements, audio.activeVoices());
+                overlayLine = buf;
+            }
+            drawOverlay(r2, window.width(), window.height(), overlayLine);
+        }
+
+        ++frame;
+        const bool last = o.frames > 0 && frame >= o.frames;
+        if (last && !o.screenshotPath.empty()) {
+            if (saveScreenshot(o.screenshotPath, window.width(), window.height(), err))
+                diag("desktop: screenshot " + o.screenshotPath);
+            else
+                diag("desktop: " + err);
+        }
+        if (takeShot) {
+            std::error_code ec;
+            fs::create_directories(dataDir, ec);
+            std::string path = (fs::path(dataDir) / ("screenshot-" + std::to_string(++screenshots) + ".png")).string();
+            if (saveScreenshot(path, window.width(), window.height(), err)) diag("desktop: screenshot " + path);
+            else diag("desktop: " + err);
+        }
+        window.swap();
+        if (last || eng::Application::isQuitting()) running = false;
+    }
+    if (o.frames > 0)
+        diag("desktop: " + std::to_string(frame) + " frames at " + std::to_string(window.width()) + "x" +
+             std::to_string(window.height()) + ": " + stats.summary());
+    if (!eng::Application::isQuitting()) world.quit();
+    // The world may outlive the window: give it back a silent backend.
+    sound.setBackend(nullptr);
+    audio.close();
+    window.setRelativeMouse(false);
+    setDiagSink({});
+    return 0;
+}
+
+}  // namespace app

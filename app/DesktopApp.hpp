@@ -1,0 +1,50 @@
+#pragma once
+// The desktop game's frame loop around an engine world: window, input, drawing
+// and sound. The game itself is unaware of it; it only sees the engine models.
+//
+//   app::DesktopApp app;
+//   return app.run(world, options);
+//
+// Keys handled by the front end itself: F11 full screen, F3 performance
+// overlay, F12 screenshot (into the data folder); see content/desktop/keybindings.json.
+#include <functional>
+#include <string>
+
+namespace eng {
+class World;
+}
+
+namespace app {
+
+struct DesktopOptions {
+    std::string title = "Strike Force";
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+    bool audio = true;
+    bool overlay = false;    // performance overlay shown from the start
+    bool mouseLook = true;   // capture the mouse for looking during play
+    std::string contentDir = "content";
+    std::string dataDir;     // user data (key bindings, screenshots); empty = the platform's per-user folder
+    // --screenshot FILE --frames N: run N frames, save the last one as a PNG, quit.
+    // frames without a screenshot: run N frames, print frame-time figures, quit.
+    std::string screenshotPath;
+    int frames = 0;          // 0 = until the window is closed
+    float fixedStep = 0;     // > 0: the engine clock advances this much per frame (repeatable runs)
+    // Called once per frame before the world steps (e.g. to load the first scene).
+    std::function<void(eng::World&, long frame)> beforeFrame;
+};
+
+class DesktopApp {
+public:
+    // Runs until the window closes, the frame count is reached or the world asks
+    // to quit; then tells the world the application quits. Returns 0, or 1 when
+    // the window or GL could not be set up (the reason goes to the log).
+    int run(eng::World& world, const DesktopOptions& options);
+
+    // The per-user data folder used when DesktopOptions::dataDir is empty.
+    static std::string defaultDataDir();
+};
+
+}  // namespace app

@@ -1,0 +1,283 @@
+#include "app/render/SceneView.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/World.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/Light.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "engine/render/Renderer.hpp"
+#include "engine/ui/Graphic.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Selectable.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/UiSystem.hpp"
+
+namespace app {
+
+using eng::Color;
+using eng::Quat;
+using eng::Vec3;
+
+namespace {
+
+ShapeKind shapeOf(eng::MeshShape s) {
+    switch (s) {
+        case eng::MeshShape::Box: return ShapeKind::Box;
+        case eng::MeshShape::Sphere: return ShapeKind::Sphere;
+        case eng::MeshShape::Capsule: return ShapeKind::Capsule;
+        case eng::MeshShape::Cylinder: return ShapeKind::Cylinder;
+        case eng::MeshShape::Plane: return ShapeKind::Plane;
+        case eng::MeshShape::Quad: return ShapeKind::Quad;
+        case eng::MeshShape::Mesh: return ShapeKind::Mesh;
+    }
+    return ShapeKind::Box;
+}
+
+std::uint32_t hash32(std::uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352du;
+    x ^= x >> 15;
+    x *= 0x846ca68bu;
+    x ^= x >> 16;
+    return x;
+}
+float unit(std::uint32_t h) { return static_cast<float>(h & 0xffffff) / 16777216.0f; }
+
+// Particle ages when the model offers them; an even spread over the lifetime otherwise.
+template <class PS>
+std::vector<float> particleAges(const PS& ps) {
+    if constexpr (requires { ps.ages(); }) {
+        return std::vector<float>(ps.ages().begin(), ps.ages().end());
+    } else {
+        std::vector<float> ages(static_cast<size_t>(ps.particleCount()));
+        const float life = std::max(ps.startLifetime, 1e-3f);
+        const float span = std::min(life, std::max(ps.time(), 0.0f));
+        for (size_t i = 0; i < ages.size(); ++i)
+            ages[i] = ages.size() > 1 ? span * static_cast<float>(i) / static_cast<float>(ages.size() - 1) : 0.0f;
+        return ages;
+    }
+}
+
+}  // namespace
+
+std::string SceneView::stripRichText(const std::string& text) {
+    static const char* kTags[] = {"b", "/b", "i", "/i", "color", "/color", "size", "/size", "material", "/material"};
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '<') {
+            size_t close = text.find('>', i);
+            if (close != std::string::npos) {
+                std::string tag = text.substr(i + 1, close - i - 1);
+                std::string name = tag.substr(0, tag.find('='));
+                bool known = false;
+                for (const char* k : kTags) known |= name == k;
+                if (known) {
+                    i = close;
+                    continue;
+                }
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+void SceneView::addParticles(const eng::ParticleSystem& ps, DrawList& list) {
+    if (ps.particleCount() <= 0 || !ps.isActiveAndEnabled()) return;
+    const auto& tf = ps.transform();
+    const Vec3 origin = tf.position();
+    const Quat rot = tf.rotation();
+    const float life = std::max(ps.startLifetime, 1e-3f);
+    const Color c = ps.startColor;
+    const bool glow = c.r > 0.8f && c.b < 0.5f;  // fire, sparks and flashes add light
+    std::vector<float> ages = particleAges(ps);
+    // Each particle keeps a direction of its own (within a cone along the
+    // system's forward axis), so effects do not shimmer from frame to frame.
+    const auto seed = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&ps));
+    const int base = ps.totalEmitted() - static_cast<int>(ages.size());
+    for (size_t i = 0; i < ages.size(); ++i) {
+        std::uint32_t h = hash32(seed ^ hash32(static_cast<std::uint32_t>(base + static_cast<int>(i))));
+        float spread = 25.0f * eng::kDeg2Rad * std::sqrt(unit(h));
+        float around = 2.0f * eng::kPi * unit(hash32(h));
+        Vec3 dir{std::sin(spread) * std::cos(around), std::sin(spread) * std::sin(around), std::cos(spread)};
+        float age = std::clamp(ages[i], 0.0f, life);
+        float t = age / life;
+        Billboard b;
+        b.position = origin + rot * dir * (ps.startSpeed * age);
+        b.size = ps.startSize * (glow ? 1.0f - 0.5f * t : 1.0f + 0.8f * t);
+        b.rotation = 360.0f * unit(hash32(h + 7));
+        b.color = {c.r, c.g, c.b, c.a * (1.0f - t)};
+        b.style = BillboardStyle::SoftDisc;
+        b.additive = glow;
+        list.billboards.push_back(b);
+        ++stats_.particles;
+    }
+}
+
+void SceneView::gather(eng::World& world, const eng::Camera& cam, DrawList& list) {
+    list.clear();
+    const auto& ct = cam.transform();
+    list.camera.position = ct.position();
+    list.camera.rotation = ct.rotation();
+    list.camera.fovY = cam.fieldOfView;
+    list.camera.nearClip = cam.nearClipPlane;
+    list.camera.farClip = cam.farClipPlane;
+    list.camera.background = cam.backgroundColor;
+    list.fog = settings.fog;
+    list.light = settings.defaultLight;
+    const unsigned mask = static_cast<unsigned>(cam.cullingMask);
+    auto seen = [&](const eng::GameObject& go) { return (mask >> (go.layer() & 31)) & 1u; };
+
+    bool haveSun = false;
+    for (eng::Light* l : world.findObjectsOfType<eng::Light>()) {
+        if (!l->isLit()) continue;
+        if (l->type == eng::LightType::Directional) {
+            if (haveSun) continue;
+            haveSun = true;
+            list.light.direction = l->transform().forward();
+            list.light.color = l->color;
+            list.light.intensity = l->intensity;
+        } else if (settings.lightGlows && seen(l->gameObject())) {
+            Billboard b;
+            b.position = l->transform().position();
+            b.size = std::clamp(l->range * 0.25f, 0.3f, 3.0f);
+            b.color = {l->color.r, l->color.g, l->color.b, std::clamp(l->intensity * 0.35f, 0.0f, 0.8f)};
+            b.style = BillboardStyle::SoftDisc;
+            b.additive = true;
+            list.billboards.push_back(b);
+        }
+    }
+
+    for (eng::Renderer* r : world.findObjectsOfType<eng::Renderer>()) {
+        if (!r->isVisible() || !seen(r->gameObject())) continue;
+        const auto& t = r->transform();
+        DrawItem it;
+        it.shape = shapeOf(r->shape);
+        if (it.shape == ShapeKind::Mesh) it.mesh = r3_.mesh(r->mesh);
+        it.position = t.position();
+        it.rotation = t.rotation();
+        // `size` scales the unit primitive, like a local scale of its own.
+        it.scale = Vec3::scale(t.lossyScale(), r->size);
+        it.color = r->material.color;
+        it.texture = textures_.find(r->material.mainTexture);
+        list.items.push_back(it);
+        ++stats_.renderers;
+    }
+    for (eng::ParticleSystem* ps : world.findObjectsOfType<eng::ParticleSystem>())
+        if (seen(ps->gameObject())) addParticles(*ps, list);
+}
+
+void SceneView::drawWorld(eng::World& world, int width, int height) {
+    stats_ = {};
+    std::vector<eng::Camera*> cams = eng::Camera::allCameras(world);
+    if (cams.empty()) {
+        // Nothing looks at the scene: a plain background under the interface.
+        DrawList empty;
+        empty.camera.background = Color::black();
+        r3_.draw(empty, width, height);
+        return;
+    }
+    bool first = true;
+    for (eng::Camera* cam : cams) {
+        if (!cam->isActiveAndEnabled()) continue;
+        gather(world, *cam, list_);
+        list_.camera.clearColor = first;
+        r3_.draw(list_, width, height);
+        first = false;
+        ++stats_.cameras;
+    }
+}
+
+void SceneView::drawUi(eng::World& world, int width, int height) {
+    eng::UiSystem& ui = eng::UiSystem::of(world);
+    auto items = ui.drawList();
+    // Pressed and disabled controls tint their target graphic, as phones show them.
+    std::unordered_map<const eng::Graphic*, eng::SelectionState> tint;
+    for (eng::Selectable* s : world.findObjectsOfType<eng::Selectable>())
+        if (eng::Graphic* g = s->targetGraphic.get()) tint[g] = s->state();
+
+    const float H = static_cast<float>(height);
+    r2_.begin(width, height);
+    for (const auto& item : items) {
+        eng::Graphic* g = item.graphic;
+        if (!g || item.alpha <= 0.0f || item.toScreen.degenerate()) continue;
+        Color c = g->color;
+        c.a = item.alpha;
+        if (auto it = tint.find(g); it != tint.end() && it->second != eng::SelectionState::Normal) {
+            c.r *= 0.78f;
+            c.g *= 0.78f;
+            c.b *= 0.78f;
+            if (it->second == eng::SelectionState::Disabled) c.a *= 0.5f;
+        }
+        // Engine placement is y-up from the bottom-left; the UI renderer works
+        // y-down from the top-left, in local space as well as on screen.
+        const eng::Affine2& a = item.toScreen;
+        Xform2D xf{a.ax.x, -a.ax.y, -a.ay.x, a.ay.y, a.origin.x, H - a.origin.y};
+        Rect2 local{item.rect.min.x, -(item.rect.min.y + item.rect.size.y), item.rect.size.x, item.rect.size.y};
+        ++stats_.uiElements;
+
+        if (auto* img = dynamic_cast<eng::Image*>(g)) {
+            ImageStyle st;
+            st.color = c;
+            st.texture = textures_.find(img->sprite);
+            if (st.texture != kNoTexture && !eng::Image::spriteSizes().count(img->sprite))
+                eng::Image::spriteSizes()[img->sprite] = {static_cast<float>(textures_.width(st.texture)),
+                                                          static_cast<float>(textures_.height(st.texture))};
+            if (img->type == eng::ImageType::Filled) {
+                st.fillAmount = img->fillAmount;
+                st.fillOrigin = img->fillOrigin;
+                st.clockwise = img->fillClockwise;
+                st.fill = img->fillMethod == eng::FillMethod::Horizontal ? FillMethod::Horizontal
+                          : img->fillMethod == eng::FillMethod::Vertical ? FillMethod::Vertical
+                                                                          : FillMethod::Radial360;
+            }
+            if (img->preserveAspect && st.texture != kNoTexture && local.w > 0 && local.h > 0) {
+                float ta = static_cast<float>(textures_.width(st.texture)) /
+                           static_cast<float>(std::max(1, textures_.height(st.texture)));
+                float ra = local.w / local.h;
+                if (ra > ta) {
+                    float w = local.h * ta;
+                    local.x += (local.w - w) * 0.5f;
+                    local.w = w;
+                } else {
+                    float h = local.w / ta;
+                    local.y += (local.h - h) * 0.5f;
+                    local.h = h;
+                }
+            }
+            r2_.drawImage(local, st, xf);
+        } else if (auto* txt = dynamic_cast<eng::Text*>(g)) {
+            if (txt->text.empty()) continue;
+            // Lay text out in pixels so glyphs are rasterised at the size they are shown.
+            const float s = std::sqrt(std::fabs(xf.a * xf.d - xf.b * xf.c));
+            if (s < 1e-4f) continue;
+            Xform2D rot{xf.a / s, xf.b / s, xf.c / s, xf.d / s, xf.tx, xf.ty};
+            Rect2 box{local.x * s, local.y * s, local.w * s, local.h * s};
+            TextStyle ts;
+            ts.size = static_cast<float>(std::max(txt->fontSize, 1)) * s;
+            ts.color = c;
+            const int anchor = static_cast<int>(txt->alignment);
+            ts.hAlign = static_cast<HAlign>(anchor % 3);
+            ts.vAlign = static_cast<VAlign>(anchor / 3);
+            ts.wrap = true;
+            if (txt->fontStyle == eng::FontStyle::Bold || txt->fontStyle == eng::FontStyle::BoldAndItalic) {
+                // Faux bold: the outline pass in the text's own colour thickens the strokes.
+                ts.outline = true;
+                ts.outlineColor = {c.r, c.g, c.b, 1};
+                ts.outlineWidth = std::max(0.5f, ts.size * 0.025f);
+            }
+            r2_.drawText(txt->richText ? stripRichText(txt->text) : txt->text, box, ts, rot);
+        } else {
+            // Another kind of graphic: its rectangle in its colour.
+            r2_.drawRect(local, c, xf);
+        }
+    }
+    r2_.end();
+}
+
+}  // namespace app
