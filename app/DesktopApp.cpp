@@ -153,9 +153,9 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
         if (overlay) {
             if (frame % 15 == 0) {
                 char buf[200];
-                std::snprintf(buf, sizeof buf, "%s  |  %d shapes, %d draws  |  %d ui  |  %d voices",
-                              stats.summary().c_str(), r3.stats().instances, r3.stats().drawCalls,
-                              view.stats().uiElements, audio.activeVoices());
+                std::snprintf(buf, sizeof buf, "%s  |  %d cameras, %d renderers, %d particles  |  %d ui  |  %d voices",
+                              stats.summary().c_str(), view.stats().cameras, view.stats().renderers,
+                              view.stats().particles, view.stats().uiElements, audio.activeVoices());
                 overlayLine = buf;
             }
             drawOverlay(r2, window.width(), window.height(), overlayLine);

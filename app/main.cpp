@@ -13,12 +13,12 @@
 #endif
 
 namespace {
-bool hasDisplay() {
+[[maybe_unused]] bool hasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
 }
-bool hasFlag(int argc, char** argv, const char* flag) {
+[[maybe_unused]] bool hasFlag(int argc, char** argv, const char* flag) {
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == flag) return true;
     return false;
@@ -29,8 +29,6 @@ int main(int argc, char** argv) {
 #ifdef SF_HAVE_DESKTOP
     if (!hasFlag(argc, argv, "--headless") && !hasFlag(argc, argv, "--check-content") && hasDisplay())
         return sfapp::runDesktop(argc, argv);
-#else
-    (void)hasDisplay;
 #endif
     sfapp::RunnerOptions opts;
     bool checkOnly = false;

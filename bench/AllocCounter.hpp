@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <new>
 
+// Replacing the global operators pairs malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace benchalloc {
 inline std::atomic<long long> g_count{0};
 }

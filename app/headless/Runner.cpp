@@ -10,6 +10,11 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/scene/SceneManager.hpp"
+#include "engine/services/Clock.hpp"
+#include "engine/services/DateTime.hpp"
+#include "engine/services/ManualClock.hpp"
+#include "engine/services/Services.hpp"
+#include "engine/services/ServicesSystem.hpp"
 #include "engine/settings/Prefs.hpp"
 
 using nlohmann::json;
@@ -68,6 +73,8 @@ bool Runner::frames(long n) {
             return false;
         }
         world_->step(static_cast<float>(opts_.dt));
+        // The local clock moves with the session's unscaled time.
+        if (clock_) clock_->advanceSeconds(opts_.dt);
         ++frameCount_;
     }
     return true;
@@ -274,6 +281,33 @@ bool Runner::runStep(const json& step, std::size_t index) {
             }
             return true;
         }
+        if (step.contains("service")) {
+            std::string err;
+            if (!eng::Services::instance().applyServiceStep(step["service"], err)) return bad(err);
+            return true;
+        }
+        if (step.contains("clock")) {
+            // {"clock": {"advance": seconds}} or {"clock": {"set": [y, m, d, h, min, s]}}
+            const json& c = step["clock"];
+            if (!c.is_object()) return bad("clock needs {\"advance\": S} or {\"set\": [y, m, d, h, min, s]}");
+            if (c.contains("advance")) {
+                if (!c["advance"].is_number()) return bad("clock advance needs seconds");
+                clock_->advanceSeconds(c["advance"].get<double>());
+            }
+            if (c.contains("set")) {
+                const json& v = c["set"];
+                if (!v.is_array() || v.size() < 3 || v.size() > 6) return bad("clock set needs [y, m, d, h, min, s]");
+                int f[6] = {0, 1, 1, 0, 0, 0};
+                for (std::size_t i = 0; i < v.size(); ++i) {
+                    if (!v[i].is_number_integer()) return bad("clock set needs integers");
+                    f[i] = v[i].get<int>();
+                }
+                auto dt = eng::DateTime::fromCivil(f[0], f[1], f[2], f[3], f[4], f[5]);
+                if (!dt) return bad("not a valid date and time");
+                clock_->setNow(*dt);
+            }
+            return true;
+        }
         if (step.contains("load")) {
             auto& sm = eng::SceneManager::of(*world_);
             const json& s = step["load"];
@@ -332,6 +366,14 @@ RunnerResult Runner::run() {
 
     world_ = std::make_unique<eng::World>();
     world_->random().setSeed(opts_.seed);
+    // Outside services: simulated backends that record instead of writing or launching,
+    // and a local clock that starts at a fixed date so runs repeat exactly.
+    auto& services = eng::Services::instance();
+    services.configure(eng::ServiceSettings{});
+    services.log().clear();
+    clock_ = std::make_shared<eng::ManualClock>();
+    eng::Clock::setCurrent(clock_);
+    world_->system<eng::ServicesSystem>();
     auto& sm = eng::SceneManager::of(*world_);
     std::vector<eng::ContentError> contentErrors;
     if (!sm.setContent(opts_.contentDir, &contentErrors))
@@ -359,7 +401,8 @@ RunnerResult Runner::run() {
     out["frames"] = frameCount_;
     out["time"] = world_->time().unscaledTime();
     out["log"] = eng::Log::lines();
-    out["analytics"] = json::array();
+    out["analytics"] = services.analyticsEvents();
+    out["services"] = services.recordedEvents();
     out["prefs"] = prefsJson();
     out["dumps"] = dumps_;
     out["errors"] = errors_;
@@ -374,6 +417,8 @@ RunnerResult Runner::run() {
         result.reason = "could not write " + opts_.prefsFile;
     }
     world_.reset();
+    eng::Clock::useSystem();
+    clock_.reset();
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 namespace eng {
+class ManualClock;
 class World;
 class Component;
 class GameObject;
@@ -65,6 +66,7 @@ private:
     std::vector<std::string> errors_;
     long frameCount_ = 0;
     bool stoppedByLimit_ = false;
+    std::shared_ptr<eng::ManualClock> clock_;
 };
 
 // Validates every content file; prints errors; returns the exit code.

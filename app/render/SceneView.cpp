@@ -145,8 +145,8 @@ void SceneView::gather(eng::World& world, const eng::Camera& cam, DrawList& list
         } else if (settings.lightGlows && seen(l->gameObject())) {
             Billboard b;
             b.position = l->transform().position();
-            b.size = std::clamp(l->range * 0.25f, 0.3f, 3.0f);
-            b.color = {l->color.r, l->color.g, l->color.b, std::clamp(l->intensity * 0.35f, 0.0f, 0.8f)};
+            b.size = std::clamp(l->range * 0.12f, 0.15f, 2.0f);
+            b.color = {l->color.r, l->color.g, l->color.b, std::clamp(l->intensity * 0.25f, 0.0f, 0.6f)};
             b.style = BillboardStyle::SoftDisc;
             b.additive = true;
             list.billboards.push_back(b);

@@ -38,6 +38,7 @@ Services& Services::instance() {
 
 void Services::configure(const ServiceSettings& settings) {
     settings_ = settings;
+    time_ = 0;  // a new session's service clock starts again
     build();
 }
 
