@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "app/render/SceneView.hpp"
+#include "engine/core/World.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/Light.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/ParticleSystem.hpp"
+
+using namespace app;
+using eng::Vec3;
+
+namespace {
+
+// Gathering needs no GL for primitives without textures, so these run headless.
+struct Scene {
+    eng::World world;
+    TextureCache textures;
+    Renderer3D r3;
+    Renderer2D r2;
+    SceneView view{r3, r2, textures};
+    eng::Camera* cam;
+    Scene() {
+        auto& go = world.createObject("Main Camera");
+        go.setTag("MainCamera");
+        go.transform().setPosition({1, 2, 3});
+        cam = &go.addComponent<eng::Camera>();
+        cam->fieldOfView = 70;
+        cam->nearClipPlane = 0.1f;
+        cam->farClipPlane = 300;
+        cam->backgroundColor = {0.1f, 0.2f, 0.3f, 1};
+    }
+    eng::MeshRenderer& shape(eng::MeshShape s, Vec3 pos, int layer = 0) {
+        auto& go = world.createObject("Shape");
+        go.transform().setPosition(pos);
+        go.setLayer(layer);
+        auto& r = go.addComponent<eng::MeshRenderer>();
+        r.shape = s;
+        return r;
+    }
+    DrawList gather() {
+        DrawList l;
+        view.gather(world, *cam, l);
+        return l;
+    }
+};
+
+}  // namespace
+
+TEST(SceneView, CameraSettingsCarryOver) {
+    Scene s;
+    DrawList l = s.gather();
+    EXPECT_EQ(l.camera.position, (Vec3{1, 2, 3}));
+    EXPECT_FLOAT_EQ(l.camera.fovY, 70);
+    EXPECT_FLOAT_EQ(l.camera.nearClip, 0.1f);
+    EXPECT_FLOAT_EQ(l.camera.farClip, 300);
+    EXPECT_EQ(l.camera.background, (eng::Color{0.1f, 0.2f, 0.3f, 1}));
+}
+
+TEST(SceneView, RenderersBecomeItemsWithTheirSizeScaleAndMaterial) {
+    Scene s;
+    auto& parent = s.world.createObject("Parent");
+    parent.transform().setLocalScale({2, 2, 2});
+    auto& r = s.shape(eng::MeshShape::Capsule, {5, 0, 0});
+    r.gameObject().setParent(&parent);
+    r.size = {1, 1.5f, 1};
+    r.material.color = {1, 0, 0, 0.5f};
+    DrawList l = s.gather();
+    ASSERT_EQ(l.items.size(), 1u);
+    const DrawItem& it = l.items[0];
+    EXPECT_EQ(it.shape, ShapeKind::Capsule);
+    EXPECT_NEAR(it.scale.y, 3.0f, 1e-5f);
+    EXPECT_NEAR(it.scale.x, 2.0f, 1e-5f);
+    EXPECT_EQ(it.color, (eng::Color{1, 0, 0, 0.5f}));
+    EXPECT_EQ(it.texture, kNoTexture);
+}
+
+TEST(SceneView, HiddenRenderersAndMaskedLayersAreLeftOut) {
+    Scene s;
+    s.shape(eng::MeshShape::Box, {0, 0, 5});
+    s.shape(eng::MeshShape::Sphere, {0, 0, 5}).setEnabled(false);
+    auto& inactive = s.shape(eng::MeshShape::Sphere, {0, 0, 5});
+    inactive.gameObject().setActive(false);
+    s.shape(eng::MeshShape::Cylinder, {0, 0, 5}, 8);
+    EXPECT_EQ(s.gather().items.size(), 2u);
+    s.cam->cullingMask = ~(1 << 8);
+    DrawList l = s.gather();
+    ASSERT_EQ(l.items.size(), 1u);
+    EXPECT_EQ(l.items[0].shape, ShapeKind::Box);
+}
+
+TEST(SceneView, SunSetsTheLightAndSmallLightsGlow) {
+    Scene s;
+    auto& sun = s.world.createObject("Sun");
+    sun.transform().setEulerAngles({90, 0, 0});  // straight down
+    auto& l = sun.addComponent<eng::Light>();
+    l.type = eng::LightType::Directional;
+    l.color = {1, 0.5f, 0.25f, 1};
+    l.intensity = 0.8f;
+    auto& flash = s.world.createObject("Flash");
+    flash.transform().setPosition({0, 1, 4});
+    flash.addComponent<eng::Light>().range = 4;
+    auto& off = s.world.createObject("Off").addComponent<eng::Light>();
+    off.intensity = 0;
+    DrawList d = s.gather();
+    EXPECT_NEAR(d.light.direction.y, -1, 1e-4f);
+    EXPECT_EQ(d.light.color, (eng::Color{1, 0.5f, 0.25f, 1}));
+    EXPECT_FLOAT_EQ(d.light.intensity, 0.8f);
+    ASSERT_EQ(d.billboards.size(), 1u);
+    EXPECT_TRUE(d.billboards[0].additive);
+    EXPECT_EQ(d.billboards[0].position, (Vec3{0, 1, 4}));
+    s.view.settings.lightGlows = false;
+    EXPECT_TRUE(s.gather().billboards.empty());
+}
+
+TEST(SceneView, LiveParticlesAreDrawnAlongTheEmitterAxis) {
+    Scene s;
+    auto& go = s.world.createObject("Smoke");
+    go.transform().setPosition({0, 0, 10});
+    go.transform().setEulerAngles({-90, 0, 0});  // emits upwards
+    auto& ps = go.addComponent<eng::ParticleSystem>();
+    ps.startSpeed = 2;
+    ps.startLifetime = 1;
+    ps.Stop(true, true);
+    ps.Emit(6);
+    for (int i = 0; i < 15; ++i) s.world.step(0.02f);
+    DrawList d = s.gather();
+    ASSERT_EQ(static_cast<int>(d.billboards.size()), ps.particleCount());
+    ASSERT_GT(d.billboards.size(), 0u);
+    for (const Billboard& b : d.billboards) {
+        EXPECT_GE(b.position.y, -1e-4f);                 // never below the emitter
+        EXPECT_LE((b.position - Vec3{0, 0, 10}).length(), 2.0f * 1.0f + 1e-3f);  // speed x lifetime
+        EXPECT_LE(b.color.a, ps.startColor.a);
+    }
+    DrawList again = s.gather();
+    ASSERT_EQ(again.billboards.size(), d.billboards.size());
+    EXPECT_EQ(again.billboards[0].position, d.billboards[0].position);  // no shimmer between draws
+}
+
+TEST(SceneView, RichTextTagsAreNotDrawn) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"<b>Bold</b> text", "Bold text"},
+        {"<color=#ff0000>red</color>", "red"},
+        {"<size=40>big</size>!", "big!"},
+        {"a < b and c > d", "a < b and c > d"},
+        {"<unknown>kept</unknown>", "<unknown>kept</unknown>"},
+        {"open <b", "open <b"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SceneView::stripRichText(c.in), c.out) << c.in;
+}
