@@ -9,6 +9,8 @@
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/services/Clock.hpp"
 #include "engine/services/DateTime.hpp"
@@ -280,6 +282,24 @@ bool Runner::runStep(const json& step, std::size_t index) {
                 }
             }
             return true;
+        }
+        if (step.contains("click")) {
+            // A touch pressed and released at the centre of the element, a frame apart:
+            // whatever the event system finds there (the button, or what covers it) gets it.
+            if (!step["click"].is_string()) return bad("click needs an object path");
+            std::string path = step["click"].get<std::string>();
+            eng::GameObject* go = world_->find(path);
+            if (!go) return bad("no object at \"" + path + "\"");
+            if (!go->activeInHierarchy()) return bad("\"" + path + "\" is not active");
+            auto* rt = go->getComponent<eng::RectTransform>();
+            if (!rt) return bad("\"" + path + "\" is not a user-interface element");
+            eng::Vec2 at = rt->screenRect().center();
+            auto& input = eng::Input::of(*world_);
+            const int touchId = 7000 + static_cast<int>(index);
+            input.beginTouch(touchId, at);
+            if (!frames(1)) return false;
+            input.endTouch(touchId, at);
+            return frames(1);
         }
         if (step.contains("service")) {
             std::string err;

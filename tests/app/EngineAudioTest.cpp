@@ -4,6 +4,7 @@
 
 #include "app/audio/AudioOut.hpp"
 #include "app/audio/EngineAudio.hpp"
+#include "app/audio/SynthClips.hpp"
 #include "engine/audio/AudioListener.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/audio/AudioSystem.hpp"

@@ -62,7 +62,7 @@ TEST(SceneView, RenderersBecomeItemsWithTheirSizeScaleAndMaterial) {
     auto& parent = s.world.createObject("Parent");
     parent.transform().setLocalScale({2, 2, 2});
     auto& r = s.shape(eng::MeshShape::Capsule, {5, 0, 0});
-    r.gameObject().setParent(&parent);
+    r.gameObject().setParent(&parent, false);
     r.size = {1, 1.5f, 1};
     r.material.color = {1, 0, 0, 0.5f};
     DrawList l = s.gather();

@@ -172,3 +172,18 @@ TEST(RunnerTest, BadArgumentsAndBadContentExitWithTwo) {
     o.scene = "Nowhere";
     EXPECT_EQ(sfapp::Runner(o).run().exitCode, 2);
 }
+
+TEST(RunnerTest, ClickPressesWhatATouchWouldHit) {
+    auto r = runScript(json::parse(R"([
+        {"frames": 1},
+        {"click": "/Canvas/Open"},
+        {"click": "/Canvas/Covered"},
+        {"dump": "after", "object": "/Counter", "component": "RunnerProbe", "fields": ["ticks"]}
+    ])"));
+    ASSERT_EQ(r.exitCode, 0) << r.reason;
+    // 5 frames of updates plus the open button's 100; the covered button got nothing.
+    EXPECT_EQ(r.output["dumps"][0]["fields"]["ticks"], 105);
+    auto bad = runScript(json::parse(R"([{"click": "/Counter"}])"));
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.reason.find("not a user-interface element"), std::string::npos);
+}
