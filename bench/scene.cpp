@@ -8,6 +8,7 @@
 #include "app/headless/Runner.hpp"
 #include "engine/core/World.hpp"
 #include "engine/scene/SceneManager.hpp"
+#include "engine/services/ServicesSystem.hpp"
 #include "engine/settings/Prefs.hpp"
 
 using namespace eng;
@@ -66,7 +67,7 @@ void BM_LoadScene2000Objects(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadScene2000Objects)->Unit(benchmark::kMillisecond);
 
-constexpr int kFrames = 1200;
+constexpr int kFrames = 20000;  // long enough that set-up costs fade out
 
 // The demo session's world stepped directly: the baseline.
 void BM_DemoFramesDirect(benchmark::State& state) {
@@ -74,12 +75,14 @@ void BM_DemoFramesDirect(benchmark::State& state) {
         Prefs::instance().openInMemory();
         Prefs::instance().deleteAll();
         World world;
+        world.system<ServicesSystem>();  // the game runs with its services, as the runner does
         auto& sm = SceneManager::of(world);
         sm.setContent(std::string(SF_SOURCE_DIR) + "/content");
         sm.loadSceneNow(0);
         for (int i = 0; i < kFrames; ++i) world.step(1.0f / 60);
     }
-    state.counters["frames"] = kFrames;
+    state.counters["frame_us"] = benchmark::Counter(kFrames, benchmark::Counter::kIsIterationInvariantRate |
+                                                              benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DemoFramesDirect)->Unit(benchmark::kMillisecond);
 
@@ -89,11 +92,13 @@ void BM_DemoFramesRunner(benchmark::State& state) {
         sfapp::RunnerOptions o;
         o.contentDir = std::string(SF_SOURCE_DIR) + "/content";
         o.script = nlohmann::json{{"steps", {{{"frames", kFrames}}}}};
+        o.maxSeconds = 1e6;
         sfapp::Runner r(o);
         auto res = r.run();
         benchmark::DoNotOptimize(res.exitCode);
     }
-    state.counters["frames"] = kFrames;
+    state.counters["frame_us"] = benchmark::Counter(kFrames, benchmark::Counter::kIsIterationInvariantRate |
+                                                              benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DemoFramesRunner)->Unit(benchmark::kMillisecond);
 

@@ -25,6 +25,8 @@ struct Heard {
         EngineAudio::registerClips(out, eng::AudioSystem::of(world).clips());
         eng::AudioSystem::of(world).setBackend(backend);
     }
+    // The world outlives the mixer here: its sources must stop into a silent backend.
+    ~Heard() { eng::AudioSystem::of(world).setBackend(nullptr); }
     void frame(int n = 1) {
         for (int i = 0; i < n; ++i) {
             world.step(0.02f);
