@@ -1,0 +1,15 @@
+# Plays a window script under a virtual display and checks the screenshot it leaves.
+execute_process(COMMAND xvfb-run -a -s "-screen 0 1280x720x24" ${GAME} --no-audio --fixed-step 0.0166667
+                        --content ${CONTENT} --prefs ${OUT}/window-prefs.json
+                        --window-script ${SCRIPT} --screenshot ${OUT}/${NAME}.png --frames ${FRAMES}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "exit ${rc}\n${out}\n${err}")
+endif()
+if(NOT out MATCHES "window script finished in scene ${EXPECT_SCENE}")
+  message(FATAL_ERROR "the session did not end in ${EXPECT_SCENE}:\n${out}\n${err}")
+endif()
+file(SIZE ${OUT}/${NAME}.png size)
+if(size LESS 20000)
+  message(FATAL_ERROR "screenshot ${OUT}/${NAME}.png is only ${size} bytes")
+endif()
