@@ -45,6 +45,11 @@ public:
     std::string path() const;  // "/Root/Child"
     bool isChildOf(const GameObject* ancestor) const;
     int siblingIndex() const;
+    // Moves this object within its parent's children (or the roots); UI draws and
+    // hit-tests later siblings on top. Out-of-range indices clamp to the ends.
+    void setSiblingIndex(int index);
+    void setAsLastSibling() { setSiblingIndex(1 << 30); }
+    void setAsFirstSibling() { setSiblingIndex(0); }
 
     bool isDestroyPending() const { return destroyPending_; }
     bool survivesSceneChange() const;

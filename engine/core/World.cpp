@@ -5,6 +5,7 @@
 
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/ObjectCloner.hpp"
 
 namespace eng {
 namespace {
@@ -43,6 +44,10 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
     }
     p->activeInHierarchy_ = p->activeSelf_ && (!parent || parent->activeInHierarchy_);
     return *p;
+}
+
+GameObject& World::instantiate(const GameObject& original, GameObject* parent) {
+    return *ObjectCloner::clone(original, parent);
 }
 
 void World::registerComponent(Component* c) {

@@ -47,6 +47,10 @@ public:
     // Objects. A new object is active; it and its components wake at once unless a
     // load is in progress (see beginLoad) or a parent is inactive.
     GameObject& createObject(std::string name = "GameObject", GameObject* parent = nullptr);
+    // A copy of an object with its children and components (fields copied through
+    // reflection; references inside the copied branch point into the copy). It wakes
+    // once all its fields are set, unless a load is in progress.
+    GameObject& instantiate(const GameObject& original, GameObject* parent = nullptr);
     // Deferred to the end of the frame; the object and its children read as empty afterwards.
     void destroy(GameObject* go);
     void destroy(Component* c);

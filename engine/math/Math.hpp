@@ -142,6 +142,13 @@ private:
     }
 };
 
+// A half line: origin and unit direction.
+struct Ray {
+    Vec3 origin;
+    Vec3 direction{0, 0, 1};
+    Vec3 getPoint(float distance) const { return origin + direction * distance; }
+};
+
 // Scalar helpers in the engine's usual style.
 namespace mathf {
 inline float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }

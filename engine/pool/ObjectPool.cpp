@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
-#include "engine/pool/ObjectCloner.hpp"
+#include "engine/core/ObjectCloner.hpp"
 
 namespace eng {
 

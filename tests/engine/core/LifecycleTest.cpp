@@ -207,3 +207,32 @@ TEST_F(LifecycleTest, ReparentingKeepsWorldPose) {
     Vec3 lp = b.transform().localPosition();
     EXPECT_NEAR(lp.x, -5, 1e-4);  // +z in world is -x in the turned parent
 }
+
+TEST_F(LifecycleTest, InstantiateCopiesFieldsAndWakesTheCopy) {
+    auto& orig = world.createObject("Crate");
+    auto& child = world.createObject("Lid", &orig);
+    addRecorder(orig, "orig");
+    addRecorder(child, "lid");
+    orig.transform().setPosition({1, 2, 3});
+    journal().clear();
+    GameObject& copy = world.instantiate(orig);
+    EXPECT_NE(&copy, &orig);
+    EXPECT_EQ(copy.transform().position(), Vec3(1, 2, 3));
+    ASSERT_EQ(copy.children().size(), 1u);
+    EXPECT_EQ(copy.getComponent<Recorder>()->label, "orig");
+    EXPECT_EQ(copy.children()[0]->getComponent<Recorder>()->label, "lid");
+    EXPECT_EQ(journal(), (std::vector<std::string>{"orig.Awake", "orig.OnEnable", "lid.Awake", "lid.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, SiblingIndexReordersChildren) {
+    auto& p = world.createObject("P");
+    auto& a = world.createObject("A", &p);
+    auto& b = world.createObject("B", &p);
+    auto& c = world.createObject("C", &p);
+    a.setAsLastSibling();
+    EXPECT_EQ(p.children(), (std::vector<GameObject*>{&b, &c, &a}));
+    c.setSiblingIndex(0);
+    EXPECT_EQ(p.children(), (std::vector<GameObject*>{&c, &b, &a}));
+    b.setSiblingIndex(-5);
+    EXPECT_EQ(b.siblingIndex(), 0);
+}

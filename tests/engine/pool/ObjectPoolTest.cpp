@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
-#include "engine/pool/ObjectCloner.hpp"
+#include "engine/core/ObjectCloner.hpp"
 #include "engine/pool/ObjectPool.hpp"
 
 using namespace eng;

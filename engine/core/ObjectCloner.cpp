@@ -1,4 +1,4 @@
-#include "engine/pool/ObjectCloner.hpp"
+#include "engine/core/ObjectCloner.hpp"
 
 #include <map>
 
