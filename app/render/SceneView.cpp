@@ -9,6 +9,7 @@
 #include "engine/render/Camera.hpp"
 #include "engine/render/Light.hpp"
 #include "engine/render/ParticleSystem.hpp"
+#include "engine/render/RenderSettings.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/Image.hpp"
@@ -47,21 +48,6 @@ std::uint32_t hash32(std::uint32_t x) {
 }
 float unit(std::uint32_t h) { return static_cast<float>(h & 0xffffff) / 16777216.0f; }
 
-// Particle ages when the model offers them; an even spread over the lifetime otherwise.
-template <class PS>
-std::vector<float> particleAges(const PS& ps) {
-    if constexpr (requires { ps.ages(); }) {
-        return std::vector<float>(ps.ages().begin(), ps.ages().end());
-    } else {
-        std::vector<float> ages(static_cast<size_t>(ps.particleCount()));
-        const float life = std::max(ps.startLifetime, 1e-3f);
-        const float span = std::min(life, std::max(ps.time(), 0.0f));
-        for (size_t i = 0; i < ages.size(); ++i)
-            ages[i] = ages.size() > 1 ? span * static_cast<float>(i) / static_cast<float>(ages.size() - 1) : 0.0f;
-        return ages;
-    }
-}
-
 }  // namespace
 
 std::string SceneView::stripRichText(const std::string& text) {
@@ -92,12 +78,13 @@ void SceneView::addParticles(const eng::ParticleSystem& ps, DrawList& list) {
     const auto& tf = ps.transform();
     const Vec3 origin = tf.position();
     const Quat rot = tf.rotation();
-    const float life = std::max(ps.startLifetime, 1e-3f);
+    const float life = std::max(ps.lifetime(), 1e-3f);
     const Color c = ps.startColor;
     const bool glow = c.r > 0.8f && c.b < 0.5f;  // fire, sparks and flashes add light
-    std::vector<float> ages = particleAges(ps);
+    const std::vector<float>& ages = ps.ages();
     // Each particle keeps a direction of its own (within a cone along the
-    // system's forward axis), so effects do not shimmer from frame to frame.
+    // system's forward axis), keyed by its emission number so effects do not
+    // shimmer from frame to frame; ages run oldest first.
     const auto seed = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&ps));
     const int base = ps.totalEmitted() - static_cast<int>(ages.size());
     for (size_t i = 0; i < ages.size(); ++i) {
@@ -130,6 +117,13 @@ void SceneView::gather(eng::World& world, const eng::Camera& cam, DrawList& list
     list.camera.background = cam.backgroundColor;
     list.fog = settings.fog;
     list.light = settings.defaultLight;
+    if (const eng::RenderSettings* rs = eng::RenderSettings::current(world)) {
+        list.fog.enabled = rs->fog;
+        list.fog.color = rs->fogColor;
+        list.fog.start = rs->fogStartDistance;
+        list.fog.end = rs->fogEndDistance;
+        list.light.ambient = rs->ambientLight;
+    }
     const unsigned mask = static_cast<unsigned>(cam.cullingMask);
     auto seen = [&](const eng::GameObject& go) { return (mask >> (go.layer() & 31)) & 1u; };
 
@@ -176,9 +170,11 @@ void SceneView::drawWorld(eng::World& world, int width, int height) {
     stats_ = {};
     std::vector<eng::Camera*> cams = eng::Camera::allCameras(world);
     if (cams.empty()) {
-        // Nothing looks at the scene: a plain background under the interface.
+        // Nothing looks at the scene: a plain background under the interface,
+        // the scene's sky when it names one.
         DrawList empty;
-        empty.camera.background = Color::black();
+        const eng::RenderSettings* rs = eng::RenderSettings::current(world);
+        empty.camera.background = rs ? rs->skyColor : Color::black();
         r3_.draw(empty, width, height);
         return;
     }

@@ -19,8 +19,10 @@ class ParticleSystem;
 
 namespace app {
 
+// Defaults for scenes that do not say: a scene's RenderSettings, when it has an
+// active one, replaces the fog and the ambient light.
 struct SceneViewSettings {
-    Fog fog;                       // the scene model has no fog of its own
+    Fog fog;                       // used when the scene has no RenderSettings
     DirectionalLight defaultLight;  // used when the scene has no directional light
     bool lightGlows = true;         // point and spot lights show as soft glows (muzzle flashes)
 };

@@ -1,7 +1,7 @@
 #pragma once
-// A particle effect as state: whether it plays and emits, its time and how many
-// particles are alive (each lives startLifetime seconds). The front end draws the
-// particles; game logic and tests watch Play/Stop/Emit take effect.
+// A particle effect as state: whether it plays and emits, its time and the age of
+// every live particle (each lives startLifetime seconds). The front end draws the
+// particles from their ages; game logic and tests watch Play/Stop/Emit take effect.
 //
 // A non-looping system stops emitting after `duration` and stops playing once its last
 // particle has died. With playOnAwake, enabling plays it; disabling stops and clears it.
@@ -40,6 +40,11 @@ public:
     bool isStopped() const { return !playing_ && !paused_; }
     bool IsAlive() const { return playing_ || !ages_.empty(); }
     int particleCount() const { return static_cast<int>(ages_.size()); }
+    // Seconds each live particle has lived, oldest first (so index i of this list is
+    // emission number totalEmitted() - particleCount() + i). Ages advance with the
+    // system's own time step and stop while paused; a particle dies at lifetime().
+    const std::vector<float>& ages() const { return ages_; }
+    float lifetime() const { return startLifetime; }
     int totalEmitted() const { return emitted_; }
     float time() const { return time_; }
 

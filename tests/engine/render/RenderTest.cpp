@@ -126,6 +126,71 @@ TEST(ParticleSystem, PlayEmitStopAndNonLoopingEnd) {
     EXPECT_EQ(ps.particleCount(), 0);
 }
 
+// Ages are what the front end draws from: a burst starts at 0, ages with the
+// system's own time step (scaled or unscaled, held while paused) and dies at the lifetime.
+TEST(ParticleSystem, AgesAdvanceWithTheSystemsTimeAndEndAtTheLifetime) {
+    World w;
+    auto& fx = w.createObject("Burst");
+    auto& ps = fx.addComponent<ParticleSystem>();
+    ps.Stop(true, true);
+    ps.startLifetime = 1;
+    EXPECT_FLOAT_EQ(ps.lifetime(), 1);
+    ps.Emit(5);
+    ASSERT_EQ(ps.ages().size(), 5u);
+    for (float a : ps.ages()) EXPECT_EQ(a, 0);
+
+    const float dt = 0.25f;  // exact in binary, so the death frame is certain
+    w.step(dt);
+    ps.Emit(2);  // a second burst, younger, after the first
+    ASSERT_EQ(ps.ages().size(), 7u);
+    for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(ps.ages()[i], dt);
+    EXPECT_EQ(ps.ages()[5], 0);
+    EXPECT_EQ(ps.ages()[6], 0);
+
+    ps.Play(false);
+    ps.Pause(false);
+    ps.emissionRate = 0;
+    w.step(dt);
+    EXPECT_FLOAT_EQ(ps.ages()[0], dt);  // paused: no ageing
+    ps.Play(false);  // resume
+    w.time().timeScale = 0.5f;
+    w.step(dt);
+    EXPECT_FLOAT_EQ(ps.ages()[0], dt * 1.5f);  // scaled time
+    ps.useUnscaledTime = true;
+    w.step(dt);
+    EXPECT_FLOAT_EQ(ps.ages()[0], dt * 2.5f);
+    w.step(dt);
+    w.step(dt);  // the first burst reaches 1 s and dies; the second is at 0.875 s
+    ASSERT_EQ(ps.ages().size(), 2u);
+    EXPECT_EQ(ps.particleCount(), 2);
+    for (float a : ps.ages()) EXPECT_FLOAT_EQ(a, 0.875f);
+    w.step(dt);
+    EXPECT_TRUE(ps.ages().empty());
+    EXPECT_EQ(ps.totalEmitted(), 7);
+}
+
+// Emission while playing: each particle is younger than the one before it,
+// one frame step apart, and none outlives startLifetime.
+TEST(ParticleSystem, EmittedParticlesAreOrderedOldestFirst) {
+    World w;
+    auto& ps = w.createObject("Smoke").addComponent<ParticleSystem>();
+    ps.emissionRate = 4;  // one per 0.25 s frame
+    ps.startLifetime = 1.5f;
+    const float dt = 0.25f;
+    for (int i = 0; i < 20; ++i) {
+        w.step(dt);
+        const auto& ages = ps.ages();
+        ASSERT_LE(ages.size(), 6u);
+        for (size_t k = 0; k < ages.size(); ++k) {
+            EXPECT_LT(ages[k], ps.startLifetime);
+            if (k > 0) {
+                EXPECT_FLOAT_EQ(ages[k - 1] - ages[k], dt);
+            }
+        }
+    }
+    EXPECT_EQ(ps.particleCount(), 6);  // steady state: lifetime / frame
+}
+
 TEST(Renderers, HidingAndSkinSwapsAreObservable) {
     World w;
     auto& gun = w.createObject("AK");
