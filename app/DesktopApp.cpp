@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/ServiceOverlay.hpp"
 #include "app/audio/AudioOut.hpp"
 #include "app/audio/EngineAudio.hpp"
 #include "app/platform/DesktopInput.hpp"
@@ -22,6 +23,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/Screen.hpp"
+#include "engine/services/Services.hpp"
 
 namespace app {
 
@@ -103,6 +105,8 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
     const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
     DesktopInput input(loadBindings(o, dataDir));
     input.setMouseLookEnabled(o.mouseLook);
+    // Simulated adverts and purchase confirmations, drawn over the game's UI.
+    ServiceOverlay serviceOverlay(eng::Services::instance(), &input.bindings());
     eng::Screen::of(world).setSize(window.width(), window.height());
 
     AudioOut audio;
@@ -128,7 +132,10 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
     while (running) {
         events.clear();
         if (!window.pollEvents(events)) running = false;
-        for (const InputEvent& e : events) input.handle(e, world);
+        for (const InputEvent& e : events) {
+            if (serviceOverlay.handle(e, window.width(), window.height())) continue;
+            input.handle(e, world);
+        }
         bool takeShot = false;
         for (Action a : input.takeAppActions()) {
             if (a == Action::Fullscreen) window.toggleFullscreen();
@@ -138,7 +145,9 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
         if (eng::Screen::of(world).width() != window.width() || eng::Screen::of(world).height() != window.height())
             eng::Screen::of(world).setSize(window.width(), window.height());
         input.update(world);
-        if (window.relativeMouse() != input.mouseLook()) window.setRelativeMouse(input.mouseLook());
+        // An advert or dialog needs the pointer to be clicked away.
+        const bool captureMouse = input.mouseLook() && !serviceOverlay.takesInput();
+        if (window.relativeMouse() != captureMouse) window.setRelativeMouse(captureMouse);
 
         if (o.beforeFrame) o.beforeFrame(world, frame);
         const double wall = clock.tick();
@@ -149,6 +158,7 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
 
         view.drawWorld(world, window.width(), window.height());
         view.drawUi(world, window.width(), window.height());
+        serviceOverlay.draw(r2, window.width(), window.height());
         if (frame > 0) stats.add(wall);
         if (overlay) {
             if (frame % 15 == 0) {

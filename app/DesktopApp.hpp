@@ -7,6 +7,8 @@
 //
 // Keys handled by the front end itself: F11 full screen, F3 performance
 // overlay, F12 screenshot (into the data folder); see content/desktop/keybindings.json.
+// While a simulated advert or purchase confirmation is up (ServiceOverlay) it
+// takes the pointer and keyboard, and the mouse is not captured.
 #include <functional>
 #include <string>
 
