@@ -102,7 +102,8 @@ bool parse(int argc, char** argv, LaunchOptions& o, std::string& reason) {
 // Plays a scripted window session through real SDL events, so the whole input path
 // (window, key bindings, touch widgets, event system) is exercised:
 //   {"steps": [{"frames": N}, {"until": {"scene": NAME}, "timeout": S},
-//              {"click": "/Canvas/Button"}, {"key": "w", "frames": N}, {"mouse": [dx, dy]}]}
+//              {"click": "/Canvas/Button"}, {"key": "w", "frames": N}, {"mouse": [dx, dy]},
+//              {"mark": PATH}, {"expectMoved": PATH, "min": METRES}, {"expectTurned": PATH, "min": DEGREES}]}
 class WindowScript {
 public:
     bool load(const std::string& file, std::string& err) {
@@ -145,6 +146,11 @@ public:
             waitUntilFrame_ = frame + wait;
             untilStart_ = -1;
         };
+        if (step.contains("key")) {  // before "frames": a key step has a frame count too
+            releaseKey_ = step["key"].get<std::string>();
+            pushKey(*releaseKey_, true);
+            return next(step.value("frames", 1L));
+        }
         if (step.contains("frames")) return next(step["frames"].get<long>());
         if (step.contains("until")) {
             if (untilStart_ < 0) untilStart_ = frame;
@@ -168,10 +174,26 @@ public:
             ++index_;
             return;
         }
-        if (step.contains("key")) {
-            releaseKey_ = step["key"].get<std::string>();
-            pushKey(*releaseKey_, true);
-            return next(step.value("frames", 1L));
+        if (step.contains("mark")) {
+            eng::GameObject* go = world.find(step["mark"].get<std::string>());
+            if (!go) return fail("no object at " + step["mark"].get<std::string>());
+            markPos_ = go->transform().position();
+            markRot_ = go->transform().rotation();
+            return next(0);
+        }
+        if (step.contains("expectMoved") || step.contains("expectTurned")) {
+            bool moved = step.contains("expectMoved");
+            std::string path = step[moved ? "expectMoved" : "expectTurned"].get<std::string>();
+            eng::GameObject* go = world.find(path);
+            if (!go) return fail("no object at " + path);
+            double got = moved ? eng::Vec3::distance(go->transform().position(), markPos_)
+                               : eng::Quat::angle(go->transform().rotation(), markRot_);
+            double min = step.value("min", 0.1);
+            if (got < min)
+                return fail(path + (moved ? " moved " : " turned ") + std::to_string(got) + ", less than " +
+                            std::to_string(min));
+            std::printf("%s %s %.2f\n", path.c_str(), moved ? "moved" : "turned", got);
+            return next(0);
         }
         if (step.contains("mouse")) {
             pushMotion(clickX_, clickY_, step["mouse"][0].get<int>(), step["mouse"][1].get<int>());
@@ -210,8 +232,10 @@ private:
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+        // By scancode name ("W", "Space", "Left Shift"): the front end reads physical keys, and
+        // a virtual display may have no keymap to go from key names to scancodes.
+        e.key.keysym.scancode = SDL_GetScancodeFromName(name.c_str());
+        e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
         SDL_PushEvent(&e);
     }
 
@@ -223,6 +247,8 @@ private:
     bool releaseClick_ = false;
     int clickX_ = 0, clickY_ = 0;
     bool failed_ = false;
+    eng::Vec3 markPos_;
+    eng::Quat markRot_;
 };
 
 }  // namespace

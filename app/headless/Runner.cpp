@@ -252,6 +252,8 @@ bool Runner::runStep(const json& step, std::size_t index) {
                 for (auto* f : c->typeInfo().allFields()) fields[f->name] = f->get(*c);
             }
             rec["object"] = c->gameObject().path();
+            rec["position"] = eng::FieldCodec<eng::Vec3>::write(c->transform().position());
+            rec["rotation"] = eng::FieldCodec<eng::Vec3>::write(c->transform().eulerAngles());
             rec["component"] = c->typeInfo().name;
             rec["fields"] = fields;
             dumps_.push_back(rec);

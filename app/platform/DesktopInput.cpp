@@ -1,5 +1,7 @@
 #include "app/platform/DesktopInput.hpp"
 
+#include "engine/render/FreeFlyCamera.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -96,6 +98,12 @@ void DesktopInput::handle(const InputEvent& e, eng::World& world) {
             break;
         }
         case InputEventType::MouseMove:
+            if (mouseLook_ && freeFlyLook_) {
+                // Captured for a free-fly camera: a virtual pointer that never hits the window edge.
+                freeFlyMouse_ += Vec2{e.dx, -e.dy};
+                in.setMousePosition(freeFlyMouse_);
+                break;
+            }
             in.setMousePosition(flip(e.x, e.y));
             if (mouseLook_) lookDelta_ += Vec2{e.dx, -e.dy};
             break;
@@ -110,7 +118,7 @@ void DesktopInput::handle(const InputEvent& e, eng::World& world) {
             }
             in.setMousePosition(flip(e.x, e.y));
             if (key && !down) setHeld(key, false);
-            if (down && e.button == MouseButton::Left && released_ && timeWasRunning_ && lookArea(world)) {
+            if (down && e.button == MouseButton::Left && released_ && timeWasRunning_ && (lookArea(world) || freeFlyLook_)) {
                 // A click on the running game takes the mouse back for looking.
                 released_ = false;
                 break;
@@ -194,7 +202,13 @@ void DesktopInput::update(eng::World& world) {
     timeWasRunning_ = running;
 
     eng::GameObject* area = lookArea(world);
-    const bool look = mouseLookEnabled_ && focused_ && running && !released_ && area;
+    // Without a look pad, a development free-fly camera takes the captured mouse instead.
+    bool freeFly = false;
+    if (!area)
+        for (auto* cam : world.findObjectsOfType<eng::FreeFlyCamera>())
+            if (cam->isActiveAndEnabled() && !cam->requireRightMouse) freeFly = true;
+    freeFlyLook_ = freeFly;
+    const bool look = mouseLookEnabled_ && focused_ && running && !released_ && (area || freeFly);
     if (look != mouseLook_) {
         // Mouse buttons held in one mode must not stay held in the other.
         for (const char* k : {"mouse left", "mouse right", "mouse middle"}) setHeld(k, false);

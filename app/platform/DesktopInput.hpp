@@ -73,6 +73,8 @@ private:
     std::vector<Action> appActions_;
     std::map<std::int64_t, int> touchIds_;
     bool mouseLook_ = false;
+    bool freeFlyLook_ = false;  // captured mouse drives a free-fly camera (no look pad)
+    eng::Vec2 freeFlyMouse_;
     bool mouseLookEnabled_ = true;
     bool released_ = false;  // the player let go of the mouse (pause) until play resumes
     bool focused_ = true;

@@ -31,7 +31,7 @@ struct Completion {
     std::shared_ptr<HttpRequest> req;
     long status = 0;
     std::string body;
-    Image image;
+    DecodedImage image;
     std::string error;
 };
 
@@ -239,7 +239,7 @@ void HttpClient::deliver(std::vector<Completion>& batch, bool runCallbacks) {
         if (r.cancelRequested() && c.error.find("cancelled") == std::string::npos) {
             c.error = "download of " + r.url_ + " cancelled";
             c.body.clear();
-            c.image = Image{};
+            c.image = DecodedImage{};
         }
         r.status_ = c.status;
         r.error_ = std::move(c.error);

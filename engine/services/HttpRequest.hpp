@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/services/Image.hpp"
+#include "engine/services/DecodedImage.hpp"
 
 namespace eng {
 
@@ -33,7 +33,7 @@ public:
     // HTTP status of the final response, 0 when no response arrived.
     long status() const { return status_; }
     const std::string& body() const { return body_; }
-    const Image& image() const { return image_; }
+    const DecodedImage& image() const { return image_; }
 
     // Stops the transfer; the callback will not run and the request finishes
     // with the error "cancelled". Safe from any thread, any number of times.
@@ -51,7 +51,7 @@ private:
     long status_ = 0;
     std::string error_;
     std::string body_;
-    Image image_;
+    DecodedImage image_;
 };
 
 }  // namespace eng

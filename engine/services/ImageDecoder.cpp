@@ -7,8 +7,8 @@
 
 namespace eng {
 
-bool ImageDecoder::decode(std::string_view bytes, Image& out, std::string& error, int maxSide) {
-    out = Image{};
+bool ImageDecoder::decode(std::string_view bytes, DecodedImage& out, std::string& error, int maxSide) {
+    out = DecodedImage{};
     if (bytes.empty()) {
         error = "image data is empty";
         return false;

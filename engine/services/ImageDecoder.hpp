@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/services/Image.hpp"
+#include "engine/services/DecodedImage.hpp"
 
 namespace eng {
 
@@ -14,7 +14,7 @@ public:
     static constexpr int kDefaultMaxSide = 4096;
 
     // On failure returns false, leaves out empty and says why in error.
-    static bool decode(std::string_view bytes, Image& out, std::string& error, int maxSide = kDefaultMaxSide);
+    static bool decode(std::string_view bytes, DecodedImage& out, std::string& error, int maxSide = kDefaultMaxSide);
 };
 
 }  // namespace eng

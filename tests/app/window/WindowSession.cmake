@@ -1,7 +1,11 @@
 # Plays a window script under a virtual display and checks the screenshot it leaves.
+set(scene_args "")
+if(DEFINED START_SCENE)
+  set(scene_args --scene ${START_SCENE})
+endif()
 execute_process(COMMAND xvfb-run -a -s "-screen 0 1280x720x24" ${GAME} --no-audio --fixed-step 0.0166667
                         --content ${CONTENT} --prefs ${OUT}/window-prefs.json
-                        --window-script ${SCRIPT} --screenshot ${OUT}/${NAME}.png --frames ${FRAMES}
+                        ${scene_args} --window-script ${SCRIPT} --screenshot ${OUT}/${NAME}.png --frames ${FRAMES}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "exit ${rc}\n${out}\n${err}")

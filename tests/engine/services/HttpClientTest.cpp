@@ -334,7 +334,7 @@ TEST(HttpShutdown, DestroyingTheClientCompletesHandlesWithoutCallbacks) {
 }
 
 TEST(ImageDecoderTest, RefusesFromTheHeaderBeforeDecoding) {
-    Image img;
+    DecodedImage img;
     std::string error;
     EXPECT_TRUE(ImageDecoder::decode(makePng(5, 4), img, error)) << error;
     EXPECT_EQ(img.width, 5);

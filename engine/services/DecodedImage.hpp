@@ -5,7 +5,7 @@
 
 namespace eng {
 
-struct Image {
+struct DecodedImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;
