@@ -31,10 +31,12 @@ void GameConfiguration::SetIntegerGameKeyValue(const std::string& keyName, int v
 }
 
 void GameConfiguration::SetVariableIntegerGameKeyValue(const std::string& keyName, int value) {
-    // Counts (cash, charges, grenades) never go negative; a huge credit saturates
-    // instead of wrapping round to a debt.
+    // Counts (cash, charges, grenades) never go negative. The sum is taken wide and
+    // saturated, so neither a huge credit nor a debit from a damaged, hugely negative
+    // value wraps round to the opposite sign.
     std::int64_t sum = static_cast<std::int64_t>(GetIntegerGameKeyValue(keyName)) + value;
-    sum = std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max());
+    sum = std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                   std::numeric_limits<std::int32_t>::max());
     SetIntegerGameKeyValue(keyName, static_cast<int>(sum));
     if (GetIntegerGameKeyValue(keyName) <= 0) SetIntegerGameKeyValue(keyName, 0);
 }

@@ -15,6 +15,9 @@ ENG_REGISTER_COMPONENT(Loading) {
 }
 
 void Loading::levelName(int levelNo) {
+    // A second tap while the load runs would queue another load that replaces the new
+    // scene once more.
+    if (a && !a->isDone()) return;
     a = eng::SceneManager::of(world()).loadSceneAsync(levelNo);
     start = true;
 }

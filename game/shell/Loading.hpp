@@ -20,7 +20,8 @@ public:
     bool isAdd = false;
     bool start = false;
 
-    // Starts an asynchronous load of the scene with this build index and shows its progress.
+    // Starts an asynchronous load of the scene with this build index and shows its
+    // progress. Ignored while a load given to this bar is still under way.
     void levelName(int levelNo);
 
     void Update() override;

@@ -33,8 +33,19 @@ void ShellMenu::StartLevel(int level) {
 }
 
 void ShellMenu::Awake() {
-    Globals::currentLevelNumber = 3;
+    // Resuming at the checkpoint is chosen afresh on every visit.
+    GameConfiguration::SetIntegerGameKeyValue("startFromCheckPoint", 0);
     Globals::levelsFailedOnTrot = 0;
+    // A mission left paused or frozen must not freeze the menu.
+    world().time().timeScale = 1.0f;
+    Globals::currentLevelNumber = 3;
+}
+
+void ShellMenu::Start() {
+    // A pack's mission bonus is for the next mission only; coming back here drops it.
+    for (const std::string* key :
+         {&GameConfiguration::sniperAmmo, &GameConfiguration::ak47Amo, &GameConfiguration::PlayerHealth})
+        GameConfiguration::SetIntegerGameKeyValue(*key, 0);
 }
 
 void ShellMenu::launch() {

@@ -21,8 +21,11 @@ public:
     // Finds the loading bar and starts the asynchronous load of the gameplay scene.
     void LoadGame();
 
-    // Stands in for the menu's own per-visit reset of the shared run-time values.
+    // Stands in for the menu's own per-visit resets: at creation the checkpoint choice,
+    // the failure streak, the time scale and the current story level; just before the
+    // first frame the pending mission bonus ("SniperAmmo", "AK47Ammo", "health").
     void Awake() override;
+    void Start() override;
 
 private:
     void launch();

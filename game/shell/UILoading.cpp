@@ -18,6 +18,9 @@ void UILoading::Start() {
 }
 
 void UILoading::Init(std::string sceneName) {
+    // One load per screen: a second tap during the wait or the load would queue another
+    // load that replaces the new scene once more.
+    if (isSequenceRunning("LoadNamed") || (async && !async->isDone())) return;
     if (auto* bar = Topbar.get()) bar->setActive(false);
     startSequence("LoadNamed", LoadNamed(std::move(sceneName)));
 }

@@ -20,6 +20,7 @@ public:
     eng::Ref<eng::GameObject> Topbar;
     std::shared_ptr<eng::AsyncLoad> async;
 
+    // Ignored while an earlier request is waiting or loading.
     void Init(std::string sceneName);
 
     void Start() override;

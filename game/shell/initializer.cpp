@@ -7,12 +7,16 @@
 namespace sf {
 
 namespace {
-// Per world: whether the boot scene already asked for the main menu. A load asked for
-// during a frame only happens at its end, so the active scene alone cannot tell.
+// Per world: whether the main menu was already asked for in the current frame. A load
+// asked for during a frame only happens at its end, so until then the active scene
+// alone cannot tell. After the frame the active scene can: either the menu replaced
+// the boot scene, or the load failed and the boot scene may try again. Keeping the
+// mark for just one frame also lets a boot scene that is entered again move on.
 class BootMenuRequest : public eng::System {
 public:
     using eng::System::System;
     bool requested = false;
+    void endFrame() override { requested = false; }
 };
 }  // namespace
 

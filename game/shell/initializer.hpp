@@ -17,9 +17,10 @@ public:
     void Start() override;
 
     // Loads the main menu (build index 1) unless the boot scene (index 0) has already
-    // been left or the load was already asked for. Two start-up objects load the menu
-    // on their own timers (this one and the integration manager); whichever comes
-    // second must not load it again. Returns whether the load was scheduled.
+    // been left or the load was already asked for in this frame. Two start-up objects
+    // load the menu on their own timers (this one and the integration manager);
+    // whichever comes second must not load it again. Returns whether the load was
+    // scheduled.
     static bool LoadMainMenuOnce(eng::World& world);
 
 private:

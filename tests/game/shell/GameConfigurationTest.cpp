@@ -57,6 +57,7 @@ TEST_F(GameConfigurationTest, AccessorsReadAbsentValuesForMissingKeysAndOtherKin
 
 TEST_F(GameConfigurationTest, AddingNeverStoresBelowZero) {
     constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
     struct Case {
         const char* what;
         bool present;
@@ -72,6 +73,10 @@ TEST_F(GameConfigurationTest, AddingNeverStoresBelowZero) {
         {"debit of an absent key", false, 0, -1, 0},
         {"negative stored value is repaired", true, -7, 2, 0},
         {"huge credit saturates", true, kMax - 1, 10, kMax},
+        // A damaged save at the bottom of the range must not wrap round to a fortune.
+        {"debit past the smallest integer", true, kMin, -1, 0},
+        {"smallest debit of a negative value", true, -5, kMin, 0},
+        {"smallest debit of a positive value", true, 5, kMin, 0},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);

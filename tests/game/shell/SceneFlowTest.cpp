@@ -1,4 +1,7 @@
 // The game's real scenes: boot, main menu and gameplay, driven frame by frame.
+#include <filesystem>
+#include <fstream>
+
 #include "ShellFixture.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/EventSystem.hpp"
@@ -46,6 +49,15 @@ public:
 };
 ENG_REGISTER_COMPONENT(ShellTestDoubleLoader) {}
 
+// Asks for the main menu once in each frame and keeps the answers.
+class ShellTestEveryFrameLoader : public eng::Component {
+    ENG_COMPONENT(ShellTestEveryFrameLoader, eng::Component)
+public:
+    std::vector<bool> answers;
+    void Update() override { answers.push_back(sf::initializer::LoadMainMenuOnce(world())); }
+};
+ENG_REGISTER_COMPONENT(ShellTestEveryFrameLoader) {}
+
 class SceneFlowTest : public ShellTest {
 protected:
     void boot() {
@@ -58,10 +70,11 @@ protected:
     T* find() const { return world->findObjectOfType<T>(true); }
     eng::GameObject* object(const char* path) const { return world->find(path); }
 
-    // Boot, then the main menu.
+    // Boot, then the main menu up to its first frame.
     void reachMenu() {
         boot();
         ASSERT_TRUE(runUntil([&] { return active() == "MainMenu"; }, 4.0));
+        world->step(kFrame);
     }
     // Presses a menu button and waits for the gameplay scene.
     void launchFromMenu(const char* button) {
@@ -101,7 +114,7 @@ TEST_F(SceneFlowTest, FreshStartReachesTheMenuAfterThreeSecondsWithTheFirstRunVa
     EXPECT_EQ(activeIndex(), 0);
     run(0.1);
     EXPECT_EQ(active(), "MainMenu");
-    EXPECT_EQ(prefs().all(), firstRunStore());
+    EXPECT_EQ(prefs().all(), firstRunMenuStore());
     // The key holder came along; the menu's own objects are there.
     ASSERT_TRUE(sf::GameConfiguration::instance);
     EXPECT_EQ(world->findObjectsOfType<sf::GameConfiguration>(true).size(), 1u);
@@ -119,7 +132,7 @@ TEST_F(SceneFlowTest, SecondStartWritesNoDefaultsButResetsManualShoot) {
 
     restartWorld();
     reachMenu();
-    auto expected = firstRunStore();
+    auto expected = firstRunMenuStore();
     expected["grenadeAmo"] = 2;
     expected["typee"] = 0;
     expected.erase("lvlstaus21");
@@ -183,6 +196,39 @@ TEST_F(SceneFlowTest, TwoRequestsInOneFrameLoadTheMenuOnce) {
     EXPECT_EQ(active(), "MainMenu");
     run(4.0);  // the boot timer's own request is refused too
     EXPECT_EQ(countLines("Loaded scene MainMenu"), 1);
+}
+
+TEST_F(SceneFlowTest, EnteringTheBootSceneAgainMovesOnToTheMenuAgain) {
+    reachMenu();
+    ASSERT_TRUE(eng::SceneManager::of(*world).loadSceneNow(0));
+    run(2.95);
+    EXPECT_EQ(activeIndex(), 0);
+    run(0.1);
+    EXPECT_EQ(active(), "MainMenu");
+    EXPECT_EQ(countLines("Loaded scene MainMenu"), 2);
+}
+
+TEST_F(SceneFlowTest, FailedMenuLoadLeavesTheBootSceneFreeToTryAgain) {
+    // A content folder whose main menu file is broken.
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(::testing::TempDir()) / "shell_broken_menu";
+    fs::create_directories(root / "scenes");
+    std::ofstream(root / "manifest.json") << R"({"scenes": ["scenes/Boot.json", "scenes/MainMenu.json"]})";
+    std::ofstream(root / "scenes/Boot.json") << R"({"name": "Boot", "objects": []})";
+    std::ofstream(root / "scenes/MainMenu.json") << "{ not json";
+    auto& scenes = eng::SceneManager::of(*world);
+    ASSERT_TRUE(scenes.setContent(root.string()));
+    ASSERT_TRUE(scenes.loadSceneNow(0));
+
+    auto& go = world->createObject("Loader");
+    world->dontDestroyOnLoad(&go);
+    auto& loader = go.addComponent<ShellTestEveryFrameLoader>();
+    world->step(kFrame);
+    world->step(kFrame);
+    EXPECT_EQ(activeIndex(), 0);
+    // Each frame's request failed at the frame's end, so the next one may try again.
+    EXPECT_EQ(loader.answers, (std::vector<bool>{true, true}));
+    fs::remove_all(root);
 }
 
 TEST_F(SceneFlowTest, LoadMainMenuOnceRefusesOutsideTheBootScene) {

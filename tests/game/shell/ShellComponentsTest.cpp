@@ -1,4 +1,6 @@
 // The small boot and loading components, on objects built in code.
+#include <functional>
+
 #include "ShellFixture.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/Image.hpp"
@@ -17,6 +19,19 @@
 
 namespace shelltest {
 namespace {
+
+// Presses the intro button twice within one frame (two fingers on it).
+class ShellTestTwoPresses : public eng::Component {
+    ENG_COMPONENT(ShellTestTwoPresses, eng::Component)
+public:
+    eng::Ref<sf::IntroSceneController> intro;
+    void Update() override {
+        if (!intro) return;
+        intro->startGameOnClick();
+        intro->startGameOnClick();
+    }
+};
+ENG_REGISTER_COMPONENT(ShellTestTwoPresses) {}
 
 class ShellComponentsTest : public ShellTest {
 protected:
@@ -106,6 +121,51 @@ TEST_F(ShellComponentsTest, NamedSceneLoadHidesTheTopBarWaitsThenShowsProgress) 
         return active() == "MainMenu";
     }, 1.0));
     EXPECT_GT(seen, 0.0f);
+}
+
+TEST_F(ShellComponentsTest, RepeatedLoadRequestsLoadTheSceneOnce) {
+    // A second tap on a loading control while its load is under way must not queue a
+    // second load that would replace the freshly loaded scene again.
+    struct Case {
+        const char* what;
+        const char* loadedLine;
+        std::function<void(eng::GameObject&)> setUp;  // adds the component, asks once
+        std::function<void(eng::GameObject&)> again;
+    } cases[] = {
+        {"named-scene loader", "Loaded scene MainMenu",
+         [](eng::GameObject& go) { go.addComponent<sf::UILoading>().Init("MainMenu"); },
+         [](eng::GameObject& go) { go.getComponent<sf::UILoading>()->Init("MainMenu"); }},
+        {"progress bar", "Loaded scene Gameplay",
+         [](eng::GameObject& go) { go.addComponent<sf::Loading>().levelName(2); },
+         [](eng::GameObject& go) { go.getComponent<sf::Loading>()->levelName(2); }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        restartWorld();
+        eng::Log::clear();
+        useContent();
+        eng::Ref<eng::GameObject> go = &world->createObject("Loader");
+        c.setUp(*go);
+        for (double at : {0.0, 0.3, 0.7, 1.0 + 2 * kFrame}) {
+            run(at - world->time().time());
+            if (go) c.again(*go);
+        }
+        run(3.0);
+        EXPECT_EQ(countLines(c.loadedLine), 1);
+    }
+}
+
+TEST_F(ShellComponentsTest, IntroButtonPressedTwiceInOneFrameLoadsTheMenuOnce) {
+    useContent();
+    world->beginLoad();
+    auto& go = world->createObject("Intro");
+    auto& intro = go.addComponent<sf::IntroSceneController>();
+    auto& presser = go.addComponent<ShellTestTwoPresses>();
+    presser.intro = &intro;
+    world->endLoad(true);
+    world->step(kFrame);
+    EXPECT_EQ(active(), "MainMenu");
+    EXPECT_EQ(countLines("Loaded scene MainMenu"), 1);
 }
 
 TEST_F(ShellComponentsTest, IntroButtonShowsTheLoadingScreenAndLoadsTheMenu) {

@@ -96,4 +96,13 @@ inline std::map<std::string, eng::Prefs::Value> firstRunStore() {
     };
 }
 
+// The store once the main menu has started after a first start: the menu also clears
+// the checkpoint choice and any pending mission bonus.
+inline std::map<std::string, eng::Prefs::Value> firstRunMenuStore() {
+    using V = eng::Prefs::Value;
+    auto store = firstRunStore();
+    for (const char* key : {"startFromCheckPoint", "health", "AK47Ammo", "SniperAmmo"}) store[key] = V(0);
+    return store;
+}
+
 }  // namespace shelltest
