@@ -129,7 +129,12 @@ eng::Component* Runner::findTarget(const json& step, std::string& err) {
 
 static eng::Value toValue(const json& j, std::string& err) {
     if (j.is_boolean()) return eng::Value(j.get<bool>());
-    if (j.is_number_integer()) return eng::Value(j.get<int>());
+    if (j.is_number_integer()) {
+        bool fits = j.is_number_unsigned() ? eng::reflect_detail::fitsInteger<int>(j.get<unsigned long long>())
+                                           : eng::reflect_detail::fitsInteger<int>(j.get<long long>());
+        if (!fits) err = "argument " + j.dump() + " is out of range";
+        return fits ? eng::Value(j.get<int>()) : eng::Value();
+    }
     if (j.is_number()) return eng::Value(j.get<float>());
     if (j.is_string()) return eng::Value(j.get<std::string>());
     if (j.is_null()) return {};
@@ -190,8 +195,9 @@ bool Runner::runStep(const json& step, std::size_t index) {
         }
         if (step.contains("seconds")) {
             if (!step["seconds"].is_number() || step["seconds"].get<double>() < 0) return bad("seconds must be >= 0");
-            long n = static_cast<long>(std::ceil(step["seconds"].get<double>() / opts_.dt - 1e-9));
-            return frames(n);
+            // Capped before the conversion: a huge number of seconds runs into --max-seconds.
+            double n = std::ceil(step["seconds"].get<double>() / opts_.dt - 1e-9);
+            return frames(n < 1e15 ? static_cast<long>(n) : static_cast<long>(1e15));
         }
         if (step.contains("until")) {
             double timeout = step.value("timeout", 30.0);
@@ -314,6 +320,8 @@ bool Runner::runStep(const json& step, std::size_t index) {
             if (!c.is_object()) return bad("clock needs {\"advance\": S} or {\"set\": [y, m, d, h, min, s]}");
             if (c.contains("advance")) {
                 if (!c["advance"].is_number()) return bad("clock advance needs seconds");
+                // About three centuries either way; more overflows the clock's ticks.
+                if (std::fabs(c["advance"].get<double>()) > 1e10) return bad("clock advance out of range");
                 clock_->advanceSeconds(c["advance"].get<double>());
             }
             if (c.contains("set")) {
@@ -357,7 +365,9 @@ RunnerResult Runner::run() {
         result.reason = why;
         return result;
     };
-    if (!(opts_.dt > 0 && opts_.dt <= 1.0)) return argError("--dt must be in (0, 1]");
+    // Tinier steps vanish when added to the float frame time: the clock would stand still
+    // and no --max-seconds limit would ever stop the run.
+    if (!(opts_.dt >= 1e-4 && opts_.dt <= 1.0)) return argError("--dt must be between 0.0001 and 1 (seconds)");
 
     json script = json{{"steps", json::array()}};
     if (opts_.script) {
@@ -376,6 +386,11 @@ RunnerResult Runner::run() {
     if (!script.is_object() || !script.contains("steps") || !script["steps"].is_array())
         return argError("a script is {\"steps\": [...]}");
 
+    // A runner may be run again: each run reports only itself.
+    dumps_ = json::array();
+    errors_.clear();
+    frameCount_ = 0;
+    stoppedByLimit_ = false;
     eng::Log::clear();
     eng::Application::resetQuitting();
     auto& prefs = eng::Prefs::instance();
@@ -386,6 +401,16 @@ RunnerResult Runner::run() {
         prefs.open(opts_.prefsFile);
     }
 
+    // Whatever way this run ends, the process is left as it was found: no world, the
+    // system clock.
+    struct Cleanup {
+        Runner& r;
+        ~Cleanup() {
+            r.world_.reset();
+            eng::Clock::useSystem();
+            r.clock_.reset();
+        }
+    } cleanup{*this};
     world_ = std::make_unique<eng::World>();
     world_->random().setSeed(opts_.seed);
     // Outside services: simulated backends that record instead of writing or launching,
@@ -438,9 +463,6 @@ RunnerResult Runner::run() {
         result.exitCode = result.exitCode ? result.exitCode : 1;
         result.reason = "could not write " + opts_.prefsFile;
     }
-    world_.reset();
-    eng::Clock::useSystem();
-    clock_.reset();
     return result;
 }
 

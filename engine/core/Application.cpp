@@ -17,12 +17,13 @@ AppState& app() {
 
 void Application::addQuitListener(std::function<void()> fn) { app().quit.push_back(std::move(fn)); }
 void Application::addPauseListener(std::function<void(bool)> fn) { app().pause.push_back(std::move(fn)); }
+// Index loops: a listener may add listeners (the list may move).
 void Application::notifyQuit() {
     app().quitting = true;
-    for (auto& f : app().quit) f();
+    for (std::size_t i = 0; i < app().quit.size(); ++i) app().quit[i]();
 }
 void Application::notifyPause(bool paused) {
-    for (auto& f : app().pause) f(paused);
+    for (std::size_t i = 0; i < app().pause.size(); ++i) app().pause[i](paused);
 }
 bool Application::isQuitting() { return app().quitting; }
 void Application::resetQuitting() { app().quitting = false; }

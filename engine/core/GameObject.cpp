@@ -65,6 +65,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     oldList.erase(std::remove(oldList.begin(), oldList.end(), this), oldList.end());
     parent_ = newParent;
     (newParent ? newParent->children_ : world_->roots_).push_back(this);
+    if (destroyPending_ && !doomed_ && (!newParent || !newParent->destroyPending_)) world_->requeueDestroy(this);
     if (worldPositionStays) {
         transform_.setPosition(pos);
         transform_.setRotation(rot);
@@ -115,7 +116,8 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     p->go_ = this;
     components_.push_back(std::move(c));
     world_->registerComponent(p);
-    if (!world_->loading() && activeInHierarchy_ && !destroyPending_) world_->wakeComponent(p);
+    // Only the objects of a load in progress wait for its end to wake.
+    if (!inLoadBatch_ && activeInHierarchy_ && !destroyPending_) world_->wakeComponent(p);
 }
 
 Component* GameObject::getComponent(const TypeInfo& type) const {
@@ -127,8 +129,9 @@ Component* GameObject::getComponent(const TypeInfo& type) const {
 int GameObject::sendMessage(std::string_view op, const Value& arg) {
     if (!activeInHierarchy_ || destroyPending_) return 0;
     int n = 0;
+    Ref<GameObject> self = this;  // a receiver may unload the scene
     // Index loop: a receiver may add components.
-    for (std::size_t i = 0; i < components_.size(); ++i) {
+    for (std::size_t i = 0; self && i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (c->destroyPending_) continue;
         if (const OpInfo* info = c->typeInfo().findOp(op)) {
@@ -147,14 +150,17 @@ int GameObject::sendMessageUpwards(std::string_view op, const Value& arg) {
     Ref<GameObject> g = this;
     while (GameObject* cur = g.get()) {
         n += cur->sendMessage(op, arg);
-        g = cur->parent_;
+        cur = g.get();
+        g = cur ? cur->parent_ : nullptr;
     }
     return n;
 }
 
 int GameObject::broadcastMessage(std::string_view op, const Value& arg) {
     if (!activeInHierarchy_) return 0;
+    Ref<GameObject> self = this;
     int n = sendMessage(op, arg);
+    if (!self) return n;
     std::vector<Ref<GameObject>> kids(children_.begin(), children_.end());
     for (auto& k : kids)
         if (GameObject* g = k.get()) n += g->broadcastMessage(op, arg);

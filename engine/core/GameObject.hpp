@@ -127,6 +127,7 @@ private:
     bool activeInHierarchy_ = false;
     bool awakePending_ = true;  // creation callbacks wait for first activation
     bool destroyPending_ = false;
+    bool doomed_ = false;  // its destroy callbacks are running; deleted when they end
     bool dontDestroyOnLoad_ = false;
     bool inLoadBatch_ = false;
     std::size_t ownedIndex_ = 0;

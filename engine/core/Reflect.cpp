@@ -23,6 +23,24 @@ GameObject* FieldReadContext::resolvePath(const std::string& path, std::string& 
 
 namespace reflect_detail {
 
+namespace {
+thread_local int g_identityWrites = 0;
+
+json handleOf(const Object* o) { return json::array({o->slot(), o->generation()}); }
+
+Object* instanceOf(const json& j, FieldReadContext* ctx) {
+    if (!ctx || !j.is_object()) return nullptr;
+    auto it = j.find("instance");
+    if (it == j.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number_unsigned() ||
+        !(*it)[1].is_number_unsigned())
+        return nullptr;
+    return ctx->resolveInstance((*it)[0].get<std::uint32_t>(), (*it)[1].get<std::uint32_t>());
+}
+}  // namespace
+
+IdentityWriteScope::IdentityWriteScope() { ++g_identityWrites; }
+IdentityWriteScope::~IdentityWriteScope() { --g_identityWrites; }
+
 std::string jsonKind(const json& j) {
     switch (j.type()) {
         case json::value_t::null: return "null";
@@ -38,6 +56,10 @@ std::string jsonKind(const json& j) {
 }
 
 GameObject* resolveObject(const json& j, FieldReadContext* ctx, std::string& err) {
+    if (Object* o = instanceOf(j, ctx)) {
+        if (auto* g = dynamic_cast<GameObject*>(o)) return g;
+        if (auto* c = dynamic_cast<Component*>(o)) return &c->gameObject();
+    }
     FieldReadContext fallback;
     if (!ctx) ctx = &fallback;
     if (j.is_object() && j.contains("ref") && j["ref"].is_string()) return ctx->resolveId(j["ref"].get<std::string>(), err);
@@ -48,7 +70,10 @@ GameObject* resolveObject(const json& j, FieldReadContext* ctx, std::string& err
     return nullptr;
 }
 
-Component* findComponent(GameObject* go, const TypeInfo& want, const json& j, std::string& err) {
+Component* findComponent(GameObject* go, const TypeInfo& want, const json& j, std::string& err,
+                         FieldReadContext* ctx) {
+    if (auto* c = dynamic_cast<Component*>(instanceOf(j, ctx)); c && &c->gameObject() == go && c->typeInfo().isA(want))
+        return c;
     const TypeInfo* type = &want;
     if (j.is_object() && j.contains("component")) {
         if (!j["component"].is_string()) {
@@ -71,11 +96,17 @@ Component* findComponent(GameObject* go, const TypeInfo& want, const json& j, st
     return c;
 }
 
-json writeObject(const GameObject* go) { return go ? json(go->path()) : json(nullptr); }
+json writeObject(const GameObject* go) {
+    if (!go) return nullptr;
+    if (g_identityWrites > 0) return json{{"path", go->path()}, {"instance", handleOf(go)}};
+    return go->path();
+}
 
 json writeComponent(const Component* c) {
     if (!c) return nullptr;
-    return json{{"path", c->gameObject().path()}, {"component", c->typeInfo().name}};
+    json j{{"path", c->gameObject().path()}, {"component", c->typeInfo().name}};
+    if (g_identityWrites > 0) j["instance"] = handleOf(c);
+    return j;
 }
 
 const TypeInfo& typeOfComponent(const Component* c) { return c->typeInfo(); }
@@ -96,6 +127,10 @@ bool readFloats(const json& j, float* out, int minCount, int maxCount, std::stri
         double d = j[i].get<double>();
         if (!std::isfinite(d)) {
             err = "number is not finite";
+            return false;
+        }
+        if (!reflect_detail::fitsFloat<float>(d)) {
+            err = std::string("expected ") + what + ": element " + std::to_string(i) + " is out of range";
             return false;
         }
         out[i] = static_cast<float>(d);

@@ -9,7 +9,9 @@
 //       void Open();
 //   };
 //   ENG_REGISTER_COMPONENT(Door) { t.field("openTime", &Door::openTime); t.op("Open", &Door::Open); }
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -36,17 +38,56 @@ public:
     virtual ~FieldReadContext() = default;
     virtual GameObject* resolveId(const std::string& id, std::string& err);
     virtual GameObject* resolvePath(const std::string& path, std::string& err);
+    // References written inside an IdentityWriteScope also carry their target's handle;
+    // a context that knows what to make of it (the object cloner) returns the object or
+    // component to use. Null: resolve by path as usual.
+    virtual Object* resolveInstance(std::uint32_t /*slot*/, std::uint32_t /*generation*/) { return nullptr; }
 };
 
 namespace reflect_detail {
+// While one is alive, field reads (get) write references with their target's handle
+// next to its path: paths cannot tell apart objects or components with the same name.
+class IdentityWriteScope {
+public:
+    IdentityWriteScope();
+    ~IdentityWriteScope();
+    IdentityWriteScope(const IdentityWriteScope&) = delete;
+    IdentityWriteScope& operator=(const IdentityWriteScope&) = delete;
+};
 GameObject* resolveObject(const json& j, FieldReadContext* ctx, std::string& err);
-Component* findComponent(GameObject* go, const TypeInfo& want, const json& j, std::string& err);
+Component* findComponent(GameObject* go, const TypeInfo& want, const json& j, std::string& err,
+                         FieldReadContext* ctx = nullptr);
 json writeObject(const GameObject* go);
 json writeComponent(const Component* c);
 const TypeInfo& typeOfComponent(const Component* c);
 std::string jsonKind(const json& j);
 template <class>
 inline constexpr bool always_false = false;
+
+// Whether a JSON or argument number fits an integer field exactly (converting one that
+// does not is undefined, and silently wrong in practice).
+template <class T>
+bool fitsInteger(long long v) {
+    if constexpr (std::is_signed_v<T>)
+        return v >= static_cast<long long>(std::numeric_limits<T>::min()) &&
+               v <= static_cast<long long>(std::numeric_limits<T>::max());
+    else
+        return v >= 0 && static_cast<unsigned long long>(v) <= static_cast<unsigned long long>(std::numeric_limits<T>::max());
+}
+template <class T>
+bool fitsInteger(unsigned long long v) {
+    return v <= static_cast<unsigned long long>(std::numeric_limits<T>::max());
+}
+template <class T>
+bool fitsInteger(double d) {
+    return std::isfinite(d) && d == std::trunc(d) && d >= static_cast<double>(std::numeric_limits<T>::min()) &&
+           d < static_cast<double>(std::numeric_limits<T>::max()) + 1.0;
+}
+// Finite and within the range of T (a double too big for a float field becomes inf).
+template <class T>
+bool fitsFloat(double d) {
+    return std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<T>::max());
+}
 }  // namespace reflect_detail
 
 // ---- enums ---------------------------------------------------------------
@@ -102,18 +143,22 @@ struct FieldCodec {
             return true;
         } else if constexpr (std::is_integral_v<T>) {
             if (j.is_number_integer()) {
-                auto v = j.get<long long>();
-                if (v < static_cast<long long>(std::numeric_limits<T>::min()) ||
-                    v > static_cast<long long>(std::numeric_limits<T>::max())) {
+                bool fits = j.is_number_unsigned() ? reflect_detail::fitsInteger<T>(j.get<unsigned long long>())
+                                                   : reflect_detail::fitsInteger<T>(j.get<long long>());
+                if (!fits) {
                     err = "integer out of range";
                     return false;
                 }
-                out = static_cast<T>(v);
+                out = j.is_number_unsigned() ? static_cast<T>(j.get<unsigned long long>()) : static_cast<T>(j.get<long long>());
                 return true;
             }
             if (j.is_number_float()) {
                 double d = j.get<double>();
-                if (d == static_cast<double>(static_cast<long long>(d)) && std::fabs(d) < 2147483648.0) {
+                if (std::isfinite(d) && d == std::trunc(d)) {
+                    if (!reflect_detail::fitsInteger<T>(d)) {
+                        err = "integer out of range";
+                        return false;
+                    }
                     out = static_cast<T>(d);
                     return true;
                 }
@@ -124,6 +169,10 @@ struct FieldCodec {
             double d = j.get<double>();
             if (!std::isfinite(d)) {
                 err = "number is not finite";
+                return false;
+            }
+            if (!reflect_detail::fitsFloat<T>(d)) {
+                err = "number out of range";
                 return false;
             }
             out = static_cast<T>(d);
@@ -296,7 +345,7 @@ struct FieldCodec<Ref<T>> {
             out = go;
             return true;
         } else {
-            Component* c = reflect_detail::findComponent(go, T::staticType(), j, err);
+            Component* c = reflect_detail::findComponent(go, T::staticType(), j, err, ctx);
             if (!c) return false;
             out = static_cast<T*>(c);
             return true;
@@ -533,7 +582,9 @@ bool valueTo(const Value& v, A& out, std::string& err) {
         if (auto p = v.as<int>()) return out = *p != 0, true;
     } else if constexpr (std::is_integral_v<A> || std::is_enum_v<A>) {
         if (auto p = v.as<int>()) return out = static_cast<A>(*p), true;
-        if (auto p = v.as<float>()) return out = static_cast<A>(static_cast<int>(*p)), true;
+        // Truncated, but only within range (converting 1e20 is undefined).
+        if (auto p = v.as<float>(); p && reflect_detail::fitsInteger<int>(std::trunc(static_cast<double>(*p))))
+            return out = static_cast<A>(static_cast<int>(*p)), true;
         if (auto p = v.as<bool>()) return out = static_cast<A>(*p ? 1 : 0), true;
     } else if constexpr (std::is_floating_point_v<A>) {
         if (auto p = v.as<float>()) return out = *p, true;

@@ -42,7 +42,7 @@ public:
         std::coroutine_handle<promise_type> parent;
         WaitState wait;               // only used on the root
         bool waitPending = false;     // a new wait was set and needs resolving
-        bool failed = false;
+        bool failed = false;          // set on the root when any sequence of the chain threw
 
         Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -50,7 +50,9 @@ public:
             bool await_ready() noexcept { return false; }
             std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
                 auto p = h.promise().parent;
-                if (p) return p;  // continue the sequence that awaited this one
+                // Continue the sequence that awaited this one, unless this one failed:
+                // then the whole chain ends.
+                if (p && !h.promise().root->failed) return p;
                 return std::noop_coroutine();
             }
             void await_resume() noexcept {}

@@ -9,14 +9,25 @@
 namespace eng {
 
 void Sequence::promise_type::unhandled_exception() {
-    // Failures are not thrown through the frame loop: the sequence just ends.
+    // Failures are not thrown through the frame loop: the sequence (with the ones that
+    // awaited it) just ends.
     failed = true;
+    root->failed = true;
     Log::write("sequence ended by an exception");
 }
 
 SequenceScheduler::~SequenceScheduler() {
     for (auto& e : entries_)
         if (e.handle) e.handle.destroy();
+}
+
+void SequenceScheduler::markStopped(Entry& e) {
+    // A running sequence ends at its next wait; it no longer counts for its owner, which
+    // may even be deleted before then (an unload from inside the sequence).
+    if (e.stopped) return;
+    e.stopped = true;
+    if (e.owner) --e.owner->sequenceCount_;
+    e.owner = nullptr;
 }
 
 void SequenceScheduler::release(Entry& e) {
@@ -86,7 +97,7 @@ void SequenceScheduler::stop(SequenceId id) {
     for (auto& e : entries_)
         if (e.id == id.value && e.handle) {
             if (e.running)
-                e.stopped = true;  // ends at its next wait
+                markStopped(e);
             else
                 release(e);
         }
@@ -97,7 +108,7 @@ void SequenceScheduler::stop(const Component* owner, std::string_view name) {
     for (auto& e : entries_)
         if (e.handle && e.owner == owner && e.name == name) {
             if (e.running)
-                e.stopped = true;
+                markStopped(e);
             else
                 release(e);
         }
@@ -108,7 +119,7 @@ void SequenceScheduler::stopAll(const Component* owner) {
     for (auto& e : entries_)
         if (e.handle && e.owner == owner) {
             if (e.running)
-                e.stopped = true;
+                markStopped(e);
             else
                 release(e);
         }
@@ -130,11 +141,31 @@ void SequenceScheduler::tick() {
     // Sequences started during this pass already ran to their first wait.
     const std::size_t n = entries_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Entry& e = entries_[i];
-        if (!e.handle || e.stopped || e.running) continue;
-        auto& p = e.handle.promise();
-        if (!ready(p)) continue;
-        std::coroutine_handle<> leaf = p.leaf ? p.leaf : std::coroutine_handle<>(e.handle);
+        Entry* e = &entries_[i];
+        if (!e->handle || e->stopped || e->running) continue;
+        auto& p = e->handle.promise();
+        if (p.wait.kind != WaitKind::Until) {
+            if (!ready(p)) continue;
+        } else {
+            // A WaitUntil predicate is game code: it may start or stop sequences (marked
+            // running so its own frame stays alive) or throw (the sequence ends).
+            bool go = false, threw = false;
+            e->running = true;
+            try {
+                go = ready(p);
+            } catch (...) {
+                threw = true;
+            }
+            e = &entries_[i];
+            e->running = false;
+            if (threw) Log::write("sequence ended by an exception");
+            if (threw || e->stopped) {
+                release(*e);
+                continue;
+            }
+            if (!go) continue;
+        }
+        std::coroutine_handle<> leaf = p.leaf ? p.leaf : std::coroutine_handle<>(e->handle);
         resume(i, leaf);
     }
     compact();

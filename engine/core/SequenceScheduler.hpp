@@ -42,6 +42,7 @@ private:
     bool ready(const Sequence::promise_type& p) const;
     void resolveWait(Sequence::promise_type& p);
     void release(Entry& e);
+    void markStopped(Entry& e);
     void compact();
 
     const Time& time_;

@@ -9,25 +9,30 @@
 
 namespace eng {
 namespace {
-World* g_current = nullptr;
+// Live worlds in creation order; they need not be destroyed in reverse order.
+std::vector<World*>& liveWorlds() {
+    static std::vector<World*> w;
+    return w;
 }
+}  // namespace
 
 World::World() : sequences_(time_) {
-    previousCurrent_ = g_current;
-    g_current = this;
+    liveWorlds().push_back(this);
     components_.reserve(1024);
     pendingStart_.reserve(256);
 }
 
 World::~World() {
     // Tear down in reverse scene order; callbacks still see a consistent world.
+    shuttingDown_ = true;
     while (!roots_.empty()) destroyImmediate(roots_.back());
     systemOrder_.clear();
     systems_.clear();
-    if (g_current == this) g_current = previousCurrent_;
+    auto& live = liveWorlds();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
-World* World::current() { return g_current; }
+World* World::current() { return liveWorlds().empty() ? nullptr : liveWorlds().back(); }
 
 // ---- objects ---------------------------------------------------------------
 
@@ -88,11 +93,12 @@ void World::refreshActive(GameObject* go) {
         for (auto* ch : g->children_) mark(ch);
     };
     mark(go);
-    if (loadDepth_ > 0) return;  // endLoad wakes everything in order
     std::vector<Ref<GameObject>> refs(changed.begin(), changed.end());
     for (auto& r : refs) {
         GameObject* g = r.get();
-        if (!g) continue;
+        // Objects of a load in progress wake in order at endLoad; the others (an unload's
+        // callbacks switching survivors on or off) get their callbacks now.
+        if (!g || g->inLoadBatch_) continue;
         if (now)
             onBecameActive(g);
         else
@@ -103,28 +109,33 @@ void World::refreshActive(GameObject* go) {
 void World::onBecameActive(GameObject* go) {
     if (!go->activeInHierarchy_) return;  // a callback switched it off again
     go->awakePending_ = false;
+    Ref<GameObject> self = go;  // a callback may unload the scene
     std::vector<Ref<Component>> comps;
     comps.reserve(go->components_.size());
     for (auto& c : go->components_) comps.emplace_back(c.get());
     for (auto& r : comps) {
+        if (!self || !go->activeInHierarchy_) break;
         Component* c = r.get();
         if (!c || c->destroyPending_) continue;
-        if (!go->activeInHierarchy_) break;
         wakeComponent(c);
     }
 }
 
 void World::onBecameInactive(GameObject* go) {
+    if (go->activeInHierarchy_) return;  // a callback switched it on again
+    Ref<GameObject> self = go;
     std::vector<Ref<Component>> comps;
     comps.reserve(go->components_.size());
     for (auto& c : go->components_) comps.emplace_back(c.get());
     for (auto& r : comps) {
+        if (!self || go->activeInHierarchy_) break;
         Component* c = r.get();
         if (!c) continue;
         if (c->enableCalled_) {
             c->enableCalled_ = false;
             c->OnDisable();
         }
+        if (!r || !self || go->activeInHierarchy_) continue;
         // Deactivation stops sequences; disabling a component alone does not.
         sequences_.stopAll(c);
     }
@@ -139,13 +150,18 @@ void World::destroy(GameObject* go) {
     };
     // Disable/destroy callbacks run at the end of the frame.
     mark(go);
-    destroyQueue_.push_back(go);
+    destroyQueue_.emplace_back(go);
 }
 
 void World::destroy(Component* c) {
     if (!c || c->destroyPending_) return;
-    componentDestroyQueue_.push_back(c);
+    componentDestroyQueue_.emplace_back(c);
     c->destroyPending_ = true;
+}
+
+void World::requeueDestroy(GameObject* go) {
+    // A marked object taken out of its dying branch still goes at the end of the frame.
+    destroyQueue_.emplace_back(go);
 }
 
 void World::dontDestroyOnLoad(GameObject* go) {
@@ -188,38 +204,58 @@ void World::destroyComponentNow(Component* c) {
 }
 
 void World::destroyNow(GameObject* go, bool unlinkFromParent) {
-    // Collect the subtree (pre-order) while it is intact.
+    // Already going: a callback of that destroy reached it again (an unload from OnDestroy).
+    if (go->doomed_) return;
+    // Pre-order; everything in it is deleted at the end, wherever callbacks moved it.
     std::vector<GameObject*> tree;
     std::function<void(GameObject*)> collect = [&](GameObject* g) {
-        tree.push_back(g);
-        for (auto* ch : g->children_) collect(ch);
-    };
-    collect(go);
-    for (auto* g : tree) {
+        g->doomed_ = true;
         g->destroyPending_ = true;
         for (auto& c : g->components_) c->destroyPending_ = true;
-    }
-    // Callbacks: OnDisable for the enabled ones, then OnDestroy for the awake ones.
-    for (auto* g : tree)
-        for (std::size_t i = 0; i < g->components_.size(); ++i) {
-            Component* c = g->components_[i].get();
-            if (c->enableCalled_) {
-                c->enableCalled_ = false;
-                c->OnDisable();
+        tree.push_back(g);
+        for (auto* ch : g->children_) {
+            if (!ch->doomed_)
+                collect(ch);
+            else
+                ch->parent_ = nullptr;  // an outer destroy deletes it; its parent goes first
+        }
+    };
+    collect(go);
+    // Callbacks: OnDisable for the enabled ones, then OnDestroy for the awake ones. What
+    // they hang below the dying objects (new children, adopted objects) goes too, so
+    // repeat for the newcomers until none come.
+    for (std::size_t begin = 0; begin < tree.size();) {
+        const std::size_t end = tree.size();
+        for (std::size_t t = begin; t < end; ++t)
+            for (std::size_t i = 0; i < tree[t]->components_.size(); ++i) {
+                Component* c = tree[t]->components_[i].get();
+                if (c->enableCalled_) {
+                    c->enableCalled_ = false;
+                    c->OnDisable();
+                }
             }
+        for (std::size_t t = begin; t < end; ++t)
+            for (std::size_t i = 0; i < tree[t]->components_.size(); ++i) {
+                Component* c = tree[t]->components_[i].get();
+                if (c->awake_) c->OnDestroy();
+            }
+        for (std::size_t t = 0; t < end; ++t) {
+            GameObject* g = tree[t];
+            for (std::size_t k = 0; k < g->children_.size(); ++k)
+                if (!g->children_[k]->doomed_) collect(g->children_[k]);
         }
-    for (auto* g : tree)
-        for (std::size_t i = 0; i < g->components_.size(); ++i) {
-            Component* c = g->components_[i].get();
-            if (c->awake_) c->OnDestroy();
-        }
+        begin = end;
+    }
     for (auto* g : tree) {
         for (auto& c : g->components_) detachComponent(c.get());
         for (System* s : systemOrder_) s->onObjectDestroyed(*g);
     }
-    if (unlinkFromParent) {
-        auto& list = go->parent_ ? go->parent_->children_ : roots_;
-        list.erase(std::remove(list.begin(), list.end(), go), list.end());
+    // Unlink whatever does not hang below another dying object.
+    for (auto* g : tree) {
+        GameObject* p = g->parent_;
+        if (p ? p->doomed_ : (g == go && !unlinkFromParent)) continue;
+        auto& list = p ? p->children_ : roots_;
+        list.erase(std::remove(list.begin(), list.end(), g), list.end());
     }
     // Delete children before parents.
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
@@ -237,8 +273,7 @@ void World::destroyNow(GameObject* go, bool unlinkFromParent) {
 
 void World::destroyImmediate(GameObject* go) {
     if (!go) return;
-    destroyQueue_.erase(std::remove(destroyQueue_.begin(), destroyQueue_.end(), go), destroyQueue_.end());
-    destroyNow(go);
+    destroyNow(go);  // queued destroys of it read empty afterwards
 }
 
 void World::unloadSceneObjects(const std::vector<GameObject*>& keep) {
@@ -250,10 +285,7 @@ void World::unloadSceneObjects(const std::vector<GameObject*>& keep) {
     // Unlink them from the roots in one pass, then destroy each.
     roots_.erase(std::remove_if(roots_.begin(), roots_.end(), goes), roots_.end());
     for (auto& r : doomed)
-        if (GameObject* g = r.get()) {
-            destroyQueue_.erase(std::remove(destroyQueue_.begin(), destroyQueue_.end(), g), destroyQueue_.end());
-            destroyNow(g, /*unlinkFromParent=*/false);
-        }
+        if (GameObject* g = r.get()) destroyNow(g, /*unlinkFromParent=*/false);
 }
 
 void World::flushDestroyed() {
@@ -261,15 +293,14 @@ void World::flushDestroyed() {
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
         auto comps = std::move(componentDestroyQueue_);
         componentDestroyQueue_.clear();
-        for (Component* c : comps) {
+        for (auto& r : comps) {
             // Skip components whose object is going too (handled with the object).
-            bool objectGoing = c->go_->destroyPending_;
-            if (!objectGoing) destroyComponentNow(c);
+            Component* c = r.get();
+            if (c && !c->go_->destroyPending_) destroyComponentNow(c);
         }
         auto objs = std::move(destroyQueue_);
         destroyQueue_.clear();
-        std::vector<Ref<GameObject>> refs(objs.begin(), objs.end());
-        for (auto& r : refs)
+        for (auto& r : objs)
             if (GameObject* g = r.get()) destroyNow(g);
     }
 }
@@ -521,23 +552,25 @@ void World::step(float unscaledDt) {
     compactLists();
 }
 
-void World::quit() {
-    forEachObject([](GameObject& g) {
-        for (std::size_t i = 0; i < g.components_.size(); ++i) {
-            Component* c = g.components_[i].get();
-            if (c->awake_ && !c->destroyPending_) c->OnApplicationQuit();
-        }
+std::vector<Ref<Component>> World::awakeComponentsInSceneOrder() const {
+    // Handles, collected before any callback: one may change or unload the scene.
+    std::vector<Ref<Component>> out;
+    forEachObject([&](GameObject& g) {
+        for (auto& c : g.components_)
+            if (c->awake_ && !c->destroyPending_) out.emplace_back(c.get());
     }, true);
+    return out;
+}
+
+void World::quit() {
+    for (auto& r : awakeComponentsInSceneOrder())
+        if (Component* c = r.get(); c && !c->destroyPending_) c->OnApplicationQuit();
     Application::notifyQuit();
 }
 
 void World::pause(bool paused) {
-    forEachObject([paused](GameObject& g) {
-        for (std::size_t i = 0; i < g.components_.size(); ++i) {
-            Component* c = g.components_[i].get();
-            if (c->awake_ && !c->destroyPending_) c->OnApplicationPause(paused);
-        }
-    }, true);
+    for (auto& r : awakeComponentsInSceneOrder())
+        if (Component* c = r.get(); c && !c->destroyPending_) c->OnApplicationPause(paused);
     Application::notifyPause(paused);
 }
 

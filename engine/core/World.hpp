@@ -54,7 +54,8 @@ public:
     // Deferred to the end of the frame; the object and its children read as empty afterwards.
     void destroy(GameObject* go);
     void destroy(Component* c);
-    // Destroys at once (scene unloads, teardown). Not for use inside callbacks of the object.
+    // Destroys at once (scene unloads, teardown). Not for use inside callbacks of the object;
+    // an object whose destroy callbacks are already running is left to that destroy.
     void destroyImmediate(GameObject* go);
     // Marks the object's root to survive scene changes.
     void dontDestroyOnLoad(GameObject* go);
@@ -106,6 +107,8 @@ public:
     // One frame with the given unscaled time step.
     void step(float unscaledDt);
     bool inFrame() const { return inFrame_; }
+    // True while the world is being destroyed (its objects' OnDestroy run then).
+    bool shuttingDown() const { return shuttingDown_; }
 
     // Application events: OnApplicationQuit / OnApplicationPause on every awake component,
     // then the process-wide listeners (the saved settings flush).
@@ -146,6 +149,7 @@ private:
     };
 
     void forEachUntil(const std::function<bool(GameObject&)>& fn, bool includeInactive) const;
+    std::vector<Ref<Component>> awakeComponentsInSceneOrder() const;
     void addSystem(std::type_index t, std::unique_ptr<System> s);
     void registerComponent(Component* c);
     void wakeComponent(Component* c);
@@ -158,6 +162,7 @@ private:
     void flushDestroyed();
     void destroyNow(GameObject* go, bool unlinkFromParent = true);
     void destroyComponentNow(Component* c);
+    void requeueDestroy(GameObject* go);
     void detachComponent(Component* c);
     void compactLists();
 
@@ -171,15 +176,16 @@ private:
     std::vector<Ref<Component>> pendingStart_;  // handles: entries may die before their Start
     std::vector<Invocation> invokes_;
     bool invokesDirty_ = false;
-    std::vector<GameObject*> destroyQueue_;
-    std::vector<Component*> componentDestroyQueue_;
+    // Handles: an immediate destroy (a scene unload) may delete queued entries first.
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<std::function<void()>> endOfFrame_;
     std::vector<Ref<GameObject>> loadedObjects_;
     int loadDepth_ = 0;
     bool inFrame_ = false;
+    bool shuttingDown_ = false;
     std::unordered_map<std::type_index, std::unique_ptr<System>> systems_;
     std::vector<System*> systemOrder_;
-    World* previousCurrent_ = nullptr;
 };
 
 }  // namespace eng

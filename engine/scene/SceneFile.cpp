@@ -106,7 +106,19 @@ std::vector<std::string> ContentStore::listJsonFiles() const {
 
 namespace {
 
-std::string jpath(const std::string& base, const std::string& key) { return base + "/" + key; }
+// JSON Pointer: "~" and "/" inside a key are escaped, so the path stays unambiguous.
+std::string jpath(const std::string& base, const std::string& key) {
+    std::string out = base + "/";
+    for (char ch : key) {
+        if (ch == '~')
+            out += "~0";
+        else if (ch == '/')
+            out += "~1";
+        else
+            out += ch;
+    }
+    return out;
+}
 std::string jpath(const std::string& base, std::size_t i) { return base + "/" + std::to_string(i); }
 
 // One file's id table; prefabs get their own.
@@ -245,7 +257,7 @@ struct Builder {
         std::string name = "GameObject";
         if (auto* v = member(o, "name"); v && v->is_string()) name = v->get<std::string>();
         GameObject& go = world.createObject(name, parent);
-        if (!parent) created.push_back(&go);
+        if (parent == outerParent) created.push_back(&go);
         ok &= registerId(scope, o, go, file, where);
         ok &= applyObjectKeys(go, o, file, where);
 
@@ -384,7 +396,7 @@ struct Builder {
         }
         for (auto it = d->begin(); it != d->end(); ++it)
             if (it.key() != "root" && it.key() != "name" && it.key() != "comment")
-                error(path, "/" + it.key(), "unknown key");
+                error(path, jpath("", it.key()), "unknown key");
         scopes.push_back(std::make_unique<IdScope>());
         IdScope& scope = *scopes.back();
         ++prefabDepth;
@@ -431,6 +443,9 @@ struct Builder {
         std::string where;
     };
     std::vector<Made> made;
+    // The existing object a prefab is instantiated under (none for scenes): objects made
+    // right below it are the ones a rollback destroys.
+    GameObject* outerParent = nullptr;
 
     void rollback() {
         for (auto it = created.rbegin(); it != created.rend(); ++it) world.destroyImmediate(*it);
@@ -449,13 +464,13 @@ bool SceneInstantiator::instantiateScene(const json& doc, const std::string& fil
     }
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "name" && it.key() != "objects" && it.key() != "comment" && it.key() != "settings")
-            errors.push_back({file, "/" + it.key(), "unknown key"});
+            errors.push_back({file, jpath("", it.key()), "unknown key"});
     auto objs = doc.find("objects");
     if (objs == doc.end() || !objs->is_array()) {
         errors.push_back({file, "/objects", "a scene needs a list of objects"});
         return false;
     }
-    Builder b{world_, content_, errors, {}, {}, {}, {}, 0, 0, {}};
+    Builder b{world_, content_, errors, {}, {}, {}, {}, 0, 0, {}, nullptr};
     b.scopes.push_back(std::make_unique<IdScope>());
     IdScope& scope = *b.scopes.back();
     world_.beginLoad();
@@ -475,16 +490,13 @@ bool SceneInstantiator::instantiateScene(const json& doc, const std::string& fil
 GameObject* SceneInstantiator::instantiatePrefab(const std::string& prefabPath, GameObject* parent,
                                                  std::vector<ContentError>& errors) {
     std::size_t before = errors.size();
-    Builder b{world_, content_, errors, {}, {}, {}, {}, 0, 0, {}};
+    Builder b{world_, content_, errors, {}, {}, {}, {}, 0, 0, {}, parent};
     world_.beginLoad();
     GameObject* root = b.buildPrefab(prefabPath, parent, prefabPath, "");
-    if (root && !parent) {
-        // buildObject registered top-level roots; nothing else to do.
-    }
     if (errors.size() == before) b.applyPending();
     if (errors.size() == before) b.validateComponents();
     if (errors.size() != before || !root) {
-        if (root && parent) world_.destroyImmediate(root);
+        // The rollback covers a half-built root too (made below the parent).
         b.rollback();
         world_.endLoad(false);
         return nullptr;
@@ -499,12 +511,12 @@ bool SceneInstantiator::validate(const json& doc, const std::string& file, std::
     SceneInstantiator inst(scratch, content_);
     std::size_t before = errors.size();
     if (doc.is_object() && doc.contains("root") && !doc.contains("objects")) {
-        Builder b{scratch, content_, errors, {}, {}, {}, {}, 0, 0, {}};
+        Builder b{scratch, content_, errors, {}, {}, {}, {}, 0, 0, {}, nullptr};
         scratch.beginLoad();
         b.scopes.push_back(std::make_unique<IdScope>());
         for (auto it = doc.begin(); it != doc.end(); ++it)
             if (it.key() != "root" && it.key() != "name" && it.key() != "comment")
-                errors.push_back({file, "/" + it.key(), "unknown key"});
+                errors.push_back({file, jpath("", it.key()), "unknown key"});
         b.buildObject(doc["root"], nullptr, *b.scopes.back(), file, "/root");
         if (errors.size() == before) b.applyPending();
         if (errors.size() == before) b.validateComponents();

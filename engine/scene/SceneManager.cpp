@@ -1,6 +1,7 @@
 #include "engine/scene/SceneManager.hpp"
 
 #include <filesystem>
+#include <utility>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
@@ -87,6 +88,31 @@ bool SceneManager::loadScene(int buildIndex) {
 }
 
 bool SceneManager::loadSceneNow(int buildIndex, std::vector<ContentError>* errorsOut) {
+    if (world().shuttingDown()) {
+        Log::write("Scene load of " + nameOf(buildIndex) + " ignored: the world is shutting down");
+        return false;
+    }
+    if (loadRunning_) {
+        // Nested loads would mix two scenes (the outer one wakes both batches).
+        queuedLoad_ = buildIndex;
+        return true;
+    }
+    bool ok = loadOne(buildIndex, errorsOut);
+    // Loads asked for by the callbacks of the one just done; a bound keeps two scenes
+    // that load each other from hanging the game.
+    for (int chained = 0; queuedLoad_ >= 0; ++chained) {
+        int next = std::exchange(queuedLoad_, -1);
+        if (chained == 16) {
+            Log::write("Scene load of " + nameOf(next) + " dropped: scenes keep asking for loads while loading");
+            break;
+        }
+        loadOne(next, nullptr);
+    }
+    return ok;
+}
+
+bool SceneManager::loadOne(int buildIndex, std::vector<ContentError>* errorsOut) {
+    loadRunning_ = true;
     lastErrors_.clear();
     if (buildIndex < 0 || buildIndex >= sceneCount()) {
         lastErrors_.push_back({"manifest.json", "", "no scene with index " + std::to_string(buildIndex)});
@@ -106,6 +132,7 @@ bool SceneManager::loadSceneNow(int buildIndex, std::vector<ContentError>* error
             }
         }
     }
+    loadRunning_ = false;
     for (auto& e : lastErrors_) Log::write("Content error: " + e.text());
     if (errorsOut) errorsOut->insert(errorsOut->end(), lastErrors_.begin(), lastErrors_.end());
     return lastErrors_.empty();

@@ -53,7 +53,9 @@ public:
     bool loadScene(const std::string& name);
     bool loadScene(int buildIndex);
     // Loads now, whatever the frame is doing. Errors are returned and logged; on error
-    // the old scene stays.
+    // the old scene stays. Asked for from a callback of a load under way (an Awake of the
+    // new scene, an OnDestroy of the old one), the load follows that one instead (the
+    // last such request wins) and true is returned. Refused while the world shuts down.
     bool loadSceneNow(int buildIndex, std::vector<ContentError>* errors = nullptr);
     // Reads the file over a few frames, then switches at the end of a frame.
     std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
@@ -78,6 +80,10 @@ private:
     std::vector<std::string> names_;
     std::vector<std::shared_ptr<AsyncLoad>> pending_;
     std::vector<ContentError> lastErrors_;
+    bool loadRunning_ = false;
+    int queuedLoad_ = -1;
+
+    bool loadOne(int buildIndex, std::vector<ContentError>* errorsOut);
 };
 
 }  // namespace eng

@@ -7,6 +7,8 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/scene/SceneManager.hpp"
+#include "engine/services/Clock.hpp"
+#include "engine/services/ManualClock.hpp"
 #include "engine/settings/Prefs.hpp"
 
 using nlohmann::json;
@@ -96,6 +98,9 @@ TEST(RunnerTest, FailedStepsExitWithOneAndSayWhich) {
         {R"([{"dance": true}])", "unknown step"},
         {R"([{"load": "Nowhere"}])", "unknown scene"},
         {R"([{"frames": -1}])", "frames must be >= 0"},
+        {R"([{"call": "Add", "object": "/Counter", "args": [1e20]}])", "does not fit"},
+        {R"([{"call": "Add", "object": "/Counter", "args": [3000000000]}])", "out of range"},
+        {R"([{"clock": {"advance": 1e300}}, {"frames": 1}])", "clock advance out of range"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.steps);
@@ -112,6 +117,59 @@ TEST(RunnerTest, MaxSecondsStopsARunawayScript) {
     auto r = runScript(json::parse(R"([{"seconds": 100}])"), o);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_LE(r.output["frames"].get<int>(), 61);
+}
+
+TEST(RunnerTest, HugeWaitsRunIntoTheLimitInsteadOfWrappingAround) {
+    for (const char* steps : {R"([{"seconds": 1e30}])", R"([{"seconds": 1e300}])", R"([{"frames": 9000000000000000000}])"}) {
+        SCOPED_TRACE(steps);
+        sfapp::RunnerOptions o;
+        o.maxSeconds = 1;
+        auto r = runScript(json::parse(steps), o);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.reason.find("max-seconds"), std::string::npos) << r.reason;
+        EXPECT_GE(r.output["frames"].get<int>(), 59);
+    }
+}
+
+// However a run ends (bad content, unknown scene, a failed step), it leaves no world
+// behind and puts the system clock back.
+TEST(RunnerTest, EveryExitRestoresTheClockAndDropsTheWorld) {
+    struct Case {
+        const char* name;
+        const char* contentDir;  // null: the fixture
+        const char* scene;
+        int exitCode;
+    } cases[] = {
+        {"ok", nullptr, "", 0},
+        {"bad content", "/nonexistent", "", 2},
+        {"unknown scene", nullptr, "Nowhere", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sfapp::RunnerOptions o;
+        o.contentDir = c.contentDir ? c.contentDir : fixture();
+        o.scene = c.scene;
+        o.script = json{{"steps", json::array()}};
+        sfapp::Runner runner(o);
+        EXPECT_EQ(runner.run().exitCode, c.exitCode);
+        EXPECT_EQ(dynamic_cast<eng::ManualClock*>(&eng::Clock::current()), nullptr);
+        EXPECT_EQ(eng::World::current(), nullptr);
+    }
+}
+
+TEST(RunnerTest, RunningAgainReportsOnlyTheNewRun) {
+    sfapp::RunnerOptions o;
+    o.contentDir = fixture();
+    o.script = json::parse(R"({"steps": [{"frames": 2}, {"dump": "d", "component": "RunnerProbe", "fields": ["limit"]},
+                                         {"dance": true}]})");
+    sfapp::Runner runner(o);
+    auto first = runner.run();
+    auto second = runner.run();
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_EQ(second.output["frames"], 2);
+    EXPECT_EQ(second.output["dumps"].size(), 1u);
+    EXPECT_EQ(second.output["errors"].size(), 1u);
+    EXPECT_EQ(first.output.dump(), second.output.dump());
 }
 
 TEST(RunnerTest, SameSeedSameReportDifferentSeedDifferentRolls) {
@@ -167,6 +225,8 @@ TEST(RunnerTest, BadArgumentsAndBadContentExitWithTwo) {
     EXPECT_EQ(sfapp::Runner(o).run().exitCode, 2);
     o.contentDir = fixture();
     o.dt = 0;
+    EXPECT_EQ(sfapp::Runner(o).run().exitCode, 2);
+    o.dt = 1e-300;  // a step the frame clock cannot add up
     EXPECT_EQ(sfapp::Runner(o).run().exitCode, 2);
     o.dt = 1.0 / 60;
     o.scene = "Nowhere";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestComponents.hpp"
+#include "engine/core/Application.hpp"
 
 using namespace eng;
 using coretest::journal;
@@ -235,4 +236,108 @@ TEST_F(LifecycleTest, SiblingIndexReordersChildren) {
     EXPECT_EQ(p.children(), (std::vector<GameObject*>{&c, &b, &a}));
     b.setSiblingIndex(-5);
     EXPECT_EQ(b.siblingIndex(), 0);
+}
+
+namespace {
+// Points at things; used to check where a copy's references land.
+class Linker : public Component {
+    ENG_COMPONENT(Linker, Component)
+public:
+    Ref<GameObject> object;
+    Ref<Recorder> recorder;
+    std::vector<Ref<GameObject>> list;
+    void Update() override { journal().push_back(gameObject().name() + ".Update"); }
+};
+}  // namespace
+ENG_REGISTER_COMPONENT(Linker) {
+    t.field("object", &Linker::object);
+    t.field("recorder", &Linker::recorder);
+    t.field("list", &Linker::list);
+}
+
+// Copies keep references exact: into the copied branch they land on the copy's own
+// objects and components even when names repeat; outside it on the very same target.
+TEST_F(LifecycleTest, InstantiateMapsReferencesByIdentityNotByName) {
+    auto& outsideA = world.createObject("Twin");
+    auto& outsideB = world.createObject("Twin");
+    auto& orig = world.createObject("Car");
+    auto& wheel1 = world.createObject("Wheel", &orig);
+    auto& wheel2 = world.createObject("Wheel", &orig);
+    addRecorder(wheel2, "first");
+    auto& second = addRecorder(wheel2, "second");
+    auto& link = orig.addComponent<Linker>();
+    link.object = &wheel2;
+    link.recorder = &second;
+    link.list = {&outsideB, &wheel1, &wheel2, &orig};
+    GameObject& copy = world.instantiate(orig);
+    auto* cl = copy.getComponent<Linker>();
+    ASSERT_NE(cl, nullptr);
+    ASSERT_EQ(copy.children().size(), 2u);
+    EXPECT_EQ(cl->object.get(), copy.children()[1]);
+    EXPECT_EQ(cl->recorder.get(), copy.children()[1]->getComponents<Recorder>()[1]);
+    ASSERT_EQ(cl->list.size(), 4u);
+    EXPECT_EQ(cl->list[0].get(), &outsideB);
+    EXPECT_EQ(cl->list[1].get(), copy.children()[0]);
+    EXPECT_EQ(cl->list[2].get(), copy.children()[1]);
+    EXPECT_EQ(cl->list[3].get(), &copy);
+    (void)outsideA;
+}
+
+// The copy's components update in scene order (deterministic runs), whatever the
+// memory layout of the original; a copy placed below its own original copies the
+// original branch only once.
+TEST_F(LifecycleTest, InstantiateUpdatesInSceneOrderAndMayGoBelowItsOriginal) {
+    // Freed memory is reused last-in first-out, so later objects get lower addresses.
+    std::vector<GameObject*> scratch;
+    for (int i = 0; i < 8; ++i) scratch.push_back(&world.createObject("scratch"));
+    for (auto* g : scratch) world.destroyImmediate(g);
+    auto& orig = world.createObject("A");
+    orig.setActive(false);
+    auto& b = world.createObject("B", &orig);
+    auto& c = world.createObject("C", &b);
+    auto& d = world.createObject("D", &orig);
+    for (GameObject* g : {&orig, &b, &c, &d}) g->addComponent<Linker>();
+    orig.setActive(true);
+    GameObject& copy = world.instantiate(orig, &orig);
+    EXPECT_EQ(orig.children().size(), 3u);
+    // Only the copy updates from here on.
+    copy.setParent(nullptr);
+    orig.setActive(false);
+    journal().clear();
+    world.step(kDt);
+    journal().clear();
+    world.step(kDt);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"A(Clone).Update", "B.Update", "C.Update", "D.Update"}));
+    EXPECT_EQ(copy.children().size(), 2u);
+    EXPECT_EQ(world.objectCount(), 8u);
+}
+
+TEST(WorldTest, CurrentWorldIsTheNewestLiveOneWhateverTheDestructionOrder) {
+    auto a = std::make_unique<World>();
+    auto b = std::make_unique<World>();
+    EXPECT_EQ(World::current(), b.get());
+    a.reset();
+    EXPECT_EQ(World::current(), b.get());
+    b.reset();
+    EXPECT_EQ(World::current(), nullptr);
+}
+
+TEST(ApplicationTest, ListenersMayAddListenersWhileBeingNotified) {
+    static int added = 0;
+    static bool armed = true;
+    Application::addQuitListener([] {
+        // Enough new listeners to make the list move.
+        for (int i = 0; armed && i < 64; ++i) Application::addQuitListener([] { ++added; });
+        armed = false;
+    });
+    Application::addPauseListener([](bool) {
+        static bool once = true;
+        for (int i = 0; once && i < 64; ++i) Application::addPauseListener([](bool) { ++added; });
+        once = false;
+    });
+    World world;
+    world.quit();
+    world.pause(true);
+    EXPECT_EQ(added, 128);
+    Application::resetQuitting();
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 #include "TestComponents.hpp"
+#include "engine/core/Log.hpp"
 
 using namespace eng;
 
@@ -52,6 +54,41 @@ public:
         log.push_back("outer begin");
         co_await Inner();
         log.push_back("outer end");
+    }
+    Sequence Throws(bool beforeFirstWait) {
+        Tracker t;
+        if (!beforeFirstWait) co_await NextFrame();
+        throw std::runtime_error("boom");
+    }
+    Sequence AwaitsThrower(bool beforeFirstWait) {
+        Tracker t;
+        log.push_back("outer begin");
+        co_await Throws(beforeFirstWait);
+        log.push_back("outer after the failed one");
+        co_await NextFrame();
+        log.push_back("outer end");
+    }
+    Sequence AwaitsInnerThenWaits() {
+        Tracker t;
+        co_await Inner();
+        co_await Wait(5);
+        log.push_back("never");
+    }
+    Sequence UntilThrows() {
+        Tracker t;
+        auto cond = []() -> bool { throw std::runtime_error("bad predicate"); };
+        co_await WaitUntil(cond);
+        log.push_back("never");
+    }
+    Sequence UntilStopsItself() {
+        Tracker t;
+        auto cond = [this] {
+            stopAllSequences();
+            startSequence(Timed());  // more entries while the predicate runs
+            return true;
+        };
+        co_await WaitUntil(cond);
+        log.push_back("never");
     }
     Sequence StopsEverything() {
         log.push_back("before");
@@ -184,4 +221,54 @@ TEST(DelayedCallTest, FiresOnScaledTimeRepeatsAndCancels) {
     world.step(0.1f);
     world.step(0.1f);
     EXPECT_EQ(r.pings, 7);
+}
+
+// A failure anywhere in a chain of nested sequences ends the whole chain (the awaiting
+// ones do not carry on as if the nested one had finished), destroys every frame's locals
+// and never reaches the frame loop; a predicate is game code too.
+TEST_F(SequenceTest, FailuresEndTheWholeChainAndStayOutOfTheFrame) {
+    struct Case {
+        const char* name;
+        std::function<Sequence(Seq&)> make;
+        std::vector<std::string> log;
+        bool logsTheFailure;
+    } cases[] = {
+        {"throws before its first wait", [](Seq& q) { return q.Throws(true); }, {}, true},
+        {"throws after a wait", [](Seq& q) { return q.Throws(false); }, {}, true},
+        {"nested throws at once", [](Seq& q) { return q.AwaitsThrower(true); }, {"outer begin"}, true},
+        {"nested throws later", [](Seq& q) { return q.AwaitsThrower(false); }, {"outer begin"}, true},
+        {"WaitUntil predicate throws", [](Seq& q) { return q.UntilThrows(); }, {}, true},
+        {"WaitUntil predicate stops its own sequence", [](Seq& q) { return q.UntilStopsItself(); }, {"start"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        auto& q = w.createObject("Q").addComponent<Seq>();
+        Tracker::live = 0;
+        Log::clear();
+        q.startSequence(c.make(q));
+        for (int i = 0; i < 3; ++i) ASSERT_NO_THROW(w.step(kDt));
+        EXPECT_EQ(q.log, c.log);
+        EXPECT_EQ(Log::contains("sequence ended by an exception"), c.logsTheFailure);
+        // The Timed() started by the predicate is the only one left.
+        int expectedLive = c.logsTheFailure ? 0 : 1;
+        EXPECT_EQ(Tracker::live, expectedLive);
+        EXPECT_EQ(q.runningSequenceCount(), expectedLive);
+        EXPECT_EQ(w.sequences().size(), static_cast<std::size_t>(expectedLive));
+    }
+}
+
+TEST_F(SequenceTest, StoppingANestedChainMidWayDestroysEveryFrame) {
+    s->startSequence("Chain", s->AwaitsInnerThenWaits());
+    EXPECT_EQ(Tracker::live, 1);  // the inner one has no Tracker; it waits in Inner
+    frames(1);
+    s->stopSequence("Chain");
+    EXPECT_EQ(Tracker::live, 0);
+    frames(5);
+    EXPECT_EQ(s->log, (std::vector<std::string>{"inner begin"}));
+    s->startSequence("Chain", s->AwaitsInnerThenWaits());
+    frames(3);  // past Inner, waiting in the outer one now
+    s->gameObject().setActive(false);
+    EXPECT_EQ(Tracker::live, 0);
+    EXPECT_EQ(world.sequences().size(), 0u);
 }

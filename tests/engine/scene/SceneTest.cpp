@@ -38,12 +38,52 @@ public:
     Ref<Probe> buddy;
     std::vector<Ref<GameObject>> route;
     float radius = 1.0f;
+    std::uint8_t level = 1;
     void Awake() override { calls().push_back(gameObject().name() + ".Awake"); }
     void Start() override {
         // References point at objects that are all awake by now.
         calls().push_back(gameObject().name() + ".Start" + (buddy ? " buddy=" + buddy->gameObject().name() : ""));
     }
 };
+
+// Asks for scene loads from its callbacks.
+class SceneHook : public Component {
+    ENG_COMPONENT(SceneHook, Component)
+public:
+    std::string loadOnAwake, loadOnDestroy, loadFromSequence, loadFromInvoke;
+    bool now = false;  // loadSceneNow instead of loadScene
+    void Awake() override {
+        if (!loadOnAwake.empty()) load(loadOnAwake);
+        if (!loadFromInvoke.empty()) invoke("LoadInvoked", 0);
+    }
+    void Start() override {
+        if (!loadFromSequence.empty()) startSequence(LoadLater());
+    }
+    void OnDestroy() override {
+        if (!loadOnDestroy.empty()) load(loadOnDestroy);
+    }
+    void LoadInvoked() { load(loadFromInvoke); }
+    Sequence LoadLater() {
+        co_await NextFrame();
+        load(loadFromSequence);  // deletes this component
+        co_await NextFrame();
+    }
+    void load(const std::string& scene) {
+        auto& sm = SceneManager::of(world());
+        if (now)
+            sm.loadSceneNow(sm.indexOf(scene));
+        else
+            sm.loadScene(scene);
+    }
+};
+ENG_REGISTER_COMPONENT(SceneHook) {
+    t.field("loadOnAwake", &SceneHook::loadOnAwake);
+    t.field("loadOnDestroy", &SceneHook::loadOnDestroy);
+    t.field("loadFromSequence", &SceneHook::loadFromSequence);
+    t.field("loadFromInvoke", &SceneHook::loadFromInvoke);
+    t.field("now", &SceneHook::now);
+    t.op("LoadInvoked", &SceneHook::LoadInvoked);
+}
 
 ENG_REGISTER_ENUM(Mood, {"Calm", 0}, {"Angry", 2});
 ENG_REGISTER_RECORD(Objectives) {
@@ -63,6 +103,7 @@ ENG_REGISTER_COMPONENT(Probe) {
     t.field("buddy", &Probe::buddy);
     t.field("route", &Probe::route);
     t.field("radius", &Probe::radius);
+    t.field("level", &Probe::level);
     t.validate([](const Probe& p, std::vector<std::string>& errs) {
         if (p.radius < 0) errs.push_back("radius must not be negative");
     });
@@ -84,7 +125,7 @@ protected:
         fs::remove_all(root);
         fs::create_directories(root / "scenes");
         fs::create_directories(root / "prefabs");
-        write("manifest.json", R"({"scenes": ["scenes/Boot.json", "scenes/Play.json", "scenes/Broken.json"]})");
+        write("manifest.json", R"({"scenes": ["scenes/Boot.json", "scenes/Play.json", "scenes/Broken.json", "scenes/Case.json"]})");
         write("prefabs/soldier.json", R"({"root": {"id": "me", "name": "Soldier", "tag": "Enemy", "layer": 13,
             "components": [{"type": "Probe", "fields": {"hitPoints": 50, "target": {"ref": "gun"}}}],
             "children": [{"id": "gun", "name": "Gun"}]}})");
@@ -231,6 +272,11 @@ TEST_F(SceneFixture, ValidationNamesFileJsonPathAndReason) {
         {"wrongComponentRef", R"({"objects": [{"id": "a"}, {"components": [{"type": "Probe", "fields": {"buddy": {"ref": "a"}}}]}]})", "/objects/1/components/0/fields/buddy", "has no Probe"},
         {"validator", R"({"objects": [{"components": [{"type": "Probe", "fields": {"radius": -1}}]}]})", "/objects/0/components/0", "radius must not be negative"},
         {"unknownKey", R"({"objects": [{"nmae": "typo"}]})", "/objects/0/nmae", "unknown key"},
+        {"hugeVec", R"({"objects": [{"position": [1e300, 0, 0]}]})", "/objects/0/position", "out of range"},
+        {"hugeFloat", R"({"objects": [{"components": [{"type": "Probe", "fields": {"speed": 1e300}}]}]})", "/objects/0/components/0/fields/speed", "out of range"},
+        {"narrowFromFloat", R"({"objects": [{"components": [{"type": "Probe", "fields": {"level": 300.0}}]}]})", "/objects/0/components/0/fields/level", "out of range"},
+        {"negativeUnsigned", R"({"objects": [{"components": [{"type": "Probe", "fields": {"level": -1.0}}]}]})", "/objects/0/components/0/fields/level", "out of range"},
+        {"keyWithSlash", R"({"objects": [{"components": [{"type": "Probe", "fields": {"hit/points~": 1}}]}]})", "/objects/0/components/0/fields/hit~1points~0", "unknown field"},
         {"selfPrefab", R"({"root": {"children": [{"prefab": "scenes/case.json"}]}})", "/root/children/0/prefab", "nested deeper"},
     };
     const std::string deep = "{\"objects\": " + std::string(80, '[') + std::string(80, ']') + "}";
@@ -260,4 +306,96 @@ TEST_F(SceneFixture, OversizeFileIsRefused) {
     EXPECT_FALSE(store.readJson("scenes/big.json", doc, errors));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].reason.find("limit"), std::string::npos);
+}
+
+namespace {
+std::vector<std::string> rootNames(const World& w) {
+    std::vector<std::string> out;
+    for (auto* r : w.roots()) out.push_back(r->name());
+    return out;
+}
+}  // namespace
+
+// A load asked for while another one runs (from the new scene's Awake, the old scene's
+// OnDestroy, an async switch) follows it; the scenes never mix. Sequences and delayed
+// calls that load at once survive their owner going.
+TEST_F(SceneFixture, LoadsAskedForDuringALoadFollowItWithoutMixingScenes) {
+    struct Case {
+        const char* name;
+        const char* hook;  // SceneHook fields in scenes/Case.json
+        const char* then;  // "": nothing; "now": loadSceneNow(Play); "async": loadSceneAsync(Play)
+        const char* scene;
+        std::vector<std::string> roots;
+        std::size_t objects;
+    } cases[] = {
+        {"Awake asks, loadScene", R"({"loadOnAwake": "Play"})", "", "Play", {"Player", "Soldier"}, 5},
+        {"Awake asks, loadSceneNow", R"({"loadOnAwake": "Play", "now": true})", "", "Play", {"Player", "Soldier"}, 5},
+        {"old scene's OnDestroy asks", R"({"loadOnDestroy": "Boot"})", "now", "Boot", {"Keeper"}, 1},
+        {"OnDestroy during an async switch", R"({"loadOnDestroy": "Boot"})", "async", "Boot", {"Keeper"}, 1},
+        {"a sequence loads now", R"({"loadFromSequence": "Play", "now": true})", "", "Play", {"Player", "Soldier"}, 5},
+        {"a delayed call loads now", R"({"loadFromInvoke": "Play", "now": true})", "", "Play", {"Player", "Soldier"}, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        auto& scenes = SceneManager::of(w);
+        scenes.asyncFrames = 1;
+        ASSERT_TRUE(scenes.setContent(root.string()));
+        write("scenes/Case.json", std::string(R"({"name": "Case", "objects": [{"name": "Hooked", "components": [
+            {"type": "SceneHook", "fields": )") + c.hook + "}]}]}");
+        ASSERT_TRUE(scenes.loadSceneNow(3));
+        if (std::string(c.then) == "now") {
+            EXPECT_TRUE(scenes.loadSceneNow(1));
+        }
+        if (std::string(c.then) == "async") scenes.loadSceneAsync("Play");
+        for (int i = 0; i < 4; ++i) w.step(1 / 60.f);
+        EXPECT_EQ(w.activeSceneName, c.scene);
+        EXPECT_EQ(rootNames(w), c.roots);
+        EXPECT_EQ(w.objectCount(), c.objects);
+        for (auto* p : w.findObjectsOfType<Probe>()) EXPECT_TRUE(p->isStarted()) << p->gameObject().path();
+    }
+}
+
+TEST_F(SceneFixture, NoSceneLoadsWhileTheWorldShutsDown) {
+    write("scenes/Case.json", R"({"name": "Case", "objects": [{"name": "Hooked", "components": [
+        {"type": "SceneHook", "fields": {"loadOnDestroy": "Play"}}]}]})");
+    auto w = std::make_unique<World>();
+    ASSERT_TRUE(SceneManager::of(*w).setContent(root.string()));
+    ASSERT_TRUE(SceneManager::of(*w).loadSceneNow(3));
+    scenetest::calls().clear();
+    Log::clear();
+    w.reset();
+    EXPECT_TRUE(scenetest::calls().empty());  // no Probe of Play woke
+    EXPECT_FALSE(Log::contains("Loaded scene Play"));
+}
+
+// A prefab instantiated below an existing object that turns out broken leaves nothing
+// below it (a half-built root must not stay, let alone wake).
+TEST_F(SceneFixture, BrokenPrefabBelowAParentLeavesNothing) {
+    struct Case {
+        const char* name;
+        const char* prefab;
+    } cases[] = {
+        {"unknown type on the root", R"({"root": {"name": "B", "components": [{"type": "Probe"}, {"type": "Nope"}]}})"},
+        {"unknown type on a child", R"({"root": {"name": "B", "components": [{"type": "Probe"}],
+            "children": [{"name": "C", "components": [{"type": "Nope"}]}]}})"},
+        {"unknown key", R"({"root": {"name": "B", "components": [{"type": "Probe"}], "colour": 1}})"},
+        {"bad field", R"({"root": {"name": "B", "components": [{"type": "Probe", "fields": {"hitPoints": "x"}}]}})"},
+        {"validator", R"({"root": {"name": "B", "components": [{"type": "Probe", "fields": {"radius": -1}}]}})"},
+        {"missing nested prefab", R"({"root": {"name": "B", "components": [{"type": "Probe"}],
+            "children": [{"prefab": "prefabs/none.json"}]}})"},
+    };
+    ASSERT_TRUE(sm().loadSceneNow(0));
+    GameObject* keeper = world.find("/Keeper");
+    const std::size_t before = world.objectCount();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("prefabs/broken.json", c.prefab);
+        scenetest::calls().clear();
+        EXPECT_EQ(sm().instantiate("prefabs/broken.json", keeper), nullptr);
+        EXPECT_TRUE(keeper->children().empty());
+        EXPECT_EQ(world.objectCount(), before);
+        EXPECT_TRUE(scenetest::calls().empty());
+        world.step(1 / 60.f);
+    }
 }
