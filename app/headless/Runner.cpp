@@ -135,11 +135,23 @@ static eng::Value toValue(const json& j, std::string& err) {
         if (!fits) err = "argument " + j.dump() + " is out of range";
         return fits ? eng::Value(j.get<int>()) : eng::Value();
     }
-    if (j.is_number()) return eng::Value(j.get<float>());
+    if (j.is_number()) {
+        if (!eng::reflect_detail::fitsFloat<float>(j.get<double>())) {
+            err = "argument " + j.dump() + " is out of range";
+            return {};
+        }
+        return eng::Value(j.get<float>());
+    }
     if (j.is_string()) return eng::Value(j.get<std::string>());
     if (j.is_null()) return {};
-    if (j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number())
+    if (j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number()) {
+        for (auto& x : j)
+            if (!eng::reflect_detail::fitsFloat<float>(x.get<double>())) {
+                err = "argument " + j.dump() + " is out of range";
+                return {};
+            }
         return eng::Value(eng::Vec3{j[0].get<float>(), j[1].get<float>(), j[2].get<float>()});
+    }
     if (j.is_object() && j.contains("object") && j["object"].is_string()) {
         auto* w = eng::World::current();
         eng::GameObject* go = w ? w->find(j["object"].get<std::string>()) : nullptr;

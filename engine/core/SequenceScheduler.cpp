@@ -1,19 +1,32 @@
 #include "engine/core/SequenceScheduler.hpp"
 
 #include <algorithm>
+#include <exception>
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
 
 namespace eng {
+namespace {
+// Inside a handler only.
+void logCurrentException() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::write(std::string("sequence ended by an exception: ") + e.what());
+    } catch (...) {
+        Log::write("sequence ended by an exception");
+    }
+}
+}  // namespace
 
 void Sequence::promise_type::unhandled_exception() {
     // Failures are not thrown through the frame loop: the sequence (with the ones that
     // awaited it) just ends.
     failed = true;
     root->failed = true;
-    Log::write("sequence ended by an exception");
+    logCurrentException();
 }
 
 SequenceScheduler::~SequenceScheduler() {
@@ -155,10 +168,10 @@ void SequenceScheduler::tick() {
                 go = ready(p);
             } catch (...) {
                 threw = true;
+                logCurrentException();
             }
             e = &entries_[i];
             e->running = false;
-            if (threw) Log::write("sequence ended by an exception");
             if (threw || e->stopped) {
                 release(*e);
                 continue;

@@ -51,7 +51,8 @@ public:
     // reflection; references inside the copied branch point into the copy). It wakes
     // once all its fields are set, unless a load is in progress.
     GameObject& instantiate(const GameObject& original, GameObject* parent = nullptr);
-    // Deferred to the end of the frame; the object and its children read as empty afterwards.
+    // Deferred to the end of the frame; the object and its children (those it had at the
+    // call, even if moved away since, and any added below it) read as empty afterwards.
     void destroy(GameObject* go);
     void destroy(Component* c);
     // Destroys at once (scene unloads, teardown). Not for use inside callbacks of the object;
@@ -89,7 +90,8 @@ public:
     std::size_t objectCount() const { return owned_.size(); }
 
     // Scene loading support: objects created between beginLoad and endLoad wake only
-    // at endLoad, all of them (in scene order) before any of their Starts.
+    // at endLoad, all of them (in scene order) before any of their Starts. Other objects
+    // (survivors switched on or off by the old scene's callbacks) are called back at once.
     void beginLoad();
     // sceneLoad: a whole scene came in (level time restarts, systems hear onSceneLoaded);
     // false for prefabs instantiated during play.

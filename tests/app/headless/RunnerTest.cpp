@@ -101,6 +101,7 @@ TEST(RunnerTest, FailedStepsExitWithOneAndSayWhich) {
         {R"([{"call": "Add", "object": "/Counter", "args": [1e20]}])", "does not fit"},
         {R"([{"call": "Add", "object": "/Counter", "args": [3000000000]}])", "out of range"},
         {R"([{"clock": {"advance": 1e300}}, {"frames": 1}])", "clock advance out of range"},
+        {R"([{"call": "Add", "object": "/Counter", "args": [1e300]}])", "out of range"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.steps);

@@ -22,7 +22,7 @@ class Hook : public Component {
 public:
     using Fn = std::function<void(Hook&)>;
     static inline Fn configure;
-    Fn onAwake, onEnable, onStart, onUpdate, onDisable, onDestroy, onMessage, onPause, onQuit;
+    Fn onAwake, onEnable, onStart, onUpdate, onDisable, onDestroy, onPause, onQuit;
     Hook() {
         if (Fn f = std::exchange(configure, nullptr)) f(*this);
     }
@@ -299,4 +299,76 @@ TEST_F(ReentrancyTest, CallbacksThatUnloadTheSceneLeaveNoDanglingWalk) {
         EXPECT_TRUE(world.roots().empty());
         EXPECT_EQ(world.sequences().size(), 0u);
     }
+}
+
+// Reparenting changes activity like setActive does: below an inactive parent the
+// component is disabled and its sequences stop; out from under one, a component that
+// never woke wakes inside the setParent call.
+TEST_F(ReentrancyTest, ReparentingRunsTheActivationCallbacks) {
+    struct Case {
+        const char* name;
+        bool startAwake;  // the moving object starts below an active parent
+        std::vector<std::string> expected;
+        bool sequenceRuns;
+    } cases[] = {
+        {"below an inactive parent", true, {"m.OnDisable"}, false},
+        {"out to an active parent", false, {"m.Awake", "m.OnEnable"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        auto& on = world.createObject("On");
+        auto& off = world.createObject("Off");
+        off.setActive(false);
+        auto& mover = world.createObject("Mover", c.startAwake ? &on : &off);
+        mover.setActive(false);  // so that Awake sees the label
+        addRecorder(mover, "m");
+        Hook& h = addHook(mover, {});
+        mover.setActive(true);
+        if (c.startAwake) h.startSequence(h.UnloadAfterAFrame());
+        journal().clear();
+        mover.setParent(c.startAwake ? &off : &on);
+        EXPECT_EQ(journal(), c.expected);
+        EXPECT_EQ(mover.activeInHierarchy(), !c.startAwake);
+        if (!c.startAwake) {
+            EXPECT_TRUE(h.startSequence(h.UnloadAfterAFrame()));
+        }
+        EXPECT_EQ(h.runningSequenceCount() > 0, c.sequenceRuns);
+    }
+}
+
+// Tearing the world down with work still pending: every awake component gets one
+// OnDestroy, every sequence frame is destroyed, and nothing queued runs afterwards.
+TEST_F(ReentrancyTest, TeardownWithPendingWorkDestroysEverythingOnce) {
+    static int frames = 0;
+    struct Counted {
+        Counted() { ++frames; }
+        ~Counted() { --frames; }
+    };
+    struct Waiter : Component {
+        Sequence Hold() {
+            Counted c;
+            co_await Wait(100);
+        }
+    };
+    {
+        World world;
+        auto& a = world.createObject("A");
+        auto& b = world.createObject("B", &a);
+        addRecorder(a, "a");
+        auto& rb = addRecorder(b, "b");
+        auto& w = b.addComponent<Waiter>();
+        w.startSequence(w.Hold());
+        w.startSequence(w.Hold());
+        rb.invoke("Ping", 0);
+        world.destroy(&b);      // deferred, never flushed
+        world.destroy(&rb);
+        world.runAtEndOfFrame([] { journal().push_back("end of frame ran"); });
+        EXPECT_EQ(frames, 2);
+        journal().clear();
+    }
+    EXPECT_EQ(frames, 0);
+    std::vector<std::string> j = journal();
+    std::sort(j.begin(), j.end());
+    EXPECT_EQ(j, (std::vector<std::string>{"a.OnDestroy", "a.OnDisable", "b.OnDestroy", "b.OnDisable"}));
 }
