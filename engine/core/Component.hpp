@@ -104,6 +104,7 @@ private:
     bool started_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not since
     bool destroyPending_ = false;
+    bool destroyCalled_ = false;  // OnDestroy ran (or runs): never twice
     bool inStartQueue_ = false;
     int sequenceCount_ = 0;
     int invokeCount_ = 0;

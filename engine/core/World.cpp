@@ -190,7 +190,10 @@ void World::destroyComponentNow(Component* c) {
         c->OnDisable();
     }
     if (!keep) return;
-    if (c->awake_) c->OnDestroy();
+    if (c->awake_ && !c->destroyCalled_) {
+        c->destroyCalled_ = true;
+        c->OnDestroy();
+    }
     if (!keep) return;
     detachComponent(c);
     GameObject* go = c->go_;
@@ -237,7 +240,10 @@ void World::destroyNow(GameObject* go, bool unlinkFromParent) {
         for (std::size_t t = begin; t < end; ++t)
             for (std::size_t i = 0; i < tree[t]->components_.size(); ++i) {
                 Component* c = tree[t]->components_[i].get();
-                if (c->awake_) c->OnDestroy();
+                if (c->awake_ && !c->destroyCalled_) {
+                    c->destroyCalled_ = true;
+                    c->OnDestroy();
+                }
             }
         for (std::size_t t = 0; t < end; ++t) {
             GameObject* g = tree[t];

@@ -372,3 +372,22 @@ TEST_F(ReentrancyTest, TeardownWithPendingWorkDestroysEverythingOnce) {
     std::sort(j.begin(), j.end());
     EXPECT_EQ(j, (std::vector<std::string>{"a.OnDestroy", "a.OnDisable", "b.OnDestroy", "b.OnDisable"}));
 }
+
+// A component destroyed on its own whose OnDestroy takes its whole object down (an
+// unload) is not called back a second time by that object's destroy.
+TEST_F(ReentrancyTest, OnDestroyRunsOnceWhenItTakesItsOwnObjectDown) {
+    World world;
+    auto& go = world.createObject("Go");
+    int destroyed = 0;
+    Hook& h = addHook(go, [&](Hook& hh) {
+        hh.onDestroy = [&](Hook& self) {
+            ++destroyed;
+            self.world().unloadSceneObjects();
+        };
+    });
+    world.step(kDt);
+    world.destroy(&h);
+    world.step(kDt);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(world.objectCount(), 0u);
+}
