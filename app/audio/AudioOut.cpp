@@ -72,16 +72,16 @@ void AudioOut::callback(void* self, unsigned char* stream, int len) {
 }
 
 bool AudioOut::decodeWav(const std::string& path, AudioClip& out, std::string& error) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) {
+    if (!SDL_LoadWAV(path.c_str(), &wav, &buf, &len)) {
         error = path + ": " + SDL_GetError();
         return false;
     }
-    const Uint8 channels = spec.channels >= 2 ? 2 : 1;
+    const Uint8 channels = wav.channels >= 2 ? 2 : 1;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, channels, spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, channels, wav.freq) < 0) {
         error = path + ": unsupported sample format (" + SDL_GetError() + ")";
         SDL_FreeWAV(buf);
         return false;
@@ -96,7 +96,7 @@ bool AudioOut::decodeWav(const std::string& path, AudioClip& out, std::string& e
         return false;
     }
     const int bytes = cvt.needed ? cvt.len_cvt : static_cast<int>(len);
-    out.sampleRate = spec.freq;
+    out.sampleRate = wav.freq;
     out.channels = channels;
     out.samples.resize(static_cast<size_t>(bytes) / sizeof(float));
     std::memcpy(out.samples.data(), work.data(), out.samples.size() * sizeof(float));
