@@ -1,0 +1,184 @@
+#pragma once
+// The story mission controller: freezes the mission on its briefing, activates the
+// level object, restores a checkpoint when asked, equips the player, then receives
+// the HUD's touch events, keeps the HUD counters current, counts head shots, runs the
+// third-person view at security machines, the bomb plant-and-run sequence and the
+// alarm shut-off, and finally hands the result (success or game over) to the HUD.
+// Devices, triggers, enemies and the player report to it through `instance`.
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.hpp"
+#include "engine/math/Math.hpp"
+
+namespace eng {
+class AudioSource;
+class Button;
+class Camera;
+class Collider;
+class Image;
+class RectTransform;
+class Renderer;
+class Text;
+}  // namespace eng
+
+namespace sf {
+
+class FPSPlayer;
+class LevelController;
+class MobleInputController;
+class PlayerWeapons;
+class UIController;
+class WeaponBehavior;
+
+class GameController : public eng::Component {
+    ENG_COMPONENT(GameController, eng::Component)
+public:
+    // ---- scene data and state, in declaration order ----
+    eng::Vec3 initialRotation{};                        // starting view (Euler degrees)
+    std::vector<eng::Ref<eng::GameObject>> spawnPoints;  // revival points by stage
+    int currentStageNum = 0;                            // stage reached (security doors)
+    bool alarm = false;                                 // an alarm is sounding
+    eng::Ref<eng::Image> img_scope;                     // sniper scope overlay
+    eng::Ref<eng::GameObject> sniper;                   // weapon hidden while scoped
+    std::vector<eng::Ref<eng::Renderer>> gunMeshes;     // renderers of `sniper`
+    std::vector<eng::Ref<eng::GameObject>> stage;       // stage sections of the map
+    int firstWeaponNum = 0;                             // slot equipped at start
+    std::vector<eng::Ref<WeaponBehavior>> weapons;      // indexed like the inventory
+    eng::Ref<PlayerWeapons> playerWeapons;
+    eng::Ref<MobleInputController> input;
+    eng::Ref<LevelController> level;       // the active level, found at creation
+    eng::Ref<eng::GameObject> mainPlayer;  // rig moved to the start point
+    eng::Ref<eng::GameObject> fpsPlayer;   // player body
+    eng::Ref<UIController> ui;
+    std::vector<eng::Ref<eng::GameObject>> levels;
+    int playerHP = 100;
+    int headShots = 0;
+    bool isGrenadeSelected = false;  // a grenade or flashbang is armed instead of the gun
+    int mainGunIndex = 0;
+    eng::Ref<eng::GameObject> falseEffectObj;  // full-screen flash overlay
+    int grenadeCount = 0;
+    int flashCount = 0;
+    std::vector<eng::Ref<eng::GameObject>> segments;
+    std::vector<eng::Ref<eng::GameObject>> subsegments;
+    eng::Ref<eng::AudioSource> music;
+    std::vector<std::string> deathClips;  // enemy death sounds (clip names)
+    // The live controller; the first one created stays registered.
+    static inline eng::Ref<GameController> instance;
+    eng::Ref<eng::GameObject> shootBtn;
+    int objectivesCompleted = 0;  // reported by game-over analytics; never changed here
+    eng::Ref<eng::GameObject> thirdPersonModel;
+    eng::Ref<eng::GameObject> thirdPersonCam;
+    eng::Ref<eng::GameObject> itemObjective;    // template row of the objectives screen
+    eng::Ref<eng::GameObject> objectivesPanel;  // parent of the rows
+    eng::Ref<eng::GameObject> radar;
+    eng::Ref<eng::GameObject> controlsUI;
+    eng::Ref<eng::GameObject> useBtn;
+    eng::Ref<eng::GameObject> objectiveScreen;
+    eng::Ref<eng::Button> btn_ObjectiveScreen;
+    eng::Ref<eng::Button> btn_CloseObjectiveScreen;
+    eng::Ref<eng::GameObject> gunControls;
+    // The security machine the player stands at (a SecurityMachine component), or none.
+    eng::Ref<eng::Component> currentMachine;
+    bool isdone = false;            // weapons initialised
+    bool isHaveAnyWeapon = false;   // second weapon's key text reads "equipped"
+    std::vector<std::string> flashSound;  // flashbang bangs (clip names)
+    int bulletLeft = 0;    // figures pushed by the active weapon every frame
+    int bulletToRelod = 0;
+    int ammo = 0;
+    int maxAmmo = 0;
+    eng::Ref<FPSPlayer> _fpsPlayer;
+    bool isIconOnMapCreated = false;
+
+    // ---- lifecycle ----
+    void Awake() override;   // creation
+    void Start() override;   // first frame
+    void Update() override;  // HUD counters and health
+
+    // ---- called by other components ----
+    void CompleteObjective(int index);  // 1-based
+    void setMissionCompleted();
+    void setGameOver();
+    void AddHeadShot();
+    void hitEnemy(float damage, eng::GameObject* enemyObj, eng::Vec3 direction);
+    void showFlashEffect();
+    void updateAmmoInfo();
+    void enablePlantBomb();
+    void showBombBtn();
+    void detotanteBomb();
+    void hostagesBurnt();
+    void showHintMenu();
+    void takePlayerInput();
+    void setHostageLevelCompleted();
+    void RegisterThisSecurityMachineAttributes(eng::Component* machine, eng::GameObject* camPos,
+                                               eng::GameObject* thirdPersonPos, eng::Collider* collider, int count);
+    void UnRegisterThisSecurityMachine(eng::Component* machine);
+    void UnLockTheSecurity();
+    void EnableSecondaryCamAndPlayer();
+    void EnableFirstPerson();
+    void PlayOPeningGateSound(bool val);
+    void PlayGateClosingSound(bool val);
+    void TurnoffAlarm();
+    void StartAlarmOffRoutine();
+    // Types `message` into `textComp` one character per `timeOffset` seconds (a sequence
+    // owned by this controller).
+    eng::SequenceId TypeText(eng::Text* textComp, const std::string& message, float timeOffset);
+    // Canvas-local point of a world position, clamped to the canvas.
+    static eng::Vec2 WorldToCanvasPosition(eng::RectTransform* canvas, eng::Camera* camera, eng::Vec3 position,
+                                           float width, float height);
+    void SetMap(bool val);
+    void SetUseButton(bool val);
+    void SetUseButtonSprite(const std::string& sprite);
+    void InitGunControls();
+    void InitGameUIPanel();
+    void resumeGameOnclick();
+
+    // ---- HUD control handlers ----
+    void startMissionOnClick();
+    void onFireBtnDown();
+    void onFireBtnUp();
+    void onUseBtnDown();
+    void onUseBtnUp();
+    void throughGrenade(bool status);
+    void selectBomb(int index);  // 1 grenade, 2 flashbang
+    void Zooming();
+    void Crouch(bool status);
+    void Jump(bool status);
+    void reloadWeapon();
+    void pauseGameOnClick();
+    void showHintOnClick();
+    void hintGotItOnClick();
+    void plantBombOnClick();
+    void hitPipe();
+    void doubleRewardOnClick();
+    void DoubleReward();
+    void doubltTheReward();
+    void OnObjectiveScreen();
+    void OnBack();
+    void creaateIconOnMap();
+    void Delay();
+    void CustomFlashBang();
+    void takePlayerDamage(int damageVal);
+    void setUpEnvoirment();
+
+    // ---- internal steps (reachable by name from delayed calls) ----
+    void selectMainGun(int index);
+    bool IsHaveAnyWeapon();
+    void InitPlayerWeapon();
+    void InitObjectivePanel();
+    std::string GetStatus(bool status, eng::Text* textComp);
+    void DelayLevelComplete();
+    void freezeGame();
+    void stopReload();
+    void ChangePlayerPosition();
+    void clearBombLevel();
+    void fadeInMusic();   // starts the fade-in sequence
+    void fadeOutMusic();  // starts the fade-out sequence
+
+private:
+    eng::Ref<eng::GameObject> machineCamPos_;       // registered machine's camera pose
+    eng::Ref<eng::GameObject> machineCharPos_;      // registered machine's body pose
+    eng::Ref<eng::Collider> machineCollider_;
+};
+
+}  // namespace sf

@@ -1,0 +1,49 @@
+#pragma once
+// Touch side of the input record: the movement stick drives move and sprint, a drag
+// anywhere off the HUD turns the view, and the walk/run/zoom/grenade buttons set
+// their flags. The mission controllers reach the grenade buttons through it.
+#include "engine/core/Component.hpp"
+
+namespace eng {
+class Joystick;
+}  // namespace eng
+
+namespace sf {
+
+class InputControl;
+
+class MobleInputController : public eng::Component {
+    ENG_COMPONENT(MobleInputController, eng::Component)
+public:
+    eng::Ref<InputControl> input;
+    eng::Ref<eng::Joystick> walker;  // the on-screen movement stick
+    float moveValue = 0.75f;
+    float sensitivity = 1.0f;
+
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+
+    // ---- HUD buttons ----
+    void walkBtnPreseed();
+    void walkBtnUnPressed();
+    void runBtnPressed();
+    void runBtnUnPressed();
+    void zoomBtnOnClick();
+    void selectGrenade();  // also the mission controllers
+    void deselectGrenade();
+    void selectNextGrenade();
+    void disableSelectGrenade();
+    void updateSensitivity();
+    // Bound to the movement stick's first-drag event: the level-2 tutorial hint.
+    void OnStickFirstDrag();
+
+    // Look value of one axis of a frame-corrected drag: tiny jitters give nothing.
+    static float lookFromDrag(float d, float sensitivity);
+
+private:
+    int tutorialLevel_ = -1;  // "lvlSelected" - 1, remembered at start
+    bool tutorialHintDone_ = false;
+};
+
+}  // namespace sf
