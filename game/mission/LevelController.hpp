@@ -85,6 +85,12 @@ private:
     eng::Sequence waitToCallNext();
     eng::Sequence waitToAlert();
     GameController* storyController() const;  // gc, else the registered one
+    void reportIfMissionCompleted();
+    void playDeathSound(eng::GameObject* enemy);
+    // Calls an operation of another controller by name; a refusal is logged.
+    void tell(eng::Component* target, const char* op, const eng::Value& arg = {});
+
+    bool missionReported_ = false;  // setMissionCompleted already sent
 };
 
 }  // namespace sf
