@@ -55,7 +55,7 @@ ENG_REGISTER_COMPONENT(LevelController) {
     t.op("AlertEnemies", &LevelController::AlertEnemies);
     t.op("GetLevelType", &LevelController::GetLevelType);
     t.op("GetLevelReward", &LevelController::GetLevelReward);
-    // Broken rail data would send the player to points whose enemy count is unknown.
+    // Counts cannot be negative, and every rail point needs its count of enemies to wake.
     t.validate([](const LevelController& l, std::vector<std::string>& errs) {
         if (l.totalEnemiesCount < 0)
             errs.push_back("totalEnemiesCount is " + std::to_string(l.totalEnemiesCount) + "; it cannot be negative");
@@ -90,13 +90,10 @@ void LevelController::InitRadar() {
 }
 
 void LevelController::ActiveMapMarker() {
-    // Markers on hidden objects (enemies still waiting for their rail point) stay as
-    // they are: showing them would wake those enemies early.
-    for (auto* marker : world().findObjectsOfType<eng::MinimapMarker>()) {
-        marker->setEnabled(true);
-        marker->gameObject().setActive(true);
-    }
-    // needs MapMarker (the HUD radar's own markers) once the radar exists.
+    // Only markers on objects already shown: showing a hidden one would wake an enemy
+    // still waiting for its rail point.
+    for (auto* marker : world().findObjectsOfType<eng::MinimapMarker>()) marker->setEnabled(true);
+    // needs MapMarker.show (the radar's own markers: enable each and show its icon)
 }
 
 // ---- enemies ----
@@ -104,7 +101,6 @@ void LevelController::ActiveMapMarker() {
 void LevelController::playerEnterInRange(eng::GameObject* /*player*/) {
     allEnemiesActive = true;
     if (auto* trigger = activationTrigger.get()) trigger->setActive(false);
-    // needs AI.* : waking every soldier of the level once soldiers exist.
 }
 
 void LevelController::activateCertainEnemies(eng::GameObject* /*player*/, int /*enemiesToActivate*/) {}

@@ -62,7 +62,7 @@ public:
     // ---- called by other components ----
     void InitLevel();
     void InitRadar();        // HUD distance marker off, radar on
-    void ActiveMapMarker();  // every map marker of the scene switched on and shown
+    void ActiveMapMarker();  // every map marker on a shown object switched on
     void playerEnterInRange(eng::GameObject* player);
     void activateCertainEnemies(eng::GameObject* player, int enemiesToActivate);  // no effect
     // `enemy` is the dead enemy's position object, `enemyObj` its object (counted
