@@ -68,6 +68,11 @@ void openGroup(const eng::Ref<eng::CanvasGroup>& g) {
         p->blocksRaycasts = true;
     }
 }
+// The two sensitivity keys read 0.5 when absent; a damaged value reads the same.
+float savedSensitivity(const std::string& key) {
+    float v = eng::Prefs::instance().getFloat(key, 0.5f);
+    return std::isfinite(v) ? v : 0.5f;
+}
 // "Sound" reads 1 when absent: a fresh install plays sound.
 int soundSetting() { return eng::Prefs::instance().getInt(kSound, 1); }
 
@@ -321,7 +326,7 @@ void UIController::OnEnable() {
     btnClick = sources.size() > 0 ? sources[0] : nullptr;
     counterSound = sources.size() > 1 ? sources[1] : nullptr;
 
-    if (auto* s = sensitivityslider.get()) s->setValue(eng::Prefs::instance().getFloat(kSliderValue, 0.5f));
+    if (auto* s = sensitivityslider.get()) s->setValue(savedSensitivity(kSliderValue));
 
     // Enabling again must not stack a second listener on the same button.
     if (auto* old = autoAimWired_.get()) old->onClick.removeListener(autoAimListener_);
@@ -344,14 +349,17 @@ void UIController::LateUpdate() {
     if (!level || !level->NoMap || !target) return;
     auto* marker = uiElement.get();
     if (!marker) return;
-    auto* rect = marker->getComponent<eng::RectTransform>();
-    eng::Vec2 size = rect ? rect->sizeDelta : eng::Vec2{};
-    eng::Vec2 at = GameController::WorldToCanvasPosition(_canvas.get(), mainCamera.get(),
-                                                         target->transform().localPosition(), size.x, size.y);
-    if (rect)
-        rect->anchoredPosition = at;
-    else
-        marker->transform().setLocalPosition({at.x, at.y, 0});
+    // Without a camera or canvas the marker stays put; the distance still counts down.
+    if (_canvas && mainCamera) {
+        auto* rect = marker->getComponent<eng::RectTransform>();
+        eng::Vec2 size = rect ? rect->sizeDelta : eng::Vec2{};
+        eng::Vec2 at = GameController::WorldToCanvasPosition(_canvas.get(), mainCamera.get(),
+                                                             target->transform().localPosition(), size.x, size.y);
+        if (rect)
+            rect->anchoredPosition = at;
+        else
+            marker->transform().setLocalPosition({at.x, at.y, 0});
+    }
     if (auto* p = player.get()) {
         float d = eng::Vec3::distance(p->transform().position(), target->transform().position());
         setText(text_Distance, std::to_string(static_cast<long long>(d)) + " M");
@@ -431,7 +439,7 @@ void UIController::showHintDetails(std::string hintText) {
 
 void UIController::showPauseMenu() {
     show(hudParent, false);
-    if (auto* s = sensitivityslider.get()) s->setValue(eng::Prefs::instance().getFloat(kSensitivity, 0.5f));
+    if (auto* s = sensitivityslider.get()) s->setValue(savedSensitivity(kSensitivity));
     setUpSound();
     show(pauseMenuParent, true);
 }

@@ -197,8 +197,18 @@ TEST_F(UIControllerTest, SensitivitySliderStartsFromItsOwnKeyAndWritesBoth) {
     EXPECT_FLOAT_EQ(prefs().getFloat("MySliderValue"), 0.9f);
 }
 
-TEST_F(UIControllerTest, SensitivitySliderDefaultsToHalfWithoutSavedValues) {
+TEST_F(UIControllerTest, SensitivitySliderDefaultsToHalfWithoutUsableSavedValues) {
+    {
+        auto& ui = buildHud();
+        EXPECT_FLOAT_EQ(ui.sensitivityslider->value(), 0.5f);
+    }
+    // A damaged save: the wrong kind, or a value that is not a number.
+    world = std::make_unique<eng::World>();
+    prefs().setString("MySliderValue", "high");
+    prefs().setFloat("Sensitivity", std::numeric_limits<float>::quiet_NaN());
     auto& ui = buildHud();
+    EXPECT_FLOAT_EQ(ui.sensitivityslider->value(), 0.5f);
+    ui.showPauseMenu();
     EXPECT_FLOAT_EQ(ui.sensitivityslider->value(), 0.5f);
 }
 
