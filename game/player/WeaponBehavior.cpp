@@ -519,14 +519,15 @@ void WeaponBehavior::Fire() {
     auto& time = world().time();
     const float t = now();
 
-    if (ammo <= 0 && bulletsLeft <= 0) {
-        // Nothing left anywhere: freeze and offer the in-mission store.
+    const bool melee = isMelee();
+    if (!melee && ammo <= 0 && bulletsLeft <= 0) {
+        // Nothing left anywhere: freeze and offer the in-mission store (a blade never
+        // runs dry).
         time.timeScale = 0;
         if (auto* hud = UIController::instanse.get())
             if (auto* store = hud->store.get()) store->setActive(true);
     }
 
-    const bool melee = isMelee();
     if (!melee) {
         if (doReload ? bulletsLeft <= 0 : ammo < 1) return;
     }

@@ -8,12 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSource.hpp"
+#include "engine/audio/AudioSystem.hpp"
+#include "engine/audio/NullAudioBackend.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/pool/ObjectPool.hpp"
+#include "engine/render/Light.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/settings/Prefs.hpp"
 #include "engine/ui/Text.hpp"
@@ -471,6 +476,184 @@ TEST_F(WeaponBehaviorTest, HitPushesPhysicsBodiesAndDropsHangingProps) {
     EXPECT_EQ(weapon->lastShotHits[0].target.get(), &crate);
     run(0.05);
     EXPECT_GT(rb.velocity().z, 0.5f);
+}
+
+// ---- sounds and effects ------------------------------------------------------------------
+
+TEST_F(WeaponBehaviorTest, ShotSoundsAlternateTwoSourcesOnTheAudioClock) {
+    auto& audio = eng::AudioSystem::of(*world);
+    audio.clips().add("rifle_shot", 0.4f);
+    auto addSource = [&](const char* name) {
+        auto& go = world->createObject(name, weaponObj);
+        auto& src = go.addComponent<eng::AudioSource>();
+        src.playOnAwake = false;
+        return &src;
+    };
+    weapon->firefx = addSource("FireA");
+    weapon->otherfx = addSource("FireB");
+    weapon->fireSnd = "rifle_shot";
+    arm(100, 0, 100);
+
+    input->fireHold = true;
+    run(0.5);
+    input->fireHold = false;
+    const int fired = 100 - weapon->bulletsLeft;
+    std::vector<eng::AudioVoice> shots;
+    for (auto& v : audio.recorder()->started)
+        if (v.clip == "rifle_shot") shots.push_back(v);
+    ASSERT_EQ(static_cast<int>(shots.size()), fired);
+    ASSERT_GE(shots.size(), 4u);
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shots[i].source, (i % 2 == 0 ? weapon->firefx : weapon->otherfx)->instanceId());
+        EXPECT_GE(shots[i].pitch, 0.96f);
+        EXPECT_LE(shots[i].pitch, 1.0f);
+        EXPECT_NEAR(shots[i].volume, 0.9f, 1e-5);
+        // Scheduled on the audio clock, each at least 0.8 x fireRate after the last.
+        if (i > 0) {
+            EXPECT_GE(shots[i].startDspTime - shots[i - 1].startDspTime, 0.097 * 0.8 - 1e-6);
+        }
+    }
+}
+
+TEST_F(WeaponBehaviorTest, MuzzleFlashShowsBrieflyAndItsLightFades) {
+    auto& flash = world->createObject("Muzzle", weaponObj);
+    flash.setActive(false);
+    auto& lightObj = world->createObject("MuzzleLight", weaponObj);
+    auto& light = lightObj.addComponent<eng::Light>();
+    light.intensity = 0;
+    weapon->muzzleFlash = &flash;
+    weapon->muzzleLightObj = &light;
+    weapon->muzzleLightDelay = 0.05f;
+    weapon->muzzleLightReduction = 100;
+    arm(30, 0);
+    input->fireHold = true;
+    world->step(kFrame);
+    input->fireHold = false;
+    EXPECT_TRUE(flash.activeSelf());
+    EXPECT_FLOAT_EQ(light.intensity, 8.0f);
+    run(0.2);
+    EXPECT_FALSE(flash.activeSelf());
+    EXPECT_FLOAT_EQ(light.intensity, 0.0f);
+    EXPECT_FALSE(light.enabled());
+}
+
+TEST_F(WeaponBehaviorTest, ShellsComeFromThePoolAndGoBackAfterTheirTime) {
+    auto& shellTemplate = world->createObject("ShellTemplate");
+    shellTemplate.setActive(false);
+    auto& poolObj = world->createObject("EffectsPool");
+    poolObj.setActive(false);
+    auto& pool = poolObj.addComponent<eng::ObjectPool>();
+    pool.pools = {{&shellTemplate, 2}};
+    poolObj.setActive(true);
+
+    weapon->effectsPool = &pool;
+    weapon->spawnShell = true;
+    weapon->shellDuration = 0.5f;
+    weapon->useTracers = true;
+    weapon->projectileCount = 2;
+    arm(30, 0);
+    weapon->semiAuto = true;
+    input->fireHold = true;
+    world->step(kFrame);
+    input->fireHold = false;
+    EXPECT_EQ(pool.activeCount(0), 1);  // one shell per shot, whatever the pellets
+    EXPECT_EQ(weapon->shellsSpawned, 1);
+    EXPECT_EQ(weapon->tracersEmitted, 2);  // one tracer per pellet
+    run(0.6);
+    EXPECT_EQ(pool.activeCount(0), 0);
+}
+
+TEST_F(WeaponBehaviorTest, ThrownWeaponLaunchesItsProjectileOnRelease) {
+    auto& grenadeTemplate = world->createObject("GrenadeTemplate");
+    grenadeTemplate.addComponent<eng::SphereCollider>().radius = 0.1f;
+    auto& body = grenadeTemplate.addComponent<eng::Rigidbody>();
+    body.useGravity = false;
+    grenadeTemplate.setActive(false);
+
+    weapon->weaponNumber = 7;
+    weapon->gunNumber = 7;
+    weapon->doReload = false;
+    weapon->fireOnRelease = true;
+    weapon->projectilePoolIndex = 1;
+    weapon->projectile = &grenadeTemplate;
+    weapon->projectileForce = 12;
+    eng::Prefs::instance().setInt("grenadeAmo", 2);
+    settle();
+    ASSERT_EQ(weapon->ammo, 2);
+
+    input->fireHold = true;
+    run(0.5);
+    EXPECT_TRUE(weapon->pullAnimState);
+    EXPECT_EQ(weapon->ammo, 2);  // holding only pulls
+    input->fireHold = false;
+    world->step(kFrame);
+    EXPECT_FALSE(weapon->pullAnimState);
+    EXPECT_EQ(weapon->ammo, 1);
+    EXPECT_EQ(eng::Prefs::instance().getInt("grenadeAmo"), 2);  // saved on the next frame
+    world->step(kFrame);
+    EXPECT_EQ(eng::Prefs::instance().getInt("grenadeAmo"), 1);
+
+    std::vector<eng::GameObject*> thrown;
+    world->forEachObject([&](eng::GameObject& g) {
+        if (g.name() == "GrenadeTemplate(Clone)") thrown.push_back(&g);
+    });
+    ASSERT_EQ(thrown.size(), 1u);
+    run(0.2);
+    EXPECT_GT(thrown[0]->transform().position().z, 1.0f);  // flying away from the camera
+
+    // A cancelled pull throws nothing.
+    input->fireHold = true;
+    run(0.2);
+    weapon->CancelWeaponPull(true);
+    input->fireHold = false;
+    world->step(kFrame);
+    EXPECT_EQ(weapon->ammo, 1);
+}
+
+TEST_F(WeaponBehaviorTest, MeleeWeaponStrikesAfterItsSwingDelayWithoutAmmunition) {
+    auto& soldier = target({0, 0, 1.2f}, 13, "Flesh", {1, 2, 0.4f});
+    weapon->meleeSwingDelay = 0.3f;
+    weapon->range = 2;
+    weapon->damage = 50;
+    weapon->fireRate = 0.5f;
+    weapon->doReload = false;
+    settle();
+    weapon->ammo = 0;
+    weapon->bulletsLeft = 0;
+    weapon->semiAuto = true;
+    input->fireHold = true;
+    world->step(kFrame);
+    input->fireHold = false;
+    EXPECT_TRUE(weapon->lastShotHits.empty());  // still swinging
+    run(0.35);
+    ASSERT_EQ(weapon->lastShotHits.size(), 1u);
+    EXPECT_EQ(weapon->lastShotHits[0].target.get(), &soldier);
+    EXPECT_FLOAT_EQ(weapon->lastShotHits[0].damage, 50.0f);
+    EXPECT_TRUE(weapon->silentShots);
+}
+
+TEST_F(WeaponBehaviorTest, SlowMotionAndLandingRecoveryHoldShotsBack) {
+    arm(100, 0, 100);
+    // Landing recovery: no shot until recoveryTime + recoveryTimeAmt.
+    weapon->recoveryTime = static_cast<float>(world->time().time());
+    weapon->recoveryTimeAmt = 0.3f;
+    input->fireHold = true;
+    run(0.25);
+    EXPECT_EQ(weapon->bulletsLeft, 100);
+    run(0.1);
+    EXPECT_LT(weapon->bulletsLeft, 100);
+    input->fireHold = false;
+    run(0.3);
+
+    // In slow motion shots are also spaced by fireRate of game time.
+    world->time().timeScale = 0.5f;
+    const int before = weapon->bulletsLeft;
+    input->fireHold = true;
+    run(1.0);  // half a second of game time
+    const int fired = before - weapon->bulletsLeft;
+    EXPECT_GE(fired, 4);
+    EXPECT_LE(fired, 6);  // 0.5 s / 0.097 s, first shot at once
 }
 
 // ---- reloading ------------------------------------------------------------------------
