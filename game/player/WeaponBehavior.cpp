@@ -681,7 +681,18 @@ void WeaponBehavior::launchProjectile(eng::Vec3 direction) {
     float speed = projectileForce;
     if (pullProjectileForce) speed = std::max(minimumProjForce, projectileForce * fireHoldMult);
     if (auto* rb = obj->getComponent<eng::Rigidbody>()) rb->setVelocity(direction.normalized() * speed);
-    // needs GrenadeObject.fuseTimeAmt := fuseTime * (1 - fireHoldMult) + 0.2
+
+    // A longer pull leaves less of the fuse. Set by name: the fuse belongs to the
+    // grenade, which this weapon only launches.
+    const float fuse = fuseTime * (1.0f - fireHoldMult) + 0.2f;
+    for (auto& c : obj->components()) {
+        if (c->typeInfo().name != "GrenadeObject") continue;
+        if (const auto* f = c->typeInfo().findField("fuseTimeAmt")) {
+            std::string err;
+            if (!f->set(*c, eng::json(fuse), nullptr, err))
+                eng::Log::write("weapon: grenade fuse not set: " + err);
+        }
+    }
 }
 
 eng::Vec3 WeaponBehavior::SprayDirection() {
@@ -731,17 +742,12 @@ void WeaponBehavior::HitObject(const eng::RaycastHit& hit, eng::Vec3 directionAr
 
     auto* player = FPSPlayerComponent.get();
     switch (go->layer()) {
-        case kLayerCharacters: {
-            // Both receivers, each only while its character's brain is switched on.
+        case kLayerCharacters:
+            // Both receivers, each only while its character's brain is switched on; each
+            // that takes the hit sets rec.delivered and calls player->UpdateHitTime().
             // needs CharacterDamage.ApplyDamage(damageAmt, directionArg, camera position, weapon transform, true, false, null, 0)
             // needs LocationDamage.ApplyDamage(damageAmt, directionArg, camera position, weapon transform, true, false)
-            for (auto& c : go->components()) {
-                const std::string& n = c->typeInfo().name;
-                if (n == "CharacterDamage" || n == "LocationDamage") rec.delivered = true;
-            }
-            if (rec.delivered && player) player->UpdateHitTime();
             break;
-        }
         case kLayerBreakable:
             rec.delivered = deliverByName(*go, {"BreakableObject"}, true);
             if (rec.delivered && player) player->UpdateHitTime();
@@ -763,10 +769,13 @@ void WeaponBehavior::HitObject(const eng::RaycastHit& hit, eng::Vec3 directionAr
     }
 
     if (!isSecondCast) {
+        rec.impactPoint = hit.point;
         if (rec.flesh) {
             if (hitCount < kMaxFleshImpacts) {
                 ++hitCount;
                 rec.impactDrawn = true;
+                // Pulled towards the shooter so the blood is not buried in the body.
+                rec.impactPoint = hit.point - cameraTransform().forward() * 0.2f;
                 // needs WeaponEffects.ImpactEffects at hit.point - camera forward * 0.2
             }
         } else {

@@ -42,6 +42,7 @@ struct WeaponHit {
     bool isSecondCast = false;  // the cast below a water surface
     bool flesh = false;         // surface tagged "Flesh"
     bool impactDrawn = false;   // an impact effect was asked for at this hit
+    eng::Vec3 impactPoint{};    // where that effect goes
     bool delivered = false;     // a damage receiver on the object took the damage
 };
 

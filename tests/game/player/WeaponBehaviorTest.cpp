@@ -376,6 +376,9 @@ TEST_F(WeaponBehaviorTest, ShotgunPelletsAreIndependentRaysWithAtMostThreeFleshE
         EXPECT_EQ(h.target.get(), &soldier);
         EXPECT_EQ(h.layer, 13);
         drawn += h.impactDrawn ? 1 : 0;
+        if (h.impactDrawn) {
+            EXPECT_NEAR(h.impactPoint.z, h.point.z - 0.2f, 2e-3);  // in front of the body
+        }
     }
     EXPECT_EQ(drawn, 3);
     EXPECT_EQ(weapon->hitCount, 3);
