@@ -190,6 +190,40 @@ TEST_F(WeaponBehaviorTest, GunNameReadsByNameOrNumberFromSceneData) {
     EXPECT_EQ(weapon->gunType, sf::GunName::sniper);
 }
 
+TEST_F(WeaponBehaviorTest, ShotIntoWaterCarriesOnBelowTheSurface) {
+    target({0, 0, 5}, 4, "Water", {10, 10, 0.2f});
+    auto& diver = target({0, 0, 8}, 13, "Flesh");
+    arm(30, 0);
+    weapon->useWeaponKick = false;
+    weapon->shotSpread = 0;
+    weapon->bulletMask = 1u << 4 | 1u << 13;
+    weapon->liquidMask = 1u << 13;
+    weapon->semiAuto = true;
+    tap();
+    ASSERT_EQ(weapon->lastShotHits.size(), 2u);
+    EXPECT_EQ(weapon->lastShotHits[0].layer, 4);
+    EXPECT_TRUE(weapon->lastShotHits[0].impactDrawn);  // the splash
+    EXPECT_EQ(weapon->lastShotHits[1].target.get(), &diver);
+    EXPECT_TRUE(weapon->lastShotHits[1].isSecondCast);
+    EXPECT_FALSE(weapon->lastShotHits[1].impactDrawn);  // no effects under water
+    EXPECT_EQ(weapon->hitCount, 0);
+}
+
+TEST_F(WeaponBehaviorTest, SceneDataChecksRejectNegativeSizes) {
+    EXPECT_TRUE(sf::WeaponBehavior::staticType().validate(*weapon).empty());
+    weapon->bulletsPerClip = -1;
+    weapon->projectileCount = -2;
+    auto errs = sf::WeaponBehavior::staticType().validate(*weapon);
+    EXPECT_EQ(errs.size(), 2u);
+    // Even unchecked, a negative pellet count fires no rays rather than failing.
+    arm(30, 0, 30);
+    weapon->projectileCount = -2;
+    weapon->semiAuto = true;
+    tap();
+    EXPECT_TRUE(weapon->lastShotHits.empty());
+    EXPECT_EQ(weapon->bulletsLeft, 29);
+}
+
 // ---- publishing -------------------------------------------------------------------
 
 TEST_F(WeaponBehaviorTest, AmmunitionIsPublishedToTheLiveMissionController) {
