@@ -1,19 +1,46 @@
 #include "game/player/WeaponBehavior.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/anim/Animator.hpp"
 #include "engine/audio/AudioSource.hpp"
+#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/core/World.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/pool/ObjectPool.hpp"
 #include "engine/render/Light.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/mission/GameController.hpp"
+#include "game/mission/GameManagerLevelMode.hpp"
 #include "game/mission/InputControl.hpp"
+#include "game/mission/UIController.hpp"
+#include "game/player/AppleFall.hpp"
 #include "game/player/FPSPlayer.hpp"
 #include "game/player/PlayerWeapons.hpp"
+#include "game/shell/GameConfiguration.hpp"
 
 namespace sf {
+
+namespace {
+constexpr int kGrenadeGunNumber = 7;
+constexpr int kLayerWorld = 0;
+constexpr int kLayerBreakable = 1;
+constexpr int kLayerCharacters = 13;
+constexpr float kNoTime = -16.0f;
+constexpr int kMaxFleshImpacts = 3;
+constexpr float kLevelSettleTime = 2.0f;  // no reloads while the level is still settling
+constexpr float kMuzzleLightIntensity = 8.0f;
+constexpr float kMuzzleFlashShown = 0.05f;
+// Quick-melee sphere: the walker's capsule radius scaled down.
+constexpr float kPlayerCapsuleRadius = 0.5f;
+}  // namespace
 
 ENG_REGISTER_COMPONENT(WeaponBehavior) {
     t.field("gunType", &WeaponBehavior::gunType);
@@ -142,6 +169,8 @@ ENG_REGISTER_COMPONENT(WeaponBehavior) {
     t.field("swingSide", &WeaponBehavior::swingSide);
     t.field("doReleaseFire", &WeaponBehavior::doReleaseFire);
     t.field("pullAnimState", &WeaponBehavior::pullAnimState);
+    t.field("pullStartTime", &WeaponBehavior::pullStartTime);
+    t.field("fireHoldMult", &WeaponBehavior::fireHoldMult);
     t.field("recoveryTime", &WeaponBehavior::recoveryTime);
     t.field("recoveryTimeAmt", &WeaponBehavior::recoveryTimeAmt);
     t.field("isOffhandThrow", &WeaponBehavior::isOffhandThrow);
@@ -195,28 +224,788 @@ ENG_REGISTER_COMPONENT(WeaponBehavior) {
     t.op("WeaponKick", &WeaponBehavior::WeaponKick);
     t.op("Reload", &WeaponBehavior::StartReload);
     t.op("FireOneShot", &WeaponBehavior::StartFireOneShot);
+    t.validate([](const WeaponBehavior& w, std::vector<std::string>& errs) {
+        if (w.bulletsPerClip < 0) errs.push_back("bulletsPerClip must not be negative");
+        if (w.bulletsToReload < 0) errs.push_back("bulletsToReload must not be negative");
+        if (w.projectileCount < 0) errs.push_back("projectileCount must not be negative");
+        if (w.fireRate < 0) errs.push_back("fireRate must not be negative");
+    });
+}
+
+// ---- small helpers ---------------------------------------------------------
+
+float WeaponBehavior::now() const { return static_cast<float>(world().time().time()); }
+
+bool WeaponBehavior::isMelee() const { return meleeSwingDelay > 0 || meleeActive; }
+
+bool WeaponBehavior::isReady() const { return startTime + readyTimeAmt < now(); }
+
+// The frame a shell cycle runs out is the one chance to break in: the next shell goes
+// in later in that same frame (sequences run after Update), so the boundary counts.
+bool WeaponBehavior::shellCycleOver() const { return reloadEndTime + reloadTime <= now() + 1e-4f; }
+
+bool WeaponBehavior::isSwitching() const {
+    auto* inv = PlayerWeaponsComponent.get();
+    return inv && inv->switching;
+}
+
+bool WeaponBehavior::isZoomed() const {
+    auto* p = FPSPlayerComponent.get();
+    return p && p->zoomed;
+}
+
+eng::Transform& WeaponBehavior::cameraTransform() const {
+    if (auto* cam = cameraObj.get()) return cam->transform();
+    return holderTransform();
+}
+
+// The weapon holder is the object the weapons hang under; a loose weapon aims itself.
+eng::Transform& WeaponBehavior::holderTransform() const {
+    if (auto* p = gameObject().parent()) return p->transform();
+    return transform();
+}
+
+void WeaponBehavior::playAnim(const eng::Ref<eng::Animator>& a, const std::string& state) const {
+    if (auto* anim = a.get(); anim && anim->isActiveAndEnabled()) anim->Play(state);
+}
+
+void WeaponBehavior::playOneShot(const std::string& clip, float volume, float pitch) const {
+    if (clip.empty()) return;
+    auto* src = aSource.get();
+    if (!src) return;
+    src->pitch = pitch;
+    src->PlayOneShot(clip, volume);
+}
+
+// Calls the by-name "ApplyDamage" of the named receiver types on the object, so the
+// weapon does not depend on the prop classes. Returns whether one took it.
+bool WeaponBehavior::deliverByName(eng::GameObject& go, std::initializer_list<const char*> types, bool firstOnly) {
+    bool any = false;
+    for (auto& c : go.components()) {
+        if (!c || c->isDestroyPending()) continue;
+        const std::string& typeName = c->typeInfo().name;
+        bool wanted = std::any_of(types.begin(), types.end(), [&](const char* t) { return typeName == t; });
+        if (!wanted) continue;
+        std::string err;
+        if (c->call("ApplyDamage", eng::Value(damageAmt), nullptr, &err)) {
+            any = true;
+            if (firstOnly) break;
+        } else {
+            eng::Log::write("weapon: " + typeName + " on \"" + go.name() + "\" did not take damage: " + err);
+        }
+    }
+    return any;
+}
+
+// ---- creation ----------------------------------------------------------------
+
+void WeaponBehavior::Start() {
+    if (!FPSPlayerComponent) FPSPlayerComponent = gameObject().getComponentInParent<FPSPlayer>();
+    if (!FPSPlayerComponent) FPSPlayerComponent = world().findObjectOfType<FPSPlayer>();
+    if (!InputComponent) {
+        if (auto* p = FPSPlayerComponent.get()) InputComponent = p->InputComponent;
+    }
+    if (!InputComponent) InputComponent = world().findObjectOfType<InputControl>();
+    if (!PlayerWeaponsComponent) PlayerWeaponsComponent = gameObject().getComponentInParent<PlayerWeapons>();
+    if (!cameraObj) {
+        if (auto* p = FPSPlayerComponent.get()) cameraObj = p->cameraObj;
+    }
+    if (!playerObj) {
+        if (auto* p = FPSPlayerComponent.get()) playerObj = &p->gameObject();
+    }
+    if (!aSource) aSource = getComponent<eng::AudioSource>();
+    if (!weaponAnimator) weaponAnimator = getComponent<eng::Animator>();
+
+    // Saved skin of the three guns that have skins.
+    const std::string* skinKey = nullptr;
+    if (gunType == GunName::sniper) skinKey = &GameConfiguration::sniperSkin;
+    else if (gunType == GunName::shotgun) skinKey = &GameConfiguration::shotgunSkin;
+    else if (gunType == GunName::ak47) skinKey = &GameConfiguration::akSkin;
+    if (skinKey) {
+        int skin = GameConfiguration::GetIntegerGameKeyValue(*skinKey);
+        if (gunType == GunName::shotgun) eng::Log::write(" app" + std::to_string(skin));
+        if (skin >= 0 && skin < static_cast<int>(gunSkins.size())) {
+            if (auto* r = gunTexture.get()) r->material.mainTexture = gunSkins[static_cast<std::size_t>(skin)];
+        } else if (!gunSkins.empty()) {
+            // A skin bought in a later version, or a damaged save: keep the scene look.
+            eng::Log::write("weapon \"" + gameObject().name() + "\": saved skin " + std::to_string(skin) +
+                            " under \"" + *skinKey + "\" is not one of its " + std::to_string(gunSkins.size()) +
+                            " skins");
+        }
+    }
+
+    // Starting reserve: the saved grenade count, the pending bonus of a bought pack, or
+    // the fixed mission allowance.
+    auto* hud = UIController::instanse.get();
+    if (weaponNumber == kGrenadeGunNumber) {
+        ammo = GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::grenadeAmo);
+    } else if (weaponNumber == 2) {
+        int bonus = GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::ak47Amo);
+        eng::Log::write("ak ; " + std::to_string(bonus));
+        ammo += bonus;
+        if (hud) hud->updateAmmoInfo(bulletsLeft, 30, ammo, 300);
+    } else if (weaponNumber == 1) {
+        ammo += GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::sniperAmmo);
+        if (hud) hud->updateAmmoInfo(bulletsLeft, 30, ammo, 90);
+    } else {
+        ammo += 100;
+        if (hud) hud->updateAmmoInfo(bulletsLeft, 30, ammo, 300);
+    }
 }
 
 void WeaponBehavior::InitWeaponAttributes(bool val) { haveWeapon = val; }
-void WeaponBehavior::InitializeWeapon() {}
-void WeaponBehavior::Fire() {}
-bool WeaponBehavior::CheckForReload() { return false; }
-void WeaponBehavior::CancelWeaponPull(bool) {}
-void WeaponBehavior::CancelReload() {}
-void WeaponBehavior::HitObject(const eng::RaycastHit&, eng::Vec3, bool) {}
-eng::Vec3 WeaponBehavior::SprayDirection() { return {0, 0, 1}; }
-void WeaponBehavior::WeaponKick() {}
-void WeaponBehavior::StartReload() {}
-void WeaponBehavior::StartFireOneShot() {}
 
-eng::Sequence WeaponBehavior::FireOneShot() { co_return; }
-eng::Sequence WeaponBehavior::Reload() { co_return; }
-eng::Sequence WeaponBehavior::MuzzFlash() { co_return; }
-eng::Sequence WeaponBehavior::SpawnShell() { co_return; }
-eng::Sequence WeaponBehavior::EmitTracers(eng::Vec3) { co_return; }
-eng::Sequence WeaponBehavior::BarrelSmoke() { co_return; }
+void WeaponBehavior::InitializeWeapon() {
+    startTime = now();
+    readyTimeAmt = readyTime;
+    shooting = false;
+    semiState = false;
+    burstState = burstHold = false;
+    bulletsJustFired = 0;
+    playAnim(weaponAnimator, "Ready");
+    playOneShot(readySnd, 1.0f, 1.0f);
+}
 
-void WeaponBehavior::Start() {}
-void WeaponBehavior::Update() {}
+// ---- every frame ---------------------------------------------------------------
+
+void WeaponBehavior::publishAmmo() {
+    std::string shown = doReload ? std::to_string(bulletsLeft) + " / " + std::to_string(ammo) : std::to_string(ammo);
+    for (auto* t : {ammoUiText.get(), ammoUiTextShadow.get()})
+        if (t) t->text = shown;
+
+    if (auto* gc = GameController::instance.get()) {
+        gc->ammo = ammo;
+        gc->bulletLeft = bulletsLeft;
+        gc->bulletToRelod = bulletsPerClip;
+    } else if (auto* lm = GameManagerLevelMode::instance.get()) {
+        lm->ammo = ammo;
+        lm->bulletLeft = bulletsLeft;
+        lm->bulletToRelod = bulletsPerClip;
+    }
+
+    if (gunNumber == kGrenadeGunNumber) {
+        GameConfiguration::SetIntegerGameKeyValue(GameConfiguration::grenadeAmo, ammo);
+        if (auto* hud = UIController::instanse.get())
+            if (auto* txt = hud->grenadeCountText.get()) txt->text = std::to_string(ammo);
+    }
+}
+
+void WeaponBehavior::Update() {
+    auto& time = world().time();
+    if (time.timeScale <= 0 || time.deltaTime() <= 0) return;
+    const float t = now();
+
+    eng::Vec3 camPos = cameraTransform().position();
+    eng::Transform& holder = holderTransform();
+    eng::Vec3 lookPoint = holder.position() + holder.forward() * 20.0f;
+    eng::Vec3 look = (lookPoint - camPos).normalized();
+    weaponLookDirection = look.length() > 0 ? look : holder.forward();
+
+    if (auto* o = shotOrigin.get()) origin_ = o->transform().position();
+    else if (auto* m = muzzleFlash.get()) origin_ = m->transform().position() - transform().forward() * shotOriginDist;
+    else origin_ = camPos;
+
+    publishAmmo();
+
+    if (!doReload && !nonReloadWeapon && ammo <= 0) {
+        // needs FPSRigidBodyWalker.hideWeapon (an empty throwable is put away)
+    }
+
+    bool fireHeld = false;
+    if (auto* in = InputComponent.get()) fireHeld = in->fireHold;
+    updateReloadInput(fireHeld);
+    updateFireInput(fireHeld);
+    fireWasHeld_ = fireHeld;
+
+    if (t - shootStartTime > 0.2f) shooting = false;
+    fadeMuzzleLight();
+}
+
+void WeaponBehavior::updateReloadInput(bool fireHeld) {
+    const float t = now();
+    auto* in = InputComponent.get();
+    if (in && in->reloadPress && !reloading) {
+        if (ammo >= 1 && doReload && bulletsLeft < bulletsPerClip && t - shootStartTime > fireRate && !fireHeld) {
+            sprintReloadState = true;
+            beginReload();
+        }
+    }
+    // needs FPSRigidBodyWalker.sprintReload (reloading while sprinting with canShoot off)
+    // needs FPSRigidBodyWalker.hideWeapon (no reload of a hidden weapon)
+    if (bulletsLeft <= 0 && t - shootStartTime > fireRate && canShoot && doReload && ammo >= 1 && !reloading &&
+        !isSwitching() && isReady()) {
+        sprintReloadState = false;
+        beginReload();
+    }
+    // A shell-by-shell reload gives way to the trigger once a couple of shells are in.
+    if (reloading && !isMagazineReload() && fireHeld && bulletsReloaded >= 2 * bulletsToReload && shellCycleOver())
+        CancelReload();
+}
+
+void WeaponBehavior::updateFireInput(bool fireHeld) {
+    if (fireOnRelease) {
+        if (fireHeld) {
+            if (!pullAnimState && !reloading && !isSwitching() && (ammo >= 1 || bulletsLeft > 0)) {
+                pullAnimState = true;
+                pullStartTime = now();
+                fireHoldMult = 0;
+                playAnim(weaponAnimator, "Pull");
+                playOneShot(pullSnd, 1.0f, 1.0f);
+            } else if (pullAnimState && maxHoldTime > 0) {
+                fireHoldMult = eng::mathf::clamp01((now() - pullStartTime) / maxHoldTime);
+            }
+        } else if (pullAnimState) {
+            doReleaseFire = true;
+            Fire();
+            pullAnimState = false;
+            doReleaseFire = false;
+        }
+    } else if (semiAuto) {
+        if (fireHeld && !semiState) {
+            Fire();
+            semiState = true;
+        }
+    } else if (burstFire) {
+        if (fireHeld && !burstHold) {
+            burstHold = true;
+            burstState = true;
+            burstShotsFired = 0;
+        }
+        if (burstState) {
+            if (!canShoot || reloading || isSwitching() || !isReady()) {
+                burstState = false;
+            } else {
+                if (burstShotsFired < burstShots) Fire();
+                if (burstShotsFired >= burstShots) burstState = false;
+            }
+        }
+    } else if (fireHeld) {
+        Fire();
+    }
+
+    if (!fireHeld) {
+        semiState = false;
+        burstHold = false;
+        bulletsJustFired = 0;
+    }
+}
+
+void WeaponBehavior::fadeMuzzleLight() {
+    auto* light = muzzleLightObj.get();
+    if (!light || light->intensity <= 0) return;
+    if (now() - shootStartTime < muzzleLightDelay) return;
+    light->intensity -= muzzleLightReduction * world().time().deltaTime();
+    if (light->intensity <= 0) {
+        light->intensity = 0;
+        light->setEnabled(false);
+    }
+}
+
+// ---- firing -----------------------------------------------------------------------
+
+double WeaponBehavior::shotClock() {
+    auto* audio = world().findSystem<eng::AudioSystem>();
+    bool audioClock = audio && audio->dspTime() > 0 && fireRate < 0.3f;
+    if (useAudioClock_ && !audioClock) {
+        // The two clocks have different origins: start the schedule over.
+        lastFireTime = 0;
+        nextFireTime = 0;
+    }
+    useAudioClock_ = audioClock;
+    return audioClock ? audio->dspTime() : world().time().time();
+}
+
+void WeaponBehavior::Fire() {
+    auto& time = world().time();
+    const float t = now();
+
+    const bool melee = isMelee();
+    if (!melee && ammo <= 0 && bulletsLeft <= 0) {
+        // Nothing left anywhere: freeze and offer the in-mission store (a blade never
+        // runs dry).
+        time.timeScale = 0;
+        if (auto* hud = UIController::instanse.get())
+            if (auto* store = hud->store.get()) store->setActive(true);
+    }
+
+    if (!melee) {
+        if (doReload ? bulletsLeft <= 0 : ammo < 1) return;
+    }
+    if (semiAuto && semiState) return;
+    // needs CameraControl.rotating (no shots while the camera turns) and thirdPersonActive/disableFiring
+    // needs FPSRigidBodyWalker.holdingBreath (under water: noammoSnd once and no shot)
+
+    if (reloading) {
+        if (isMagazineReload()) return;
+        if (bulletsLeft < 2 * bulletsToReload || !shellCycleOver()) return;
+    }
+
+    const bool releaseOrMelee = doReleaseFire || melee;
+    if (!releaseOrMelee && (!canShoot || isSwitching())) return;
+    if (!releaseOrMelee && recoveryTime + recoveryTimeAmt > t) return;
+    if (!isReady()) return;
+
+    const double clock = shotClock();
+    if (lastFireTime + fireRate * 0.8 > clock) return;
+    if (clock > lastFireTime + firingPauseMinimumTime) nextFireTime = clock;
+    if (time.timeScale < 1 && t < shootStartTime + fireRate) return;
+    if (clock <= nextFireTime - schedulingTime) return;
+
+    const float pitch = world().random().range(0.96f, 1.0f);
+    if (melee) {
+        playOneShot(meleeSnd, 1.0f, pitch);
+    } else if (!fireSnd.empty()) {
+        auto* a = firefx.get();
+        auto* b = otherfx.get();
+        if (time.timeScale == 1 && a && b) {
+            // Alternate two sources so a shot never cuts off the tail of the last one.
+            auto* src = altSource_ ? b : a;
+            altSource_ = !altSource_;
+            src->clip = fireSnd;
+            src->volume = fireVol;
+            src->pitch = pitch;
+            if (useAudioClock_) src->PlayScheduled(nextFireTime);
+            else src->Play();
+        } else {
+            playOneShot(fireSnd, fireVol, pitch);
+        }
+    }
+    silentShots = melee ? true : initialSilentShots;
+    lastFireTime = nextFireTime;
+    nextFireTime += fireRate;
+
+    if (!isMagazineReload() && reloading) abandonShellReload();
+    stopSequence("FireOneShot");
+    startSequence("FireOneShot", FireOneShot());
+    stopSequence("Reload");
+    reloading = false;
+    reloadState = false;
+    if (!melee) {
+        ++bulletsJustFired;
+        startSequence("MuzzFlash", MuzzFlash());
+        if (spawnShell) startSequence("SpawnShell", SpawnShell());
+    }
+
+    // needs FPSRigidBodyWalker.holdingObject (no shot bookkeeping while carrying)
+    shootStartTime = t;
+    shooting = true;
+    doReleaseFire = false;
+}
+
+void WeaponBehavior::StartFireOneShot() {
+    stopSequence("FireOneShot");
+    startSequence("FireOneShot", FireOneShot());
+}
+
+eng::Sequence WeaponBehavior::FireOneShot() {
+    // needs FPSRigidBodyWalker.sprintActive (a melee swing from a sprint waits 0.15 s first)
+    hitCount = 0;
+    lastShotHits.clear();
+
+    if (isMelee()) {
+        swingSide = !swingSide;
+        const bool quick = meleeActive && meleeSwingDelay <= 0;
+        playAnim(cameraAnimator, swingSide ? "CamMeleeSwingLeft" : "CamMeleeSwingRight");
+        playAnim(weaponAnimator, quick ? "Melee" : (swingSide ? "MeleeSwingLeft" : "MeleeSwingRight"));
+        playAnim(bodyAnimator, quick ? "OffhandMelee" : (swingSide ? "SwingLeft" : "SwingRight"));
+        // needs CameraControl.thirdPersonActive (third person waits tpMeleeSwingDelay)
+        const float swingWait = quick ? offhandMeleeDelay : meleeSwingDelay;
+        if (swingWait > 0) co_await eng::Wait(swingWait);
+    } else {
+        if (useWeaponKick) WeaponKick();
+        playAnim(weaponAnimator, "Fire");
+        if (doReload) bulletsLeft = std::max(0, bulletsLeft - 1);
+        else ammo = std::max(0, ammo - 1);
+        if (burstFire) ++burstShotsFired;
+        playAnim(bodyAnimator, "Fire");
+        if (auto* rig = shotgunBodyAnimator.get(); rig && gunType == GunName::shotgun) {
+            playAnim(shotgunBodyAnimator, "Fire");
+            playAnim(shotgunBodyAnimator, "Pump");
+        }
+    }
+
+    const int pellets = std::max(0, projectileCount);
+    for (int i = 0; i < pellets; ++i) {
+        eng::Vec3 direction = SprayDirection();
+        if (projectilePoolIndex != 0 && !isMelee()) {
+            launchProjectile(direction);
+            continue;
+        }
+        castPellet(direction);
+        if (useTracers && !isMelee()) startSequence("EmitTracers", EmitTracers(direction));
+    }
+}
+
+void WeaponBehavior::castPellet(eng::Vec3 direction) {
+    eng::Transform& cam = cameraTransform();
+    eng::RaycastHit hit;
+    bool got = false;
+    // needs SmoothMouseLook.dzAiming (dead-zone aiming casts along weaponLookDirection + direction)
+    if (isMelee()) {
+        const bool quick = meleeActive && meleeSwingDelay <= 0;
+        float length = quick ? offhandMeleeRange : range;
+        // needs FPSRigidBodyWalker.playerHeightMod (half of it lengthens the swing)
+        got = eng::Physics::SphereCast(world(), cam.position(), kPlayerCapsuleRadius * 0.3f, direction, hit, length,
+                                       bulletMask, eng::Physics::Q::Ignore);
+    } else {
+        rangeAmt = range;
+        got = eng::Physics::Raycast(world(), cam.position(), direction, hit, rangeAmt, bulletMask);
+    }
+    if (!got) return;
+    HitObject(hit, weaponLookDirection + direction, false);
+    if (hit.gameObject && hit.gameObject->compareTag("Water") && liquidMask != 0) {
+        eng::RaycastHit below;
+        eng::Vec3 start = hit.point + direction.normalized() * 0.01f;
+        if (eng::Physics::Raycast(world(), start, direction, below, rangeAmt, liquidMask))
+            HitObject(below, weaponLookDirection + direction, true);
+    }
+}
+
+void WeaponBehavior::launchProjectile(eng::Vec3 direction) {
+    eng::Transform& cam = cameraTransform();
+    eng::Vec3 pos = cam.position() + cam.forward() * projSpawnForward;
+    eng::Quat rot = cam.rotation();
+    eng::GameObject* obj = nullptr;
+    if (auto* pool = effectsPool.get()) obj = pool->spawn(projectilePoolIndex, pos, rot);
+    if (!obj) {
+        if (auto* prefab = projectile.get()) {
+            obj = &world().instantiate(*prefab);
+            obj->transform().setPositionAndRotation(pos, rot);
+            obj->setActive(true);
+        }
+    }
+    if (!obj) {
+        eng::Log::write("weapon \"" + gameObject().name() + "\": no projectile to launch");
+        return;
+    }
+    float speed = projectileForce;
+    if (pullProjectileForce) speed = std::max(minimumProjForce, projectileForce * fireHoldMult);
+    if (auto* rb = obj->getComponent<eng::Rigidbody>()) rb->setVelocity(direction.normalized() * speed);
+
+    // A longer pull leaves less of the fuse. Set by name: the fuse belongs to the
+    // grenade, which this weapon only launches.
+    const float fuse = fuseTime * (1.0f - fireHoldMult) + 0.2f;
+    for (auto& c : obj->components()) {
+        if (c->typeInfo().name != "GrenadeObject") continue;
+        if (const auto* f = c->typeInfo().findField("fuseTimeAmt")) {
+            std::string err;
+            if (!f->set(*c, eng::json(fuse), nullptr, err))
+                eng::Log::write("weapon: grenade fuse not set: " + err);
+        }
+    }
+}
+
+eng::Vec3 WeaponBehavior::SprayDirection() {
+    float spread = shotSpread;
+    const bool selectableSemi = fireModeSelectable && semiAuto;
+    if (isZoomed() && !isMelee()) spread /= selectableSemi ? 5.0f : 3.0f;
+    else if (!isZoomed() && selectableSemi) spread *= 0.5f;
+    // The walker's crouch follows the crouch button.
+    // needs FPSRigidBodyWalker.crouched
+    if (auto* in = InputComponent.get(); in && in->crouchHold) spread *= 0.75f;
+    shotSpreadAmt = spread;
+
+    float factor = 1.0f;
+    if (useRecoilIncrease) {
+        if (bulletsJustFired <= shotsBeforeRecoil) factor = 1.2f;
+        else if (aimDirRecoilIncrease != 0)
+            factor = std::pow(static_cast<float>(bulletsJustFired + 1 - shotsBeforeRecoil), 1.2f / aimDirRecoilIncrease);
+    }
+    auto& rnd = world().random();
+    float x = shotSpreadAmt * (1.0f - 2.0f * rnd.value()) * factor;
+    float y = shotSpreadAmt * (1.0f - 2.0f * rnd.value()) * factor;
+    // needs CameraControl.thirdPersonActive (third person spreads around the camera)
+    return transform().transformDirection(eng::Vec3{x, y, 1.0f});
+}
+
+void WeaponBehavior::HitObject(const eng::RaycastHit& hit, eng::Vec3 directionArg, bool isSecondCast) {
+    eng::GameObject* go = hit.gameObject;
+    if (!go) return;
+
+    if (auto* rb = hit.rigidbody; rb && rb->useGravity && !rb->isKinematic) {
+        float step = world().time().fixedDeltaTime;
+        if (step > 0) rb->AddForceAtPosition(directionArg * (static_cast<float>(force) / (step * 100.0f)), hit.point);
+    }
+
+    const bool quick = meleeActive && meleeSwingDelay <= 0;
+    damageAmt = quick ? offhandMeleeDamage : static_cast<float>(damage);
+
+    WeaponHit rec;
+    rec.target = go;
+    rec.point = hit.point;
+    rec.normal = hit.normal;
+    rec.direction = directionArg;
+    rec.damage = damageAmt;
+    rec.layer = go->layer();
+    rec.isSecondCast = isSecondCast;
+    rec.flesh = go->compareTag("Flesh");
+
+    auto* player = FPSPlayerComponent.get();
+    switch (go->layer()) {
+        case kLayerCharacters:
+            // Both receivers, each only while its character's brain is switched on; each
+            // that takes the hit sets rec.delivered and calls player->UpdateHitTime().
+            // needs CharacterDamage.ApplyDamage(damageAmt, directionArg, camera position, weapon transform, true, false, null, 0)
+            // needs LocationDamage.ApplyDamage(damageAmt, directionArg, camera position, weapon transform, true, false)
+            break;
+        case kLayerBreakable:
+            rec.delivered = deliverByName(*go, {"BreakableObject"}, true);
+            if (rec.delivered && player) player->UpdateHitTime();
+            break;
+        case kLayerWorld: {
+            if (auto* apple = go->getComponent<AppleFall>()) {
+                apple->ApplyDamage(damageAmt);
+                rec.delivered = true;
+                if (player) player->UpdateHitmarker();
+            }
+            if (deliverByName(*go, {"BreakableObject", "ExplosiveObject", "MineExplosion"}, true)) {
+                rec.delivered = true;
+                if (player) player->UpdateHitTime();
+            }
+            break;
+        }
+        default:
+            break;
+    }
+
+    if (!isSecondCast) {
+        rec.impactPoint = hit.point;
+        if (rec.flesh) {
+            if (hitCount < kMaxFleshImpacts) {
+                ++hitCount;
+                rec.impactDrawn = true;
+                // Pulled towards the shooter so the blood is not buried in the body.
+                rec.impactPoint = hit.point - cameraTransform().forward() * 0.2f;
+                // needs WeaponEffects.ImpactEffects at hit.point - camera forward * 0.2
+            }
+        } else {
+            rec.impactDrawn = true;
+            // needs WeaponEffects.ImpactEffects(hit collider, hit.point, false, melee, hit.normal)
+            // needs WeaponEffects.BulletMarks(hit, melee) unless the collider is a trigger
+        }
+    }
+    lastShotHits.push_back(rec);
+}
+
+void WeaponBehavior::WeaponKick() {
+    // needs CameraControl.thirdPersonActive (no kick in third person)
+    // needs FPSRigidBodyWalker.prone
+    float up = kickUp, side = kickSide, roll = kickRoll;
+    if (!(isZoomed() && !isMelee())) {
+        roll = kickRoll * 0.5f;
+        bool crouchMoving = false;
+        if (auto* in = InputComponent.get()) crouchMoving = in->crouchHold && in->moveInput.length() > 0.01f;
+        float mult = crouchMoving ? 2.75f : 1.75f;
+        up *= mult;
+        side *= mult;
+    }
+    auto& rnd = world().random();
+    float sideKick = rnd.range(-2.0f * side, 2.0f * side);
+    float upKick = rnd.range(1.5f * up, 2.0f * up);
+    // needs SmoothMouseLook.dzAiming (no roll while dead-zone aiming)
+    float rollKick = rnd.range(0.5f, 1.0f) * roll * 1.5f * (rnd.value() < 0.5f ? -1.0f : 1.0f);
+    rollKick = eng::mathf::clamp(rollKick, -roll, roll);
+    kickRollAmt = rollKick;
+
+    if (auto* cam = cameraObj.get()) {
+        eng::Transform& tr = cam->transform();
+        eng::Vec3 e = tr.localEulerAngles();
+        eng::Quat target = eng::Quat::euler(e.x - upKick, e.y - sideKick, e.z - rollKick);
+        tr.setLocalRotation(eng::Quat::slerp(tr.localRotation(), target, 0.1f));
+    }
+    // needs SmoothMouseLook.recoilX/recoilY (view climb with useViewClimb)
+}
+
+// ---- reloading -------------------------------------------------------------------
+
+bool WeaponBehavior::reloadRefused() const {
+    // needs FPSRigidBodyWalker.hideWeapon / sprintActive / sprintReload (no reload while sprinting hard)
+    if (meleeActive && meleeSwingDelay <= 0) return true;
+    if (world().time().timeSinceLevelLoad() < kLevelSettleTime) return true;
+    return ammo < 1;
+}
+
+bool WeaponBehavior::beginReload() {
+    if (reloading || reloadRefused()) return false;
+    stopSequence("Reload");
+    // A shell reload that needs a single cycle may already be over when this returns.
+    return static_cast<bool>(startSequence("Reload", Reload()));
+}
+
+void WeaponBehavior::StartReload() { beginReload(); }
+
+bool WeaponBehavior::CheckForReload() {
+    if (reloading || !doReload || bulletsLeft >= bulletsPerClip) return false;
+    return beginReload();
+}
+
+void WeaponBehavior::completeMagazine() {
+    bulletsNeeded = bulletsPerClip - bulletsLeft;
+    if (bulletsNeeded < 0) bulletsNeeded = 0;
+    if (ammo >= bulletsNeeded) {
+        ammo -= bulletsNeeded;
+        bulletsLeft = bulletsPerClip;
+    } else {
+        bulletsLeft += ammo;
+        ammo = 0;
+    }
+    reloading = false;
+    reloadState = false;
+}
+
+void WeaponBehavior::abandonShellReload() {
+    bulletsReloaded = 0;
+    reloadStartTime = reloadEndTime = reloadLastStartTime = kNoTime;
+}
+
+void WeaponBehavior::CancelReload() {
+    if (!reloading) return;
+    const float t = now();
+    const bool finishMagazine = isMagazineReload() && !sprintReloadState && t - reloadStartTime > reloadTime * 0.5f;
+    stopSequence("Reload");
+    reloading = false;
+    reloadState = false;
+    if (finishMagazine) {
+        completeMagazine();
+    } else if (!isMagazineReload()) {
+        playAnim(weaponAnimator, "Neutral");
+    }
+    abandonShellReload();
+    playAnim(cameraAnimator, "CamIdle");
+}
+
+eng::Sequence WeaponBehavior::Reload() {
+    if (reloadRefused()) co_return;
+    if (auto* p = FPSPlayerComponent.get()) p->zoomed = false;
+    reloading = true;
+    reloadState = true;
+    reloadStartTime = now();
+    burstState = false;
+    burstShotsFired = 0;
+
+    if (isMagazineReload()) {
+        playOneShot(reloadSnd, 1.0f, 1.0f);
+        const char* cam = PistolSprintAnim                                         ? "CamReloadPistol"
+                          : (weaponNumber == 5 || weaponNumber == 6 || weaponNumber == 7) ? "CamReloadAK47"
+                                                                                          : "CamReloadMP5";
+        playAnim(cameraAnimator, cam);
+        playAnim(weaponAnimator, "Reload");
+        co_await eng::Wait(reloadTime);
+        completeMagazine();
+        co_return;
+    }
+
+    // Shell by shell: the first shell goes in at once, each later one after reloadTime.
+    const int perCycle = std::max(1, bulletsToReload);
+    bulletsReloaded = 0;
+    bool first = true;
+    for (;;) {
+        if (!first) co_await eng::Wait(reloadTime);
+        first = false;
+        bulletsNeeded = std::max(0, bulletsPerClip - bulletsLeft);
+        if (bulletsNeeded <= 0 || ammo <= 0) break;
+        int load = std::min({bulletsNeeded, perCycle, ammo});
+        bulletsLeft += load;
+        ammo -= load;
+        bulletsReloaded += perCycle;
+
+        const float t = now();
+        playAnim(weaponAnimator, "Reload");
+        playAnim(cameraAnimator, "CamReloadSingle");
+        const float pitch = world().random().range(0.95f, 1.0f) * world().time().timeScale;
+        if (bulletsNeeded > perCycle && ammo > 0) {
+            playOneShot(reloadSnd, 1.0f, pitch);
+            playAnim(bodyAnimator, "ReloadSingle");
+        } else {
+            playOneShot(reloadLastSnd, 1.0f, pitch);
+            playAnim(weaponAnimator, "Neutral");
+            playAnim(bodyAnimator, "ReloadLast");
+            if (gunType == GunName::shotgun) playAnim(shotgunBodyAnimator, "Pump");
+            reloadLastStartTime = t;
+            reloading = false;
+        }
+        reloadEndTime = t;
+        // The last shell clears the sights' flag but the cycle still runs out.
+        if (!reloading) {
+            co_await eng::Wait(reloadTime);
+            break;
+        }
+    }
+    reloading = false;
+    reloadState = false;
+    bulletsReloaded = 0;
+}
+
+void WeaponBehavior::CancelWeaponPull(bool neutralAnim) {
+    pullAnimState = false;
+    doReleaseFire = false;
+    fireHoldMult = 0;
+    if (neutralAnim) playAnim(weaponAnimator, "Neutral");
+}
+
+// ---- cosmetic sequences ----------------------------------------------------------
+
+eng::Sequence WeaponBehavior::MuzzFlash() {
+    auto* flash = muzzleFlash.get();
+    if (!flash) co_return;
+    // needs CameraControl.thirdPersonActive (the light only lights up in first person)
+    if (auto* light = muzzleLightObj.get()) {
+        light->setEnabled(true);
+        light->intensity = kMuzzleLightIntensity;
+    }
+    // needs FPSRigidBodyWalker.holdingBreath (PlayerWeapons.waterMuzzleFlashColor under water)
+    if (auto* smoke = muzzleSmokeParticles.get(); smoke && useMuzzleSmoke) {
+        eng::Color c = muzzleSmokeColor;
+        c.a = muzzleSmokeAlpha;
+        smoke->startColor = c;
+        smoke->Emit(1);
+    }
+    if (useBarrelSmoke && bulletsJustFired >= barrelSmokeShots && !barrelSmoking_)
+        startSequence("BarrelSmoke", BarrelSmoke());
+    flash->setActive(true);
+    co_await eng::Wait(kMuzzleFlashShown);
+    if (auto* f = muzzleFlash.get()) f->setActive(false);
+}
+
+eng::Sequence WeaponBehavior::BarrelSmoke() {
+    barrelSmoking_ = true;
+    auto* smoke = barrelSmokeParticles.get();
+    if (smoke) smoke->Play();
+    co_await eng::Wait(barrelSmokeDuration);
+    if (auto* s = barrelSmokeParticles.get()) s->Stop();
+    barrelSmoking_ = false;
+}
+
+eng::Sequence WeaponBehavior::SpawnShell() {
+    if (shellEjectDelay > 0) co_await eng::Wait(shellEjectDelay);
+    auto* pool = effectsPool.get();
+    if (!pool) co_return;
+    eng::Transform& at = shellEjectPosition ? shellEjectPosition->transform() : transform();
+    eng::GameObject* shell = pool->spawn(shellPoolIndex, at.position(), at.rotation());
+    if (!shell) co_return;
+    ++shellsSpawned;
+    eng::Ref<eng::GameObject> shellRef = shell;
+    auto& rnd = world().random();
+    if (auto* rb = shell->getComponent<eng::Rigidbody>()) {
+        eng::Vec3 v = at.right() * (shellSide * rnd.range(0.8f, 1.2f)) + at.up() * (shellUp * rnd.range(0.8f, 1.2f)) +
+                      at.forward() * shellForward;
+        rb->setVelocity(v * shellForce * 10.0f);
+        rb->setAngularVelocity(eng::Vec3{rnd.range(-shellRotateUp, shellRotateUp), rnd.range(-shellRotateSide, shellRotateSide), 0} * 40.0f);
+    }
+    co_await eng::Wait(shellDuration);
+    if (auto* p = effectsPool.get(); p && shellRef) p->recycle(shellPoolIndex, shellRef.get());
+}
+
+eng::Sequence WeaponBehavior::EmitTracers(eng::Vec3 direction) {
+    ++tracersEmitted;
+    // needs WeaponEffects.BulletTracers(direction, origin, tracerDist, tracerDistSwim, true)
+    auto* pool = effectsPool.get();
+    if (!pool || tracerPoolIndex < 0) co_return;
+    eng::GameObject* tracer = pool->spawn(tracerPoolIndex, origin_, eng::Quat::lookRotation(direction));
+    if (!tracer) co_return;
+    eng::Ref<eng::GameObject> ref = tracer;
+    co_await eng::Wait(tracerDuration);
+    if (auto* p = effectsPool.get(); p && ref) p->recycle(tracerPoolIndex, ref.get());
+}
 
 }  // namespace sf

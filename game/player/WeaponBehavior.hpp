@@ -6,6 +6,7 @@
 // creation, ammunition published to the mission controller every frame, the grenade
 // count kept in the saved settings, and the in-mission store when everything is spent.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ struct WeaponHit {
     int layer = 0;
     bool isSecondCast = false;  // the cast below a water surface
     bool flesh = false;         // surface tagged "Flesh"
+    bool impactDrawn = false;   // an impact effect was asked for at this hit
+    eng::Vec3 impactPoint{};    // where that effect goes
+    bool delivered = false;     // a damage receiver on the object took the damage
 };
 
 class WeaponBehavior : public eng::Component {
@@ -203,6 +207,8 @@ public:
     bool swingSide = false;
     bool doReleaseFire = false;
     bool pullAnimState = false;  // a pull-and-release throw is being pulled
+    float pullStartTime = 0;
+    float fireHoldMult = 0;  // how far the current throw was pulled, 0..1
     float recoveryTime = 0;
     float recoveryTimeAmt = 0;
     bool isOffhandThrow = false;
@@ -256,6 +262,7 @@ public:
     // What the last shot's rays hit, in cast order (cleared at each shot).
     std::vector<WeaponHit> lastShotHits;
     int tracersEmitted = 0;  // tracers started since creation
+    int shellsSpawned = 0;   // shells thrown since creation
 
     // ---- operations
     void InitWeaponAttributes(bool val);
@@ -285,6 +292,37 @@ public:
 
     void Start() override;
     void Update() override;
+
+private:
+    float now() const;
+    bool isMelee() const;
+    bool isMagazineReload() const { return bulletsToReload == bulletsPerClip; }
+    bool isReady() const;
+    bool shellCycleOver() const;
+    bool isSwitching() const;
+    bool isZoomed() const;
+    bool reloadRefused() const;
+    bool beginReload();
+    void completeMagazine();
+    void abandonShellReload();
+    double shotClock();
+    eng::Transform& cameraTransform() const;
+    eng::Transform& holderTransform() const;
+    void playAnim(const eng::Ref<eng::Animator>& a, const std::string& state) const;
+    void playOneShot(const std::string& clip, float volume, float pitch) const;
+    void publishAmmo();
+    void updateFireInput(bool fireHeld);
+    void updateReloadInput(bool fireHeld);
+    void fadeMuzzleLight();
+    void castPellet(eng::Vec3 direction);
+    void launchProjectile(eng::Vec3 direction);
+    bool deliverByName(eng::GameObject& go, std::initializer_list<const char*> types, bool firstOnly);
+
+    bool useAudioClock_ = false;
+    bool altSource_ = false;
+    bool fireWasHeld_ = false;
+    bool barrelSmoking_ = false;
+    eng::Vec3 origin_{};
 };
 
 }  // namespace sf
