@@ -394,7 +394,7 @@ void GameManagerLevelMode::onFireBtnDown() {
     if (isGrenadeSelected) {
         // Fire with a grenade armed puts the gun back; the grenade is not spent.
         isGrenadeSelected = false;
-        switchToSlot(mainGunIndex + 1);
+        switchToSlot(clampToInt(std::int64_t{mainGunIndex} + 1));
         return;
     }
     if (auto* rec = inputRecord()) rec->fireHold = true;
@@ -531,7 +531,7 @@ void GameManagerLevelMode::takePlayerDamage(int damageVal) {
     if (playerHP == 0) setGameOver();
 }
 
-void GameManagerLevelMode::selectMainGun() { switchToSlot(mainGunIndex + 1); }
+void GameManagerLevelMode::selectMainGun() { switchToSlot(clampToInt(std::int64_t{mainGunIndex} + 1)); }
 
 void GameManagerLevelMode::selectSecondaryGun() {
     const int secondary = eng::Prefs::instance().getInt("SecondaryWeapon", kDefaultSecondaryGun);
