@@ -1,15 +1,29 @@
 #include "game/mission/GameManagerLevelMode.hpp"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "engine/audio/AudioSource.hpp"
+#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/settings/Prefs.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
+#include "game/integration/IntegrationManager.hpp"
+#include "game/mission/InputControl.hpp"
 #include "game/mission/LevelControllerLevelMode.hpp"
+#include "game/mission/LevelType.hpp"
 #include "game/mission/MobleInputController.hpp"
 #include "game/mission/UIController.hpp"
 #include "game/player/FPSPlayer.hpp"
 #include "game/player/PlayerWeapons.hpp"
 #include "game/player/WeaponBehavior.hpp"
+#include "game/shell/GameConfiguration.hpp"
 
 namespace sf {
 
@@ -102,55 +116,497 @@ ENG_REGISTER_COMPONENT(GameManagerLevelMode) {
     t.op("fadeOutMusic", &GameManagerLevelMode::fadeOutMusic);
 }
 
-void GameManagerLevelMode::Awake() {}
-void GameManagerLevelMode::Start() {}
-void GameManagerLevelMode::Update() {}
-void GameManagerLevelMode::setMissionCompleted() {}
-void GameManagerLevelMode::setGameOver() {}
-void GameManagerLevelMode::AddHeadShot() {}
-void GameManagerLevelMode::hitEnemy(float, eng::GameObject*, eng::Vec3) {}
-void GameManagerLevelMode::showFlashEffect() {}
-void GameManagerLevelMode::updateAmmoInfo() {}
-void GameManagerLevelMode::enablePlantBomb() {}
-void GameManagerLevelMode::showBombBtn() {}
-void GameManagerLevelMode::detotanteBomb() {}
-void GameManagerLevelMode::showHintMenu() {}
-void GameManagerLevelMode::takePlayerInput() {}
-void GameManagerLevelMode::EnableFirstPerson() {}
-void GameManagerLevelMode::SetUseButton(bool) {}
-void GameManagerLevelMode::SetUseButtonSprite(const std::string&) {}
-void GameManagerLevelMode::InitGunControls() {}
-void GameManagerLevelMode::InitGameUIPanel() {}
-void GameManagerLevelMode::resumeGameOnclick() {}
-eng::GameObject* GameManagerLevelMode::GetRandomEnemy() { return nullptr; }
-void GameManagerLevelMode::FInalCompleteCall() {}
-void GameManagerLevelMode::startMissionOnClick() {}
-void GameManagerLevelMode::onFireBtnDown() {}
-void GameManagerLevelMode::onFireBtnUp() {}
-void GameManagerLevelMode::onUseBtnDown() {}
-void GameManagerLevelMode::onUseBtnUp() {}
-void GameManagerLevelMode::throughGrenade(bool) {}
-void GameManagerLevelMode::selectBomb(int) {}
-void GameManagerLevelMode::Zooming() {}
-void GameManagerLevelMode::Crouch(bool) {}
-void GameManagerLevelMode::Jump(bool) {}
-void GameManagerLevelMode::reloadWeapon() {}
-void GameManagerLevelMode::pauseGameOnClick() {}
-void GameManagerLevelMode::showHintOnClick() {}
-void GameManagerLevelMode::hintGotItOnClick() {}
-void GameManagerLevelMode::plantBombOnClick() {}
-void GameManagerLevelMode::doubleRewardOnClick() {}
-void GameManagerLevelMode::doubltTheReward() {}
-void GameManagerLevelMode::CustomFlashBang() {}
-void GameManagerLevelMode::takePlayerDamage(int) {}
-void GameManagerLevelMode::selectMainGun() {}
-void GameManagerLevelMode::selectSecondaryGun() {}
-void GameManagerLevelMode::InitPlayerWeapon() {}
-void GameManagerLevelMode::freezeGame() {}
-void GameManagerLevelMode::stopReload() {}
-void GameManagerLevelMode::ChangePlayerPosition() {}
-void GameManagerLevelMode::fadeInMusic() {}
-void GameManagerLevelMode::fadeOutMusic() {}
-eng::Sequence GameManagerLevelMode::LevelCompleteSequence() { co_return; }
+namespace {
+
+// Saved numbers can hold anything; sums stay in range instead of overflowing.
+int clampToInt(std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+constexpr float kMusicVolume = 0.4f;
+constexpr float kMusicFadeRate = 0.5f;  // volume per second
+constexpr float kBombSafeDistance = 7.0f;
+
+}  // namespace
+
+// ---- lookups ---------------------------------------------------------------
+
+UIController* GameManagerLevelMode::hud() const {
+    if (auto* u = ui.get()) return u;
+    return UIController::instanse.get();
+}
+
+InputControl* GameManagerLevelMode::inputRecord() const {
+    if (auto* binding = input.get())
+        if (auto* rec = binding->input.get()) return rec;
+    if (auto* lvl = level.get())
+        if (auto* rec = lvl->inputController.get()) return rec;
+    return world().findObjectOfType<InputControl>(true);
+}
+
+FPSPlayer* GameManagerLevelMode::vitals() {
+    if (!_fpsPlayer)
+        if (auto* body = fpsPlayer.get()) _fpsPlayer = body->getComponent<FPSPlayer>();
+    return _fpsPlayer.get();
+}
+
+PlayerWeapons* GameManagerLevelMode::inventory() const {
+    if (auto* inv = playerWeapons.get()) return inv;
+    return world().findObjectOfType<PlayerWeapons>(true);
+}
+
+void GameManagerLevelMode::clickSound() {
+    if (auto* h = hud())
+        if (auto* click = h->btnClick.get()) click->Play();
+}
+
+void GameManagerLevelMode::switchToSlot(int slot) {
+    if (auto* binding = input.get()) binding->deselectGrenade();
+    if (auto* inv = inventory()) inv->startSelectWeapon(slot);
+}
+
+// ---- lifecycle -------------------------------------------------------------
+
+void GameManagerLevelMode::Awake() {
+    // Held on the briefing until the start button.
+    world().time().timeScale = 0;
+    lvlNum = clampToInt(static_cast<std::int64_t>(GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::levelSelected)) - 1);
+    GameConfiguration::SetIntegerGameKeyValue(GameConfiguration::game_type, 1);
+    eng::AudioSystem::of(world()).setMasterVolume(GameConfiguration::GetIntegerGameKeyValue("Sound") == 1 ? 1.0f : 0.0f);
+    fadeInMusic();
+    if (!instance) instance = this;
+    InitGameUIPanel();
+}
+
+void GameManagerLevelMode::Start() {
+    InitPlayerWeapon();
+    selectMainGun();
+    if (auto* inv = inventory()) inv->firstWeapon = mainGunIndex;
+    if (mainGunIndex >= 0 && mainGunIndex < static_cast<int>(weapons.size()))
+        if (auto* w = weapons[static_cast<std::size_t>(mainGunIndex)].get())
+            if (auto* h = hud()) h->updateAmmoInfo(w->bulletsLeft, w->bulletsPerClip, w->ammo, w->maxAmmo);
+    if (weapons.size() > 1)
+        if (auto* w = weapons[1].get()) sniper = &w->gameObject();
+
+    // Level mode starts everyone at the same health: no difficulty or pack bonus.
+    playerHP = kStartHP;
+    if (auto* p = vitals()) {
+        p->hitPoints = static_cast<float>(kStartHP);
+        p->maximumHitPoints = static_cast<float>(kStartHP);
+    }
+    eng::Log::write("hp= " + std::to_string(kStartHP));
+    if (auto* h = hud()) h->updateHealth(static_cast<float>(playerHP));
+
+    grenadeCount = GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::grenadeAmo);
+    if (auto* h = hud()) h->updateGrenadeCounter(grenadeCount);
+}
+
+void GameManagerLevelMode::Update() {
+    updateAmmoInfo();
+    auto* h = hud();
+    if (auto* lvl = level.get())
+        if (h)
+            if (auto* count = h->enemyCount.get())
+                count->text = std::to_string(static_cast<std::int64_t>(lvl->totalEnemiesCount) - lvl->enemiesKilled);
+    if (auto* p = vitals()) playerHP = static_cast<int>(p->hitPoints);
+    if (h) h->updateHealth(static_cast<float>(playerHP));
+}
+
+// ---- called by other components -------------------------------------------
+
+void GameManagerLevelMode::setMissionCompleted() {
+    if (auto* rec = inputRecord()) rec->fireHold = false;
+    fadeOutMusic();
+    // Every call runs its own sequence: a kill past the total wins again.
+    startSequence(LevelCompleteSequence());
+}
+
+eng::Sequence GameManagerLevelMode::LevelCompleteSequence() {
+    const std::int64_t selected = GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::levelSelected);
+    const int next = clampToInt(selected + 1);
+    GameConfiguration::SetIntegerGameKeyValue(
+        GameConfiguration::levelstatus + std::to_string(GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::missionNum)) +
+            std::to_string(next),
+        1);
+    GameConfiguration::SetIntegerGameKeyValue(GameConfiguration::levelSelected, next);
+    co_await eng::Wait(2.0f);
+
+    if (auto* h = hud())
+        if (auto* panel = h->youWinPanel.get()) {
+            panel->gameObject().setActive(true);
+            panel->alpha = 1;
+            panel->blocksRaycasts = true;
+        }
+    co_await eng::Wait(1.5f);
+
+    if (world().random().range(0, 2) == 1) {
+        FInalCompleteCall();
+    } else {
+        eng::Log::write("rew given");
+        if (auto* h = hud())
+            if (auto* panel = h->levelRewardPanel.get()) {
+                panel->gameObject().setActive(true);
+                panel->alpha = 1;
+                panel->blocksRaycasts = true;
+            }
+        // needs LevelReward.GiveReward (its panel calls FInalCompleteCall when it closes)
+    }
+}
+
+void GameManagerLevelMode::FInalCompleteCall() {
+    const int kills = level ? level->enemiesKilled : 0;
+    if (auto* h = hud())
+        h->showMissionCompleteUILevelMode(kills, clampToInt(std::int64_t{kills} * 100), headShots,
+                                          clampToInt(std::int64_t{headShots} * 50), playerHP,
+                                          static_cast<int>(playerHP * 0.5), static_cast<int>(LevelType::enemiesType));
+}
+
+void GameManagerLevelMode::setGameOver() {
+    stopSequence("fadeInMusic");  // it would raise the volume again
+    if (auto* m = music.get()) m->volume = 0;
+    invoke("freezeGame", 1.5f);
+    if (auto* h = hud()) h->showGameOver();
+}
+
+void GameManagerLevelMode::AddHeadShot() {
+    if (auto* h = hud())
+        if (auto* effect = h->headShotEffect.get()) {
+            // Re-enabling restarts the floating text.
+            effect->setActive(false);
+            effect->setActive(true);
+        }
+    ++headShots;
+}
+
+void GameManagerLevelMode::hitEnemy(float /*damage*/, eng::GameObject* enemyObj, eng::Vec3 /*direction*/) {
+    if (auto* lvl = level.get())
+        if (!lvl->allEnemiesActive && !lvl->isSaperatelyTriggered) lvl->playerEnterInRange(fpsPlayer.get());
+    if (enemyObj && enemyObj->compareTag("EnemyHead")) AddHeadShot();
+    // Level-mode enemies take their damage through their own receivers.
+}
+
+void GameManagerLevelMode::showFlashEffect() {
+    if (auto* fx = falseEffectObj.get()) fx->setActive(true);
+}
+
+void GameManagerLevelMode::updateAmmoInfo() {
+    if (auto* h = hud()) h->updateAmmoInfo(bulletLeft, bulletToRelod, ammo, maxAmmo);
+}
+
+void GameManagerLevelMode::enablePlantBomb() {
+    if (auto* h = hud()) h->enableBombBtn();
+}
+
+void GameManagerLevelMode::showBombBtn() {
+    if (auto* h = hud()) h->showBombBtn();
+}
+
+void GameManagerLevelMode::detotanteBomb() {
+    auto* h = hud();
+    if (h)
+        if (auto* timer = h->timerObj.get()) timer->setActive(false);
+    auto* lvl = level.get();
+    auto* bomb = lvl ? lvl->plantedBomb.get() : nullptr;
+    auto* body = fpsPlayer.get();
+    if (!lvl || !bomb || !body) {
+        eng::Log::write("GameManagerLevelMode on " + gameObject().path() + ": bomb detonation without " +
+                        (!lvl ? "a level" : !bomb ? "the level's plantedBomb" : "fpsPlayer"));
+        return;
+    }
+    const float distance = eng::Vec3::distance(body->transform().position(), bomb->transform().position());
+    eng::Log::write(std::to_string(distance));
+    if (auto* fx = lvl->bombParticles.get()) fx->setActive(true);
+    if (auto* blast = lvl->gameObject().getComponent<eng::AudioSource>()) blast->Play();
+    if (distance < kBombSafeDistance) {
+        if (auto* p = vitals()) p->ApplyDamage(200.0f, nullptr, false);
+        return;
+    }
+    // needs CharacterDamage.ApplyDamage (100 to every navigation AI, as an explosion by the player)
+}
+
+void GameManagerLevelMode::showHintMenu() {
+    if (auto* h = hud()) h->showHintAndTimer();
+}
+
+void GameManagerLevelMode::takePlayerInput() {
+    if (auto* binding = input.get()) {
+        binding->walkBtnUnPressed();
+        binding->runBtnUnPressed();
+    }
+    if (auto* h = hud())
+        if (auto* parent = h->hudParent.get()) parent->setActive(false);
+}
+
+void GameManagerLevelMode::EnableFirstPerson() {
+    if (auto* body = thirdPersonModel.get()) body->setActive(false);
+    if (auto* cam = thirdPersonCam.get()) cam->setActive(false);
+    if (auto* controls = controlsUI.get()) controls->setActive(true);
+}
+
+void GameManagerLevelMode::SetUseButton(bool val) {
+    if (auto* btn = useBtn.get()) btn->setActive(val);
+}
+
+void GameManagerLevelMode::SetUseButtonSprite(const std::string& sprite) {
+    if (auto* btn = useBtn.get())
+        if (auto* img = btn->getComponent<eng::Image>()) img->sprite = sprite;
+}
+
+void GameManagerLevelMode::InitGunControls() {
+    // Level mode has no weapon-button group: its two gun buttons show each other.
+}
+
+void GameManagerLevelMode::InitGameUIPanel() {
+    if (auto* h = hud()) h->SetUIIdentifierElement(false);
+    if (auto* controls = controlsUI.get()) controls->setActive(true);
+}
+
+void GameManagerLevelMode::resumeGameOnclick() {
+    clickSound();
+    world().time().timeScale = 1;
+    if (auto* h = hud()) h->hidePauseMenu();
+}
+
+eng::GameObject* GameManagerLevelMode::GetRandomEnemy() {
+    if (enemies.empty()) return nullptr;
+    return enemies[static_cast<std::size_t>(world().random().range(0, static_cast<int>(enemies.size())))].get();
+}
+
+// ---- HUD control handlers -------------------------------------------------
+
+void GameManagerLevelMode::startMissionOnClick() {
+    world().time().timeScale = 1;
+    clickSound();
+    if (auto* lvl = level.get()) lvl->ChangePlayerPosition();
+    if (auto* h = hud()) {
+        h->showHud();
+        if (auto* f = h->fader.get()) f->setActive(true);
+    }
+    eng::Log::write(std::to_string(lvlNum));
+    // needs TutorialController.StartTutorial(lvlNum)
+}
+
+void GameManagerLevelMode::onFireBtnDown() {
+    if (lvlNum == 0 && !fireAnim) {
+        fireAnim = true;
+        // needs TutorialController.tut: hide tut[0].anim[0]
+    }
+    if (isGrenadeSelected) {
+        // Fire with a grenade armed puts the gun back; the grenade is not spent.
+        isGrenadeSelected = false;
+        switchToSlot(clampToInt(std::int64_t{mainGunIndex} + 1));
+        return;
+    }
+    if (auto* rec = inputRecord()) rec->fireHold = true;
+    updateAmmoInfo();
+}
+
+void GameManagerLevelMode::onFireBtnUp() {
+    if (auto* rec = inputRecord()) rec->fireHold = false;
+}
+
+void GameManagerLevelMode::onUseBtnDown() {
+    if (auto* rec = inputRecord()) rec->PickWeapon(true);
+}
+
+void GameManagerLevelMode::onUseBtnUp() {
+    if (auto* rec = inputRecord()) rec->PickWeapon(false);
+}
+
+void GameManagerLevelMode::throughGrenade(bool status) {
+    if (GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::grenadeAmo) > 0)
+        if (auto* rec = inputRecord()) rec->grenadeHold = status;
+    if (lvlNum == 4 && !doneGrenade) {
+        doneGrenade = true;
+        // needs TutorialController.tut: hide tut[3].anim[0]
+    }
+}
+
+void GameManagerLevelMode::selectBomb(int index) {
+    if (index != 1 && index != 2) return;  // 1 grenade, 2 flashbang; nothing else is armed
+    if ((index == 1 && grenadeCount == 0) || (index == 2 && flashCount == 0)) return;
+    isGrenadeSelected = true;
+    if (auto* inv = inventory()) {
+        inv->currentGrenade = index - 1;
+        const auto slot = static_cast<std::size_t>(index - 1);
+        auto* grenadeObj = slot < inv->grenadeOrder.size() ? inv->grenadeOrder[slot].get() : nullptr;
+        if (auto* weapon = grenadeObj ? grenadeObj->getComponent<WeaponBehavior>() : nullptr) {
+            inv->GrenadeWeaponBehaviorComponent = weapon;
+            inv->grenadeWeapon = weapon->weaponNumber;
+        }
+    }
+    if (auto* binding = input.get()) binding->selectGrenade();
+}
+
+void GameManagerLevelMode::Zooming() {
+    // Only the drawn weapon is active, so the first one found is the one in hand.
+    auto* weapon = world().findObjectOfType<WeaponBehavior>();
+    if (weapon && weapon->reloading) return;
+    auto* rec = inputRecord();
+    if (!rec) return;
+    rec->zoomHold = !rec->zoomHold;
+    if (!weapon) return;
+    eng::Log::write("sniper num= " + std::to_string(weapon->gunNumber));
+    if (weapon->gunNumber != 1 && weapon->gunNumber != 6) return;
+    sniper = &weapon->gameObject();
+    gunMeshes.clear();
+    for (auto* r : sniper->getComponentsInChildren<eng::Renderer>(true)) gunMeshes.emplace_back(r);
+    const bool zoomed = rec->zoomHold;
+    for (auto& r : gunMeshes)
+        if (auto* mesh = r.get()) mesh->setEnabled(!zoomed);
+    if (auto* scope = img_scope.get()) scope->gameObject().setActive(zoomed);
+}
+
+void GameManagerLevelMode::Crouch(bool status) {
+    if (auto* rec = inputRecord()) rec->crouchHold = status;
+}
+
+void GameManagerLevelMode::Jump(bool status) {
+    if (auto* rec = inputRecord()) rec->jumpPress = status;
+}
+
+void GameManagerLevelMode::reloadWeapon() {
+    clickSound();
+    if (auto* rec = inputRecord()) rec->reloadPress = true;
+    invoke("stopReload", 0.2f);
+}
+
+void GameManagerLevelMode::pauseGameOnClick() {
+    clickSound();
+    world().time().timeScale = 0;
+    if (auto* h = hud()) h->showPauseMenu();
+}
+
+void GameManagerLevelMode::showHintOnClick() {
+    clickSound();
+    world().time().timeScale = 0;
+    if (auto* h = hud()) h->showHintDetails(level ? level->hintText : std::string());
+}
+
+void GameManagerLevelMode::hintGotItOnClick() {
+    world().time().timeScale = 1;
+    if (auto* h = hud()) {
+        if (auto* menu = h->hintMenuParent.get()) menu->setActive(false);
+        if (auto* parent = h->hudParent.get()) parent->setActive(true);
+    }
+}
+
+void GameManagerLevelMode::plantBombOnClick() {
+    clickSound();
+    if (auto* h = hud()) {
+        if (auto* hp = h->hpParent.get()) hp->setActive(false);
+        h->hideBombBtn();
+    }
+    if (auto* lvl = level.get())
+        if (auto* bomb = lvl->plantedBomb.get()) bomb->setActive(true);
+    if (auto* h = hud()) h->showBombTimer();
+    invoke("ChangePlayerPosition", 2.0f);
+}
+
+void GameManagerLevelMode::doubleRewardOnClick() {
+    // Level mode asks for the video at once; the service simply does nothing without one.
+    auto* im = IntegrationManager::Instance.get();
+    if (!im) return;
+    eng::Ref<GameManagerLevelMode> self(this);
+    im->ShowRewardedVideo([self] {
+        if (auto* gm = self.get())
+            if (auto* h = gm->hud()) h->doubleReward();
+    });
+}
+
+void GameManagerLevelMode::doubltTheReward() {
+    if (auto* h = hud()) h->doubleReward();
+}
+
+void GameManagerLevelMode::CustomFlashBang() {
+    showFlashEffect();
+    if (flashSound.empty()) return;
+    if (auto* m = music.get())
+        m->PlayOneShot(flashSound[static_cast<std::size_t>(world().random().range(0, static_cast<int>(flashSound.size())))]);
+}
+
+void GameManagerLevelMode::takePlayerDamage(int damageVal) {
+    playerHP = std::clamp(clampToInt(std::int64_t{playerHP} - damageVal), 0, 100);
+    if (auto* h = hud()) h->updateHealth(static_cast<float>(playerHP));
+    if (playerHP == 0) setGameOver();
+}
+
+void GameManagerLevelMode::selectMainGun() { switchToSlot(clampToInt(std::int64_t{mainGunIndex} + 1)); }
+
+void GameManagerLevelMode::selectSecondaryGun() {
+    const int secondary = eng::Prefs::instance().getInt("SecondaryWeapon", kDefaultSecondaryGun);
+    switchToSlot(clampToInt(std::int64_t{secondary} + 1));
+    if (auto* b = seceondryGunButton.get()) b->setActive(false);
+    if (auto* b = mainGunBottun.get()) b->setActive(true);
+}
+
+// ---- internal steps --------------------------------------------------------
+
+void GameManagerLevelMode::InitPlayerWeapon() {
+    for (auto& ref : weapons) {
+        auto* w = ref.get();
+        if (!w) continue;
+        bool available = w->gunNumber != 3;
+        // Pistol, AK and grenades come with the game; the rest must be owned.
+        if (available && GameConfiguration::GetIntegerGameKeyValue(w->weaponKey) == 0)
+            available = w->gunNumber == 1 || w->gunNumber == 2 || w->gunNumber == 7;
+        w->InitWeaponAttributes(available);
+    }
+}
+
+void GameManagerLevelMode::freezeGame() { world().time().timeScale = 0; }
+
+void GameManagerLevelMode::stopReload() {
+    if (auto* rec = inputRecord()) rec->reloadPress = false;
+}
+
+void GameManagerLevelMode::ChangePlayerPosition() {
+    if (auto* lvl = level.get()) lvl->ChangePlayerPosition();
+}
+
+void GameManagerLevelMode::fadeInMusic() {
+    if (!music) return;
+    stopSequence("fadeOutMusic");
+    startSequence("fadeInMusic", musicFadeIn());
+}
+
+void GameManagerLevelMode::fadeOutMusic() {
+    if (!music) return;
+    stopSequence("fadeInMusic");
+    startSequence("fadeOutMusic", musicFadeOut());
+}
+
+eng::Sequence GameManagerLevelMode::musicFadeIn() {
+    bool started = false;
+    if (auto* m = music.get()) {
+        m->volume = 0;
+        // At creation the music's own object may not be awake yet: then it starts with
+        // the first frame, when the whole scene is.
+        if (m->isAwake() && m->isActiveAndEnabled()) {
+            m->Play();
+            started = true;
+        }
+    }
+    for (;;) {
+        co_await eng::NextFrame();
+        auto* m = music.get();
+        if (!m) break;
+        if (!started) {
+            m->Play();
+            started = true;
+        }
+        m->volume = std::min(kMusicVolume, m->volume + kMusicFadeRate * world().time().deltaTime());
+        if (m->volume >= kMusicVolume) break;
+    }
+}
+
+eng::Sequence GameManagerLevelMode::musicFadeOut() {
+    for (;;) {
+        auto* m = music.get();
+        if (!m || m->volume <= 0) break;
+        m->volume = std::max(0.0f, m->volume - kMusicFadeRate * world().time().deltaTime());
+        co_await eng::NextFrame();
+    }
+}
 
 }  // namespace sf

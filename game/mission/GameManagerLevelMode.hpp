@@ -21,6 +21,7 @@ class Renderer;
 namespace sf {
 
 class FPSPlayer;
+class InputControl;
 class LevelControllerLevelMode;
 class MobleInputController;
 class PlayerWeapons;
@@ -138,6 +139,16 @@ public:
     // Unlock the next level, the win panel, then the result (directly or after the
     // level-reward panel).
     eng::Sequence LevelCompleteSequence();
+
+private:
+    UIController* hud() const;               // `ui`, else the live HUD
+    InputControl* inputRecord() const;       // the touch binding's record, else the scene's
+    FPSPlayer* vitals();                     // `_fpsPlayer`, else found on the player body
+    PlayerWeapons* inventory() const;        // `playerWeapons`, else the scene's
+    void clickSound();
+    void switchToSlot(int slot);             // deselects any grenade first
+    eng::Sequence musicFadeIn();
+    eng::Sequence musicFadeOut();
 };
 
 }  // namespace sf

@@ -55,6 +55,10 @@ public:
     // Both only wait (1 s and 2 s) and change nothing.
     void AlertEnemies();
     void WaitToCallNext();
+
+private:
+    GameManagerLevelMode* controller() const;  // gc, else the registered one
+    eng::Sequence waitSeconds(float seconds);
 };
 
 }  // namespace sf

@@ -1,12 +1,17 @@
 #pragma once
-// Picks the level object of a level-mode game from the saved level number and
-// switches it on; every other level object stays off.
-#include <functional>
+// Picks the level object of a level-mode game from the saved level number, switches it
+// on (every other level object stays off) and hands it to the level-mode game: the
+// level-mode controller takes the level (and the level points back at it), the main
+// gun and the inventory's first weapon follow the level, the player is put at the
+// level's start pose, the HUD shows the briefing, and the level's start is reported.
 #include <vector>
 
 #include "engine/core/Component.hpp"
 
 namespace sf {
+
+class GameManagerLevelMode;
+class LevelControllerLevelMode;
 
 class LevelsManager : public eng::Component {
     ENG_COMPONENT(LevelsManager, eng::Component)
@@ -16,22 +21,13 @@ public:
     std::vector<eng::Ref<eng::GameObject>> levels;  // one per level-mode level
     int lvlNum = 0;                                 // 0-based index of the active level
 
-    // Handing the chosen level to the rest of the level-mode game: the level-mode
-    // controller takes the level's component (and the level points back at it), the main
-    // gun and the inventory's first weapon follow the level ("gun ind= " log), the player
-    // is put at the level's start pose, the HUD shows the briefing, and the
-    // "level_num_<lvlNum>_started" event goes out when the integration manager exists.
-    // Those classes live with the level-mode game, which installs this once; it runs
-    // right after the level object is switched on, with lvlNum final.
-    using LevelHandOver = std::function<void(LevelsManager& manager, eng::GameObject& level)>;
-    static inline LevelHandOver handOverLevel;
-
     void Awake() override;
 
     // The level object switched on at creation, or null.
     eng::GameObject* activeLevel() const;
 
 private:
+    void handOver(eng::GameObject& level);
     eng::Ref<eng::GameObject> active_;
 };
 
