@@ -133,6 +133,10 @@ private:
     class StoreListener;
 
     void initializeServices();
+    // Drops every service listener (on destroy, or when a newer manager takes over).
+    void releaseServices();
+    // The stored purchase service when it is ready and still the current one.
+    eng::PurchaseService* readyStore() const;
     void onAdEvent(const eng::AdEvent& event);
     void onBannerLoaded();
     void onRewarded(const eng::AdEvent& event);
