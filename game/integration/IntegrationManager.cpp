@@ -438,9 +438,20 @@ void IntegrationManager::OnInitializeFailed(const std::string& error) {
 
 // ---- analytics ------------------------------------------------------------------------
 
-void IntegrationManager::SetEvent(const std::string& name) { analytics().logEvent(name); }
+void IntegrationManager::SetEvent(const std::string& name) {
+    if (name.empty()) {
+        eng::Log::write("[IntegrationManager] SetEvent: no event name given; nothing sent");
+        return;
+    }
+    analytics().logEvent(name);
+}
 
 void IntegrationManager::SetEventWithParam(const std::string& ScreenName, const std::string& paramName, int value) {
+    if (ScreenName.empty() || paramName.empty()) {
+        eng::Log::write("[IntegrationManager] SetEventWithParam: event \"" + ScreenName + "\" or parameter \"" +
+                        paramName + "\" is empty; nothing sent");
+        return;
+    }
     analytics().logEvent(ScreenName, paramName, value);
 }
 

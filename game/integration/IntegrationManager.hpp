@@ -59,7 +59,7 @@ public:
     // Saved-settings key of the purchase ledger (transactions already granted).
     static inline const std::string purchaseLedgerKey = "iap.granted";
 
-    // The latest manager created.
+    // The latest manager created; an older one leaves when a newer one wakes.
     static inline eng::Ref<IntegrationManager> Instance;
 
     eng::Ref<AdIdsManager> config;    // on the same object, found at creation

@@ -574,6 +574,16 @@ TEST_F(IntegrationManagerTest, EventsCanBeSentByNameFromSceneData) {
     EXPECT_EQ(sent().back(), "settings_clicked");
 }
 
+TEST_F(IntegrationManagerTest, EventsWithoutANameAreRefusedWithADiagnostic) {
+    auto& im = startedManager();
+    ASSERT_TRUE(im.call("SetEvent"));  // a button bound without its argument
+    im.SetEventWithParam("", "score", 1);
+    im.SetEventWithParam("level_end", "", 1);
+    EXPECT_EQ(sent(), std::vector<std::string>{"login"});
+    EXPECT_TRUE(eng::Log::contains("SetEvent: no event name given"));
+    EXPECT_TRUE(eng::Log::contains("SetEventWithParam: event \"level_end\" or parameter \"\" is empty"));
+}
+
 // ---- keys ------------------------------------------------------------------------------
 
 TEST_F(IntegrationManagerTest, MediationKeyNeverReachesAnyLog) {
