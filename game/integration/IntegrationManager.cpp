@@ -1,16 +1,56 @@
 #include "game/integration/IntegrationManager.hpp"
 
+#include <array>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
 #include "engine/services/AdTypes.hpp"
 #include "engine/services/PurchaseService.hpp"
+#include "engine/services/Services.hpp"
+#include "engine/services/ServicesSystem.hpp"
+#include "engine/settings/Prefs.hpp"
+#include "game/shell/GameConfiguration.hpp"
+#include "game/shell/initializer.hpp"
 
 namespace sf {
 
+namespace {
+eng::Services& services() { return eng::Services::instance(); }
+eng::AdMediation& ads() { return services().ads(); }
+eng::AnalyticsService& analytics() { return services().analytics(); }
+
+// The store wants its public key only on the phone's own store; the desktop build has
+// none to give it.
+constexpr bool kAndroidStore = false;
+constexpr const char* kPlatformName = "Linux";
+
+// Runs a reward at most once per id; an advert that reports no id is paid as it comes.
+void payOnce(eng::GrantLedger& ledger, const std::string& id, const IntegrationManager::Action& action) {
+    if (!action) return;
+    if (id.empty()) action();
+    else ledger.grantOnce(id, action);
+}
+}  // namespace
+
+// Hands the purchase service's calls to the manager under the manager's own names.
 class IntegrationManager::StoreListener : public eng::PurchaseListener {
 public:
     explicit StoreListener(IntegrationManager& owner) : owner_(owner) {}
+
+    void onInitialized() override {
+        auto& store = services().purchases();
+        owner_.OnInitialized(store, store);
+    }
+    void onInitializeFailed(const std::string& reason) override { owner_.OnInitializeFailed(reason); }
     eng::ProcessingResult processPurchase(const eng::PurchaseTransaction& t) override {
         return owner_.ProcessPurchase(t);
     }
+    void onPurchaseFailed(const std::string& productId, eng::PurchaseFailureReason reason,
+                          const std::string& /*message*/) override {
+        owner_.OnPurchaseFailed(productId, reason);
+    }
+    void onRestoreFinished(bool ok, const std::string& /*message*/) override { owner_.onRestoreFinished(ok); }
 
 private:
     IntegrationManager& owner_;
@@ -51,57 +91,372 @@ ENG_REGISTER_COMPONENT(IntegrationManager) {
     t.op("PurchasedApplictaion", &IntegrationManager::PurchasedApplictaion);
 }
 
-IntegrationManager::IntegrationManager() = default;
+IntegrationManager::IntegrationManager() : storeListener_(std::make_unique<StoreListener>(*this)) {}
+
 IntegrationManager::~IntegrationManager() = default;
 
-void IntegrationManager::Awake() {}
-void IntegrationManager::OnEnable() {}
-void IntegrationManager::OnDisable() {}
-void IntegrationManager::Start() {}
-void IntegrationManager::OnDestroy() {}
-void IntegrationManager::OnApplicationQuit() {}
+// ---- lifecycle ----------------------------------------------------------------------
 
-void IntegrationManager::ShowInterstitial() {}
-bool IntegrationManager::ShowMediationInterstitial() { return false; }
-void IntegrationManager::loadMediationInterstitial() {}
-bool IntegrationManager::HasRewardedVideo() { return false; }
-void IntegrationManager::ShowRewardedVideo(Action) {}
-bool IntegrationManager::ShowMediationRewardedVideo(Action) { return false; }
-bool IntegrationManager::ShowOfferwalld(Action) { return false; }
-bool IntegrationManager::has(isAvailable) { return false; }
-void IntegrationManager::showBanner() {}
-void IntegrationManager::ShowMediationBanner() {}
-void IntegrationManager::BannerCall(adRequest) {}
-void IntegrationManager::HideBanner() {}
-void IntegrationManager::UnhideBanner() {}
-void IntegrationManager::OnBannerLoadFailedRetry() {}
-const std::vector<adRequest>* IntegrationManager::placement(EventName, int) { return nullptr; }
-bool IntegrationManager::showAd(adRequest) { return false; }
-void IntegrationManager::GameEvent(EventName, int) {}
+void IntegrationManager::Awake() {
+    invoke("LoadMainMenu", kMainMenuDelay);
+    config = getComponent<AdIdsManager>();
+    world().dontDestroyOnLoad(&gameObject());
+    // The latest manager wins. One left over from an earlier visit to the boot scene
+    // would otherwise keep answering service events beside it.
+    if (IntegrationManager* old = Instance.get(); old && old != this) {
+        old->releaseServices();
+        world().destroy(&old->gameObject());
+    }
+    Instance = this;
+    // Service callbacks reach components only through the world's pump.
+    world().system<eng::ServicesSystem>();
+}
 
-void IntegrationManager::PurchaseProduct(const std::string&, Action) {}
-void IntegrationManager::RemoveAds() {}
-void IntegrationManager::BuyProductID(const std::string&) {}
-void IntegrationManager::RestorePurchases() {}
-std::string IntegrationManager::GetLocalizedPrice(const std::string&) { return "0"; }
-bool IntegrationManager::PurchasedApplictaion() { return false; }
-void IntegrationManager::OnInitialized(eng::PurchaseService&, eng::PurchaseService&) {}
-void IntegrationManager::OnInitializeFailed(const std::string&) {}
-eng::ProcessingResult IntegrationManager::ProcessPurchase(const eng::PurchaseTransaction&) {
+void IntegrationManager::OnEnable() {
+    adEvents_ = ads().subscribe([this](const eng::AdEvent& e) { onAdEvent(e); });
+}
+
+void IntegrationManager::OnDisable() { adEvents_.reset(); }
+
+void IntegrationManager::Start() {
+    isInitialized = InitializeStatus{};
+    if (config) initializeServices();
+}
+
+void IntegrationManager::OnDestroy() {
+    releaseServices();
+    if (Instance.get() == this) {
+        Instance.reset();
+        m_StoreController = nullptr;
+        m_StoreExtensionProvider = nullptr;
+    }
+}
+
+void IntegrationManager::OnApplicationQuit() {
+    analytics().logEngineEvent("FORCEFULLY ... Game Shutdown at level of : " + std::to_string(currentLevel));
+}
+
+void IntegrationManager::releaseServices() {
+    adEvents_.reset();
+    rewardListener_.reset();
+    offerWallListener_.reset();
+    bannerLoadedListeners_.clear();
+    bannerRetryListeners_.clear();
+    storeSubscription_.reset();
+}
+
+void IntegrationManager::initializeServices() {
+    const AdIdsManager& cfg = *config;
+
+    // Mediation.
+    eng::MediationConfig mediation;
+    mediation.userId = services().identity().deviceId();
+    mediation.consent = true;
+    mediation.testMode = cfg.TestMode;
+    mediation.appKey = cfg.appKey();
+    if (!AdIdsManager::isValidAppKey(mediation.appKey))
+        eng::Log::write("[IntegrationManager] the mediation app key is not 8 lower-case hexadecimal characters");
+    ads().init(mediation);
+    isInitialized.MediationReady = true;
+    loadMediationInterstitial();
+
+    // Purchases.
+    const bool missingStoreKey = kAndroidStore && cfg.inAppKey.empty();
+    if (!missingStoreKey && !isInitialized.PurchasesReady) {
+        std::vector<eng::ProductDefinition> products;
+        for (const auto& id : cfg.sku) products.push_back({id, eng::ProductType::Consumable});
+        auto& store = services().purchases();
+        storeSubscription_ = store.setListener(*storeListener_);
+        store.initialize(products);
+    }
+
+    // Analytics.
+    eng::Log::write("Enabling data collection.");
+    auto& a = analytics();
+    a.setCollectionEnabled(true);
+    a.setUserProperty("sign_up_method", "Google");
+    a.setVisitSettings(10.0f, 30.0f * 60.0f);
+    a.logEvent("login");
+
+    showBanner();
+}
+
+void IntegrationManager::onAdEvent(const eng::AdEvent& event) {
+    switch (event.type) {
+        case eng::AdEventType::InterstitialLoadFailed:
+        case eng::AdEventType::InterstitialShowSucceeded:
+        case eng::AdEventType::InterstitialClosed:
+            loadMediationInterstitial();
+            break;
+        case eng::AdEventType::BannerLoaded:
+            onBannerLoaded();
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- adverts --------------------------------------------------------------------------
+
+bool IntegrationManager::has(isAvailable _req) {
+    switch (_req) {
+        case isAvailable::MediationInterstitial:
+            return isInitialized.MediationReady && ads().isInterstitialReady();
+        case isAvailable::MediationRewardedVideo:
+            return isInitialized.MediationReady && ads().isRewardedVideoAvailable();
+        case isAvailable::NoAds:
+            return true;
+        case isAvailable::EngineRewarded:
+        case isAvailable::EngineInterstitial:
+        case isAvailable::MediationOfferWall:
+            return false;
+    }
+    return false;
+}
+
+void IntegrationManager::ShowInterstitial() { ShowMediationInterstitial(); }
+
+bool IntegrationManager::ShowMediationInterstitial() {
+    if (has(isAvailable::MediationInterstitial)) {
+        ads().showInterstitial();
+        invoke("loadMediationInterstitial", kInterstitialReloadDelay);
+        return true;
+    }
+    loadMediationInterstitial();
+    return false;
+}
+
+void IntegrationManager::loadMediationInterstitial() {
+    // Without configuration the service was never started; asking it would only fail.
+    if (!isInitialized.MediationReady) return;
+    ads().loadInterstitial();
+}
+
+bool IntegrationManager::HasRewardedVideo() { return has(isAvailable::MediationRewardedVideo); }
+
+void IntegrationManager::ShowRewardedVideo(Action _successCallBack) {
+    ShowMediationRewardedVideo(std::move(_successCallBack));
+}
+
+bool IntegrationManager::ShowMediationRewardedVideo(Action _success) {
+    if (!has(isAvailable::MediationRewardedVideo)) return false;
+    // One listener is enough: the reward pays whichever action is current.
+    if (!rewardListener_.active())
+        rewardListener_ = ads().subscribe([this](const eng::AdEvent& e) {
+            if (e.type == eng::AdEventType::RewardedRewarded) onRewarded(e);
+        });
+    rewardCallBack = std::move(_success);
+    ads().showRewardedVideo();
+    return true;
+}
+
+void IntegrationManager::onRewarded(const eng::AdEvent& event) {
+    // A copy: the action may ask for the next video and replace rewardCallBack.
+    const Action action = rewardCallBack;
+    rewardListener_.reset();
+    payOnce(adRewards_, event.rewardId, action);
+}
+
+bool IntegrationManager::ShowOfferwalld(Action _success) {
+    if (!isInitialized.MediationReady || !ads().isOfferWallAvailable()) return false;
+    rewardCallBack = std::move(_success);
+    if (!offerWallListener_.active())
+        offerWallListener_ = ads().subscribe([this](const eng::AdEvent& e) {
+            if (e.type == eng::AdEventType::OfferWallCredited) onOfferWallCredited(e);
+        });
+    ads().showOfferWall();
+    return true;
+}
+
+void IntegrationManager::onOfferWallCredited(const eng::AdEvent& event) {
+    const Action action = rewardCallBack;
+    payOnce(adRewards_, event.rewardId, action);
+}
+
+void IntegrationManager::showBanner() {
+    if (config && config->UsingBanner) ShowMediationBanner();
+}
+
+void IntegrationManager::ShowMediationBanner() {
+    if (!config || !isInitialized.MediationReady) return;
+    bannerLoadedListeners_.push_back(ads().subscribe([this](const eng::AdEvent& e) {
+        if (e.type == eng::AdEventType::BannerLoaded) onBannerLoaded();
+    }));
+    bannerRetryListeners_.push_back(ads().subscribe([this](const eng::AdEvent& e) {
+        if (e.type == eng::AdEventType::BannerLoadFailed) OnBannerLoadFailedRetry();
+    }));
+    ads().loadBanner(config->bannerPosition == BannerPosition::Bottom ? eng::BannerPosition::Bottom
+                                                                      : eng::BannerPosition::Top);
+}
+
+void IntegrationManager::onBannerLoaded() {
+    if (BannerAppeared) return;
+    ads().displayBanner();
+    BannerAppeared = true;
+}
+
+void IntegrationManager::OnBannerLoadFailedRetry() {
+    if (!bannerLoadedListeners_.empty()) bannerLoadedListeners_.pop_back();
+    if (BannerAppeared) return;
+    // The one retry; a banner that loads after it is not displayed.
+    BannerAppeared = true;
+    showBanner();
+}
+
+void IntegrationManager::BannerCall(adRequest _bannerType) {
+    if (BannerAppeared) return;
+    switch (_bannerType) {
+        case adRequest::None:
+            invoke("showBanner", kBannerCallDelay);
+            break;
+        case adRequest::Mediation:
+            ShowMediationBanner();
+            break;
+        case adRequest::EngineAds:
+            break;
+    }
+}
+
+void IntegrationManager::HideBanner() {
+    if (bannerHidden) return;
+    bannerHidden = true;
+    ads().hideBanner();
+}
+
+void IntegrationManager::UnhideBanner() {
+    if (!bannerHidden) return;
+    bannerHidden = false;
+    ads().displayBanner();
+}
+
+const std::vector<adRequest>* IntegrationManager::placement(EventName _request, int /*level*/) {
+    static const std::array<std::vector<adRequest>, 10> table = [] {
+        std::array<std::vector<adRequest>, 10> t;
+        for (auto& list : t) list = {adRequest::EngineAds, adRequest::Mediation};
+        return t;
+    }();
+    const int index = static_cast<int>(_request);
+    if (index < 0 || index >= static_cast<int>(table.size())) return nullptr;
+    return &table[static_cast<std::size_t>(index)];
+}
+
+bool IntegrationManager::showAd(adRequest /*request*/) { return ShowMediationInterstitial(); }
+
+void IntegrationManager::GameEvent(EventName _request, int onLevel) {
+    const std::vector<adRequest>* list = placement(_request, onLevel);
+    currentLevel = onLevel;
+    if (PurchasedApplictaion() || !list) return;
+    for (adRequest source : *list)
+        if (showAd(source)) break;
+}
+
+// ---- purchases ------------------------------------------------------------------------
+
+eng::PurchaseService* IntegrationManager::readyStore() const {
+    // The handles go stale if the services were rebuilt since they were stored.
+    eng::PurchaseService* store = m_StoreController;
+    if (!store || store != &services().purchases() || !store->ready()) return nullptr;
+    return store;
+}
+
+void IntegrationManager::PurchaseProduct(const std::string& _sku, Action _purchaseSuccessfulCallBack) {
+    purchaseCallBack = [cb = std::move(_purchaseSuccessfulCallBack), _sku] {
+        if (cb) cb();
+        analytics().logEngineEvent("IAP Successfull : " + _sku);
+    };
+    purchaseProduct = _sku;
+    BuyProductID(_sku);
+    analytics().logEngineEvent("IAP VISIT : " + _sku);
+}
+
+void IntegrationManager::RemoveAds() {
+    purchaseCallBack = [] { GameConfiguration::SetIntegerGameKeyValue(removeAdsKey, 1); };
+    purchaseProduct = removeAdsKey;
+    BuyProductID(removeAdsKey);
+}
+
+void IntegrationManager::BuyProductID(const std::string& productId) {
+    eng::PurchaseService* store = readyStore();
+    if (!store) return;
+    const eng::Product* product = store->product(productId);
+    if (product && product->availableToPurchase) store->purchase(productId);
+}
+
+eng::ProcessingResult IntegrationManager::ProcessPurchase(const eng::PurchaseTransaction& args) {
+    if (args.productId == purchaseProduct) {
+        // A store may hand the same transaction over twice; it pays once, in any run.
+        eng::GrantLedger ledger(eng::Prefs::instance(), purchaseLedgerKey);
+        const Action action = purchaseCallBack;  // it may start the next purchase
+        payOnce(ledger, args.transactionId, action);
+    }
     return eng::ProcessingResult::Complete;
 }
-void IntegrationManager::OnPurchaseFailed(const std::string&, eng::PurchaseFailureReason) {}
 
-void IntegrationManager::SetEvent(const std::string&) {}
-void IntegrationManager::SetEventWithParam(const std::string&, const std::string&, int) {}
+void IntegrationManager::OnPurchaseFailed(const std::string& product, eng::PurchaseFailureReason failureReason) {
+    eng::Log::write("OnPurchaseFailed: " + product + ", PurchaseFailureReason: " +
+                    eng::failureReasonName(failureReason));
+}
 
-void IntegrationManager::LoadMainMenu() {}
+void IntegrationManager::RestorePurchases() {
+    if (!isInitialized.PurchasesReady) return;
+    eng::PurchaseService* store = readyStore();
+    if (store && store->restoreSupported()) {
+        // The answer comes back through the store listener.
+        store->restore();
+        return;
+    }
+    eng::Log::write(std::string("RestorePurchases FAIL. Not supported on this platform. Current = ") + kPlatformName);
+}
 
-void IntegrationManager::initializeServices() {}
-void IntegrationManager::onAdEvent(const eng::AdEvent&) {}
-void IntegrationManager::onBannerLoaded() {}
-void IntegrationManager::onRewarded(const eng::AdEvent&) {}
-void IntegrationManager::onOfferWallCredited(const eng::AdEvent&) {}
-void IntegrationManager::onRestoreFinished(bool) {}
+void IntegrationManager::onRestoreFinished(bool ok) {
+    eng::Log::write(std::string("RestorePurchases continuing: ") + (ok ? "true" : "false") +
+                    ". If no further messages, no purchases available to restore.");
+}
+
+std::string IntegrationManager::GetLocalizedPrice(const std::string& productId) {
+    if (!isInitialized.PurchasesReady) return "0";
+    eng::PurchaseService* store = readyStore();
+    if (!store) return "0";
+    std::string price = store->localizedPrice(productId);
+    return price.empty() ? "0" : price;
+}
+
+bool IntegrationManager::PurchasedApplictaion() {
+    return GameConfiguration::GetIntegerGameKeyValue(removeAdsKey) == 1;
+}
+
+void IntegrationManager::OnInitialized(eng::PurchaseService& controller, eng::PurchaseService& extensions) {
+    m_StoreController = &controller;
+    m_StoreExtensionProvider = &extensions;
+    isInitialized.PurchasesReady = true;
+}
+
+void IntegrationManager::OnInitializeFailed(const std::string& error) {
+    isInitialized.PurchasesReady = false;
+    eng::Log::write("OnInitializeFailed InitializationFailureReason:" + error);
+}
+
+// ---- analytics ------------------------------------------------------------------------
+
+void IntegrationManager::SetEvent(const std::string& name) {
+    if (name.empty()) {
+        eng::Log::write("[IntegrationManager] SetEvent: no event name given; nothing sent");
+        return;
+    }
+    analytics().logEvent(name);
+}
+
+void IntegrationManager::SetEventWithParam(const std::string& ScreenName, const std::string& paramName, int value) {
+    if (ScreenName.empty() || paramName.empty()) {
+        eng::Log::write("[IntegrationManager] SetEventWithParam: event \"" + ScreenName + "\" or parameter \"" +
+                        paramName + "\" is empty; nothing sent");
+        return;
+    }
+    analytics().logEvent(ScreenName, paramName, value);
+}
+
+// ---- other ----------------------------------------------------------------------------
+
+void IntegrationManager::LoadMainMenu() { initializer::LoadMainMenuOnce(world()); }
 
 }  // namespace sf

@@ -59,7 +59,7 @@ public:
     // Saved-settings key of the purchase ledger (transactions already granted).
     static inline const std::string purchaseLedgerKey = "iap.granted";
 
-    // The latest manager created.
+    // The latest manager created; an older one leaves when a newer one wakes.
     static inline eng::Ref<IntegrationManager> Instance;
 
     eng::Ref<AdIdsManager> config;    // on the same object, found at creation
@@ -133,6 +133,10 @@ private:
     class StoreListener;
 
     void initializeServices();
+    // Drops every service listener (on destroy, or when a newer manager takes over).
+    void releaseServices();
+    // The stored purchase service when it is ready and still the current one.
+    eng::PurchaseService* readyStore() const;
     void onAdEvent(const eng::AdEvent& event);
     void onBannerLoaded();
     void onRewarded(const eng::AdEvent& event);
