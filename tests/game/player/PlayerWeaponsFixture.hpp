@@ -103,6 +103,29 @@ public:
         return a;
     }
 
+    // A pickup object tagged "Usable" at `pos` with a child collider object (what the
+    // use ray hits) and the component T.
+    template <class T>
+    T& makePickup(const std::string& name, eng::Vec3 pos = {0, 0, 3}) {
+        eng::GameObject& go = world->createObject(name);
+        go.setTag("Usable");
+        go.transform().setPosition(pos);
+        world->createObject("Collider", &go);
+        return go.addComponent<T>();
+    }
+    // The use targeting's delivery: "PickUpItem" up the hierarchy of the hit object.
+    void tap(eng::Component& pickupComp) {
+        eng::GameObject* hit = pickupComp.gameObject().findChild("Collider");
+        hit->sendMessageUpwards("PickUpItem", eng::Value(player));
+    }
+    // A new process start on the same saved settings.
+    void restartWorld() {
+        world.reset();
+        sf::Globals::reset();
+        world = std::make_unique<eng::World>();
+        for (const char* clip : {"switch", "pickup", "full"}) eng::AudioSystem::of(*world).clips().add(clip, 0.3f);
+    }
+
     void run(double seconds) {
         int frames = static_cast<int>(std::ceil(seconds * 60.0 - 1e-6));
         for (int i = 0; i < frames; ++i) world->step(kFrame);
