@@ -113,7 +113,7 @@ void PlayerWeapons::findCompanions() {
 
 // ---- creation --------------------------------------------------------------
 
-void PlayerWeapons::Start() {
+void PlayerWeapons::Awake() {
     findCompanions();
     weaponBehaviors.clear();
     for (WeaponBehavior* w : gameObject().getComponentsInChildren<WeaponBehavior>(true)) weaponBehaviors.push_back(w);
@@ -337,6 +337,18 @@ void PlayerWeapons::selectNextGrenade() {
     startDisplayGrenadeSwitch();
 }
 
+// A quick throw whose grenade button is up again with nothing pulled or in flight
+// counts as over even when the grenade weapon never reported a throw (released
+// before the pull began, no grenades left): the player must not be left holding it.
+void PlayerWeapons::finishUnreportedThrow() {
+    if (!pullGrenadeState || !offhandThrowActive || grenadeThrownState || switching) return;
+    InputControl* in = input.get();
+    if (!in || in->grenadeHold || currentWeapon != grenadeWeapon) return;
+    WeaponBehavior* g = currentWeaponBehavior();
+    if (g && (g->pullAnimState || g->shooting || g->isSequenceRunning("FireOneShot"))) return;
+    grenadeThrownState = true;
+}
+
 // ---- dropping --------------------------------------------------------------
 
 void PlayerWeapons::DropWeapon(int weapon) { dropImpl(weapon, true); }
@@ -385,6 +397,7 @@ void PlayerWeapons::Update() {
     InputControl* in = input.get();
     FPSPlayer* fp = player.get();
 
+    finishUnreportedThrow();
     // End of a quick throw: back to the weapon held before it.
     if (grenadeThrownState) {
         startSelectWeapon(prevWepToGrenIndex, false, true);

@@ -66,7 +66,9 @@ public:
     eng::Ref<eng::GameObject> cameraObj;
     eng::Ref<eng::AudioSource> aSource;  // plays changesnd; a one-shot at the holder when empty
 
-    void Start() override;
+    // Set-up at creation, so the mission controllers' first frame (which hands out
+    // weapons by their own rules and draws the main gun) comes after it.
+    void Awake() override;
     void Update() override;
     void OnDisable() override;
 
@@ -102,6 +104,7 @@ private:
     void swapTo(int index, bool isOffhandThrow, bool late);
     void playSwitchSound();
     void selectNextGrenade();
+    void finishUnreportedThrow();
     bool dropImpl(int weapon, bool selectAnother);
     void spawnDropObject(int weapon);
 };

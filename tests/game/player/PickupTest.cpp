@@ -20,7 +20,7 @@ public:
         own(2);
         buildPlayer(slots);
         inv->firstWeapon = 2;
-        world->step(invtest::kFrame);
+        begin();
         settle();
     }
     sf::WeaponPickup& weaponPickup(int slot) {
@@ -103,7 +103,7 @@ TEST_F(WeaponPickupTest, NewWeaponIsSavedOwnedAndDrawnAndStaysOwnedNextMission) 
     restartWorld();
     buildPlayer(5);
     inv->firstWeapon = 3;
-    world->step(invtest::kFrame);
+    begin();
     EXPECT_TRUE(weapons[3]->haveWeapon);
     EXPECT_EQ(inv->currentWeapon, 3);
 }
@@ -140,7 +140,7 @@ TEST_F(WeaponPickupTest, FullInventoryTradesAWeapon) {
         buildPlayer(5);
         inv->maxWeapons = 2;
         inv->firstWeapon = c.current;
-        world->step(invtest::kFrame);
+        begin();
         settle();
         ASSERT_EQ(inv->totalWeapons, 2);
         weapons[4]->addsToTotalWeaps = c.newCounts;
@@ -251,7 +251,7 @@ TEST_F(AmmoPickupTest, GrenadesGiveTheGrenadeWeaponMagazinesDoNot) {
     int g = addGrenade(0, false);
     weapons[static_cast<std::size_t>(g)]->cycleSelect = true;
     inv->firstWeapon = 1;
-    world->step(invtest::kFrame);
+    begin();
     settle();
 
     auto& gren = makePickup<sf::AmmoPickup>("Grenades");

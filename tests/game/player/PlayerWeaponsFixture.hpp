@@ -44,7 +44,7 @@ public:
     static void own(int slot) { sf::GameConfiguration::SetStringGameKeyValue(keyOf(slot), "equipped"); }
 
     // The player with `slots` weapons. Ownership comes from the saved keys, so call
-    // own() first; the holder's Start runs on the first frame.
+    // own() first; the inventory sets itself up in begin().
     void buildPlayer(int slots) {
         player = &world->createObject("Player");
         player->setTag("Player");
@@ -52,7 +52,10 @@ public:
         input = &player->addComponent<sf::InputControl>();
         camera = &world->createObject("Camera", player);
         camera->transform().setLocalPosition({0, 1.6f, 0});
+        // Built switched off, so the inventory wakes (and sets itself up) once the
+        // test has filled in its fields: see begin().
         holder = &world->createObject("Weapons", camera);
+        holder->setActive(false);
         inv = &holder->addComponent<sf::PlayerWeapons>();
         inv->changesnd = "switch";
         inv->input = input;
@@ -124,6 +127,12 @@ public:
         sf::Globals::reset();
         world = std::make_unique<eng::World>();
         for (const char* clip : {"switch", "pickup", "full"}) eng::AudioSystem::of(*world).clips().add(clip, 0.3f);
+    }
+
+    // Switches the weapon holder on (the inventory's creation) and runs one frame.
+    void begin() {
+        holder->setActive(true);
+        world->step(kFrame);
     }
 
     void run(double seconds) {

@@ -21,7 +21,7 @@ TEST_F(PlayerWeaponsTest, CreationNumbersWeaponsOwnsFromSavedTextAndDrawsFirstWe
     buildPlayer(5);
     for (auto* w : weapons) w->weaponNumber = 99;
     inv->firstWeapon = 2;
-    world->step(invtest::kFrame);
+    begin();
 
     std::vector<bool> owned;
     for (int i = 0; i < 5; ++i) {
@@ -47,7 +47,7 @@ TEST_F(PlayerWeaponsTest, UnownedFirstWeaponFallsBackToSlotZero) {
     own(1);
     buildPlayer(3);
     inv->firstWeapon = 2;  // its key reads "null"
-    world->step(invtest::kFrame);
+    begin();
     EXPECT_EQ(inv->currentWeapon, 0);
     EXPECT_TRUE(active(0));
     EXPECT_EQ(activeCount(), 1);
@@ -59,7 +59,7 @@ TEST_F(PlayerWeaponsTest, GrenadeDefaultsToFirstThrowable) {
     int g0 = addGrenade(3);
     addGrenade(2);
     inv->currentGrenade = 1;
-    world->step(invtest::kFrame);
+    begin();
     EXPECT_EQ(inv->currentGrenade, 0);
     EXPECT_EQ(inv->grenadeWeapon, g0);
     EXPECT_EQ(inv->GrenadeWeaponBehaviorComponent.get(), weapons[static_cast<std::size_t>(g0)]);
@@ -93,7 +93,7 @@ TEST_F(PlayerWeaponsTest, SelectWeaponRefusals) {
         own(2);
         buildPlayer(4);
         inv->firstWeapon = 1;
-        world->step(invtest::kFrame);
+        begin();
         ASSERT_EQ(inv->currentWeapon, 1);
         weapons[2]->cycleSelect = c.targetCycles;
         inv->pullGrenadeState = c.pulling;
@@ -108,11 +108,14 @@ TEST_F(PlayerWeaponsTest, LateSwitchWaitsAndAnimatesEarlySwitchIsImmediate) {
     own(1);
     own(2);
     buildPlayer(3);
-    inv->firstWeapon = 1;
+    inv->firstWeapon = 2;
     auto& a1 = giveAnimator(1);
     auto& a2 = giveAnimator(2);
-    world->step(invtest::kFrame);
-    EXPECT_EQ(a1.currentStateName(0), "IdleForward");  // drawn in the first two seconds
+    begin();
+    inv->startSelectWeapon(1);  // in the first two seconds: at once, no wait
+    EXPECT_EQ(inv->currentWeapon, 1);
+    EXPECT_FALSE(inv->switching);
+    EXPECT_EQ(a1.currentStateName(0), "IdleForward");
 
     settle();
     vitals->zoomed = true;
@@ -145,7 +148,7 @@ TEST_F(PlayerWeaponsTest, SwitchSoundOnlyAfterFirstSecondAndNotForOffhandThrows)
     own(2);
     buildPlayer(3);
     inv->firstWeapon = 1;
-    world->step(invtest::kFrame);
+    begin();
     inv->startSelectWeapon(2);  // before 1 s
     EXPECT_EQ(started("switch"), 0);
     run(1.0);
@@ -169,7 +172,7 @@ TEST_F(PlayerWeaponsTest, SwitchAbortsOutgoingShellReload) {
     buildPlayer(3);
     inv->firstWeapon = 1;
     auto& a1 = giveAnimator(1);
-    world->step(invtest::kFrame);
+    begin();
     weapons[1]->bulletsPerClip = 8;
     weapons[1]->bulletsToReload = 1;
     weapons[1]->reloading = true;
@@ -204,7 +207,7 @@ TEST_F(PlayerWeaponsTest, NextAndPreviousCycleOwnedSelectableWeapons) {
         for (int s : c.owned) own(s);
         buildPlayer(4);
         inv->firstWeapon = c.current;
-        world->step(invtest::kFrame);
+        begin();
         for (int s : c.notCycling) weapons[static_cast<std::size_t>(s)]->cycleSelect = false;
         settle();
         const int sounds = started("switch");
@@ -228,7 +231,7 @@ TEST_F(PlayerWeaponsTest, MouseWheelAndWeaponKeysSelect) {
     own(3);
     buildPlayer(4);
     inv->firstWeapon = 1;
-    world->step(invtest::kFrame);
+    begin();
     settle();
     input->mouseWheel = 1;
     world->step(invtest::kFrame);
@@ -263,7 +266,7 @@ TEST_F(PlayerWeaponsTest, PerFrameSelectionWaitsForItsGates) {
         own(2);
         buildPlayer(3);
         inv->firstWeapon = 1;
-        world->step(invtest::kFrame);
+        begin();
         settle();
         c.block(*this);
         input->selectNextPress = true;
@@ -282,7 +285,7 @@ TEST_F(PlayerWeaponsTest, NoPerFrameSelectionInFirstTwoSeconds) {
     own(2);
     buildPlayer(3);
     inv->firstWeapon = 1;
-    world->step(invtest::kFrame);
+    begin();
     input->selectNextPress = true;
     run(1.5);
     EXPECT_EQ(inv->currentWeapon, 1);
@@ -296,7 +299,7 @@ TEST_F(PlayerWeaponsTest, QuickThrowDrawsGrenadeThenReturnsToPreviousWeapon) {
     buildPlayer(3);
     int g = addGrenade(3);
     inv->firstWeapon = 2;
-    world->step(invtest::kFrame);
+    begin();
     settle();
 
     input->grenadeHold = true;
@@ -327,12 +330,48 @@ TEST_F(PlayerWeaponsTest, QuickThrowDrawsGrenadeThenReturnsToPreviousWeapon) {
     EXPECT_FALSE(weapons[static_cast<std::size_t>(g)]->isOffhandThrow);
 }
 
+TEST_F(PlayerWeaponsTest, QuickThrowEndsWhenButtonIsUpAndNothingIsInFlight) {
+    own(1);
+    own(2);
+    buildPlayer(3);
+    int g = addGrenade(3);
+    auto* gren = weapons[static_cast<std::size_t>(g)];
+    inv->firstWeapon = 2;
+    begin();
+    settle();
+
+    // Released before anything was thrown: straight back.
+    input->grenadeHold = true;
+    run(0.25);
+    ASSERT_EQ(inv->currentWeapon, g);
+    input->grenadeHold = false;
+    world->step(invtest::kFrame);
+    EXPECT_FALSE(inv->pullGrenadeState);
+    run(0.25);
+    EXPECT_EQ(inv->currentWeapon, 2);
+
+    // A throw still in flight keeps the grenade weapon up until it is over.
+    input->grenadeHold = true;
+    run(0.25);
+    ASSERT_EQ(inv->currentWeapon, g);
+    gren->shooting = true;
+    gren->shootStartTime = static_cast<float>(now());
+    input->grenadeHold = false;
+    run(0.05);
+    EXPECT_TRUE(inv->pullGrenadeState);
+    EXPECT_EQ(inv->currentWeapon, g);
+    gren->shooting = false;
+    run(0.25);
+    EXPECT_FALSE(inv->pullGrenadeState);
+    EXPECT_EQ(inv->currentWeapon, 2);
+}
+
 TEST_F(PlayerWeaponsTest, QuickThrowNeedsAnOwnedGrenadeWeapon) {
     own(1);
     buildPlayer(2);
     addGrenade(3, false);
     inv->firstWeapon = 1;
-    world->step(invtest::kFrame);
+    begin();
     settle();
     input->grenadeHold = true;
     run(0.5);
@@ -353,7 +392,7 @@ TEST_F(PlayerWeaponsTest, GrenadeSelectShowsNextUsableThrowableForOneSecond) {
     int smoke = addGrenade(0);  // owned but empty: skipped
     for (int s : {frag, flash, smoke}) weapons[static_cast<std::size_t>(s)]->cycleSelect = true;
     inv->firstWeapon = 1;
-    world->step(invtest::kFrame);
+    begin();
     settle();
 
     input->selectGrenPress = true;
@@ -386,7 +425,7 @@ TEST_F(PlayerWeaponsTest, DeathDropsWeaponInHandOncePerLife) {
     auto& flash = world->createObject("Flash", inv->weaponOrder[2].get());
     weapons[2]->muzzleFlash = &flash;
     weapons[2]->droppable = false;  // death makes it droppable anyway
-    world->step(invtest::kFrame);
+    begin();
     settle();
 
     vitals->hitPoints = 0;
@@ -419,7 +458,7 @@ TEST_F(PlayerWeaponsTest, DropWeaponRules) {
     own(2);
     buildPlayer(4);
     inv->firstWeapon = 2;
-    world->step(invtest::kFrame);
+    begin();
     settle();
 
     inv->DropWeapon(1);  // backup: never dropped
@@ -445,7 +484,7 @@ TEST_F(PlayerWeaponsTest, DropLeavesCopyOfDropObjectInFrontOfCamera) {
     prop.addComponent<eng::Rigidbody>();
     prop.setActive(false);
     inv->weaponDropObjs = {nullptr, nullptr, &prop};
-    world->step(invtest::kFrame);
+    begin();
     settle();
     const eng::Vec3 camPos = camera->transform().position();
 
@@ -472,7 +511,7 @@ TEST_F(PlayerWeaponsTest, DropLeavesCopyOfDropObjectInFrontOfCamera) {
 TEST_F(PlayerWeaponsTest, GiveAllWeaponsAndAmmoFillsEverything) {
     own(1);
     buildPlayer(4);
-    world->step(invtest::kFrame);
+    begin();
     weapons[2]->ammo = 5;
     weapons[3]->maxAmmo = 90;
     inv->GiveAllWeaponsAndAmmo();
@@ -490,7 +529,7 @@ TEST_F(PlayerWeaponsTest, BrokenWeaponOrderIsReportedAndNeverSelected) {
     inv->weaponOrder.push_back(&bare);
     inv->weaponOrder.push_back(nullptr);
     inv->firstWeapon = 2;
-    world->step(invtest::kFrame);
+    begin();
     EXPECT_TRUE(eng::Log::contains("has no WeaponBehavior"));
     EXPECT_TRUE(eng::Log::contains("weaponOrder[3]"));
     EXPECT_EQ(inv->currentWeapon, 0);
@@ -509,7 +548,7 @@ TEST_F(PlayerWeaponsTest, DeactivatedMidSwitchAcceptsLaterSwitches) {
     own(2);
     buildPlayer(3);
     inv->firstWeapon = 1;
-    world->step(invtest::kFrame);
+    begin();
     settle();
     inv->startSelectWeapon(2);
     ASSERT_TRUE(inv->switching);
@@ -526,7 +565,7 @@ TEST_F(PlayerWeaponsTest, SelectWeaponByName) {
     own(2);
     buildPlayer(3);
     inv->firstWeapon = 1;
-    world->step(invtest::kFrame);
+    begin();
     EXPECT_TRUE(inv->call("SelectWeapon", eng::Value(2)));
     EXPECT_EQ(inv->currentWeapon, 2);
 }
