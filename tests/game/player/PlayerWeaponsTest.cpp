@@ -254,8 +254,16 @@ TEST_F(PlayerWeaponsTest, PerFrameSelectionWaitsForItsGates) {
     const Case cases[] = {
         {"camera toggle held", [](PlayerWeaponsTest& t) { t.input->toggleCameraHold = true; },
          [](PlayerWeaponsTest& t) { t.input->toggleCameraHold = false; }},
-        {"weapon shooting", [](PlayerWeaponsTest& t) { t.weapons[1]->shooting = true; },
-         [](PlayerWeaponsTest& t) { t.weapons[1]->shooting = false; }},
+        // A shot that keeps going (the weapon clears `shooting` a moment after its last shot).
+        {"weapon shooting",
+         [](PlayerWeaponsTest& t) {
+             t.weapons[1]->shooting = true;
+             t.weapons[1]->shootStartTime = 1e6f;
+         },
+         [](PlayerWeaponsTest& t) {
+             t.weapons[1]->shooting = false;
+             t.weapons[1]->shootStartTime = -16;
+         }},
         {"time frozen", [](PlayerWeaponsTest& t) { t.world->time().timeScale = 0; },
          [](PlayerWeaponsTest& t) { t.world->time().timeScale = 1; }},
     };
