@@ -25,6 +25,11 @@ ENG_REGISTER_COMPONENT(AmmoPickup) {
     t.field("ammoToAdd", &AmmoPickup::ammoToAdd);
     t.field("ammoPickupReticle", &AmmoPickup::ammoPickupReticle);
     t.field("amoKey", &AmmoPickup::amoKey);
+    t.validate([](const AmmoPickup& p, std::vector<std::string>& errs) {
+        if (p.ammoToAdd < 0) errs.push_back("ammoToAdd must not be negative");
+        if (p.weaponNumber < 0) errs.push_back("weaponNumber must not be negative");
+        if (p.objectPoolIndex < 0) errs.push_back("objectPoolIndex must not be negative");
+    });
     t.op("PickUpItem", &AmmoPickup::PickUpItem);
     t.op("OnPickupAmo", &AmmoPickup::OnPickupAmo);
 }

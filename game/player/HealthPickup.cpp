@@ -20,6 +20,9 @@ ENG_REGISTER_COMPONENT(HealthPickup) {
     t.field("removeOnUse", &HealthPickup::removeOnUse);
     t.field("healthPickupReticle", &HealthPickup::healthPickupReticle);
     t.field("particle", &HealthPickup::particle);
+    t.validate([](const HealthPickup& p, std::vector<std::string>& errs) {
+        if (!(p.healthToAdd >= 0)) errs.push_back("healthToAdd must not be negative");
+    });
     t.op("PickUpItem", &HealthPickup::PickUpItem);
 }
 

@@ -1,6 +1,7 @@
 #include "game/player/PlayerWeapons.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/anim/Animator.hpp"
@@ -70,6 +71,11 @@ ENG_REGISTER_COMPONENT(PlayerWeapons) {
     t.field("player", &PlayerWeapons::player);
     t.field("cameraObj", &PlayerWeapons::cameraObj);
     t.field("aSource", &PlayerWeapons::aSource);
+    t.validate([](const PlayerWeapons& w, std::vector<std::string>& errs) {
+        if (w.maxWeapons < 1) errs.push_back("maxWeapons must be at least 1");
+        if (!(w.dropForce >= 0)) errs.push_back("dropForce must not be negative");
+        if (!(w.dropSpin >= 0)) errs.push_back("dropSpin must not be negative");
+    });
     t.op("SelectWeapon", &PlayerWeapons::selectWeaponByName);
     t.op("InitWeapons", &PlayerWeapons::InitWeapons);
     t.op("UpdateTotalWeapons", &PlayerWeapons::UpdateTotalWeapons);
@@ -259,6 +265,8 @@ void PlayerWeapons::swapTo(int index, bool isOffhandThrow, bool late) {
     if (!next) return;  // removed during the wait
     next->setActive(true);
     currentWeapon = index;
+    // The vitals follow currentWeapon on their own.
+    // needs Ironsights, CameraControl: their current-weapon reference follows the swap
     if (WeaponBehavior* w = next->getComponent<WeaponBehavior>()) {
         w->isOffhandThrow = isOffhandThrow;
         if (isOffhandThrow) switchTime = now() - 0.5f;
@@ -383,6 +391,7 @@ void PlayerWeapons::spawnDropObject(int weapon) {
     drop.setActive(true);
     if (auto* body = drop.getComponent<eng::Rigidbody>()) {
         auto& rnd = world().random();
+        const float dropSpin = std::fabs(this->dropSpin);
         body->AddForce(cam.forward() * dropForce, eng::ForceMode::Impulse);
         body->AddTorque(eng::Vec3{rnd.range(-dropSpin, dropSpin), rnd.range(-dropSpin, dropSpin),
                                   rnd.range(-dropSpin, dropSpin)},

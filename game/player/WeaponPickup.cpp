@@ -27,6 +27,9 @@ ENG_REGISTER_COMPONENT(WeaponPickup) {
     t.field("objectiveIndex", &WeaponPickup::objectiveIndex);
     t.field("weaponKey", &WeaponPickup::weaponKey);
     t.field("weaponAmoKey", &WeaponPickup::weaponAmoKey);
+    t.validate([](const WeaponPickup& p, std::vector<std::string>& errs) {
+        if (p.weaponNumber < 0) errs.push_back("weaponNumber must not be negative");
+    });
     t.op("PickUpItem", &WeaponPickup::PickUpItem);
 }
 

@@ -1,6 +1,8 @@
 // The three pickups: weapons (new or as one more magazine), ammunition (grenades
 // included) and health or the radar objective item, taken through "PickUpItem".
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "game/player/AmmoPickup.hpp"
 #include "game/player/HealthPickup.hpp"
@@ -348,6 +350,22 @@ TEST_F(HealthPickupTest, RadarItemIsSavedAndTakenAtAnyHealth) {
     EXPECT_EQ(started("pickup"), 1);
     EXPECT_EQ(started("full"), 0);
     EXPECT_TRUE(gone(obj));
+}
+
+TEST_F(HealthPickupTest, SceneChecksNameBadValuesOfEveryPickup) {
+    auto& h = makePickup<sf::HealthPickup>("Medkit");
+    auto& a = makePickup<sf::AmmoPickup>("Ammo");
+    auto& w = makePickup<sf::WeaponPickup>("Gun");
+    for (eng::Component* c : std::initializer_list<eng::Component*>{&h, &a, &w})
+        EXPECT_TRUE(c->typeInfo().validate(*c).empty()) << c->typeInfo().name;
+    h.healthToAdd = -25;
+    a.ammoToAdd = -1;
+    a.objectPoolIndex = -2;
+    w.weaponNumber = -1;
+    EXPECT_EQ(h.typeInfo().validate(h), std::vector<std::string>{"healthToAdd must not be negative"});
+    EXPECT_EQ(a.typeInfo().validate(a),
+              (std::vector<std::string>{"ammoToAdd must not be negative", "objectPoolIndex must not be negative"}));
+    EXPECT_EQ(w.typeInfo().validate(w), std::vector<std::string>{"weaponNumber must not be negative"});
 }
 
 TEST_F(HealthPickupTest, NoPlayerIsLogged) {

@@ -568,6 +568,16 @@ TEST_F(PlayerWeaponsTest, DeactivatedMidSwitchAcceptsLaterSwitches) {
     EXPECT_EQ(inv->currentWeapon, 2);
 }
 
+TEST_F(PlayerWeaponsTest, SceneChecksNameBadTuning) {
+    auto& go = world->createObject("Holder");
+    auto& w = go.addComponent<sf::PlayerWeapons>();
+    EXPECT_TRUE(w.typeInfo().validate(w).empty());
+    w.maxWeapons = 0;
+    w.dropSpin = -1;
+    auto errs = w.typeInfo().validate(w);
+    EXPECT_EQ(errs, (std::vector<std::string>{"maxWeapons must be at least 1", "dropSpin must not be negative"}));
+}
+
 TEST_F(PlayerWeaponsTest, SelectWeaponByName) {
     own(1);
     own(2);
