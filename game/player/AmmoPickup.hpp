@@ -26,6 +26,9 @@ public:
     void Start() override;
     void PickUpItem();
     void OnPickupAmo();
+
+private:
+    WeaponBehavior* resolveWeapon();
 };
 
 }  // namespace sf

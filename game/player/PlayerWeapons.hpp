@@ -10,10 +10,16 @@
 #include "engine/core/Sequence.hpp"
 #include "engine/math/Math.hpp"
 
+namespace eng {
+class AudioSource;
+}  // namespace eng
+
 namespace sf {
 
-class WeaponBehavior;
+class FPSPlayer;
 class GameController;
+class InputControl;
+class WeaponBehavior;
 
 class PlayerWeapons : public eng::Component {
     ENG_COMPONENT(PlayerWeapons, eng::Component)
@@ -48,8 +54,23 @@ public:
     float shellBtParentTime = 0.2f;
     eng::Ref<GameController> gc;
 
-    void Start() override;
+    // What a drop leaves in the world: one object per weaponOrder index (copied in
+    // front of the camera and thrown forward with a random spin); none drops nothing.
+    std::vector<eng::Ref<eng::GameObject>> weaponDropObjs;
+    float dropForward = 0.5f;  // distance in front of the camera
+    float dropForce = 2.0f;    // forward impulse
+    float dropSpin = 3.0f;     // largest random torque impulse per axis
+    // Companions; found at start (and again while missing) when left empty.
+    eng::Ref<InputControl> input;
+    eng::Ref<FPSPlayer> player;
+    eng::Ref<eng::GameObject> cameraObj;
+    eng::Ref<eng::AudioSource> aSource;  // plays changesnd; a one-shot at the holder when empty
+
+    // Set-up at creation, so the mission controllers' first frame (which hands out
+    // weapons by their own rules and draws the main gun) comes after it.
+    void Awake() override;
     void Update() override;
+    void OnDisable() override;
 
     // The switch as a timed sequence; callers normally use startSelectWeapon, which
     // runs it on this component (by-name operation "SelectWeapon" with the index).
@@ -61,11 +82,31 @@ public:
     void UpdateTotalWeapons();
     void DropWeapon(int weapon);
     eng::Sequence DisplayGrenadeSwitch();
+    void startDisplayGrenadeSwitch();  // by-name operation "DisplayGrenadeSwitch"
     void GiveAllWeaponsAndAmmo();  // developer menu
 
     // The weapon component of weaponOrder[index] (null when out of range or missing).
     WeaponBehavior* weaponAt(int index) const;
     WeaponBehavior* currentWeaponBehavior() const { return weaponAt(currentWeapon); }
+    bool owns(int index) const;
+    // Whether SelectWeapon would accept this switch right now.
+    bool canSelect(int index, bool isOffhandThrow = false, bool endOffhandThrow = false) const;
+    // The next owned, cycle-selectable weapon after `from` going `step` (+1 or -1) round
+    // the list, never `from` itself; -1 when there is none.
+    int nextSelectable(int from, int step, bool skipBackup) const;
+
+private:
+    friend class WeaponPickup;
+    void findCompanions();
+    float now() const;
+    void setGrenade(int grenadeIndex);
+    void abortReload(WeaponBehavior& w);
+    void swapTo(int index, bool isOffhandThrow, bool late);
+    void playSwitchSound();
+    void selectNextGrenade();
+    void finishUnreportedThrow();
+    bool dropImpl(int weapon, bool selectAnother);
+    void spawnDropObject(int weapon);
 };
 
 }  // namespace sf

@@ -9,6 +9,7 @@
 namespace sf {
 
 class PlayerWeapons;
+class WeaponBehavior;
 
 class WeaponPickup : public eng::Component {
     ENG_COMPONENT(WeaponPickup, eng::Component)
@@ -28,6 +29,11 @@ public:
 
     void PickUpItem();
     void OnPickupSciFiWeapon(PlayerWeapons& weapons);
+
+private:
+    WeaponBehavior* weaponIn(PlayerWeapons& weapons) const;
+    void completeObjective();
+    void remove();
 };
 
 }  // namespace sf

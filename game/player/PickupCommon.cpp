@@ -1,0 +1,30 @@
+#include "game/player/PickupCommon.hpp"
+
+#include "engine/audio/AudioSource.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/World.hpp"
+#include "game/mission/GameController.hpp"
+#include "game/mission/GameManagerLevelMode.hpp"
+#include "game/player/PlayerWeapons.hpp"
+
+namespace sf::pickup {
+
+PlayerWeapons* findInventory(eng::World& world) {
+    // needs CameraControl: the camera controller's weapon object names the inventory directly
+    if (GameController* gc = GameController::instance.get())
+        if (PlayerWeapons* w = gc->playerWeapons.get()) return w;
+    if (GameManagerLevelMode* gm = GameManagerLevelMode::instance.get())
+        if (PlayerWeapons* w = gm->playerWeapons.get()) return w;
+    return world.findObjectOfType<PlayerWeapons>(true);
+}
+
+void playSound(eng::World& world, const std::string& clip, eng::Vec3 position) {
+    if (clip.empty()) return;
+    if (eng::AudioSource* s = eng::AudioSource::PlayClipAtPoint(world, clip, position, 0.75f)) {
+        s->spatialBlend = 1;
+        s->minDistance = 1;
+        s->maxDistance = 500;
+    }
+}
+
+}  // namespace sf::pickup
