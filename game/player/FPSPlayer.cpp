@@ -133,6 +133,7 @@ ENG_REGISTER_COMPONENT(FPSPlayer) {
     t.field("cameraObj", &FPSPlayer::cameraObj);
     t.field("InputComponent", &FPSPlayer::InputComponent);
     t.field("PlayerWeaponsComponent", &FPSPlayer::PlayerWeaponsComponent);
+    t.field("WeaponBehaviorComponent", &FPSPlayer::WeaponBehaviorComponent);
     t.field("walkerObj", &FPSPlayer::walkerObj);
     t.field("ironsightsObj", &FPSPlayer::ironsightsObj);
     t.field("cameraControlObj", &FPSPlayer::cameraControlObj);
@@ -152,8 +153,10 @@ ENG_REGISTER_COMPONENT(FPSPlayer) {
 
 float FPSPlayer::now() const { return static_cast<float>(world().time().time()); }
 
-WeaponBehavior* FPSPlayer::currentWeapon() const {
-    return PlayerWeaponsComponent ? PlayerWeaponsComponent->currentWeaponBehavior() : nullptr;
+WeaponBehavior* FPSPlayer::currentWeapon() {
+    if (PlayerWeaponsComponent)
+        if (auto* w = PlayerWeaponsComponent->currentWeaponBehavior()) WeaponBehaviorComponent = w;
+    return WeaponBehaviorComponent.get();
 }
 
 int FPSPlayer::displayRound(float v) {
@@ -299,7 +302,7 @@ void FPSPlayer::ApplyDamage(float damage, eng::GameObject* attacker, bool isMele
 
 float FPSPlayer::kickFraction(float damage, bool blocked) const {
     float f = painScreenKickAmt > 0.0f ? damage / (painScreenKickAmt * 10.0f) : 0.15f;
-    WeaponBehavior* weapon = currentWeapon();
+    WeaponBehavior* weapon = WeaponBehaviorComponent.get();
     if (zoomed && !(weapon && weapon->zoomIsBlock)) f /= 3.0f;
     if (blocked) f = 0.025f;
     return eng::mathf::clamp(f, 0.0f, 0.15f);

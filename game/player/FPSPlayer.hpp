@@ -147,6 +147,8 @@ public:
     eng::Ref<eng::GameObject> cameraObj;  // the first-person camera
     eng::Ref<InputControl> InputComponent;
     eng::Ref<PlayerWeapons> PlayerWeaponsComponent;
+    // The weapon in hand, followed from the inventory each frame (the walker copies it).
+    eng::Ref<WeaponBehavior> WeaponBehaviorComponent;
     eng::Ref<eng::GameObject> walkerObj;        // movement (walker) object
     eng::Ref<eng::GameObject> ironsightsObj;    // sights object
     eng::Ref<eng::GameObject> cameraControlObj;  // camera controller object
@@ -173,8 +175,8 @@ public:
     void UpdateReticle(bool reticleType);
     void UpdateHitmarker();
 
-    // The current weapon of the inventory (null when there is none).
-    WeaponBehavior* currentWeapon() const;
+    // The weapon in hand: the inventory's current weapon, else the last one known.
+    WeaponBehavior* currentWeapon();
     // Rounds to the nearest whole number, halves to even, as the health widgets show it.
     static int displayRound(float v);
     // Share of the way the camera turns toward a kick target for a hit of `damage`.
