@@ -44,6 +44,7 @@ bool onInterface(const eng::EventSystem* es, const eng::Touch& t) {
 }  // namespace
 
 void MobleInputController::Start() {
+    if (!input) input = world().findObjectOfType<InputControl>();
     tutorialLevel_ = GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::levelSelected) - 1;
 }
 

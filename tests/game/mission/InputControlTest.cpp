@@ -512,6 +512,15 @@ TEST_F(MobleInputControllerTest, GrenadeAndZoomButtons) {
     EXPECT_FALSE(rec.zoomHold);
 }
 
+TEST_F(MobleInputControllerTest, FindsTheRecordWhenTheSceneGivesNone) {
+    auto& rec = makePlayer();
+    world->beginLoad();
+    auto& m = world->createObject("TouchControls").addComponent<sf::MobleInputController>();
+    world->endLoad(false);
+    world->step(kFrame);
+    EXPECT_EQ(m.input.get(), &rec);
+}
+
 TEST_F(MobleInputControllerTest, DisablingTheBindingStopsTheLook) {
     auto& rec = makePlayer();
     auto& m = makeTouchBinding();

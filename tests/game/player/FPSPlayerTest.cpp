@@ -665,6 +665,23 @@ TEST_F(FPSPlayerTest, BulletTimeKeyTogglesAndSoundPitchFollowsTime) {
     EXPECT_EQ(world->time().timeScale, 1.0f);
 }
 
+TEST_F(FPSPlayerTest, PauseKeyFreezesAndRestoresTime) {
+    auto& v = makePlayer();
+    input->pausePress = true;
+    world->step(kFrame);
+    EXPECT_EQ(world->time().timeScale, 1.0f);  // only when the pause key is wanted
+    v.pauseHidesCursor = true;
+    world->step(kFrame);
+    input->pausePress = false;
+    EXPECT_EQ(world->time().timeScale, 0.0f);
+    run(0.5);
+    EXPECT_EQ(world->time().timeScale, 0.0f);
+    input->pausePress = true;
+    world->step(kFrame);
+    input->pausePress = false;
+    EXPECT_EQ(world->time().timeScale, 1.0f);
+}
+
 // ---- aiming ----
 
 TEST_F(FPSPlayerTest, AimButtonFollowsTheZoomMode) {
