@@ -497,6 +497,8 @@ void FPSPlayer::Update() {
     eng::Transform* cam = cameraTransform();
     const eng::Vec3 lookFrom = cam ? cam->position() : transform().position();
     const eng::Vec3 lookDir = weapon ? weapon->weaponLookDirection : (cam ? cam->forward() : transform().forward());
+    // needs Ironsights.reloading: the weapon's own reload flag stands in for the sights'
+    const bool sightsReloading = weapon && weapon->reloading;
 
     // 1. Automatic fire while the crosshair rests on an enemy.
     // needs CameraControl.thirdPersonActive: no automatic fire in third-person view
@@ -561,9 +563,9 @@ void FPSPlayer::Update() {
              lastThirstDmgTime, thirstDmgAmt, ThirstText, ThirstText2, false);
 
     // 7. Aim button.
-    // needs Ironsights.reloading, FPSRigidBodyWalker.proneMove and hideWeapon
+    // needs FPSRigidBodyWalker.proneMove and hideWeapon
     const bool zoomHeld = in && in->zoomHold;
-    if (zoomHeld && weapon && weapon->canZoom && !blockState) {
+    if (zoomHeld && weapon && weapon->canZoom && !blockState && !sightsReloading) {
         if (!zoomStartState) {
             zoomStart = t;
             zoomStartState = true;
@@ -591,8 +593,7 @@ void FPSPlayer::Update() {
 
     // 9. Crosshair.
     if (auto* img = crosshairImage.get()) {
-        // needs Ironsights.reloading: hidden while the sights reload
-        bool show = crosshairEnabled && (!zoomed || (weapon && weapon->showZoomedCrosshair)) &&
+        bool show = crosshairEnabled && !(sightsReloading && weapon->meleeSwingDelay == 0.0f) && (!zoomed || (weapon && weapon->showZoomedCrosshair)) &&
                     !(weapon && weapon->reloadState) && t - zoomStopTime >= 0.2f;
         img->setEnabled(show);
         crosshairVisibleState = show;
@@ -642,8 +643,8 @@ void FPSPlayer::useTargeting(InputControl* in, WeaponBehavior* weapon, eng::Vec3
     }
     useState = useHeld;
 
-    // needs Ironsights.reloading, WeaponBehavior last reload, FPSRigidBodyWalker holding/sprint states
-    bool busy = (PlayerWeaponsComponent && PlayerWeaponsComponent->switching) || (weapon && weapon->reloadState);
+    // needs WeaponBehavior last-shell reload, FPSRigidBodyWalker holding/sprint states: also busy
+    bool busy = (PlayerWeaponsComponent && PlayerWeaponsComponent->switching) || (weapon && weapon->reloading);
     if (busy) {
         if (crosshairTextureState) UpdateReticle(true);
         canBackstab = false;

@@ -742,6 +742,27 @@ TEST_F(FPSPlayerTest, AimNeedsAZoomableWeapon) {
     EXPECT_GT(v.zoomStopTime, zoomedAt);
 }
 
+TEST_F(FPSPlayerTest, AReloadingWeaponCannotAimHidesTheCrosshairAndSkipsTheUseRay) {
+    auto& v = makePlayer();
+    auto& gun = giveWeapon();
+    auto& item = box("Ammo", {0, 1.6f, 1.5f}, 0);
+    item.setTag("Usable");
+    run(0.3);
+    ASSERT_TRUE(v.crosshairTextureState);
+    gun.reloading = true;
+    input->zoomHold = true;
+    world->step(kFrame);
+    EXPECT_FALSE(v.zoomed);
+    EXPECT_FALSE(crosshair->enabled());
+    EXPECT_FALSE(v.crosshairTextureState);  // the plain crosshair is back
+    gun.reloading = false;
+    input->zoomHold = false;
+    world->step(kFrame);
+    input->zoomHold = true;
+    world->step(kFrame);
+    EXPECT_TRUE(v.zoomed);
+}
+
 TEST_F(FPSPlayerTest, CrosshairHidesWhileZoomedAndComesBackAfterAPause) {
     auto& v = makePlayer();
     auto& gun = giveWeapon();
