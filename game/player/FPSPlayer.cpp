@@ -496,7 +496,10 @@ void FPSPlayer::Update() {
     WeaponBehavior* weapon = currentWeapon();
     eng::Transform* cam = cameraTransform();
     const eng::Vec3 lookFrom = cam ? cam->position() : transform().position();
-    const eng::Vec3 lookDir = weapon ? weapon->weaponLookDirection : (cam ? cam->forward() : transform().forward());
+    const eng::Vec3 viewDir = cam ? cam->forward() : transform().forward();
+    // A weapon that has not aimed yet has no look direction: the view's own forward serves.
+    const eng::Vec3 lookDir =
+        weapon && weapon->weaponLookDirection.sqrLength() > 1e-8f ? weapon->weaponLookDirection : viewDir;
     // needs Ironsights.reloading: the weapon's own reload flag stands in for the sights'
     const bool sightsReloading = weapon && weapon->reloading;
 

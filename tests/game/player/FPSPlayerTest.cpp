@@ -837,10 +837,21 @@ TEST_F(FPSPlayerTest, AutomaticFireHoldsOnlyWhileAnEnemyIsInTheSights) {
     world->step(kFrame);
     EXPECT_FALSE(input->fireHold);
 
+    // The ray follows where the weapon looks, not the body.
+    enemy.transform().setPosition({5, 1.6f, 0});
+    world->step(kFrame);
+    EXPECT_FALSE(input->fireHold);
+    giveWeapon().weaponLookDirection = {1, 0, 0};
+    world->step(kFrame);
+    EXPECT_TRUE(input->fireHold);
+
     eng::Prefs::instance().setString("isManualShoot", "YES");
+    input->fireHold = false;
+    world->step(kFrame);
+    EXPECT_FALSE(input->fireHold);  // left to the fire button
     input->fireHold = true;
     world->step(kFrame);
-    EXPECT_TRUE(input->fireHold);  // left to the fire button
+    EXPECT_TRUE(input->fireHold);
 }
 
 class FPSPlayerUseTest : public FPSPlayerTest {
