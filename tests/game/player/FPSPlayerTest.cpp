@@ -16,6 +16,7 @@
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
+#include "engine/render/ParticleSystem.hpp"
 #include "engine/settings/Prefs.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
@@ -389,6 +390,19 @@ TEST_F(FPSPlayerTest, ABlockingWeaponTurnsAsideHitsFromTheFront) {
         EXPECT_TRUE(v.zoomed);
     }
     EXPECT_NEAR(v.blockAngle, 1.0f, 1e-5);
+
+    // Sparks in front of the camera: every child effect bursts its (rounded) rate at once.
+    auto& sparks = world->createObject("Sparks");
+    auto& burst = world->createObject("Burst", &sparks).addComponent<eng::ParticleSystem>();
+    burst.emissionRate = 10.4f;
+    v.blockParticles = &sparks;
+    v.blockParticlesPos = 0.5f;
+    v.zoomed = true;
+    sword.onlyBlockMelee = false;
+    camera->transform().setLocalRotation(eng::Quat::identity());  // undo the earlier kicks
+    v.ApplyDamage(10.0f, &front, false);
+    EXPECT_EQ(burst.totalEmitted(), 10);
+    EXPECT_LT(eng::Vec3::distance(sparks.transform().position(), {0, 1.6f, 0.5f}), 1e-4f);
 
     sword.hitCancelsBlock = true;
     v.ApplyDamage(10.0f, &front, false);
