@@ -1,11 +1,21 @@
 #include "game/mission/InputControl.hpp"
 
+#include <cmath>
+
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
+#include "engine/input/Input.hpp"
 #include "engine/nav/NavMeshAgent.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/Toggle.hpp"
+#include "game/mission/GameController.hpp"
+#include "game/mission/GameManagerLevelMode.hpp"
+#include "game/mission/LevelController.hpp"
+#include "game/mission/LevelControllerLevelMode.hpp"
 #include "game/player/FPSPlayer.hpp"
+#include "game/shell/Globals.hpp"
 
 namespace sf {
 
@@ -114,22 +124,141 @@ ENG_REGISTER_COMPONENT(InputControl) {
     t.op("MoveToNextPos", &InputControl::MoveToNextPos);
 }
 
-void InputControl::Start() {}
-void InputControl::Update() {}
-void InputControl::setPointer(float, float) {}
-void InputControl::SwitchWeapon(bool) {}
-void InputControl::SelectGrenade(bool) {}
-void InputControl::Zoom(bool) {}
-void InputControl::Reload(bool) {}
-void InputControl::Crouch(bool) {}
-void InputControl::PickWeapon(bool) {}
-void InputControl::WeaponOperateState(bool) {}
-void InputControl::StopFire() {}
-void InputControl::setBulletInfo(int, int) {}
-void InputControl::ShowPickUpButton(bool, const std::string&) {}
-float InputControl::AccelerateInput(float) { return 0.0f; }
-void InputControl::MoveToNextPos(eng::GameObject*) {}
-eng::Vec2 InputControl::applyDeadzone(eng::Vec2 v, float) { return v; }
-void InputControl::railStep() {}
+void InputControl::Start() {
+    if (!FPSPlayerComponent) FPSPlayerComponent = getComponent<FPSPlayer>();
+    if (!navMeshAgent) navMeshAgent = getComponent<eng::NavMeshAgent>();
+    // needs FPSRigidBodyWalker: ref_FPSRigidBody = the walker on this object
+}
+
+eng::Vec2 InputControl::applyDeadzone(eng::Vec2 v, float dz) {
+    float mag = v.length();
+    if (mag < dz || mag <= 0.0f) return {};
+    // A dead zone of 1 or more leaves nothing outside it to rescale.
+    if (dz >= 1.0f) return {};
+    return v.normalized() * ((mag - dz) / (1.0f - dz));
+}
+
+void InputControl::Update() {
+    auto axisOf = [](bool negative, bool positive) {
+        if (negative == positive) return 0.0f;
+        return positive ? 1.0f : -1.0f;
+    };
+    moveXButton = axisOf(leftHold, rightHold);
+    moveYButton = axisOf(backHold, forwardHold);
+
+    auto& in = eng::Input::of(world());
+    moveInput = applyDeadzone({in.axis("Joystick Move X"), in.axis("Joystick Move Y")}, deadzone);
+    lookInput = applyDeadzone({in.axis("Joystick Look X"), in.axis("Joystick Look Y")}, deadzone);
+
+    moveX = moveXButton + moveInput.x;
+    moveY = moveYButton + moveInput.y;
+
+    if (!FPSPlayerComponent || FPSPlayerComponent->restarting) {
+        fireHold = false;
+        return;
+    }
+    railStep();
+}
+
+void InputControl::setPointer(float x, float y) { myLook = {x, y}; }
+
+void InputControl::SwitchWeapon(bool value) {
+    selectNextPress = value;
+    // The two main guns alternate on the switch button.
+    if (auto* gc = GameController::instance.get()) {
+        gc->mainGunIndex = (gc->mainGunIndex + 1) % 2;
+        eng::log("mainGunIndex " + std::to_string(gc->mainGunIndex));
+        gc->updateAmmoInfo();
+        if (gc->img_scope) gc->img_scope->setEnabled(false);
+    } else if (auto* lm = GameManagerLevelMode::instance.get()) {
+        lm->mainGunIndex = (lm->mainGunIndex + 1) % 2;
+        eng::log("mainGunIndex " + std::to_string(lm->mainGunIndex));
+        lm->updateAmmoInfo();
+        if (lm->img_scope) lm->img_scope->setEnabled(false);
+    }
+}
+
+void InputControl::SelectGrenade(bool v) { grenadeHold = v; }
+void InputControl::Zoom(bool v) { zoomHold = v; }
+void InputControl::Reload(bool v) { reloadPress = v; }
+void InputControl::Crouch(bool v) { crouchHold = v; }
+
+void InputControl::PickWeapon(bool v) {
+    usePress = v;
+    useHold = v;
+}
+
+void InputControl::WeaponOperateState(bool value) {
+    AutoShoot = value;
+    if (ShootButton) ShootButton->setActive(!value);
+}
+
+void InputControl::StopFire() {
+    if (AutoShoot)
+        Globals::canShoot = false;
+    else
+        CanShoot = false;
+}
+
+void InputControl::setBulletInfo(int totalInClip, int remainingInMag) {
+    if (BulletInfo) BulletInfo->text = std::to_string(remainingInMag) + "/" + std::to_string(totalInClip);
+    // An empty clip size would divide by zero: show the bar empty instead.
+    if (BulletFiller)
+        BulletFiller->setFillAmount(totalInClip > 0 ? static_cast<float>(remainingInMag) / static_cast<float>(totalInClip)
+                                                    : 0.0f);
+}
+
+void InputControl::ShowPickUpButton(bool value, const std::string& data) {
+    if (PickButton) PickButton->setActive(value);
+    if (PickUpName) PickUpName->text = data;
+}
+
+float InputControl::AccelerateInput(float input) {
+    return input * 0.25f * (std::fabs(input) * 4.0f) * world().time().smoothDeltaTime() * 60.0f;
+}
+
+void InputControl::MoveToNextPos(eng::GameObject* point) {
+    if (!point || tempTransform == point) return;
+    tempTransform = point;
+    if (navMeshAgent) {
+        navMeshAgent->setEnabled(true);
+        navMeshAgent->resume();  // the last arrival stopped it
+    }
+    zoomHold = false;
+    DestPoint = point->transform().position();
+    if (navMeshAgent && !navMeshAgent->setDestination(DestPoint))
+        eng::log("rail point " + point->name() + " cannot be reached by the navigation agent");
+    changePoint = true;
+}
+
+void InputControl::railStep() {
+    if (!changePoint) return;
+    eng::NavMeshAgent* agent = navMeshAgent.get();
+    // Without an agent (or with a point it cannot reach) the walk ends where it is, so
+    // the point's enemies still wake.
+    float remaining = agent && agent->isActiveAndEnabled() ? agent->remainingDistance() : 0.0f;
+    if (remaining >= 1.0f) {
+        zoomHold = false;
+        reloadPress = false;
+        sprintHold = true;  // needs FPSRigidBodyWalker.sprintActive = true
+        eng::Vec3 local = transform().inverseTransformDirection(agent->desiredVelocity());
+        moveX = local.x;
+        moveY = local.z;
+        // needs SmoothMouseLook: aim allowed, look fed with (local.x * 10, local.z * 10)
+        return;
+    }
+    sprintHold = false;  // needs FPSRigidBodyWalker.sprintActive = false
+    moveX = 0.0f;
+    moveY = 0.0f;
+    if (agent) {
+        agent->stop();
+        agent->setEnabled(false);
+    }
+    changePoint = false;
+    if (auto* lc = LevelController::instance.get())
+        lc->AlertEnemies();
+    else if (auto* lm = LevelControllerLevelMode::instance.get())
+        lm->AlertEnemies();
+}
 
 }  // namespace sf

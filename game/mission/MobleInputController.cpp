@@ -1,8 +1,16 @@
 #include "game/mission/MobleInputController.hpp"
 
+#include <cmath>
+
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/settings/Prefs.hpp"
+#include "engine/ui/EventSystem.hpp"
 #include "engine/ui/Joystick.hpp"
 #include "game/mission/InputControl.hpp"
+#include "game/shell/GameConfiguration.hpp"
 
 namespace sf {
 
@@ -24,20 +32,132 @@ ENG_REGISTER_COMPONENT(MobleInputController) {
     t.op("OnStickFirstDrag", &MobleInputController::OnStickFirstDrag);
 }
 
-void MobleInputController::Start() {}
-void MobleInputController::Update() {}
-void MobleInputController::OnDisable() {}
-void MobleInputController::walkBtnPreseed() {}
-void MobleInputController::walkBtnUnPressed() {}
-void MobleInputController::runBtnPressed() {}
-void MobleInputController::runBtnUnPressed() {}
-void MobleInputController::zoomBtnOnClick() {}
-void MobleInputController::selectGrenade() {}
-void MobleInputController::deselectGrenade() {}
-void MobleInputController::selectNextGrenade() {}
-void MobleInputController::disableSelectGrenade() {}
-void MobleInputController::updateSensitivity() {}
-void MobleInputController::OnStickFirstDrag() {}
-float MobleInputController::lookFromDrag(float, float) { return 0.0f; }
+namespace {
+
+// A finger counts as on the HUD when it is over an element now or went down on one:
+// a press that starts on a button and slides off it must not turn the view.
+bool onInterface(const eng::EventSystem* es, const eng::Touch& t) {
+    if (!es) return false;
+    return es->isPointerOverGameObject(t.fingerId) || es->raycast(t.rawPosition) != nullptr;
+}
+
+}  // namespace
+
+void MobleInputController::Start() {
+    if (!input) input = world().findObjectOfType<InputControl>();
+    tutorialLevel_ = GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::levelSelected) - 1;
+}
+
+float MobleInputController::lookFromDrag(float d, float sens) {
+    if (d >= -0.1f && d <= 0.1f) return 0.0f;
+    return sens * d * 0.08f;
+}
+
+void MobleInputController::Update() {
+    InputControl* in = input.get();
+    if (!in) return;
+    if (auto* stick = walker.get()) {
+        in->moveX = stick->Horizontal() * 2.0f;
+        in->moveY = stick->Vertical() * 2.0f;
+        in->sprintHold = stick->Vertical() > 0.9f || stick->Vertical() < -0.9f;
+    }
+
+    auto& touches = eng::Input::of(world());
+    if (touches.touchCount() <= 0) return;
+    const eng::EventSystem* es = eng::EventSystem::current(world());
+    // Touch 0, unless a later finger is off the HUD: the last such finger steers.
+    const eng::Touch* chosen = &touches.getTouch(0);
+    for (int i = 1; i < touches.touchCount(); ++i)
+        if (!onInterface(es, touches.getTouch(i))) chosen = &touches.getTouch(i);
+
+    if (chosen->phase == eng::TouchPhase::Moved && !onInterface(es, *chosen)) {
+        // Scale the movement to this frame's length so slow and fast frames turn alike.
+        float ratio = world().time().deltaTime() / chosen->deltaTime;
+        if (!std::isfinite(ratio)) ratio = 1.0f;
+        eng::Vec2 d = chosen->deltaPosition * ratio;
+        in->lookX = lookFromDrag(d.x, sensitivity);
+        in->lookY = lookFromDrag(d.y, sensitivity);
+    } else if (chosen->finished()) {
+        in->lookX = 0.0f;
+        in->lookY = 0.0f;
+    }
+}
+
+void MobleInputController::OnDisable() {
+    if (auto* in = input.get()) {
+        in->lookX = 0.0f;
+        in->lookY = 0.0f;
+    }
+}
+
+void MobleInputController::walkBtnPreseed() {
+    if (input) input->moveY = 1.0f;
+}
+
+void MobleInputController::walkBtnUnPressed() {
+    if (input) input->moveY = 0.0f;
+}
+
+void MobleInputController::runBtnPressed() {
+    stopSequence("RunStop");
+    if (!input) return;
+    input->sprintHold = true;
+    input->moveY = 1.0f;
+}
+
+void MobleInputController::runBtnUnPressed() {
+    if (!input) return;
+    input->sprintHold = false;
+    stopSequence("RunStop");
+    startSequence("RunStop", RunStop());
+}
+
+eng::Sequence MobleInputController::RunStop() {
+    // Slows to a stop over a few frames instead of halting at once.
+    while (input && input->moveY != 0.0f) {
+        input->moveY = eng::mathf::moveTowards(input->moveY, 0.0f, world().time().deltaTime() * 5.0f);
+        if (input->moveY == 0.0f) break;
+        co_await eng::NextFrame();
+    }
+}
+
+void MobleInputController::zoomBtnOnClick() {
+    if (input) input->zoomHold = !input->zoomHold;
+}
+
+void MobleInputController::selectGrenade() {
+    if (!input) return;
+    input->grenadeHold = true;
+    eng::log("gren");
+}
+
+void MobleInputController::deselectGrenade() {
+    if (input) input->grenadeHold = false;
+}
+
+void MobleInputController::selectNextGrenade() {
+    if (!input) return;
+    input->selectGrenPress = true;
+    cancelInvoke("disableSelectGrenade");
+    invoke("disableSelectGrenade", 0.1f);
+}
+
+void MobleInputController::disableSelectGrenade() {
+    if (input) input->selectGrenPress = false;
+}
+
+void MobleInputController::updateSensitivity() {
+    float saved = eng::Prefs::instance().getFloat("Sensitivity", 0.5f);
+    if (!std::isfinite(saved)) saved = 0.5f;
+    sensitivity = eng::mathf::clamp(saved, 0.2f, 1.0f);
+}
+
+void MobleInputController::OnStickFirstDrag() {
+    // The level-mode tutorial of level 2 points at the stick; its first drag answers it.
+    if (tutorialHintDone_ || tutorialLevel_ != 1) return;
+    tutorialHintDone_ = true;
+    eng::log("joystick first drag");
+    // needs TutorialController.instance: hide tut[1].anim[0], show tut[1].anim[1], hide it again after 5 s
+}
 
 }  // namespace sf

@@ -3,6 +3,7 @@
 // anywhere off the HUD turns the view, and the walk/run/zoom/grenade buttons set
 // their flags. The mission controllers reach the grenade buttons through it.
 #include "engine/core/Component.hpp"
+#include "engine/core/Sequence.hpp"
 
 namespace eng {
 class Joystick;
@@ -42,6 +43,7 @@ public:
     static float lookFromDrag(float d, float sensitivity);
 
 private:
+    eng::Sequence RunStop();  // moveY eases back to 0 after the run button
     int tutorialLevel_ = -1;  // "lvlSelected" - 1, remembered at start
     bool tutorialHintDone_ = false;
 };

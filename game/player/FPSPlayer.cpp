@@ -1,15 +1,42 @@
 #include "game/player/FPSPlayer.hpp"
 
+#include <cmath>
+
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/integration/IntegrationManager.hpp"
+#include "game/mission/GameController.hpp"
+#include "game/mission/GameManagerLevelMode.hpp"
 #include "game/mission/InputControl.hpp"
+#include "game/mission/UIController.hpp"
+#include "game/player/AmmoPickup.hpp"
+#include "game/player/HealthPickup.hpp"
 #include "game/player/PlayerWeapons.hpp"
 #include "game/player/WeaponBehavior.hpp"
+#include "game/player/WeaponPickup.hpp"
+#include "game/shell/GameConfiguration.hpp"
 
 namespace sf {
+
+namespace {
+
+constexpr int kCharacterLayer = 13;
+constexpr float kPainFadeLength = 0.75f;
+// How long a use tap may last, and how soon after a release it may come, to pick up.
+constexpr float kUseTapTime = 0.4f;
+
+const eng::Color kHealthRed = eng::Color::red();
+const eng::Color kHealthYellow = eng::Color::yellow();
+
+}  // namespace
 
 ENG_REGISTER_COMPONENT(FPSPlayer) {
     t.field("hitPoints", &FPSPlayer::hitPoints);
@@ -106,6 +133,7 @@ ENG_REGISTER_COMPONENT(FPSPlayer) {
     t.field("cameraObj", &FPSPlayer::cameraObj);
     t.field("InputComponent", &FPSPlayer::InputComponent);
     t.field("PlayerWeaponsComponent", &FPSPlayer::PlayerWeaponsComponent);
+    t.field("WeaponBehaviorComponent", &FPSPlayer::WeaponBehaviorComponent);
     t.field("walkerObj", &FPSPlayer::walkerObj);
     t.field("ironsightsObj", &FPSPlayer::ironsightsObj);
     t.field("cameraControlObj", &FPSPlayer::cameraControlObj);
@@ -122,30 +150,577 @@ ENG_REGISTER_COMPONENT(FPSPlayer) {
     t.op("UpdateThirst", &FPSPlayer::UpdateThirst);
 }
 
-void FPSPlayer::Start() {}
-void FPSPlayer::Update() {}
-void FPSPlayer::ApplyDamage(float, eng::GameObject*, bool) {}
-void FPSPlayer::ApplyDamageEmerald(const eng::ValueList&) {}
-void FPSPlayer::HealPlayer(float, bool) {}
-void FPSPlayer::UpdateHunger(float) {}
-void FPSPlayer::UpdateThirst(float) {}
-void FPSPlayer::Die() {}
-void FPSPlayer::Revive() {}
-void FPSPlayer::freezeGame() {}
-void FPSPlayer::RestartMap() {}
-eng::Sequence FPSPlayer::ActivateBulletTime(float) { co_return; }
-void FPSPlayer::startBulletTime(float) {}
-void FPSPlayer::UpdateHitTime() {}
-void FPSPlayer::UpdateReticle(bool) {}
-void FPSPlayer::UpdateHitmarker() {}
-WeaponBehavior* FPSPlayer::currentWeapon() const { return nullptr; }
-int FPSPlayer::displayRound(float) { return 0; }
+
+float FPSPlayer::now() const { return static_cast<float>(world().time().time()); }
+
+WeaponBehavior* FPSPlayer::currentWeapon() {
+    if (PlayerWeaponsComponent)
+        if (auto* w = PlayerWeaponsComponent->currentWeaponBehavior()) WeaponBehaviorComponent = w;
+    return WeaponBehaviorComponent.get();
+}
+
+int FPSPlayer::displayRound(float v) {
+    if (!std::isfinite(v)) return 0;
+    // The default rounding mode sends halves to the even neighbour.
+    return static_cast<int>(std::nearbyint(v));
+}
+
+eng::Transform* FPSPlayer::cameraTransform() const {
+    if (auto* cam = cameraObj.get()) return &cam->transform();
+    return nullptr;
+}
+
+void FPSPlayer::Start() {
+    if (!InputComponent) InputComponent = getComponent<InputControl>();
+    if (!PlayerWeaponsComponent) PlayerWeaponsComponent = gameObject().getComponentInChildren<PlayerWeapons>(true);
+    if (!PlayerWeaponsComponent) PlayerWeaponsComponent = world().findObjectOfType<PlayerWeapons>(true);
+    if (!cameraObj) cameraObj = world().findWithTag("fpsCamera");
+    auto sources = gameObject().getComponents<eng::AudioSource>();
+    if (!otherfx && !sources.empty()) otherfx = sources[0];
+    if (!hitmarkfx && sources.size() > 1) hitmarkfx = sources[1];
+    // needs Ironsights, FPSRigidBodyWalker, CameraControl, SmoothMouseLook, WeaponEffects: found here
+
+    if (auto* overlay = painFadeObj.get()) {
+        if (auto* img = overlay->getComponent<eng::Image>()) PainColor = img->color;
+        overlay->setActive(false);
+    }
+    initialFixedTime = world().time().fixedDeltaTime;
+    usePressTime = 0.0f;
+    useReleaseTime = -8.0f;
+    reticleColor.a = 0.95f;
+    if (auto* img = crosshairImage.get()) img->color = reticleColor;
+    if (HealthText) healthTextColor_ = HealthText->color;
+    if (HungerText) hungerTextColor_ = HungerText->color;
+    if (ThirstText) thirstTextColor_ = ThirstText->color;
+
+    refreshHealthDisplay();
+    if (!usePlayerHunger) showWidgets(HungerText, HungerText2, false);
+    if (!usePlayerThirst) showWidgets(ThirstText, ThirstText2, false);
+    if (auto* wave = waveUiObj.get()) wave->setActive(GameConfiguration::GetIntegerGameKeyValue("Game Type") == 2);
+
+    static constexpr int kIgnoredPairs[][2] = {{11, 12}, {12, 12}, {8, 2}, {8, 13}, {8, 12}, {8, 11}, {8, 10}};
+    for (auto& pair : kIgnoredPairs) eng::Physics::IgnoreLayerCollision(world(), pair[0], pair[1], true);
+}
+
+void FPSPlayer::showWidgets(eng::Ref<eng::Text>& a, eng::Ref<eng::Text>& b, bool show) {
+    if (a) a->gameObject().setActive(show);
+    if (b) b->gameObject().setActive(show);
+}
+
+void FPSPlayer::refreshHealthDisplay() {
+    std::string shown = std::to_string(displayRound(hitPoints));
+    eng::Color colour = hitPoints <= 25.0f ? kHealthRed : (hitPoints <= 40.0f ? kHealthYellow : healthTextColor_);
+    for (auto* t : {HealthText.get(), HealthText2.get()}) {
+        if (!t) continue;
+        t->text = shown;
+        t->color = colour;
+    }
+}
+
+void FPSPlayer::playOn(eng::AudioSource* src, const std::string& clip) {
+    if (src && !clip.empty()) src->PlayOneShot(clip);
+}
+
+void FPSPlayer::startPainFlash(eng::Color colour) {
+    auto* overlay = painFadeObj.get();
+    if (!overlay) return;
+    overlay->setActive(true);
+    if (auto* fade = overlay->getComponent<PainFade>()) fade->startFade(colour, kPainFadeLength);
+}
+
+void FPSPlayer::ApplyDamage(float damage, eng::GameObject* attacker, bool isMeleeAttack) {
+    if (!std::isfinite(damage)) return;
+    if (hitPoints < 1.0f) {
+        if (!showHpUnderZero) hitPoints = 0.0f;
+        return;
+    }
+    const float t = now();
+    WeaponBehavior* weapon = currentWeapon();
+    eng::Transform* cam = cameraTransform();
+    bool blocked = false;
+
+    if (attacker && weapon && weapon->zoomIsBlock && weapon->blockDefenseAmt > 0.0f && zoomed &&
+        (!weapon->onlyBlockMelee || isMeleeAttack) && weapon->shootStartTime + weapon->fireRate < t) {
+        eng::Vec3 toAttacker = (attacker->transform().position() - transform().position()).normalized();
+        blockAngle = eng::Vec3::dot(toAttacker, transform().forward());
+        if (blockAngle > weapon->blockCoverage) {
+            blocked = true;
+            playOn(otherfx.get(), weapon->blockSound);
+            if (auto* sparks = blockParticles.get()) {
+                // needs CameraControl.thirdPersonActive, zoomDistance, currentDistance (third-person placement)
+                eng::Vec3 origin = cam ? cam->position() : transform().position();
+                eng::Vec3 fwd = cam ? cam->forward() : transform().forward();
+                sparks->transform().setPosition(origin + fwd * blockParticlesPos);
+                for (auto* ps : sparks->getComponentsInChildren<eng::ParticleSystem>(true))
+                    ps->Emit(static_cast<int>(std::lround(ps->emissionRate)));
+            }
+            damage *= 1.0f - weapon->blockDefenseAmt;
+            blockState = true;
+        }
+    }
+
+    timeLastDamaged = t;
+    if (!invulnerable) hitPoints -= damage;
+    refreshHealthDisplay();
+
+    if (!blocked) {
+        painFadeColor = PainColor;
+        painFadeColor.a += world().random().range(0.0f, 0.1f);
+        startPainFlash(painFadeColor);
+    }
+
+    // needs FPSRigidBodyWalker.holdingBreath: under water only painDrown plays
+    if (!blocked && t > gotHitTimer && !painBig.empty() && !painLittle.empty()) {
+        playOn(otherfx.get(), (damage > 30.0f || hitPoints < 40.0f) ? painBig : painLittle);
+        gotHitTimer = t + world().random().range(0.5f, 0.75f);
+    }
+
+    // needs CameraControl.thirdPersonActive: the kick is for the first-person view only
+    if (cam) {
+        auto kickAngle = [this] {
+            int v = world().random().range(-100, 100);
+            if (v > 0 && v < 50) v = 50;
+            if (v < 0 && v > -50) v = -50;
+            return static_cast<float>(v);
+        };
+        float kx = kickAngle();
+        float ky = kickAngle();
+        eng::Quat current = cam->localRotation();
+        eng::Quat target = eng::Quat::euler(current.eulerAngles() - eng::Vec3{kx, ky, 0.0f});
+        cam->setLocalRotation(eng::Quat::slerp(current, target, kickFraction(damage, blocked)));
+    }
+
+    if (weapon && weapon->zoomIsBlock) {
+        if (weapon->hitCancelsBlock)
+            zoomed = false;
+        else
+            blockState = false;
+    }
+
+    if (hitPoints < 1.0f) Die();
+}
+
+float FPSPlayer::kickFraction(float damage, bool blocked) const {
+    float f = painScreenKickAmt > 0.0f ? damage / (painScreenKickAmt * 10.0f) : 0.15f;
+    WeaponBehavior* weapon = WeaponBehaviorComponent.get();
+    if (zoomed && !(weapon && weapon->zoomIsBlock)) f /= 3.0f;
+    if (blocked) f = 0.025f;
+    return eng::mathf::clamp(f, 0.0f, 0.15f);
+}
+
+void FPSPlayer::ApplyDamageEmerald(const eng::ValueList& args) {
+    float damage = 0.0f;
+    if (args.empty()) {
+        eng::log("ApplyDamageEmerald: expected [damage, attacker, isMeleeAttack], got nothing");
+        return;
+    }
+    if (auto* f = args[0].as<float>())
+        damage = *f;
+    else if (auto* i = args[0].as<int>())
+        damage = static_cast<float>(*i);
+    else {
+        eng::log("ApplyDamageEmerald: damage " + args[0].describe() + " is not a number");
+        return;
+    }
+    eng::GameObject* attacker = nullptr;
+    if (args.size() > 1)
+        if (auto* r = args[1].as<eng::Ref<eng::GameObject>>()) attacker = r->get();
+    bool melee = false;
+    if (args.size() > 2)
+        if (auto* b = args[2].as<bool>()) melee = *b;
+    ApplyDamage(damage, attacker, melee);
+}
+
+void FPSPlayer::HealPlayer(float healAmt, bool isHungryThirsty) {
+    if (hitPoints < 1.0f || !std::isfinite(healAmt)) return;
+    if (hitPoints + healAmt > maximumHitPoints) {
+        hitPoints = maximumHitPoints;
+    } else if (healAmt >= 0.0f || isHungryThirsty) {
+        hitPoints += healAmt;
+    } else {
+        ApplyDamage(-healAmt, nullptr, false);
+        return;  // ApplyDamage refreshed the display
+    }
+    refreshHealthDisplay();
+}
+
+void FPSPlayer::updateNeed(float& points, float maxPoints, float& lastTime, eng::Ref<eng::Text>& a,
+                           eng::Ref<eng::Text>& b, eng::Color ownColour, float amount) {
+    if (hitPoints < 1.0f || !std::isfinite(amount)) return;
+    points = std::max(std::min(points + amount, maxPoints), 0.0f);
+    std::string shown = std::to_string(displayRound(points));
+    for (auto* t : {a.get(), b.get()}) {
+        if (!t) continue;
+        t->text = shown;
+        t->color = points <= 65.0f ? ownColour : (points <= 85.0f ? kHealthYellow : kHealthRed);
+    }
+    lastTime = now();
+}
+
+void FPSPlayer::UpdateHunger(float amount) {
+    updateNeed(hungerPoints, maxHungerPoints, lastHungerTime, HungerText, HungerText2, hungerTextColor_, amount);
+}
+
+void FPSPlayer::UpdateThirst(float amount) {
+    updateNeed(thirstPoints, maxThirstPoints, lastThirstTime, ThirstText, ThirstText2, thirstTextColor_, amount);
+}
+
+void FPSPlayer::Die() {
+    bulletTimeActive = false;
+    // needs FPSRigidBodyWalker.drowning: dieDrown instead of die
+    playOn(otherfx.get(), die);
+
+    if (firstTimeDie) {
+        // The pending mission bonus is lost with the first death.
+        GameConfiguration::SetIntegerGameKeyValue(GameConfiguration::sniperAmmo, 0);
+        GameConfiguration::SetIntegerGameKeyValue(GameConfiguration::ak47Amo, 0);
+        GameConfiguration::SetIntegerGameKeyValue(GameConfiguration::PlayerHealth, 0);
+        eng::log("GO : " + std::to_string(GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::sniperAmmo)));
+        eng::log("partial Gameover");
+        if (auto* ui = UIController::instanse.get()) {
+            if (auto* panel = ui->missionFailedPanel.get()) {
+                panel->alpha = 1.0f;
+                panel->blocksRaycasts = true;
+                panel->interactable = true;
+            }
+            if (auto* parent = ui->gameOverParent.get()) parent->setActive(true);
+        }
+        cancelInvoke("freezeGame");
+        invoke("freezeGame", 1.5f);
+        if (auto* im = IntegrationManager::Instance.get()) {
+            im->ShowInterstitial();
+            if (auto* gc = GameController::instance.get())
+                im->SetEvent("game_failed_at_objective_" + std::to_string(gc->objectivesCompleted));
+            else if (GameManagerLevelMode::instance)
+                im->SetEvent("game_failed_at_level_" +
+                             std::to_string(GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::levelSelected)));
+        }
+        return;
+    }
+
+    eng::log("total Gameover");
+    // needs FPSRigidBodyWalker: inputX = inputY = 0, cancelSprint = true
+    if (auto* gc = GameController::instance.get())
+        gc->setGameOver();
+    else if (auto* lm = GameManagerLevelMode::instance.get())
+        lm->setGameOver();
+}
+
+void FPSPlayer::Revive() {
+    cancelInvoke("freezeGame");
+    world().time().timeScale = 1.0f;
+    if (auto* ui = UIController::instanse.get()) {
+        if (auto* panel = ui->missionFailedPanel.get()) {
+            panel->alpha = 0.0f;
+            panel->blocksRaycasts = false;
+            panel->interactable = false;
+        }
+        if (auto* parent = ui->gameOverParent.get()) parent->setActive(false);
+    }
+    if (auto* gc = GameController::instance.get()) {
+        int stage = gc->currentStageNum;
+        eng::GameObject* spawn = stage >= 0 && stage < static_cast<int>(gc->spawnPoints.size())
+                                     ? gc->spawnPoints[static_cast<std::size_t>(stage)].get()
+                                     : nullptr;
+        if (spawn)
+            transform().setPosition(spawn->transform().position());
+        else
+            eng::log("Revive: no spawn point for stage " + std::to_string(stage) + "; the player stays where it is");
+    }
+    hitPoints = 100.0f;
+    refreshHealthDisplay();
+    if (auto* ui = UIController::instanse.get()) ui->DoubleAmmo();
+    // needs SmoothMouseLook: enable the look control on the object tagged "fpsCamera"
+    if (auto* weapon = world().findObjectOfType<WeaponBehavior>()) weapon->haveWeapon = true;
+    firstTimeDie = false;
+}
+
+void FPSPlayer::freezeGame() { world().time().timeScale = 0.0f; }
+
+void FPSPlayer::RestartMap() {
+    world().time().timeScale = 1.0f;
+    restarting = true;
+    // needs FPSRigidBodyWalker: inputX = inputY = 0, cancelSprint = true
+    if (auto* weapon = currentWeapon()) weapon->shooting = false;
+}
+
+eng::Sequence FPSPlayer::ActivateBulletTime(float duration) {
+    if (bulletTimeActive) co_return;
+    bulletTimeActive = true;
+    const float start = now();
+    for (;;) {
+        co_await eng::Wait(0.1);
+        if (start + duration < now()) break;
+    }
+    bulletTimeActive = false;
+}
+
+void FPSPlayer::startBulletTime(float duration) { startSequence(ActivateBulletTime(duration)); }
+
+void FPSPlayer::UpdateHitTime() { hitTime = now(); }
+
+void FPSPlayer::UpdateReticle(bool reticleType) {
+    if (auto* img = crosshairImage.get()) {
+        img->sprite = aimingReticle;
+        img->color = reticleColor;
+    }
+    crosshairTextureState = !reticleType;
+    if (auto* gc = GameController::instance.get())
+        gc->SetUseButton(!reticleType);
+    else if (auto* lm = GameManagerLevelMode::instance.get())
+        lm->SetUseButton(!reticleType);
+}
+
+void FPSPlayer::UpdateHitmarker() {
+    const float t = now();
+    WeaponBehavior* weapon = currentWeapon();
+    if (hitTime + 0.3f > t) {
+        if (!hitMarkerState && weapon && weapon->meleeSwingDelay == 0.0f && !weapon->meleeActive) {
+            if (auto* img = hitmarkerImage.get()) {
+                img->color = hitmarkerColor;
+                img->setEnabled(true);
+            }
+            playOn(hitmarkfx.get(), hitMarker);
+            hitMarkerState = true;
+        }
+    } else if (hitMarkerState) {
+        if (auto* img = hitmarkerImage.get()) img->setEnabled(false);
+        hitMarkerState = false;
+    }
+}
+
+void FPSPlayer::Update() {
+    const float t = now();
+    auto& clock = world().time();
+    InputControl* in = InputComponent.get();
+    WeaponBehavior* weapon = currentWeapon();
+    eng::Transform* cam = cameraTransform();
+    const eng::Vec3 lookFrom = cam ? cam->position() : transform().position();
+    const eng::Vec3 viewDir = cam ? cam->forward() : transform().forward();
+    // A weapon that has not aimed yet has no look direction: the view's own forward serves.
+    const eng::Vec3 lookDir =
+        weapon && weapon->weaponLookDirection.sqrLength() > 1e-8f ? weapon->weaponLookDirection : viewDir;
+    // needs Ironsights.reloading: the weapon's own reload flag stands in for the sights'
+    const bool sightsReloading = weapon && weapon->reloading;
+
+    // 1. Automatic fire while the crosshair rests on an enemy.
+    // needs CameraControl.thirdPersonActive: no automatic fire in third-person view
+    if (in && GameConfiguration::GetStringGameKeyValue(GameConfiguration::manualShootKey) != "YES") {
+        eng::RaycastHit hit;
+        bool onEnemy = eng::Physics::Raycast(world(), lookFrom, lookDir, hit, 100.0f, bulletMask) && hit.gameObject &&
+                       hit.gameObject->layer() == kCharacterLayer;
+        in->fireHold = onEnemy;
+    }
+
+    // 2. Pause key.
+    if (in && in->pausePress && pauseHidesCursor) {
+        if (clock.timeScale > 0.0f) {
+            pausedTimeScale_ = clock.timeScale;
+            clock.timeScale = 0.0f;
+        } else {
+            clock.timeScale = pausedTimeScale_;
+        }
+    }
+
+    // 3. Slow motion.
+    if (allowBulletTime) {
+        if (in && in->bulletTimePress && canChangeTime) {
+            bulletTimeActive = !bulletTimeActive;
+            // needs FPSRigidBodyWalker.moveSpeedMult = bulletTimeActive ? max(sloMoMoveSpeed, 1) : 1
+        }
+        for (auto* src : {otherfx.get(), hitmarkfx.get()})
+            if (src) src->pitch = clock.timeScale;
+        if (clock.timeScale > 0.0f && !restarting && canChangeTime) {
+            clock.fixedDeltaTime = initialFixedTime * clock.timeScale;
+            const float step = 3.0f * clock.deltaTime();
+            if (bulletTimeActive) {
+                if (!bulletTimeFxState_) {
+                    playOn(otherfx.get(), enterBulletTimeFx);
+                    bulletTimeFxState_ = true;
+                }
+                clock.timeScale = eng::mathf::moveTowards(clock.timeScale, bulletTimeSpeed, step);
+            } else {
+                if (bulletTimeFxState_) {
+                    playOn(otherfx.get(), exitBulletTimeFx);
+                    bulletTimeFxState_ = false;
+                    // needs FPSRigidBodyWalker.moveSpeedMult = 1
+                }
+                if (1.0f - std::fabs(clock.timeScale) > 0.05f)
+                    clock.timeScale = eng::mathf::moveTowards(clock.timeScale, 1.0f, step);
+                else
+                    clock.timeScale = 1.0f;
+            }
+        }
+    }
+
+    // 4. needs Ironsights.zoomMode: zoomDelay = 0 ("hold"), 999 ("toggle"), 0.4 ("both")
+
+    // 5. Regeneration.
+    if (regenerateHealth && hitPoints < maxRegenHealth && timeLastDamaged + healthRegenDelay < t)
+        HealPlayer(healthRegenRate * clock.deltaTime(), false);
+
+    // 6. Hunger and thirst.
+    needStep(usePlayerHunger, hungerPoints, maxHungerPoints, hungerInterval, lastHungerTime, starveInterval,
+             lastStarveTime, starveDmgAmt, HungerText, HungerText2, true);
+    needStep(usePlayerThirst, thirstPoints, maxThirstPoints, thirstInterval, lastThirstTime, thirstDmgInterval,
+             lastThirstDmgTime, thirstDmgAmt, ThirstText, ThirstText2, false);
+
+    // 7. Aim button.
+    // needs FPSRigidBodyWalker.proneMove and hideWeapon
+    const bool zoomHeld = in && in->zoomHold;
+    if (zoomHeld && weapon && weapon->canZoom && !blockState && !sightsReloading) {
+        if (!zoomStartState) {
+            zoomStart = t;
+            zoomStartState = true;
+            zoomEndState = false;
+            zoomed = !zoomed;
+        }
+    } else {
+        if (!zoomHeld) blockState = false;
+        if (!zoomEndState) {
+            zoomEnd = t;
+            zoomEndState = true;
+            zoomStartState = false;
+            if (zoomEnd - zoomStart > zoomDelay * clock.timeScale) zoomed = false;
+        }
+    }
+    if (zoomed) {
+        zoomBtnState = false;
+    } else if (!zoomBtnState) {
+        zoomBtnState = true;
+        zoomStopTime = t;
+    }
+
+    // 8. Hit marker.
+    UpdateHitmarker();
+
+    // 9. Crosshair.
+    if (auto* img = crosshairImage.get()) {
+        bool show = crosshairEnabled && !(sightsReloading && weapon->meleeSwingDelay == 0.0f) && (!zoomed || (weapon && weapon->showZoomedCrosshair)) &&
+                    !(weapon && weapon->reloadState) && t - zoomStopTime >= 0.2f;
+        img->setEnabled(show);
+        crosshairVisibleState = show;
+        img->color.a = weapon && !weapon->showAimingCrosshair ? 0.0f : reticleColor.a;
+    }
+
+    // 10 and 11. Use button and use targeting.
+    useTargeting(in, weapon, lookFrom, lookDir, t);
+}
+
+void FPSPlayer::needStep(bool enabled, float& points, float maxPoints, float interval, float& lastStep,
+                         float damageInterval, float& lastDamage, float damageAmt, eng::Ref<eng::Text>& a,
+                         eng::Ref<eng::Text>& b, bool hunger) {
+    if (!enabled) {
+        showWidgets(a, b, false);
+        return;
+    }
+    showWidgets(a, b, true);
+    const float t = now();
+    if (lastStep + interval < t) {
+        if (hunger)
+            UpdateHunger(1.0f);
+        else
+            UpdateThirst(1.0f);
+    }
+    if (points >= maxPoints && lastDamage + damageInterval < t && hitPoints > 0.0f) {
+        HealPlayer(damageAmt, true);
+        startPainFlash(PainColor);
+        if (hitPoints < 1.0f) Die();
+        timeLastDamaged = t;
+        lastDamage = t;
+    }
+}
+
+void FPSPlayer::useTargeting(InputControl* in, WeaponBehavior* weapon, eng::Vec3 from, eng::Vec3 dir, float t) {
+    const bool useHeld = in && in->useHold;
+    // needs FPSRigidBodyWalker.playerHeightMod: added to the reach
+    const float reach = reachDistance;
+    eng::RaycastHit hit;
+    auto castUse = [&] { return eng::Physics::Raycast(world(), from, dir, hit, reach, rayMask) && hit.collider; };
+
+    if (useHeld && !useState) {
+        usePressTime = t;
+        objToPickup = castUse() ? hit.collider : nullptr;
+    } else if (!useHeld && useState) {
+        useReleaseTime = t;
+    }
+    useState = useHeld;
+
+    // needs WeaponBehavior last-shell reload, FPSRigidBodyWalker holding/sprint states: also busy
+    bool busy = (PlayerWeaponsComponent && PlayerWeaponsComponent->switching) || (weapon && weapon->reloading);
+    if (busy) {
+        if (crosshairTextureState) UpdateReticle(true);
+        canBackstab = false;
+        pickUpBtnState = !useHeld;
+        return;
+    }
+
+    bool hitSomething = castUse();
+    // needs AI.playerIsBehind, CharacterDamage.hitPoints: backstab only on an unaware living NPC
+    canBackstab = false;
+
+    if (hitSomething && hit.gameObject && hit.gameObject->compareTag("Usable")) {
+        eng::GameObject* target = hit.gameObject;
+        if (pickUpBtnState && t - usePressTime < kUseTapTime && usePressTime - useReleaseTime < kUseTapTime &&
+            objToPickup == hit.collider) {
+            target->sendMessageUpwards("PickUpItem", eng::Value(eng::Ref<eng::GameObject>(&gameObject())));
+            target->sendMessageUpwards("ActivateObject");
+            pickUpBtnState = false;
+            // needs FPSRigidBodyWalker.cancelSprint = true
+            usePressTime = -8.0f;
+            objToPickup = nullptr;
+        }
+        if (pickUpBtnState) {
+            offerUseButton(target);
+            UpdateReticle(false);
+        }
+    } else {
+        // needs AI.factionNum/followOnUse/CommandNPC and NPCRegistry.MoveFolowingNpcs: NPC commands
+        if (crosshairTextureState) UpdateReticle(true);
+    }
+    pickUpBtnState = !useHeld;
+}
+
+void FPSPlayer::offerUseButton(eng::GameObject* target) {
+    auto* gc = GameController::instance.get();
+    auto* lm = gc ? nullptr : GameManagerLevelMode::instance.get();
+    if (target->getComponentInParent<WeaponPickup>()) {
+        if (gc)
+            gc->SetUseButtonSprite(weaponSprite);
+        else if (lm)
+            lm->SetUseButtonSprite(weaponSprite);
+        return;
+    }
+    if (!gc) return;
+    if (target->getComponentInParent<HealthPickup>())
+        gc->SetUseButtonSprite(radarSprite);
+    else if (auto* ammo = target->getComponentInParent<AmmoPickup>())
+        gc->SetUseButtonSprite(ammo->weaponNumber == 10 ? grenadeSprite : amoSprite);
+}
 
 ENG_REGISTER_COMPONENT(PainFade) {
     t.field("image", &PainFade::image);
 }
 
-eng::Sequence PainFade::FadeIn(eng::Color, float) { co_return; }
-void PainFade::startFade(eng::Color, float) {}
+
+eng::Image* PainFade::overlay() const { return image ? image.get() : getComponent<eng::Image>(); }
+
+eng::Sequence PainFade::FadeIn(eng::Color colour, float length) {
+    colour.a = eng::mathf::clamp01(colour.a);
+    if (auto* img = overlay()) img->color = eng::Color(colour.r, colour.g, colour.b, 0.0f);
+    float t = 0.0f;
+    while (t < 3.0f * length) {
+        t += 1.15f * world().time().deltaTime();
+        float left = length > 0.0f ? eng::mathf::clamp01(1.0f - t / length) : 0.0f;
+        if (auto* img = overlay()) img->color.a = colour.a * left;
+        co_await eng::NextFrame();
+    }
+}
+
+void PainFade::startFade(eng::Color colour, float length) {
+    // A new hit restarts the flash from full strength.
+    stopSequence("FadeIn");
+    startSequence("FadeIn", FadeIn(colour, length));
+}
 
 }  // namespace sf

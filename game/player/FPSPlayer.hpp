@@ -14,6 +14,7 @@
 
 namespace eng {
 class AudioSource;
+class Transform;
 class Collider;
 class Image;
 class Text;
@@ -146,6 +147,8 @@ public:
     eng::Ref<eng::GameObject> cameraObj;  // the first-person camera
     eng::Ref<InputControl> InputComponent;
     eng::Ref<PlayerWeapons> PlayerWeaponsComponent;
+    // The weapon in hand, followed from the inventory each frame (the walker copies it).
+    eng::Ref<WeaponBehavior> WeaponBehaviorComponent;
     eng::Ref<eng::GameObject> walkerObj;        // movement (walker) object
     eng::Ref<eng::GameObject> ironsightsObj;    // sights object
     eng::Ref<eng::GameObject> cameraControlObj;  // camera controller object
@@ -172,10 +175,32 @@ public:
     void UpdateReticle(bool reticleType);
     void UpdateHitmarker();
 
-    // The current weapon of the inventory (null when there is none).
-    WeaponBehavior* currentWeapon() const;
+    // The weapon in hand: the inventory's current weapon, else the last one known.
+    WeaponBehavior* currentWeapon();
     // Rounds to the nearest whole number, halves to even, as the health widgets show it.
     static int displayRound(float v);
+    // Share of the way the camera turns toward a kick target for a hit of `damage`.
+    float kickFraction(float damage, bool blocked) const;
+
+private:
+    float now() const;
+    eng::Transform* cameraTransform() const;
+    static void showWidgets(eng::Ref<eng::Text>& a, eng::Ref<eng::Text>& b, bool show);
+    void refreshHealthDisplay();
+    static void playOn(eng::AudioSource* src, const std::string& clip);
+    void startPainFlash(eng::Color colour);
+    void updateNeed(float& points, float maxPoints, float& lastTime, eng::Ref<eng::Text>& a, eng::Ref<eng::Text>& b,
+                    eng::Color ownColour, float amount);
+    void needStep(bool enabled, float& points, float maxPoints, float interval, float& lastStep, float damageInterval,
+                  float& lastDamage, float damageAmt, eng::Ref<eng::Text>& a, eng::Ref<eng::Text>& b, bool hunger);
+    void useTargeting(InputControl* in, WeaponBehavior* weapon, eng::Vec3 from, eng::Vec3 dir, float t);
+    void offerUseButton(eng::GameObject* target);
+
+    eng::Color healthTextColor_ = eng::Color::white();
+    eng::Color hungerTextColor_ = eng::Color::white();
+    eng::Color thirstTextColor_ = eng::Color::white();
+    float pausedTimeScale_ = 1.0f;
+    bool bulletTimeFxState_ = false;  // the enter sound played and the exit sound is due
 };
 
 // The red full-screen overlay that fades out after a hit.
@@ -186,6 +211,9 @@ public:
 
     eng::Sequence FadeIn(eng::Color colour, float length);
     void startFade(eng::Color colour, float length);  // runs FadeIn on this component
+
+private:
+    eng::Image* overlay() const;
 };
 
 }  // namespace sf
