@@ -429,6 +429,7 @@ RunnerResult Runner::run() {
     // and a local clock that starts at a fixed date so runs repeat exactly.
     auto& services = eng::Services::instance();
     services.configure(eng::ServiceSettings{});
+    services.identity().useDeviceIdForThisRun(eng::AppIdentity::uuidV4FromSeed(opts_.seed));
     services.log().clear();
     clock_ = std::make_shared<eng::ManualClock>();
     eng::Clock::setCurrent(clock_);

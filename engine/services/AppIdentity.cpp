@@ -62,6 +62,10 @@ std::string AppIdentity::deviceIdPath() const {
     return persist_ ? (fs::path(dataDir_) / "device-id").string() : std::string();
 }
 
+namespace {
+std::string formatUuidV4(std::array<unsigned char, 16> b);
+}
+
 std::string AppIdentity::newUuidV4() {
     std::random_device rd;
     std::array<unsigned char, 16> b{};
@@ -69,6 +73,28 @@ std::string AppIdentity::newUuidV4() {
         const unsigned v = rd();
         for (std::size_t k = 0; k < 4; ++k) b[i + k] = static_cast<unsigned char>(v >> (8 * k));
     }
+    return formatUuidV4(b);
+}
+
+std::string AppIdentity::uuidV4FromSeed(std::uint64_t seed) {
+    std::mt19937_64 gen(seed);
+    std::array<unsigned char, 16> b{};
+    for (std::size_t i = 0; i < b.size(); i += 8) {
+        const std::uint64_t v = gen();
+        for (std::size_t k = 0; k < 8; ++k) b[i + k] = static_cast<unsigned char>(v >> (8 * k));
+    }
+    return formatUuidV4(b);
+}
+
+bool AppIdentity::useDeviceIdForThisRun(const std::string& id) {
+    if (!isUuidV4(id)) return false;
+    deviceId_ = id;
+    persist_ = false;
+    return true;
+}
+
+namespace {
+std::string formatUuidV4(std::array<unsigned char, 16> b) {
     b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);  // version 4
     b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);  // RFC 4122 variant
     static const char* hex = "0123456789abcdef";
@@ -80,6 +106,7 @@ std::string AppIdentity::newUuidV4() {
     }
     return s;
 }
+}  // namespace
 
 bool AppIdentity::isUuidV4(const std::string& t) {
     if (t.size() != 36) return false;

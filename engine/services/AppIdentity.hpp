@@ -3,6 +3,7 @@
 // per-install device identifier. The device identifier is a UUID version 4
 // kept in "<data folder>/device-id"; it is created on first use, replaced when
 // the file is corrupt, and never derived from the hardware.
+#include <cstdint>
 #include <string>
 
 namespace eng {
@@ -27,6 +28,11 @@ public:
 
     static std::string defaultDataDir();
     static std::string newUuidV4();
+    // The same seed always gives the same identifier (headless runs repeat exactly).
+    static std::string uuidV4FromSeed(std::uint64_t seed);
+    // Uses `id` for this run without touching the stored one; false (unchanged) if it
+    // is not a version-4 UUID.
+    bool useDeviceIdForThisRun(const std::string& id);
     // Lower-case 8-4-4-4-12 hexadecimal with the version-4 and variant bits.
     static bool isUuidV4(const std::string& text);
 

@@ -214,10 +214,12 @@ TEST_F(GameManagerLevelModeTest, SelectBombArmsTheChosenThrowableWhenInStock) {
         startPlay();
         gm->grenadeCount = c.grenades;
         gm->flashCount = c.flashes;
+        // Refusals leave the inventory's own grenade choice (made at its set-up) alone.
+        const int grenadeBefore = inv->currentGrenade, weaponBefore = inv->grenadeWeapon;
         gm->selectBomb(c.index);
         EXPECT_EQ(gm->isGrenadeSelected, c.armed);
-        EXPECT_EQ(inv->currentGrenade, c.currentGrenade);
-        EXPECT_EQ(inv->grenadeWeapon, c.grenadeWeapon);
+        EXPECT_EQ(inv->currentGrenade, c.armed ? c.currentGrenade : grenadeBefore);
+        EXPECT_EQ(inv->grenadeWeapon, c.armed ? c.grenadeWeapon : weaponBefore);
         if (c.armed) {
             EXPECT_EQ(inv->GrenadeWeaponBehaviorComponent.get(),
                       inv->grenadeOrder[static_cast<std::size_t>(c.index - 1)]->getComponent<sf::WeaponBehavior>());
