@@ -316,12 +316,22 @@ void GameController::setMissionCompleted() {
     invoke("DelayLevelComplete", 1.0f);
 }
 
+GameController::MissionBonuses GameController::missionBonuses(int enemiesKilled, int headShots, int hitPoints) {
+    // Wide arithmetic, kept within int: damaged counters must not overflow.
+    auto fit = [](std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
+    MissionBonuses b;
+    b.enemies = fit(static_cast<std::int64_t>(enemiesKilled) * kKillBonus);
+    b.headShots = fit(static_cast<std::int64_t>(headShots) * kHeadShotBonus);
+    b.health = hitPoints / 2;  // half, truncated toward zero
+    return b;
+}
+
 void GameController::DelayLevelComplete() {
     if (!ui) return;
     const int kills = level ? level->enemiesKilled : 0;
     const int type = level ? static_cast<int>(level->GetLevelType()) : static_cast<int>(LevelType::enemiesType);
-    ui->showMissionCompleteUI(kills, kills * kKillBonus, headShots, headShots * kHeadShotBonus, playerHP,
-                              static_cast<int>(static_cast<float>(playerHP) * 0.5f), type);
+    const MissionBonuses b = missionBonuses(kills, headShots, playerHP);
+    ui->showMissionCompleteUI(kills, b.enemies, headShots, b.headShots, playerHP, b.health, type);
 }
 
 void GameController::setGameOver() {

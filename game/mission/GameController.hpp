@@ -185,6 +185,14 @@ public:
     static constexpr float kMusicFadeRate = 0.5f;  // volume per second
     static constexpr float kBombSafeDistance = 7.0f;
 
+    // The bonuses of the mission-complete screen.
+    struct MissionBonuses {
+        int enemies = 0;
+        int headShots = 0;
+        int health = 0;
+    };
+    static MissionBonuses missionBonuses(int enemiesKilled, int headShots, int hitPoints);
+
     // The objective rows built for the objectives screen, in objective order.
     const std::vector<eng::Ref<eng::GameObject>>& objectiveRows() const { return objectiveRows_; }
 

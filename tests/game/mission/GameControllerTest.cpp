@@ -51,15 +51,19 @@ ENG_REGISTER_COMPONENT(GameControllerTestMachine) {
     t.op("UnlockedSecurity", &GameControllerTestMachine::UnlockedSecurity);
 }
 
-// Stands in for an enemy's map-marker item: counts the map-icon requests it receives.
+// Stands in for an enemy's map-marker item (counts the map-icon requests it receives)
+// and for the HUD's objective-complete panel (records the objectives it announces).
 class GameControllerTestMarker : public eng::Component {
     ENG_COMPONENT(GameControllerTestMarker, eng::Component)
 public:
     int requests = 0;
+    std::vector<int> announced;
     void createIconOnActiveMap() { ++requests; }
+    void InitPanel(int index) { announced.push_back(index); }
 };
 ENG_REGISTER_COMPONENT(GameControllerTestMarker) {
     t.op("createIconOnActiveMap", &GameControllerTestMarker::createIconOnActiveMap);
+    t.op("InitPanel", &GameControllerTestMarker::InitPanel);
 }
 
 class GameControllerTest : public ::testing::Test {
@@ -111,7 +115,8 @@ protected:
         hud->enemyCount = &text("enemyCount", &hudGo);
         hud->flashbangCountText = &text("flashbangCount", &hudGo);
         panel = &obj("objectivePanel", &hudGo);
-        hud->objectivePanel = &panel->addComponent<GameControllerTestMarker>();
+        panelMarker = &panel->addComponent<GameControllerTestMarker>();
+        hud->objectivePanel = panelMarker;
 
         // Three level objects; the story mission plays the third.
         auto& levelsGo = obj("Levels");
@@ -238,6 +243,7 @@ protected:
     std::vector<eng::AudioSource*> hudAudio;
     sf::UIController* hud = nullptr;
     eng::GameObject* panel = nullptr;
+    GameControllerTestMarker* panelMarker = nullptr;
     std::vector<eng::GameObject*> levelObjs;
     sf::LevelController* level = nullptr;
     eng::AudioSource* boom = nullptr;
@@ -670,6 +676,21 @@ TEST_F(GameControllerTest, MissionSuccessStopsPlayAndFadesTheMusicOut) {
     EXPECT_FALSE(gc->isInvoking("DelayLevelComplete"));
 }
 
+TEST(GameControllerBonusTest, KillsHeadShotsAndHealthEarnTheirBonuses) {
+    struct Case {
+        int kills, headShots, hp;
+        int killBonus, headShotBonus, healthBonus;
+    };
+    const Case cases[] = {{12, 3, 250, 1200, 150, 125}, {0, 0, 1, 0, 0, 0},           {5, 1, 37, 500, 50, 18},
+                          {0, 0, 500, 0, 0, 250},        {1, 0, -3, 100, 0, -1},       {30000000, 0, 0, 2147483647, 0, 0}};
+    for (const auto& c : cases) {
+        auto b = sf::GameController::missionBonuses(c.kills, c.headShots, c.hp);
+        EXPECT_EQ(b.enemies, c.killBonus) << c.kills << " kills";
+        EXPECT_EQ(b.headShots, c.headShotBonus) << c.headShots << " head shots";
+        EXPECT_EQ(b.health, c.healthBonus) << c.hp << " hit points";
+    }
+}
+
 TEST_F(GameControllerTest, ResultScreenShowsTheMissionBonuses) {
     struct Case {
         int kills, headShots, hp;
@@ -1096,6 +1117,13 @@ TEST_F(GameControllerTest, CompletingAnObjectiveGoesThroughTheLevel) {
     gc->CompleteObjective(2);
     EXPECT_TRUE(level->objectives[1].objectiveStatus);
     EXPECT_FALSE(level->objectives[0].objectiveStatus);
+}
+
+TEST_F(GameControllerTest, EveryObjectiveButTheSecondIsAnnounced) {
+    build();
+    if (!hudWorks()) GTEST_SKIP() << "HUD not in this build";
+    for (int i = 1; i <= 5; ++i) gc->CompleteObjective(i);
+    EXPECT_EQ(panelMarker->announced, (std::vector<int>{1, 3, 4, 5}));
 }
 
 // ---- map icons ---------------------------------------------------------------------------------
