@@ -263,6 +263,8 @@ void GameController::Awake() {
 
     if (!instance) instance = this;
     InitGameUIPanel();
+    // A checkpoint of a level with nothing left to do has already ended the mission.
+    if (missionEnded_) show(controlsUI.get(), false);
     InitObjectivePanel();
 }
 

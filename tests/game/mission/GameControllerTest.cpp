@@ -315,6 +315,23 @@ TEST_F(GameControllerTest, CheckpointResumeCompletesTheFirstThreeObjectives) {
     EXPECT_FALSE(level->objectives[3].objectiveStatus);
 }
 
+TEST_F(GameControllerTest, CheckpointOfAFinishedLevelEndsTheMissionOnceStarted) {
+    prefs().setInt("gameSaved", 1);
+    prefs().setInt("startFromCheckPoint", 1);
+    build([&] {
+        level->objectives.resize(3);
+        level->totalEnemiesCount = 0;
+    });
+    if (!levelBookkeepingWorks()) GTEST_SKIP() << "level bookkeeping not in this build";
+    EXPECT_TRUE(gc->isInvoking("DelayLevelComplete"));
+    EXPECT_FALSE(gc->controlsUI->activeSelf());
+    run(2.0);  // held back by the briefing's frozen time
+    EXPECT_TRUE(gc->isInvoking("DelayLevelComplete"));
+    gc->startMissionOnClick();
+    run(1.1);
+    EXPECT_FALSE(gc->isInvoking("DelayLevelComplete"));
+}
+
 TEST_F(GameControllerTest, MissingLevelObjectIsReportedAndPlayGoesOn) {
     build([&] { gc->levels.resize(2); });
     EXPECT_FALSE(gc->level);
