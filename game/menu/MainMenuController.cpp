@@ -222,10 +222,10 @@ void MainMenuController::dummyEnded() {
         return;
     }
     if (historyStack.empty() || current->screenID != intScreen) historyStack.push_back(current->screenID);
+    // The target is read when the old panel is gone: a later change wins.
     eng::Ref<MainMenuController> self = this;
-    UIScreenType target = intScreen;
-    current->Hide([self, target] {
-        if (auto* menu = self.get()) menu->ShowScreen(target);
+    current->Hide([self] {
+        if (auto* menu = self.get()) menu->ShowScreen(menu->intScreen);
     });
 }
 
