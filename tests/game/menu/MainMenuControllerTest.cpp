@@ -2,6 +2,7 @@
 // change, the per-visit resets, the rewards, the counted clicks and the mission start.
 #include "MainMenuControllerFixture.hpp"
 
+#include "engine/anim/Animator.hpp"
 #include "engine/tween/TweenSystem.hpp"
 
 namespace menutest {
@@ -467,6 +468,28 @@ TEST_F(MainMenuControllerTest, StoreAndShopOpenTheirScreenAndFollowUpAfterTheCov
     EXPECT_EQ(m.controller->intScreen, UIScreenType::SkinSelection);
     EXPECT_TRUE(m.topBar->activeSelf());
     EXPECT_TRUE(m.controller->isInvoking("ShowWeapons"));
+}
+
+TEST_F(MainMenuControllerTest, WheelButtonStopsItsAnimationAndExitYesQuits) {
+    auto m = makeMenu({UIScreenType::MainMenu, UIScreenType::DailySpin});
+    auto& anim = world->createObject("SpinButton").addComponent<eng::Animator>();
+    m.controller->spinBtn = &anim;
+    m.controller->OpenSpinUI();
+    EXPECT_EQ(m.controller->intScreen, UIScreenType::DailySpin);
+    EXPECT_FALSE(anim.enabled());
+    EXPECT_FALSE(eng::Application::isQuitting());
+    m.controller->OnClickExitYES();
+    EXPECT_TRUE(eng::Application::isQuitting());
+}
+
+TEST_F(MainMenuControllerTest, MissionScreenClosesByItsFadeGroup) {
+    auto m = makeMenu();
+    auto& screen = world->createObject("MissionScreen");
+    auto& group = screen.addComponent<eng::CanvasGroup>();
+    m.controller->missionScreen = &screen;
+    m.controller->CloseMissionsScreen();
+    EXPECT_EQ(group.alpha, 0.0f);
+    EXPECT_FALSE(group.blocksRaycasts);
 }
 
 }  // namespace
