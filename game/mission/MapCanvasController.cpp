@@ -136,18 +136,18 @@ void MapCanvasController::checkIn(MapMarker& marker) {
             return;
         }
         float m = scale * maxRadarDistance;
+        // A fade band without width is a setup mistake: say so and leave the icon as it
+        // was rather than hide it as if the object were out of range.
+        if (useOpacity && m - r <= 0) {
+            eng::log("Max radar distance should be bigger than radar distance");
+            return;
+        }
         if (d > m) {
             if (marker.isVisible()) marker.hide();
             return;
         }
         placement = r;  // on the rim
-        if (useOpacity) {
-            if (m - r <= 0) {
-                eng::log("Max radar distance should be bigger than radar distance");
-                return;
-            }
-            opacity = std::max(1 - (d - r) / (m - r), minimalOpacity);
-        }
+        if (useOpacity) opacity = std::max(1 - (d - r) / (m - r), minimalOpacity);
     }
     if (!marker.isVisible()) marker.show();
     eng::Vec3 p = player->transform().position();
