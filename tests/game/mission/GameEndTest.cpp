@@ -19,9 +19,9 @@ protected:
 TEST_F(GameEndTest, PlayerAtTheExitCompletesObjectiveFive) {
     auto& l = level(6);
     auto& exit = obj("Exit").addComponent<sf::GameEnd>();
-    exit.OnTriggerEnter(body("Enemy"));
+    exit.OnTriggerEnter(collider("Enemy"));
     EXPECT_FALSE(l.objectives[4].objectiveStatus);
-    exit.OnTriggerEnter(body("Player"));
+    exit.OnTriggerEnter(collider("Player"));
     EXPECT_TRUE(eng::Log::contains("here"));
     EXPECT_TRUE(l.objectives[4].objectiveStatus);
     for (int other : {0, 1, 2, 3, 5}) EXPECT_FALSE(l.objectives[other].objectiveStatus);
@@ -29,14 +29,14 @@ TEST_F(GameEndTest, PlayerAtTheExitCompletesObjectiveFive) {
 
 TEST_F(GameEndTest, LevelWithFewerObjectivesIsLeftAsItWas) {
     auto& l = level(3);
-    obj("Exit").addComponent<sf::GameEnd>().OnTriggerEnter(body("Player"));
+    obj("Exit").addComponent<sf::GameEnd>().OnTriggerEnter(collider("Player"));
     EXPECT_TRUE(eng::Log::contains("no objective 5"));
     for (auto& o : l.objectives) EXPECT_FALSE(o.objectiveStatus);
 }
 
 TEST_F(GameEndTest, WithoutLevelNothingHappens) {
     sf::LevelController::instance.reset();
-    obj("Exit").addComponent<sf::GameEnd>().OnTriggerEnter(body("Player"));
+    obj("Exit").addComponent<sf::GameEnd>().OnTriggerEnter(collider("Player"));
     EXPECT_TRUE(eng::Log::contains("here"));
 }
 

@@ -41,7 +41,7 @@ protected:
         return world->createObject(name, parent);
     }
     // A trigger-entering collider on an object with the given tag.
-    eng::Collider& body(const std::string& tag, const std::string& name = "Body") {
+    eng::Collider& collider(const std::string& tag, const std::string& name = "Body") {
         auto& go = obj(name);
         go.setTag(tag);
         return go.addComponent<eng::BoxCollider>();

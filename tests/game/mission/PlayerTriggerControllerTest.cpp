@@ -35,9 +35,9 @@ TEST_F(PlayerTriggerControllerTest, PlainTriggerWakesTheStoryLevel) {
     sf::LevelController* level = nullptr;
     eng::GameObject* range = nullptr;
     auto& trigger = triggerUnder(level, range);
-    trigger.OnTriggerEnter(body("Untagged"));
+    trigger.OnTriggerEnter(collider("Untagged"));
     EXPECT_FALSE(level->allEnemiesActive);
-    trigger.OnTriggerEnter(body("Player"));
+    trigger.OnTriggerEnter(collider("Player"));
     EXPECT_TRUE(level->allEnemiesActive);
     EXPECT_FALSE(range->activeSelf());
 }
@@ -46,7 +46,7 @@ TEST_F(PlayerTriggerControllerTest, PlainTriggerWakesTheLevelModeLevel) {
     sf::LevelControllerLevelMode* level = nullptr;
     eng::GameObject* range = nullptr;
     auto& trigger = triggerUnder(level, range);
-    trigger.OnTriggerEnter(body("Player"));
+    trigger.OnTriggerEnter(collider("Player"));
     EXPECT_TRUE(level->allEnemiesActive);
     EXPECT_FALSE(range->activeSelf());
 }
@@ -67,11 +67,11 @@ TEST_F(PlayerTriggerControllerTest, SpecialHostageAndBombTriggersDoNotWakeTheLev
         trigger.isPlantBombLevel = c.bomb;
         trigger.isSpecialTrigger = c.special;
         trigger.enemiesToActivate = {&obj("E1"), &obj("E2")};
-        trigger.OnTriggerEnter(body("Player"));
+        trigger.OnTriggerEnter(collider("Player"));
         EXPECT_FALSE(level->allEnemiesActive);
         EXPECT_TRUE(range->activeSelf());
         EXPECT_EQ(probe.thrown, c.hostage ? 1 : 0);
-        trigger.OnTriggerExit(body("Untagged"));  // any collider may leave; nothing breaks
+        trigger.OnTriggerExit(collider("Untagged"));  // any collider may leave; nothing breaks
     }
 }
 
@@ -80,17 +80,17 @@ TEST_F(PlayerTriggerControllerTest, HostageTriggerWithoutScriptSaysSo) {
     eng::GameObject* range = nullptr;
     auto& trigger = triggerUnder(level, range);
     trigger.isHostageLevel = true;
-    trigger.OnTriggerEnter(body("Player"));
+    trigger.OnTriggerEnter(collider("Player"));
     EXPECT_TRUE(eng::Log::contains("no hostage controller above it"));
 }
 
 TEST_F(PlayerTriggerControllerTest, TriggerOutsideAnyLevelIsHarmless) {
     auto& trigger = obj("Stray").addComponent<sf::PlayerTriggerController>();
-    trigger.OnTriggerEnter(body("Player"));
+    trigger.OnTriggerEnter(collider("Player"));
     EXPECT_TRUE(eng::Log::contains("no level controller above it"));
     trigger.isPlantBombLevel = true;
-    trigger.OnTriggerEnter(body("Player"));
-    trigger.OnTriggerExit(body("Player"));
+    trigger.OnTriggerEnter(collider("Player"));
+    trigger.OnTriggerExit(collider("Player"));
 }
 
 }  // namespace

@@ -28,10 +28,10 @@ protected:
 TEST_F(PreviousStageTriggerTest, NumberedStageLosesItsMarkersAndIsHidden) {
     auto& trigger = obj("Trigger").addComponent<sf::PreviousStageTrigger>();
     trigger.prevStageNum = 1;
-    trigger.OnTriggerEnter(body("Enemy"));
+    trigger.OnTriggerEnter(collider("Enemy"));
     EXPECT_TRUE(markers[1]->isActive);
 
-    trigger.OnTriggerEnter(body("Player"));
+    trigger.OnTriggerEnter(collider("Player"));
     EXPECT_TRUE(eng::Log::contains("prevStage"));
     EXPECT_FALSE(markers[1]->isActive);
     EXPECT_FALSE(story->stage[1]->activeSelf());
@@ -48,7 +48,7 @@ TEST_F(PreviousStageTriggerTest, StageZeroRetiresTheMarkersBesideTheTrigger) {
     hidden.setActive(false);
     auto* asleep = &hidden.addComponent<sf::MapMarker>();
     auto& trigger = obj("Trigger", &section).addComponent<sf::PreviousStageTrigger>();
-    trigger.OnTriggerEnter(body("Player"));
+    trigger.OnTriggerEnter(collider("Player"));
     EXPECT_FALSE(beside->isActive);
     EXPECT_FALSE(asleep->isActive);
     EXPECT_TRUE(section.activeSelf());
@@ -59,7 +59,7 @@ TEST_F(PreviousStageTriggerTest, StageZeroRetiresTheMarkersBesideTheTrigger) {
 TEST_F(PreviousStageTriggerTest, StageMissingFromTheListIsLoggedNotFatal) {
     auto& trigger = obj("Trigger").addComponent<sf::PreviousStageTrigger>();
     trigger.prevStageNum = 7;
-    trigger.OnTriggerEnter(body("Player"));
+    trigger.OnTriggerEnter(collider("Player"));
     EXPECT_TRUE(eng::Log::contains("has no stage 7"));
     for (auto* m : markers) EXPECT_TRUE(m->isActive);
 }

@@ -17,16 +17,16 @@ TEST_F(TriggerControllerTest, PlayerReachingItHidesTheEffect) {
     trigger.objectiveIndex = 2;
     trigger.particleEffect = &fx;
 
-    trigger.OnTriggerEnter(body("Enemy"));
+    trigger.OnTriggerEnter(collider("Enemy"));
     EXPECT_TRUE(fx.activeSelf());
-    trigger.OnTriggerEnter(body("Player"));
+    trigger.OnTriggerEnter(collider("Player"));
     EXPECT_FALSE(fx.activeSelf());
 }
 
 TEST_F(TriggerControllerTest, WorksWithoutStoryControllerOrEffect) {
     sf::GameController::instance.reset();
     auto& trigger = obj("Trigger").addComponent<sf::TriggerController>();
-    trigger.OnTriggerEnter(body("Player"));
+    trigger.OnTriggerEnter(collider("Player"));
     SUCCEED();
 }
 
