@@ -73,6 +73,8 @@ void MapMarker::Update() {
     if (auto* image = markerImage.get()) image->transform().setRotation(eng::Quat::identity());
 }
 
+void MapMarker::OnDisable() { hide(); }
+
 void MapMarker::OnDestroy() {
     if (auto* image = markerImage.get(); image && !world().shuttingDown()) world().destroy(&image->gameObject());
 }

@@ -22,6 +22,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnDisable() override;  // a switched-off marker (a dead soldier) leaves no icon behind
     void OnDestroy() override;
 
     void show();

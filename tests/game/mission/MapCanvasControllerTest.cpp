@@ -216,6 +216,24 @@ TEST_F(MapCanvasControllerTest, InactiveMarkerNeverShows) {
     EXPECT_FALSE(m.isVisible());
 }
 
+TEST_F(MapCanvasControllerTest, SwitchedOffOrHiddenMarkerTakesItsIconAway) {
+    buildRadar();
+    auto& dead = marker({0, 0, 1});
+    auto& waiting = marker({1, 0, 0});
+    run(2 * kFrame);
+    ASSERT_TRUE(dead.isVisible());
+    ASSERT_TRUE(waiting.isVisible());
+    dead.setEnabled(false);
+    waiting.gameObject().setActive(false);
+    run(kFrame);
+    EXPECT_FALSE(dead.isVisible());
+    EXPECT_FALSE(waiting.isVisible());
+    // Switched back on, the next placement shows it again.
+    dead.setEnabled(true);
+    run(kFrame);
+    EXPECT_TRUE(dead.isVisible());
+}
+
 TEST_F(MapCanvasControllerTest, ArrowOrMapTurnsWithThePlayer) {
     auto& radar = buildRadar();
     player->transform().setEulerAngles({0, 30, 0});
