@@ -1,6 +1,7 @@
 // The level-mode tutorial: which level lays out which step, and the helpers the
 // controls call to dismiss their hints.
 #include "MissionTestWorld.hpp"
+#include "engine/scene/SceneFile.hpp"
 #include "game/mission/TutorialController.hpp"
 
 namespace missiontest {
@@ -100,6 +101,40 @@ TEST_F(TutorialControllerTest, StickDragShowsTheSecondHintForFiveSeconds) {
     EXPECT_TRUE(t.tut[1].anim[1]->activeSelf());
     run(0.2);
     EXPECT_FALSE(t.tut[1].anim[1]->activeSelf());
+}
+
+TEST_F(TutorialControllerTest, StepsComeFromSceneData) {
+    sf::TutorialController::instance.reset();
+    auto doc = nlohmann::json::parse(R"({"name": "T", "objects": [
+        {"id": "fire", "name": "FireHint", "active": false},
+        {"id": "pad", "name": "Pad"},
+        {"id": "tut", "name": "Tutorial", "components": [{"type": "TutorialController", "fields": {
+            "fireBtn": {"ref": "pad"},
+            "tut": [{"obj_to_deactive": [{"ref": "pad"}], "obj_to_active": [], "anim": [{"ref": "fire"}]}]}}]}]})");
+    eng::ContentStore content;
+    eng::SceneInstantiator scenes(*world, content);
+    std::vector<eng::ContentError> errors;
+    ASSERT_TRUE(scenes.instantiateScene(doc, "T.json", nullptr, errors)) << (errors.empty() ? "" : errors[0].text());
+    world->endLoad(true);  // the caller ends a scene load
+    auto* t = sf::TutorialController::instance.get();
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->tut.size(), 1u);
+    t->StartTutorial(0);
+    EXPECT_TRUE(world->find("/FireHint")->activeSelf());
+    EXPECT_FALSE(world->find("/Pad")->activeSelf());
+}
+
+TEST_F(TutorialControllerTest, BrokenStepDataIsAnErrorNamingTheField) {
+    auto doc = nlohmann::json::parse(R"({"name": "T", "objects": [
+        {"id": "tut", "name": "Tutorial", "components": [{"type": "TutorialController", "fields": {
+            "tut": [{"anim": 5}]}}]}]})");
+    eng::ContentStore content;
+    eng::SceneInstantiator scenes(*world, content);
+    std::vector<eng::ContentError> errors;
+    EXPECT_FALSE(scenes.instantiateScene(doc, "T.json", nullptr, errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].text().find("tut"), std::string::npos) << errors[0].text();
+    EXPECT_EQ(world->find("/Tutorial"), nullptr);
 }
 
 }  // namespace
