@@ -1,6 +1,7 @@
 // The HUD radar: icon placement, rim and fading, hiding, the map or arrow turning with
 // the player, the markers' icons and the radar lookup.
 #include "MissionTestWorld.hpp"
+#include "engine/scene/SceneFile.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -319,6 +320,28 @@ TEST_F(MapCanvasControllerTest, InstanceFindsTheOnlyRadarAndRefusesTwo) {
     eng::Log::clear();
     EXPECT_EQ(sf::MapCanvasController::Instance(*world), nullptr);
     EXPECT_TRUE(eng::Log::contains("You have more than one MapCanvasController in the scene."));
+}
+
+TEST_F(MapCanvasControllerTest, SceneDataRefusesNegativeSizes) {
+    struct Case {
+        const char* component;
+        const char* fields;
+        const char* named;
+    };
+    for (const Case& c : {Case{"MapCanvasController", R"({"radarDistance": -1})", "radarDistance"},
+                          Case{"MapCanvasController", R"({"scale": -2})", "scale"},
+                          Case{"MapMarker", R"({"markerSize": -6.5})", "markerSize"}}) {
+        SCOPED_TRACE(c.named);
+        auto doc = nlohmann::json::parse(std::string(R"({"name": "R", "objects": [{"id": "a", "name": "A",
+            "components": [{"type": ")") + c.component + R"(", "fields": )" + c.fields + "}]}]}");
+        eng::ContentStore content;
+        eng::SceneInstantiator scenes(*world, content);
+        std::vector<eng::ContentError> errors;
+        EXPECT_FALSE(scenes.instantiateScene(doc, "R.json", nullptr, errors));
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors[0].text().find(c.named), std::string::npos) << errors[0].text();
+        EXPECT_EQ(world->find("/A"), nullptr);
+    }
 }
 
 }  // namespace
