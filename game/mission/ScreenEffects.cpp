@@ -48,6 +48,15 @@ void FlashEffectController::Flash() {
     startSequence("FlashOut", fadeOut(image));
 }
 
+void FlashEffectController::Show(eng::GameObject* overlay) {
+    if (!overlay) return;
+    if (!overlay->activeInHierarchy()) {
+        overlay->setActive(true);
+        return;
+    }
+    for (auto* fx : overlay->getComponentsInChildren<FlashEffectController>()) fx->Flash();
+}
+
 eng::Sequence FlashEffectController::fadeOut(eng::Ref<eng::Image> image) {
     co_await eng::Wait(kHold);
     co_await FadeAlpha(image, 0, kFallRate);

@@ -30,6 +30,9 @@ public:
     void OnEnable() override;  // Flash
     // Starts the flash over (a flashbang while the overlay is still on screen).
     void Flash();
+    // Shows a hidden overlay (its flash starts as it is enabled), or flashes again the
+    // effects below an overlay already on screen.
+    static void Show(eng::GameObject* overlay);
 
 private:
     eng::Sequence fadeOut(eng::Ref<eng::Image> image);

@@ -58,6 +58,21 @@ TEST_F(FlashEffectControllerTest, SecondFlashWhileFadingStartsBothOver) {
     EXPECT_FLOAT_EQ(image->color.a, 1.0f);
 }
 
+TEST_F(FlashEffectControllerTest, ShowOpensTheOverlayOrFlashesItAgain) {
+    sf::FlashEffectController::Show(overlay);
+    EXPECT_TRUE(overlay->activeSelf());
+    world->step(kFrame);
+    EXPECT_FLOAT_EQ(image->color.a, 1.0f);
+    run(1.0);
+    ASSERT_LT(image->color.a, 0.9f);
+    sf::FlashEffectController::Show(overlay);  // a second flashbang
+    world->step(kFrame);
+    EXPECT_FLOAT_EQ(image->color.a, 1.0f);
+    run(0.6);
+    EXPECT_TRUE(overlay->activeSelf());
+    sf::FlashEffectController::Show(nullptr);
+}
+
 TEST_F(FlashEffectControllerTest, FrozenGameHoldsTheFlash) {
     overlay->setActive(true);
     world->step(kFrame);
