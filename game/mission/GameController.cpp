@@ -30,6 +30,8 @@
 #include "game/player/WeaponBehavior.hpp"
 #include "game/shell/GameConfiguration.hpp"
 #include "game/shell/Globals.hpp"
+#include "game/mission/MapMarker.hpp"
+#include "game/mission/ScreenEffects.hpp"
 
 namespace sf {
 
@@ -380,7 +382,7 @@ void GameController::hitEnemyByMessage(const eng::ValueList& args) {
     hitEnemy(damage, enemyObj, direction);
 }
 
-void GameController::showFlashEffect() { show(falseEffectObj.get(), true); }
+void GameController::showFlashEffect() { FlashEffectController::Show(falseEffectObj.get()); }
 
 void GameController::updateAmmoInfo() {
     if (ui) ui->updateAmmoInfo(bulletLeft, bulletToRelod, ammo, maxAmmo);
@@ -759,6 +761,8 @@ void GameController::creaateIconOnMap() {
     if (!level) return;
     for (auto& enemy : level->levelEnemies)
         if (auto* e = enemy.get(); e && !e->isDestroyPending()) e->sendMessage("createIconOnActiveMap");
+    // The radar's own markers (on soldiers still waiting, too) get their icons now.
+    for (auto* m : world().findObjectsOfType<MapMarker>(true)) m->createIconOnActiveMap();
 }
 
 void GameController::Delay() {
