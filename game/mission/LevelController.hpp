@@ -62,7 +62,7 @@ public:
     // ---- called by other components ----
     void InitLevel();
     void InitRadar();        // HUD distance marker off, radar on
-    void ActiveMapMarker();  // every map marker of the scene switched on and shown
+    void ActiveMapMarker();  // every map marker on a shown object switched on
     void playerEnterInRange(eng::GameObject* player);
     void activateCertainEnemies(eng::GameObject* player, int enemiesToActivate);  // no effect
     // `enemy` is the dead enemy's position object, `enemyObj` its object (counted
@@ -85,6 +85,12 @@ private:
     eng::Sequence waitToCallNext();
     eng::Sequence waitToAlert();
     GameController* storyController() const;  // gc, else the registered one
+    void reportIfMissionCompleted();
+    void playDeathSound(eng::GameObject* enemy);
+    // Calls an operation of another controller by name; a refusal is logged.
+    void tell(eng::Component* target, const char* op, const eng::Value& arg = {});
+
+    bool missionReported_ = false;  // setMissionCompleted already sent
 };
 
 }  // namespace sf

@@ -1,5 +1,10 @@
 #include "game/mission/TimerController.hpp"
 
+#include <cmath>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/mission/GameController.hpp"
 
@@ -16,7 +21,32 @@ ENG_REGISTER_COMPONENT(TimerController) {
     t.field("detonateBomb", &TimerController::detonateBomb);
 }
 
-void TimerController::OnEnable() {}
-void TimerController::Update() {}
+void TimerController::OnEnable() {
+    if (auto* t = timerText.get()) t->text = std::to_string(totalTime) + " sec";
+    timeLeft = static_cast<float>(totalTime);
+    tempTime = previousTime = totalTime;
+    fired_ = false;
+}
+
+void TimerController::Update() {
+    // Checked before counting: the whole second shown as 0 still gets its frame.
+    if (!fired_ && tempTime <= 0) {
+        fired_ = true;
+        GameController* story = gc ? gc.get() : GameController::instance.get();
+        eng::Log::write(detonateBomb ? "timer ran out: bomb" : "timer ran out: hostages");
+        if (!story)
+            eng::Log::write("TimerController on " + gameObject().path() + ": no story controller to tell");
+        else if (detonateBomb)
+            story->detotanteBomb();
+        else
+            story->hostagesBurnt();
+    }
+    timeLeft -= world().time().deltaTime();
+    tempTime = static_cast<int>(std::trunc(timeLeft));
+    if (tempTime != previousTime) {
+        previousTime = tempTime;
+        if (auto* t = timerText.get()) t->text = std::to_string(tempTime) + " sec " + addtionalText;
+    }
+}
 
 }  // namespace sf

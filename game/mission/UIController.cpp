@@ -1,20 +1,134 @@
 #include "game/mission/UIController.hpp"
 
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+#include "engine/audio/AudioListener.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "engine/services/Services.hpp"
+#include "engine/settings/Prefs.hpp"
+#include "engine/tween/TweenSystem.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/integration/IntegrationManager.hpp"
 #include "game/mission/GameController.hpp"
 #include "game/mission/GameManagerLevelMode.hpp"
 #include "game/mission/InputControl.hpp"
+#include "game/mission/LevelController.hpp"
+#include "game/mission/LevelControllerLevelMode.hpp"
+#include "game/mission/LevelType.hpp"
+#include "game/mission/TimerController.hpp"
+#include "game/player/FPSPlayer.hpp"
+#include "game/player/WeaponBehavior.hpp"
+#include "game/shell/GameConfiguration.hpp"
+#include "game/shell/Globals.hpp"
 
 namespace sf {
+
+namespace {
+
+// Keys this screen reads or writes beside the holder's named ones.
+const std::string kDollars = "Dollars";
+const std::string kLevelsCleared = "LevelsCleared";
+const std::string kGameSaved = "gameSaved";
+const std::string kSound = "Sound";
+const std::string kSensitivity = "Sensitivity";
+const std::string kSliderValue = "MySliderValue";
+const std::string kLevel5FailedOnce = "isLevel5FailedOnce";
+
+constexpr int kEnemies = static_cast<int>(LevelType::enemiesType);
+constexpr int kObjective = static_cast<int>(LevelType::ObjectiveType);
+constexpr int kBoth = static_cast<int>(LevelType::bothType);
+
+void show(const eng::Ref<eng::GameObject>& go, bool on) {
+    if (auto* g = go.get()) g->setActive(on);
+}
+template <class C>
+void showOwner(const eng::Ref<C>& c, bool on) {
+    if (auto* p = c.get()) p->gameObject().setActive(on);
+}
+void setText(const eng::Ref<eng::Text>& t, const std::string& s) {
+    if (auto* p = t.get()) p->text = s;
+}
+void openGroup(const eng::Ref<eng::CanvasGroup>& g) {
+    if (auto* p = g.get()) {
+        p->alpha = 1;
+        p->blocksRaycasts = true;
+    }
+}
+// The two sensitivity keys read 0.5 when absent; a damaged value reads the same.
+float savedSensitivity(const std::string& key) {
+    float v = eng::Prefs::instance().getFloat(key, 0.5f);
+    return std::isfinite(v) ? v : 0.5f;
+}
+// "Sound" reads 1 when absent: a fresh install plays sound.
+int soundSetting() { return eng::Prefs::instance().getInt(kSound, 1); }
+
+void raiseLevelsCleared() {
+    if (GameConfiguration::GetIntegerGameKeyValue(kLevelsCleared) < Globals::currentLevelNumber)
+        GameConfiguration::SetIntegerGameKeyValue(kLevelsCleared, Globals::currentLevelNumber);
+}
+// Sums of rewards: a damaged level may carry absurd numbers; saturate instead of
+// overflowing the wallet.
+int addClamped(long long a, long long b) {
+    long long s = a + b;
+    if (s > INT32_MAX) return INT32_MAX;
+    if (s < INT32_MIN) return INT32_MIN;
+    return static_cast<int>(s);
+}
+void addToWallet(const std::string& key, int amount) {
+    GameConfiguration::SetIntegerGameKeyValue(key, addClamped(GameConfiguration::GetIntegerGameKeyValue(key), amount));
+}
+
+IntegrationManager* manager() { return IntegrationManager::Instance.get(); }
+void sendEvent(const std::string& name) {
+    if (auto* im = manager()) im->SetEvent(name);
+}
+
+// The text at a chain of child indices below an object (result and popup layouts keep
+// their value texts at fixed places).
+eng::Text* textAt(eng::GameObject* root, std::initializer_list<int> path) {
+    eng::GameObject* go = root;
+    for (int i : path) {
+        if (!go || i < 0 || i >= static_cast<int>(go->children().size())) return nullptr;
+        go = go->children()[static_cast<std::size_t>(i)];
+    }
+    return go ? go->getComponent<eng::Text>() : nullptr;
+}
+
+// Device classes without a C++ type here are driven through their registered
+// operations and fields; absent ones are skipped.
+void callByName(eng::Component* c, std::string_view op, const eng::Value& arg = {}) {
+    if (!c) return;
+    std::string err;
+    if (!c->call(op, arg, nullptr, &err))
+        eng::Log::write("UIController: " + c->gameObject().path() + " has no operation " + std::string(op) +
+                        (err.empty() ? "" : " (" + err + ")"));
+}
+
+// Scales `go` from nothing to its full size; the result screens animate on real time
+// so a frozen game still shows them.
+void popIn(eng::TweenSystem& tw, const eng::Ref<eng::GameObject>& ref, float delay, float time, eng::Ease ease,
+           eng::Vec3 from = eng::Vec3::zero()) {
+    auto* go = ref.get();
+    if (!go) return;
+    go->transform().setLocalScale(from);
+    tw.scale(*go, eng::Vec3::one(), time).setEase(ease).setDelay(delay).setIgnoreTimeScale(true);
+}
+
+}  // namespace
 
 ENG_REGISTER_COMPONENT(UIController) {
     t.field("youWinPanel", &UIController::youWinPanel);
@@ -158,71 +272,632 @@ ENG_REGISTER_COMPONENT(UIController) {
     t.op("showHostageLevelComplete", &UIController::showHostageLevelComplete);
 }
 
-void UIController::Awake() {}
-void UIController::OnEnable() {}
-void UIController::LateUpdate() {}
-void UIController::updateAmmoInfo(int /*bulletsLeft*/, int /*totalBullets*/, int /*amo*/, int /*maxAmo*/) {}
-void UIController::updateHealth(float /*health*/) {}
-void UIController::updateGrenadeCounter(int /*val*/) {}
-void UIController::updateFlashCounter(int /*val*/) {}
-void UIController::showGrenadeBtns() {}
-void UIController::hideGrenadeBtns() {}
-void UIController::showBombBtn() {}
-void UIController::enableBombBtn() {}
-void UIController::hideBombBtn() {}
-void UIController::showBombTimer() {}
-void UIController::showHintAndTimer() {}
-void UIController::showHintDetails(std::string /*hintText*/) {}
-void UIController::showPauseMenu() {}
-void UIController::hidePauseMenu() {}
-void UIController::showHud() {}
-void UIController::SetUIIdentifierElement(bool /*value*/) {}
-void UIController::SetWorldSpaceObject(eng::GameObject* /*obj*/) {}
-void UIController::ObjectiveCompleted(int /*index*/) {}
-void UIController::showLevelDetails(const std::string& /*message*/, const std::vector<std::string>& /*objectives*/) {}
-void UIController::showLevelStartDetails(const std::string& /*message*/, const std::vector<std::string>& /*objectives*/) {}
-void UIController::AutoAimPress() {}
-void UIController::sensitivitySliderOnClick() {}
-void UIController::soundsBtnOnClick() {}
-void UIController::setUpSound() {}
-void UIController::setUpHUdButton() {}
-void UIController::gotFlashBangInstructions() {}
+// ---- lookups ---------------------------------------------------------------
+
+GameController* UIController::story() const {
+    if (auto* g = gc.get()) return g;
+    return GameController::instance.get();
+}
+
+FPSPlayer* UIController::fpsPlayer() const {
+    if (auto* s = story())
+        if (auto* p = s->_fpsPlayer.get()) return p;
+    if (auto* m = gm.get())
+        if (auto* p = m->_fpsPlayer.get()) return p;
+    return world().findObjectOfType<FPSPlayer>();
+}
+
+InputControl* UIController::input() const {
+    if (auto* i = inputControl.get()) return i;
+    return world().findObjectOfType<InputControl>();
+}
+
+int UIController::storyLevelReward() const {
+    if (auto* s = story())
+        if (auto* l = s->level.get()) return l->levelReward;
+    return 0;
+}
+
+int UIController::levelModeReward() const {
+    if (auto* m = gm.get())
+        if (auto* l = m->level.get()) return l->levelReward;
+    return 0;
+}
+
+// ---- creation and enabling ---------------------------------------------------
+
+void UIController::Awake() {
+    instanse = this;
+    gm = world().findObjectOfType<GameManagerLevelMode>();
+    if (auto* marker = uiElement.get()) text_Distance = marker->getComponentInChildren<eng::Text>(true);
+    if (!player)
+        if (auto* p = world().findWithTag("Player")) player = p;
+    show(btn_UnLockSecurity, false);
+}
+
+void UIController::OnEnable() {
+    bool manual = GameConfiguration::GetStringGameKeyValue(GameConfiguration::manualShootKey) == "YES";
+    isAutoAim = !manual;
+    if (auto* b = autoAimBtn.get())
+        if (auto* img = b->getComponent<eng::Image>()) img->sprite = manual ? notAutoShoot : autoShoot;
+    show(fireButton, manual);
+
+    auto sources = gameObject().getComponents<eng::AudioSource>();
+    btnClick = sources.size() > 0 ? sources[0] : nullptr;
+    counterSound = sources.size() > 1 ? sources[1] : nullptr;
+
+    if (auto* s = sensitivityslider.get()) s->setValue(savedSensitivity(kSliderValue));
+
+    // Enabling again must not stack a second listener on the same button.
+    if (auto* old = autoAimWired_.get()) old->onClick.removeListener(autoAimListener_);
+    autoAimWired_.reset();
+    if (auto* b = autoAimBtn.get()) {
+        eng::Ref<UIController> self = this;
+        autoAimListener_ = b->onClick.addListener([self](const eng::Value&) {
+            if (auto* ui = self.get()) ui->AutoAimPress();
+        });
+        autoAimWired_ = b;
+    }
+}
+
+// The distance marker follows its target after everything has moved this frame.
+void UIController::LateUpdate() {
+    auto* s = story();
+    if (!s) return;
+    auto* level = s->level.get();
+    auto* target = worldSpaceObject.get();
+    if (!level || !level->NoMap || !target) return;
+    auto* marker = uiElement.get();
+    if (!marker) return;
+    // Without a camera or canvas the marker stays put; the distance still counts down.
+    if (_canvas && mainCamera) {
+        auto* rect = marker->getComponent<eng::RectTransform>();
+        eng::Vec2 size = rect ? rect->sizeDelta : eng::Vec2{};
+        eng::Vec2 at = GameController::WorldToCanvasPosition(_canvas.get(), mainCamera.get(),
+                                                             target->transform().localPosition(), size.x, size.y);
+        if (rect)
+            rect->anchoredPosition = at;
+        else
+            marker->transform().setLocalPosition({at.x, at.y, 0});
+    }
+    if (auto* p = player.get()) {
+        float d = eng::Vec3::distance(p->transform().position(), target->transform().position());
+        setText(text_Distance, std::to_string(static_cast<long long>(d)) + " M");
+    }
+}
+
+// ---- HUD updates ---------------------------------------------------------------
+
+void UIController::updateAmmoInfo(int bulletsLeft, int totalBullets, int amo, int maxAmo) {
+    if (auto* img = ammoFillImage.get())
+        img->setFillAmount(totalBullets > 0 ? static_cast<float>(bulletsLeft) / static_cast<float>(totalBullets) : 0.0f);
+    setText(amoLeftText, std::to_string(amo));
+    setText(totalAmo, std::to_string(maxAmo));
+}
+
+void UIController::updateHealth(float health) {
+    auto* p = fpsPlayer();
+    if (!p || !(p->maximumHitPoints > 0) || !std::isfinite(health)) return;
+    double percent = std::trunc(static_cast<double>(health) / p->maximumHitPoints * 100.0);
+    setText(HPText, std::to_string(static_cast<long long>(percent)));
+}
+
+void UIController::updateGrenadeCounter(int val) {
+    auto* t = grenadeCountText.get();
+    if (t && t->gameObject().activeInHierarchy()) t->text = std::to_string(val);
+}
+
+void UIController::updateFlashCounter(int val) { setText(flashbangCountText, std::to_string(val)); }
+
+void UIController::showGrenadeBtns() {
+    show(grenadeBtn, true);
+    show(flashbangBtn, true);
+}
+
+void UIController::hideGrenadeBtns() {
+    show(grenadeBtn, false);
+    show(flashbangBtn, false);
+}
+
+void UIController::showBombBtn() {
+    if (auto* b = bombBtn.get()) {
+        b->gameObject().setActive(true);
+        b->interactable = false;
+    }
+}
+
+void UIController::enableBombBtn() {
+    if (auto* b = bombBtn.get()) b->interactable = true;
+}
+
+void UIController::hideBombBtn() { showOwner(bombBtn, false); }
+
+void UIController::showBombTimer() {
+    if (auto* go = timerObj.get()) {
+        if (auto* timer = go->getComponent<TimerController>()) {
+            timer->detonateBomb = true;
+            timer->totalTime = 15;
+            timer->addtionalText = " to move away from the bomb";
+        } else {
+            eng::Log::write("UIController: timer object " + go->path() + " has no TimerController");
+        }
+    }
+    show(timerObj, true);
+}
+
+void UIController::showHintAndTimer() {
+    show(hintMenuParent, true);
+    show(hudParent, false);
+    show(timerObj, true);
+}
+
+void UIController::showHintDetails(std::string hintText) {
+    setText(hintDetailText, hintText);
+    show(hintBtnObj, false);
+    show(hintDeatilObj, true);
+}
+
+void UIController::showPauseMenu() {
+    show(hudParent, false);
+    if (auto* s = sensitivityslider.get()) s->setValue(savedSensitivity(kSensitivity));
+    setUpSound();
+    show(pauseMenuParent, true);
+}
+
+void UIController::hidePauseMenu() {
+    show(hudParent, true);
+    show(pauseMenuParent, false);
+}
+
+void UIController::showHud() { startSequence("showHud", showHudSequence()); }
+
+eng::Sequence UIController::showHudSequence() {
+    show(levelStartParent, false);
+    show(hudParent, true);
+    co_await eng::NextFrame();
+}
+
+void UIController::SetUIIdentifierElement(bool value) { show(uiElement, value); }
+
+void UIController::SetWorldSpaceObject(eng::GameObject* obj) { worldSpaceObject = obj; }
+
+void UIController::ObjectiveCompleted(int index) {
+    // needs InteractionPanel.InitPanel (reached by name until the panel class exists)
+    callByName(objectivePanel.get(), "InitPanel", eng::Value(index));
+}
+
+// ---- briefing ------------------------------------------------------------------
+
+void UIController::fillLevelDetails(const std::string& message, const std::vector<std::string>& objectives) {
+    setText(missionDetailText, message + "\n\n");
+    if (auto* t = ObjectiveDetailsText.get())
+        for (std::size_t i = 0; i < objectives.size(); ++i)
+            t->text += std::to_string(i + 1) + ".  " + objectives[i] + "\n";
+}
+
+void UIController::showLevelDetails(const std::string& message, const std::vector<std::string>& objectives) {
+    fillLevelDetails(message, objectives);
+    show(levelStartParent, true);
+    show(startMissionBtn, true);
+}
+
+void UIController::showLevelStartDetails(const std::string& message, const std::vector<std::string>& objectives) {
+    fillLevelDetails(message, objectives);
+    if (auto* b = startMissionBtn.get()) {
+        eng::Vec3 s = b->transform().localScale();
+        if (s.x != 0 || s.y != 0 || s.z != 0) startBtnScale_ = s;
+        b->transform().setLocalScale(eng::Vec3::zero());
+    }
+    startSequence("showLevelStartDetails", levelStartSequence());
+}
+
+eng::Sequence UIController::levelStartSequence() {
+    co_await eng::Wait(1.5f);
+    show(levelStartParent, true);
+    co_await eng::Wait(2.5f);
+    if (auto* b = startMissionBtn.get()) {
+        b->setActive(true);
+        eng::TweenSystem::of(world()).scale(*b, startBtnScale_, 0.3f).setEase(eng::Ease::OutBack);
+    }
+}
+
+// ---- buttons and registrations ----------------------------------------------------
+
+void UIController::AutoAimPress() {
+    if (auto* m = gm.get(); m && m->lvlNum == 2 && !autoAnim) {
+        autoAnim = true;
+        // needs TutorialController.tut (hide the first animation object of step 2)
+    }
+    if (auto* in = input()) in->WeaponOperateState(isAutoAim);
+
+    bool wasManual = GameConfiguration::GetStringGameKeyValue(GameConfiguration::manualShootKey) == "YES";
+    GameConfiguration::SetStringGameKeyValue(GameConfiguration::manualShootKey, wasManual ? "NO" : "YES");
+    // The choice must survive a crash right after the tap.
+    eng::Prefs::instance().flush();
+    isAutoAim = wasManual;
+    if (auto* b = autoAimBtn.get())
+        if (auto* img = b->getComponent<eng::Image>()) img->sprite = wasManual ? autoShoot : notAutoShoot;
+    show(fireButton, !wasManual);
+}
+
+void UIController::sensitivitySliderOnClick() {
+    auto* s = sensitivityslider.get();
+    if (!s) return;
+    float v = s->value();
+    eng::Prefs::instance().setFloat(kSensitivity, v);
+    eng::Prefs::instance().setFloat(kSliderValue, v);
+    // needs SmoothMouseLook.updateSensitivity (reached by name until the class exists)
+    if (auto* look = smoothMouseLook.get())
+        callByName(look, "updateSensitivity");
+    else if (auto* in = input(); in && in->smoothMouseLook)
+        in->smoothMouseLook->sendMessage("updateSensitivity");
+}
+
+void UIController::soundsBtnOnClick() {
+    eng::Prefs::instance().setInt(kSound, soundSetting() == 1 ? 0 : 1);
+    eng::Log::write("Called");
+    setUpSound();
+}
+
+void UIController::setUpSound() {
+    bool on = soundSetting() == 1;
+    if (auto* img = soundsImg.get()) {
+        img->sprite = on ? soundsOn : soundsOff;
+        img->SetNativeSize();
+    }
+    eng::AudioListener::setVolume(world(), on ? 1.0f : 0.0f);
+}
+
+void UIController::setUpHUdButton() {
+    int level = Globals::currentLevelNumber;
+    if (level < 5 || level == 15) {
+        hideGrenadeBtns();
+    } else if (level == 5) {
+        if (GameConfiguration::GetIntegerGameKeyValue(kLevel5FailedOnce) == 1) {
+            show(hudParent, false);
+            show(flashBangInstructionPopup, true);
+            show(grenadeBtn, false);
+        } else {
+            hideGrenadeBtns();
+        }
+    } else {
+        showGrenadeBtns();
+    }
+}
+
+void UIController::gotFlashBangInstructions() {
+    show(hudParent, true);
+    show(flashBangInstructionPopup, false);
+    show(flashbangBtn, true);
+}
+
 void UIController::RegisterEventOnUnlockedSecurityButton(eng::Component* /*machine*/, eng::GameObject* /*camPos*/,
                                                          eng::GameObject* /*thirdPersonPos*/,
-                                                         eng::Collider* /*collider*/, int /*count*/) {}
-void UIController::UnRegisterEventOnUnlockedSecurityButton(eng::Component* /*machine*/) {}
-void UIController::UpdateUnlockSecurityBar(eng::Component* /*btn*/) {}
-void UIController::SetSecurityBarStats(bool /*status*/, float /*value*/) {}
-void UIController::OnOPenDoorClicked() {}
-void UIController::RegisterDisableTrigger(eng::Component* /*t*/) {}
-void UIController::RegisterRopeTrigger(eng::Component* /*r*/) {}
-void UIController::RegisterAlarmTrigger(eng::Component* /*a*/) {}
-void UIController::OnTypingClicked() {}
-void UIController::OnClimbClicked() {}
-void UIController::OnAlarmOffClicked() {}
-void UIController::SaveGameState() {}
-void UIController::GameSaved(eng::Text* /*txt*/) {}
-void UIController::loadMainMenu() {}
-void UIController::loadNextLevel() {}
-void UIController::restartLevel() {}
-void UIController::ChangeTimeScale(float /*t*/) {}
-void UIController::downloadNextMission() {}
+                                                         eng::Collider* /*collider*/, int count) {
+    if (auto* bar = unlockSecurityBar.get()) bar->maxValue = static_cast<float>(count);
+    show(btn_UnLockSecurity, true);
+}
+
+void UIController::UnRegisterEventOnUnlockedSecurityButton(eng::Component* /*machine*/) {
+    show(btn_UnLockSecurity, false);
+}
+
+void UIController::UpdateUnlockSecurityBar(eng::Component* btn) {
+    if (!isSecurityMachineInit) {
+        if (auto* s = story()) s->EnableSecondaryCamAndPlayer();
+        isSecurityMachineInit = true;
+    }
+    auto* bar = unlockSecurityBar.get();
+    if (!bar) return;
+    if (!bar->gameObject().activeSelf()) bar->gameObject().setActive(true);
+    bar->setValue(bar->value() + increasingOffset);
+    if (bar->value() < bar->maxValue - 0.5f) return;
+
+    // needs UnlockSecurityButton.SetIsPressed (reached by name until the class exists)
+    callByName(btn, "SetIsPressed", eng::Value(false));
+    isSecurityMachineInit = false;
+    if (auto* s = story()) s->UnLockTheSecurity();
+    show(btn_UnLockSecurity, false);
+    bar->setValue(0);
+    bar->gameObject().setActive(false);
+    if (auto* s = story()) s->EnableFirstPerson();
+}
+
+void UIController::SetSecurityBarStats(bool status, float value) {
+    if (auto* bar = unlockSecurityBar.get()) {
+        bar->gameObject().setActive(status);
+        bar->setValue(value);
+    }
+}
+
+void UIController::OnOPenDoorClicked() {
+    // needs SecurityMachine.readyToBeOpened / openDoorAgain (reached through the type's
+    // registered fields until the class exists)
+    if (const auto* type = eng::TypeRegistry::find("SecurityMachine")) {
+        const auto* ready = type->findField("readyToBeOpened");
+        const auto* again = type->findField("openDoorAgain");
+        if (ready && again)
+            for (auto* machine : world().findComponentsOfType(*type)) {
+                if (ready->get(*machine) != eng::json(true)) continue;
+                std::string err;
+                if (!again->set(*machine, eng::json(true), nullptr, err))
+                    eng::Log::write("UIController: cannot reopen " + machine->gameObject().path() + ": " + err);
+            }
+    }
+    show(btn_openDoorBtn, false);
+}
+
+void UIController::RegisterDisableTrigger(eng::Component* t) { currentDisableTrigger = t; }
+void UIController::RegisterRopeTrigger(eng::Component* r) { ropeClimb = r; }
+void UIController::RegisterAlarmTrigger(eng::Component* a) { alarmoff = a; }
+
+void UIController::OnTypingClicked() {
+    show(btn_typing, false);
+    // needs DisableTrigger.EnableSecondaryCamAndPlayer (reached by name)
+    callByName(currentDisableTrigger.get(), "EnableSecondaryCamAndPlayer");
+}
+
+void UIController::OnClimbClicked() {
+    show(btn_climb, false);
+    // needs RopeClimp.EnableSecondaryCamAndClimb (reached by name)
+    callByName(ropeClimb.get(), "EnableSecondaryCamAndClimb");
+}
+
+void UIController::OnAlarmOffClicked() {
+    if (auto* s = story()) s->TurnoffAlarm();
+}
+
+void UIController::SaveGameState() {
+    GameConfiguration::SetIntegerGameKeyValue(kGameSaved, 1);
+    eng::Text* txt = textAt(saveGamePopup.get(), {3, 0, 1});
+    if (!txt) {
+        eng::Log::write("UIController: save popup has no text at child 3/0/1");
+        return;
+    }
+    txt->text.clear();
+    // The story controller types the line and then calls GameSaved.
+    if (auto* s = story()) s->TypeText(txt, "Saving...", 0.3f);
+}
+
+void UIController::GameSaved(eng::Text* txt) { startSequence("GameSaved", gameSavedSequence(txt)); }
+
+eng::Sequence UIController::gameSavedSequence(eng::Ref<eng::Text> txt) {
+    if (auto* t = txt.get()) t->text = "Saved";
+    co_await eng::Wait(2.0f);
+    show(saveGamePopup, false);
+}
+
+void UIController::loadMainMenu() {
+    if (auto* c = btnClick.get()) c->Play();
+    show(loadingScreen, true);
+    sendEvent("home_clicked");
+    eng::SceneManager::of(world()).loadScene(1);
+}
+
+void UIController::loadNextLevel() {
+    if (auto* c = btnClick.get()) c->Play();
+    show(loadingScreen, true);
+    sendEvent("next_level_clicked");
+    eng::SceneManager::of(world()).loadScene(2);
+}
+
+void UIController::restartLevel() {
+    if (auto* c = btnClick.get()) c->Play();
+    show(loadingScreen, true);
+    sendEvent("replay_clicked");
+    eng::SceneManager::of(world()).loadScene(std::string("Gameplay"));
+}
+
+void UIController::ChangeTimeScale(float t) {
+    if (!std::isfinite(t) || t < 0) {
+        eng::Log::write("UIController.ChangeTimeScale: refused time scale " + std::to_string(t));
+        return;
+    }
+    world().time().timeScale = t;
+}
+
+void UIController::downloadNextMission() { eng::Services::instance().urls().open(promotionLink); }
+
 void UIController::playVideoAd() {}
-void UIController::OnClickDoubleHealth() {}
-void UIController::DoubleHealth() {}
-void UIController::OnClickDoubleAmmo() {}
-void UIController::DoubleAmmo() {}
-void UIController::OnClickWatchVidToContinue() {}
-void UIController::WatchVidToContinue() {}
-void UIController::showMissionCompleteUI(int /*enemiesKilled*/, int /*enemiesReward*/, int /*headShots*/,
-                                         int /*headshotsReward*/, int /*healthRemaining*/, int /*healthBonusReward*/,
-                                         int /*type*/) {}
-void UIController::showMissionCompleteUILevelMode(int /*enemiesKilled*/, int /*enemiesReward*/, int /*headShots*/,
-                                                  int /*headshotsReward*/, int /*healthRemaining*/,
-                                                  int /*healthBonusReward*/, int /*type*/) {}
-void UIController::DelayAd() {}
-void UIController::doubleReward() {}
-void UIController::showGameOver() {}
-void UIController::showHostageLevelComplete() {}
+
+// ---- rewarded-video offers ---------------------------------------------------------
+// Success actions may arrive after the scene changed: they hold a checked handle.
+
+void UIController::OnClickDoubleHealth() {
+    auto* im = manager();
+    if (!im) return;
+    eng::Ref<UIController> self = this;
+    im->ShowRewardedVideo([self] {
+        if (auto* ui = self.get()) ui->DoubleHealth();
+    });
+    im->SetEvent("double_health_reward_clicked");
+}
+
+void UIController::DoubleHealth() {
+    if (auto* p = fpsPlayer(); p && p->hitPoints < p->maximumHitPoints) p->HealPlayer(100.0f);
+    show(btn_doubleHealth, false);
+}
+
+void UIController::OnClickDoubleAmmo() {
+    auto* im = manager();
+    if (!im) {
+        world().time().timeScale = 1;
+        return;
+    }
+    if (im->HasRewardedVideo()) {
+        eng::Ref<UIController> self = this;
+        im->ShowRewardedVideo([self] {
+            if (auto* ui = self.get()) ui->DoubleAmmo();
+        });
+        im->SetEvent("double_ammo_reward_clicked");
+        return;
+    }
+    world().time().timeScale = 1;
+    // needs GenericPopUp (title "", message "Sorry, video not available right now.",
+    // button "OK"): the panel is shown with the texts it carries
+    show(genericPopup, true);
+}
+
+void UIController::DoubleAmmo() {
+    world().time().timeScale = 1;
+    if (auto* w = world().findObjectOfType<WeaponBehavior>()) {
+        sendEvent("double_ammo_reward_claimed");
+        int extra = w->weaponNumber == 1 ? 30 : w->weaponNumber == 2 ? 120 : 100;
+        w->ammo = addClamped(w->ammo, extra);
+    }
+    show(btn_doubleAmmo, false);
+}
+
+void UIController::OnClickWatchVidToContinue() {
+    auto* im = manager();
+    if (!im) return;
+    eng::Ref<UIController> self = this;
+    im->ShowRewardedVideo([self] {
+        if (auto* ui = self.get()) ui->WatchVidToContinue();
+    });
+    im->SetEvent("watch_vid_to_cont_clicked");
+}
+
+void UIController::WatchVidToContinue() {
+    sendEvent("watch_vid_to_cont_claimed");
+    if (auto* p = fpsPlayer()) p->Revive();
+}
+
+// ---- result screens ------------------------------------------------------------------
+
+void UIController::openResultPanel() {
+    openGroup(missionCompletePanel);
+    raiseLevelsCleared();
+}
+
+int UIController::showKillLayout(int enemiesKilled, int enemiesReward, int headShots, int headshotsReward,
+                                 int healthRemaining, int healthBonusReward, int levelRewardValue) {
+    show(enemiesLevelCompleteUI, true);
+    show(hudParent, false);
+    show(missionCompleteParent, true);
+    setText(enemiesKilledVal, std::to_string(enemiesKilled));
+    setText(enemiesKilledBonus, std::to_string(enemiesReward));
+    setText(headShotsVal, std::to_string(headShots));
+    setText(headShotsBonus, std::to_string(headshotsReward));
+    setText(healthRemainingVal, std::to_string(healthRemaining) + "%");
+    setText(healthRemainingBonus, std::to_string(healthBonusReward));
+    setText(levelReward, std::to_string(levelRewardValue));
+
+    auto& tw = eng::TweenSystem::of(world());
+    popIn(tw, levelClearHeading, 0, 0.05f, eng::Ease::Linear, {2.5f, 2.5f, 2.5f});
+    // One row after another, each growing with a small overshoot.
+    float at = 0.05f;
+    for (auto* row : {&totalRewardParent, &centerLine, &enemiesKilledRow, &headShotsRow, &healtBonusRow, &buttonParent}) {
+        popIn(tw, *row, at, 0.2f, eng::Ease::OutBack);
+        at += 0.2f;
+    }
+
+    int total = addClamped(addClamped(addClamped(enemiesReward, headshotsReward), healthBonusReward), levelRewardValue);
+    // The count-up is not played: the total shows at once.
+    setText(totalRewardText, std::to_string(total));
+    if (auto* c = counterSound.get()) c->Stop();
+    if (auto* b = doubleRewardBtn.get()) b->interactable = true;
+    shownLayout_ = kEnemies;
+    return total;
+}
+
+void UIController::showTaskLayout(int levelRewardValue) {
+    if (auto* t = textAt(objectiveLevelCompleteUI.get(), {3})) t->text = std::to_string(levelRewardValue);
+    show(missionCompleteParent, true);
+    show(objectiveLevelCompleteUI, true);
+    shownLayout_ = kObjective;
+}
+
+void UIController::showMissionCompleteUI(int enemiesKilled, int enemiesReward, int headShots, int headshotsReward,
+                                         int healthRemaining, int healthBonusReward, int type) {
+    openResultPanel();
+    // The level on show: the story level, or a level-mode level when the story one is absent.
+    auto* s = story();
+    int reward = s && s->level ? storyLevelReward() : levelModeReward();
+    shownLevelReward_ = reward;
+    if (type == kBoth || type == kEnemies) {
+        totalRewardEarned = showKillLayout(enemiesKilled, enemiesReward, headShots, headshotsReward, healthRemaining,
+                                           healthBonusReward, reward);
+        // Story kill missions pay nothing here; a level-mode game pays its own level.
+        if (gm) {
+            totalRewardEarned =
+                addClamped(addClamped(addClamped(enemiesReward, headshotsReward), healthBonusReward), levelModeReward());
+            addToWallet(GameConfiguration::cash_key, totalRewardEarned);
+        }
+    } else if (type == kObjective) {
+        showTaskLayout(reward);
+        addToWallet(kDollars, reward);
+    } else {
+        eng::Log::write("UIController.showMissionCompleteUI: unknown level type " + std::to_string(type));
+    }
+    invoke("DelayAd", 1.0f);
+}
+
+void UIController::showMissionCompleteUILevelMode(int enemiesKilled, int enemiesReward, int headShots,
+                                                  int headshotsReward, int healthRemaining, int healthBonusReward,
+                                                  int type) {
+    openResultPanel();
+    int reward = levelModeReward();
+    shownLevelReward_ = reward;
+    if (type == kBoth || type == kEnemies) {
+        totalRewardEarned = showKillLayout(enemiesKilled, enemiesReward, headShots, headshotsReward, healthRemaining,
+                                           healthBonusReward, reward);
+        addToWallet(GameConfiguration::cash_key, totalRewardEarned);
+    } else if (type == kObjective) {
+        showTaskLayout(reward);
+        addToWallet(GameConfiguration::cash_key, reward);
+    } else {
+        eng::Log::write("UIController.showMissionCompleteUILevelMode: unknown level type " + std::to_string(type));
+    }
+    if (auto* im = manager()) {
+        im->ShowInterstitial();
+        im->SetEvent("game_complete_level_num_" +
+                     std::to_string(GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::levelSelected)));
+    }
+}
+
+void UIController::DelayAd() {
+    if (auto* im = manager()) {
+        im->ShowInterstitial();
+        im->SetEvent("game_complete_story_mode");
+    }
+}
+
+void UIController::doubleReward() {
+    if (shownLayout_ == kEnemies) {
+        totalRewardEarned = addClamped(totalRewardEarned, totalRewardEarned);
+        setText(totalRewardText, std::to_string(totalRewardEarned));
+        if (auto* b = doubleRewardBtn.get()) b->interactable = false;
+    } else if (shownLayout_ == kObjective) {
+        if (auto* t = textAt(objectiveLevelCompleteUI.get(), {3}))
+            t->text = std::to_string(addClamped(shownLevelReward_, shownLevelReward_));
+        addToWallet(kDollars, shownLevelReward_);
+    }
+}
+
+void UIController::showGameOver() {
+    openGroup(missionFailedPanel);
+    GameConfiguration::SetIntegerGameKeyValue(GameConfiguration::sniperAmmo, 0);
+    GameConfiguration::SetIntegerGameKeyValue(GameConfiguration::ak47Amo, 0);
+    GameConfiguration::SetIntegerGameKeyValue(GameConfiguration::PlayerHealth, 0);
+    eng::Log::write("GO : " + GameConfiguration::sniperAmmo);
+    show(hudParent, false);
+    show(gameOverParent, true);
+    if (++Globals::levelsFailedOnTrot >= 4) Globals::levelsFailedOnTrot = 0;
+    if (auto* im = manager()) {
+        im->ShowInterstitial();
+        if (auto* s = story())
+            im->SetEvent("game_failed_at_objective_" + std::to_string(s->objectivesCompleted));
+        else if (gm)
+            im->SetEvent("game_failed_at_level_" +
+                         std::to_string(GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::levelSelected)));
+    }
+}
+
+void UIController::showHostageLevelComplete() {
+    show(hudParent, false);
+    raiseLevelsCleared();
+    show(hostageLevelCompleteParent, true);
+}
 
 }  // namespace sf

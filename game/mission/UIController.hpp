@@ -28,6 +28,7 @@ class Text;
 namespace sf {
 
 class GameController;
+class FPSPlayer;
 class GameManagerLevelMode;
 class InputControl;
 
@@ -221,6 +222,28 @@ public:
 
     // The promotion link opened by downloadNextMission.
     static inline std::string promotionLink = "https://play.google.com/store/apps/developer?id=StrikeForce";
+
+private:
+    eng::Sequence showHudSequence();
+    eng::Sequence levelStartSequence();
+    eng::Sequence gameSavedSequence(eng::Ref<eng::Text> txt);
+    void fillLevelDetails(const std::string& message, const std::vector<std::string>& objectives);
+    // The kill/both result layout; returns the total shown.
+    int showKillLayout(int enemiesKilled, int enemiesReward, int headShots, int headshotsReward, int healthRemaining,
+                       int healthBonusReward, int levelRewardValue);
+    void showTaskLayout(int levelRewardValue);
+    void openResultPanel();
+    GameController* story() const;
+    FPSPlayer* fpsPlayer() const;
+    InputControl* input() const;
+    int storyLevelReward() const;
+    int levelModeReward() const;
+
+    int shownLayout_ = -1;  // LevelType value of the result layout on show, -1 none
+    int shownLevelReward_ = 0;
+    eng::Ref<eng::Button> autoAimWired_;  // the button AutoAimPress listens on
+    int autoAimListener_ = 0;
+    eng::Vec3 startBtnScale_ = eng::Vec3::one();
 };
 
 }  // namespace sf
