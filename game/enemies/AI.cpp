@@ -93,6 +93,25 @@ bool belongsTo(const eng::GameObject* g, const eng::GameObject* owner) {
     return g && owner && (g == owner || g->isChildOf(owner));
 }
 
+// The weapon in the player's hands: the inventory's own answer, else its current slot's object.
+WeaponBehavior* currentWeaponOf(PlayerWeapons* weapons) {
+    if (!weapons) return nullptr;
+    if (auto* w = weapons->currentWeaponBehavior()) return w;
+    int i = weapons->currentWeapon;
+    if (i < 0 || i >= static_cast<int>(weapons->weaponOrder.size())) return nullptr;
+    auto* slot = weapons->weaponOrder[static_cast<std::size_t>(i)].get();
+    return slot ? slot->getComponentInChildren<WeaponBehavior>(true) : nullptr;
+}
+
+// Counts the running attack loops; a stopped loop's frame is destroyed, which ends the count too.
+struct LoopCount {
+    int& n;
+    explicit LoopCount(int& c) : n(c) { ++n; }
+    ~LoopCount() { --n; }
+    LoopCount(const LoopCount&) = delete;
+    LoopCount& operator=(const LoopCount&) = delete;
+};
+
 float flatDistance(eng::Vec3 a, eng::Vec3 b) {
     a.y = b.y = 0.0f;
     return eng::Vec3::distance(a, b);
@@ -407,8 +426,7 @@ bool AI::CanSeeTarget() {
         float lastLanding = walker ? walker->landStartTime : -10.0f;
         if (!heardPlayer && !huntPlayer && playerDistance < listenRange && t - lastLanding > 2.5f &&
             (!target || targetIsPlayer())) {
-            auto* weapons = PlayerWeaponsComponent.get();
-            auto* weapon = weapons ? weapons->currentWeaponBehavior() : nullptr;
+            auto* weapon = currentWeaponOf(PlayerWeaponsComponent.get());
             if (weapon && t - weapon->shootStartTime < 2.0f && !weapon->silentShots) {
                 if (target && target.get() == lean) {
                     pursueTarget = true;
@@ -612,6 +630,7 @@ eng::Sequence AI::HuntTarget() {
 }
 
 eng::Sequence AI::AttackTarget() {
+    LoopCount counting(attackLoopDepth_);
     if (world().time().timeSinceLevelLoad() < 1.0f) co_await eng::Wait(1.0);
     bool first = true;
     while (true) {

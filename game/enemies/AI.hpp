@@ -149,6 +149,7 @@ public:
     float playerCapsuleHeight() const;
     eng::Vec3 eyePosition() const;
     int wayPointIndex() const { return wayPointIndex_; }
+    bool inAttackLoop() const { return attackLoopDepth_ > 0; }
 
     // The hit reaction written by the damage receiver: the attacker becomes the target.
     // `attackerAI` is null for the player.
@@ -166,6 +167,7 @@ private:
     void followOrReturn();
     bool targetSoldierGone() const;
     int wayPointIndex_ = 0;
+    int attackLoopDepth_ = 0;
 };
 
 }  // namespace sf

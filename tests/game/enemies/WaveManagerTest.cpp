@@ -1,0 +1,107 @@
+// Waves over two spawners: warm-up, counts per spawner, the next wave after the last
+// kill, and the return to wave 1 after the last wave.
+#include <gtest/gtest.h>
+
+#include "AIFixture.hpp"
+#include "engine/ui/Text.hpp"
+#include "game/enemies/NPCSpawner.hpp"
+#include "game/enemies/WaveManager.hpp"
+
+namespace {
+
+using eng::Vec3;
+
+constexpr float kStep = 0.1f;
+
+class WaveManagerTest : public aitest::AIFixture {
+protected:
+    void SetUp() override {
+        AIFixture::SetUp();
+        bakeFloor();
+        templ = &makeSoldier({}, 2, {}, false);
+        for (float x : {-5.0f, 5.0f}) {
+            auto& go = world->createObject("Spawner");
+            go.transform().setPosition({x, 0, 0});
+            auto& s = go.addComponent<sf::NPCSpawner>();
+            s.NPCPrefab = {&templ->gameObject()};
+            spawners.push_back(&s);
+        }
+        auto& go = world->createObject("Waves");
+        go.setActive(false);
+        waves = &go.addComponent<sf::WaveManager>();
+        waves->NpcSpawners = {spawners[0], spawners[1]};
+        waves->warmupTime = 5.0f;
+        waves->waves = {
+            sf::MultiDimensionalInt{{1, 1}, {1, 1}, {2.0f, 2.0f}, {}},
+            sf::MultiDimensionalInt{{2, 0}, {1, 1}, {1.0f, 1.0f}, {}},
+        };
+        auto& text = world->createObject("WaveText");
+        waves->waveText = &text.addComponent<eng::Text>();
+        auto& warm = world->createObject("WarmupText");
+        waves->warmupText = &warm.addComponent<eng::Text>();
+    }
+    void start() {
+        waves->gameObject().setActive(true);
+        world->step(kStep);
+    }
+    void killAllOf(sf::NPCSpawner& s) {
+        auto list = s.Npcs;
+        for (auto& ai : list)
+            if (ai) ai->CharacterDamageComponent->ApplyDamage(1000.0f, {0, 0, 1}, {}, nullptr, true, false, nullptr, 0.0f);
+    }
+
+    sf::AI* templ = nullptr;
+    std::vector<sf::NPCSpawner*> spawners;
+    sf::WaveManager* waves = nullptr;
+};
+
+TEST_F(WaveManagerTest, WarmUpHoldsTheSpawnersThenTheWaveSpawnsItsCounts) {
+    start();
+    EXPECT_EQ(waves->waveNumber, 1);
+    EXPECT_EQ(waves->NpcsToSpawn, 2);
+    EXPECT_EQ(waves->waveText->text, "Wave 1");
+    for (auto* s : spawners) {
+        EXPECT_TRUE(s->pauseSpawning);
+        EXPECT_EQ(s->NpcsToSpawn, 1);
+        EXPECT_EQ(s->maxActiveNpcs, 1);
+        EXPECT_FLOAT_EQ(s->spawnDelay, 2.0f);
+    }
+    run(5.5f, kStep);  // 3 s banner, then over 2 s into the count
+    EXPECT_EQ(waves->warmupText->text, "Warmup: 3");
+    EXPECT_EQ(spawners[0]->spawnedNpcAmt, 0);
+    run(3.0f, kStep);
+    for (auto* s : spawners) {
+        EXPECT_FALSE(s->pauseSpawning);
+        EXPECT_EQ(s->spawnedNpcAmt, 1) << "the first soldier comes when the count ends";
+    }
+    run(10.0f, kStep);
+    EXPECT_EQ(spawners[0]->spawnedNpcAmt, 1) << "a wave spawns only its count";
+    EXPECT_FLOAT_EQ(waves->warmupText->color.a, 0.0f) << "the warm-up line has faded";
+}
+
+TEST_F(WaveManagerTest, LastKillStartsTheNextWaveAndTheWavesWrapAround) {
+    start();
+    run(9.0f, kStep);
+    killAllOf(*spawners[0]);
+    EXPECT_EQ(waves->killedNpcs, 1);
+    EXPECT_EQ(waves->waveNumber, 1);
+    killAllOf(*spawners[1]);
+    EXPECT_EQ(waves->waveNumber, 2);
+    EXPECT_EQ(waves->killedNpcs, 0);
+    EXPECT_EQ(waves->NpcsToSpawn, 2);
+    EXPECT_EQ(spawners[0]->NpcsToSpawn, 2);
+    EXPECT_EQ(spawners[1]->NpcsToSpawn, 0);
+    EXPECT_TRUE(spawners[0]->pauseSpawning);
+    // Wave 2: spawner 0 sends two, one at a time.
+    run(8.5f, kStep);
+    ASSERT_EQ(spawners[0]->aliveCount(), 1);
+    killAllOf(*spawners[0]);
+    ASSERT_TRUE(runUntil([&] { return spawners[0]->aliveCount() == 1; }, 3.0f, kStep));
+    EXPECT_EQ(spawners[0]->spawnedNpcAmt, 2);
+    EXPECT_EQ(spawners[1]->spawnedNpcAmt, 0);
+    killAllOf(*spawners[0]);
+    EXPECT_EQ(waves->waveNumber, 1) << "after the last wave the first comes again";
+    EXPECT_EQ(waves->waveText->text, "Wave 1");
+}
+
+}  // namespace
