@@ -378,7 +378,8 @@ eng::Sequence AI::RotateTowards(eng::Vec3 position, float rotationSpeed, float t
         dir.y = 0.0f;
         if (dir.sqrLength() > 1e-6f) {
             eng::Quat goal = eng::Quat::lookRotation(dir);
-            transform().setRotation(eng::Quat::slerp(transform().rotation(), goal, rotationSpeed * world().time().deltaTime()));
+            float blend = eng::mathf::clamp01(rotationSpeed * world().time().deltaTime());
+            transform().setRotation(eng::Quat::slerp(transform().rotation(), goal, blend));
         }
         co_await eng::Wait(0);
     }

@@ -57,7 +57,8 @@ void NPCAttack::OnEnable() {
 
 bool NPCAttack::targetValid() const {
     auto* ai = AIComponent.get();
-    if (!ai || !ai->target) return false;
+    // A fallen soldier (its brain switched off) does not finish its burst.
+    if (!ai || !ai->isActiveAndEnabled() || !ai->target) return false;
     if (ai->targetIsPlayer()) return true;
     auto* other = ai->TargetAIComponent.get();
     return other && other->isActiveAndEnabled();

@@ -25,6 +25,14 @@ bool hunts(int f, int g) { return f != g && f >= 1 && f <= 3 && g >= 1 && g <= 3
 
 }  // namespace
 
+void NPCRegistry::Start() {
+    if (!playerObj)
+        if (auto* walker = world().findObjectOfType<FPSRigidBodyWalker>()) playerObj = &walker->gameObject();
+    if (!playerTransform) playerTransform = playerObj;
+    if (!FPSWalker)
+        if (auto* body = playerObj.get()) FPSWalker = body->getComponent<FPSRigidBodyWalker>();
+}
+
 void NPCRegistry::RegisterNPC(AI* ai) {
     if (!ai) return;
     for (auto& n : Npcs)

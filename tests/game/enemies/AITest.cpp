@@ -9,6 +9,7 @@
 
 #include "engine/audio/AudioSource.hpp"
 #include "engine/audio/AudioSystem.hpp"
+#include "engine/audio/NullAudioBackend.hpp"
 #include "game/player/PlayerWeapons.hpp"
 #include "game/player/WeaponBehavior.hpp"
 #include "AIFixture.hpp"
@@ -84,28 +85,53 @@ TEST_F(AITest, TurnBlendsTowardItsAimAndEndsAfterItsTimer) {
 }
 
 TEST_F(AITest, HostileShootsOnlyWithinShootRangeAndAngle) {
+    struct Case {
+        const char* name;
+        Vec3 playerFeet;
+    };
+    const Case cases[] = {
+        {"20 units ahead, a little aside: closes in first", {8, 0, 18}},
+        {"11 units away, far to the side: turns first", {10, 0, 5}},
+    };
     bakeFloor();
-    makePlayer({8, 0, 18});  // about 19.7 away, 24 degrees off the soldier's facing
-    auto& ai = makeSoldier();
-    auto* weapon = ai.NPCAttackComponent.get();
-    ASSERT_NE(weapon, nullptr);
-    float lastShot = weapon->shootStartTime;
-    int shots = 0;
-    for (int f = 0; f < 60 * 12 && shots < 3; ++f) {
+    makePlayer({0, 0, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        movePlayer(c.playerFeet);
+        auto& ai = makeSoldier();
+        auto* weapon = ai.NPCAttackComponent.get();
+        ASSERT_NE(weapon, nullptr);
+        auto facingError = [&] {
+            Vec3 toPlayer = player->transform().position() - ai.transform().position();
+            Vec3 fwd = ai.transform().forward();
+            toPlayer.y = fwd.y = 0;
+            return Vec3::angle(fwd, toPlayer);
+        };
+        float lastShot = weapon->shootStartTime;
+        int shots = 0, windUps = 0;
+        bool wasFinished = true;
+        float turnStarted = -1.0f;
+        for (int f = 0; f < 60 * 12 && shots < 3; ++f) {
+            world->step(kFrame);
+            if (ai.turning && turnStarted < 0) turnStarted = now();
+            if (wasFinished && !ai.attackFinished) {
+                // The decision to shoot: in range and facing the player.
+                ++windUps;
+                EXPECT_LE(flat(ai.transform().position(), player->transform().position()), 15.0f);
+                EXPECT_LT(facingError(), 3.0f) << "wind-up " << windUps;
+            }
+            wasFinished = ai.attackFinished;
+            if (weapon->shootStartTime == lastShot) continue;
+            lastShot = weapon->shootStartTime;
+            ++shots;
+            EXPECT_LE(flat(ai.transform().position(), player->transform().position()), 15.0f) << "shot " << shots;
+        }
+        EXPECT_GE(shots, 1);
+        EXPECT_EQ(ai.target.get(), player);
+        EXPECT_GE(turnStarted, 0.0f) << "it turned toward the player";
+        world->destroy(&ai.gameObject());
         world->step(kFrame);
-        if (weapon->shootStartTime == lastShot) continue;
-        lastShot = weapon->shootStartTime;
-        ++shots;
-        Vec3 me = ai.transform().position();
-        Vec3 toPlayer = player->transform().position() - me;
-        EXPECT_LE(flat(me, player->transform().position()), 15.0f) << "shot " << shots;
-        toPlayer.y = 0;
-        Vec3 fwd = ai.transform().forward();
-        fwd.y = 0;
-        EXPECT_LT(Vec3::angle(fwd, toPlayer), 3.0f) << "shot " << shots;
     }
-    EXPECT_GE(shots, 1) << "it closes in and shoots";
-    EXPECT_EQ(ai.target.get(), player);
 }
 
 TEST_F(AITest, BlindSpotHidesAWalkingPlayerBehindButNotASprintingOne) {
@@ -201,6 +227,115 @@ TEST_F(AITest, RecentUnsilencedShotIsHeardWithinListenRange) {
             EXPECT_FLOAT_EQ(ai.timeout, now() + 6.0f);
         }
     }
+}
+
+TEST_F(AITest, FightOfTheTargetSoldierIsHeardThroughWalls) {
+    struct Case {
+        const char* name;
+        float distance;
+        bool fighting, hunting;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"fighting nearby", 20, true, false, true},
+        {"quiet", 20, false, false, false},
+        {"fighting out of earshot", 40, true, false, false},
+        {"hunters do not listen", 20, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& me = makeSoldier({}, 2);
+        auto& other = makeSoldier({0, 0, c.distance}, 1);
+        auto& cover = wall({0, 1.5f, 3}, {6, 3, 0.5f});
+        run(1.1f);
+        me.huntPlayer = c.hunting;
+        me.target = &other.gameObject();
+        me.TargetAIComponent = &other;
+        me.targetEyeHeight = other.eyeHeight;
+        other.attackTime = c.fighting ? now() + 2.0f : -16.0f;
+        EXPECT_FALSE(me.CanSeeTarget());
+        EXPECT_EQ(me.heardTarget, c.heard);
+        if (c.heard) {
+            EXPECT_FLOAT_EQ(me.timeout, now() + 6.0f);
+        }
+        // A target soldier that is switched off is dropped.
+        other.setEnabled(false);
+        me.CanSeeTarget();
+        EXPECT_EQ(me.target.get(), nullptr);
+        EXPECT_FALSE(me.heardTarget);
+        for (eng::GameObject* g : {&me.gameObject(), &other.gameObject(), &cover}) world->destroy(g);
+        world->step(kFrame);
+    }
+}
+
+TEST_F(AITest, LeaningPlayerIsAimedAtOnlyByAlertedSoldiers) {
+    struct Case {
+        const char* name;
+        float distance, lean;
+        bool alerted;
+        bool aimsAtLean;
+    };
+    const Case cases[] = {
+        {"alerted, leaning", 10, 0.6f, true, true},
+        {"alerted, upright", 10, 0.05f, true, false},
+        {"unalerted, leaning", 10, 0.6f, false, false},
+        {"alerted, leaning, too close", 1.5f, 0.6f, true, false},
+    };
+    makePlayer({0, 0, 10});
+    auto& ai = makeSoldier();
+    run(1.1f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        movePlayer({0, 0, c.distance});
+        run(0.1f);
+        walker->leanPos = c.lean;
+        ai.attackedTime = c.alerted ? now() : -16.0f;
+        ai.target = player;
+        ai.pursueTarget = false;
+        ai.CanSeeTarget();
+        EXPECT_EQ(ai.target.get() == ai.leanObject(), c.aimsAtLean);
+        EXPECT_EQ(ai.pursueTarget, c.aimsAtLean);
+        if (c.aimsAtLean) {
+            EXPECT_EQ(ai.targetPos, ai.leanObject()->transform().position());
+        } else {
+            EXPECT_EQ(ai.target.get(), player);
+            EXPECT_FLOAT_EQ(ai.targetEyeHeight, 0.5f);
+        }
+    }
+}
+
+TEST_F(AITest, FootstepsFollowTheGaitAndTheModelTurnsToItsYaw) {
+    bakeFloor();
+    auto& audio = eng::AudioSystem::of(*world);
+    audio.clips().add("step", 0.1f);
+    auto* recorder = audio.recorder();
+    ASSERT_NE(recorder, nullptr);
+    auto& ai = makeSoldier({}, 2, [this](sf::AI& a) {
+        auto& model = world->createObject("Model", &a.gameObject());
+        a.objectWithAnims = &model;
+        a.idleYaw = 10.0f;
+        a.movingYaw = 40.0f;
+        a.footSteps = {"step"};
+        a.walkStepTime = 0.5f;
+        a.walkSpeed = 2.0f;
+    });
+    auto& model = *ai.objectWithAnims;
+    run(1.0f);
+    EXPECT_EQ(recorder->countStarted("step"), 0) << "silent while standing";
+    EXPECT_NEAR(model.transform().localEulerAngles().y, 10.0f, 1e-3f);
+    ai.GoToPosition({0, 0, 30}, false);
+    ASSERT_TRUE(runUntil([&] { return ai.stepInterval > 0.0f; }, 1.0f));
+    run(3 * kFrame);
+    float yaw = model.transform().localEulerAngles().y;
+    EXPECT_GT(yaw, 10.0f);
+    EXPECT_LE(yaw, 10.0f + 180.0f * 4 * kFrame + 1e-3f) << "180 degrees a second at most";
+    run(1.0f);
+    EXPECT_NEAR(model.transform().localEulerAngles().y, 40.0f, 1e-3f);
+    int before = recorder->countStarted("step");
+    run(3.0f);
+    int steps = recorder->countStarted("step") - before;
+    EXPECT_GE(steps, 5);
+    EXPECT_LE(steps, 7) << "one step per walkStepTime";
 }
 
 TEST_F(AITest, PlayersHitWidensTheEngageRangeForSixSeconds) {
