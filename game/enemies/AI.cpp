@@ -1,6 +1,8 @@
 #include "game/enemies/AI.hpp"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/anim/Animator.hpp"
 #include "engine/audio/AudioSource.hpp"
@@ -18,6 +20,7 @@
 #include "game/enemies/NPCSpawner.hpp"
 #include "game/player/CameraControl.hpp"
 #include "game/player/CharacterDamage.hpp"
+#include "game/player/FPSPlayer.hpp"
 #include "game/player/FPSRigidBodyWalker.hpp"
 #include "game/player/PlayerWeapons.hpp"
 #include "game/player/WeaponBehavior.hpp"
@@ -83,6 +86,16 @@ ENG_REGISTER_COMPONENT(AI) {
     t.op("SpawnNPC", &AI::SpawnNPC);
     t.op("CommandNPC", &AI::CommandNPC);
     t.op("ChangeFaction", &AI::ChangeFaction);
+    t.validate([](const AI& a, std::vector<std::string>& errs) {
+        if (a.factionNum < 1 || a.factionNum > 3) errs.push_back("factionNum must be 1, 2 or 3");
+        if (a.randomSpawnChance < 0.0f || a.randomSpawnChance > 1.0f) errs.push_back("randomSpawnChance must be within 0..1");
+        if (a.runSpeed < 0.0f || a.walkSpeed < 0.0f) errs.push_back("runSpeed and walkSpeed must not be negative");
+        if (a.shootRange < 0.0f || a.attackRange < 0.0f || a.listenRange < 0.0f)
+            errs.push_back("shootRange, attackRange and listenRange must not be negative");
+        if (a.shootAngle < 0.0f || a.shootAngle > 180.0f) errs.push_back("shootAngle must be within 0..180 degrees");
+        if (a.delayShootTime < 0.0f || a.shotDuration < 0.0f) errs.push_back("delayShootTime and shotDuration must not be negative");
+        if (a.pickNextDestDist < 0.0f) errs.push_back("pickNextDestDist must not be negative");
+    });
 }
 
 namespace {
@@ -160,6 +173,8 @@ void AI::findComponents() {
     playerTransform = playerObj;
     if (auto* body = playerObj.get()) {
         if (!FPSWalker) FPSWalker = body->getComponent<FPSRigidBodyWalker>();
+        if (!PlayerWeaponsComponent)
+            if (auto* vitals = body->getComponentInParent<FPSPlayer>()) PlayerWeaponsComponent = vitals->PlayerWeaponsComponent;
         if (!PlayerWeaponsComponent) PlayerWeaponsComponent = world().findObjectOfType<PlayerWeapons>();
     }
     if (!NPCMgrObj) NPCMgrObj = world().find("NPC Manager");
@@ -624,8 +639,14 @@ void AI::SearchTarget() {
 eng::Sequence AI::HuntTarget() {
     // A hunter never stands watch: it keeps attacking while there is a player to hunt.
     while (true) {
+        auto* body = playerBody();
+        if (!body) co_return;
+        if (body->activeInHierarchy() && !targetIsPlayer()) {
+            target = body;
+            TargetAIComponent.reset();
+            targetEyeHeight = playerCapsuleHeight() * 0.25f;
+        }
         co_await AttackTarget();
-        if (!playerBody()) co_return;
         co_await eng::Wait(0.3);
     }
 }

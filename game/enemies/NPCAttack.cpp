@@ -31,6 +31,12 @@ ENG_REGISTER_COMPONENT(NPCAttack) {
     t.field("fireFxRandPitch", &NPCAttack::fireFxRandPitch);
     t.field("aSource", &NPCAttack::aSource);
     t.op("Fire", &NPCAttack::Fire);
+    t.validate([](const NPCAttack& w, std::vector<std::string>& errs) {
+        if (w.fireRate <= 0.0f) errs.push_back("fireRate must be above 0");
+        if (w.inaccuracy < 0.0f || w.damage < 0.0f) errs.push_back("inaccuracy and damage must not be negative");
+        if (w.burstShots < 0 || w.randomShots < 0) errs.push_back("burstShots and randomShots must not be negative");
+        if (w.fireFxRandPitch <= 0.0f || w.fireFxRandPitch > 1.0f) errs.push_back("fireFxRandPitch must be within (0, 1]");
+    });
 }
 
 namespace {

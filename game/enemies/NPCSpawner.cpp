@@ -23,6 +23,10 @@ ENG_REGISTER_COMPONENT(NPCSpawner) {
     t.field("maxActiveNpcs", &NPCSpawner::maxActiveNpcs);
     t.field("NpcsToSpawn", &NPCSpawner::NpcsToSpawn);
     t.field("pauseSpawning", &NPCSpawner::pauseSpawning);
+    t.validate([](const NPCSpawner& s, std::vector<std::string>& errs) {
+        if (s.spawnDelay < 0.0f) errs.push_back("spawnDelay must not be negative");
+        if (s.maxActiveNpcs < 0 || s.NpcsToSpawn < 0) errs.push_back("maxActiveNpcs and NpcsToSpawn must not be negative");
+    });
 }
 
 int NPCSpawner::aliveCount() const {

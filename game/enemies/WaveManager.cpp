@@ -29,6 +29,20 @@ ENG_REGISTER_COMPONENT(WaveManager) {
     t.field("waveText", &WaveManager::waveText);
     t.field("warmupText", &WaveManager::warmupText);
     t.op("NextWave", &WaveManager::NextWave);
+    t.validate([](const WaveManager& w, std::vector<std::string>& errs) {
+        if (w.warmupTime < 0.0f) errs.push_back("warmupTime must not be negative");
+        for (std::size_t i = 0; i < w.waves.size(); ++i) {
+            const auto& wave = w.waves[i];
+            std::string where = "waves[" + std::to_string(i) + "]";
+            for (std::size_t k = 0; k < wave.NpcCounts.size(); ++k) {
+                if (wave.NpcCounts[k] < 0) errs.push_back(where + ".NpcCounts[" + std::to_string(k) + "] must not be negative");
+                if (wave.NpcCounts[k] > 0 && k < wave.NpcLoads.size() && wave.NpcLoads[k] < 1)
+                    errs.push_back(where + ".NpcLoads[" + std::to_string(k) + "] must be at least 1 for a spawner with soldiers");
+            }
+            for (std::size_t k = 0; k < wave.NpcDelay.size(); ++k)
+                if (wave.NpcDelay[k] < 0.0f) errs.push_back(where + ".NpcDelay[" + std::to_string(k) + "] must not be negative");
+        }
+    });
 }
 
 namespace {

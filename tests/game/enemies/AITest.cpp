@@ -474,4 +474,29 @@ TEST_F(AITest, FollowerKeepsUpWithThePlayer) {
     EXPECT_LT(flat(ai.transform().position(), player->transform().position()), 2.0f * ai.pickNextDestDist);
 }
 
+TEST_F(AITest, SceneValidationNamesBadTuning) {
+    struct Case {
+        const char* field;
+        void (*spoil)(sf::AI&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"factionNum", [](sf::AI& a) { a.factionNum = 4; }, "factionNum must be 1, 2 or 3"},
+        {"randomSpawnChance", [](sf::AI& a) { a.randomSpawnChance = 1.5f; }, "randomSpawnChance must be within 0..1"},
+        {"runSpeed", [](sf::AI& a) { a.runSpeed = -1.0f; }, "runSpeed and walkSpeed must not be negative"},
+        {"shootAngle", [](sf::AI& a) { a.shootAngle = 200.0f; }, "shootAngle must be within 0..180 degrees"},
+        {"pickNextDestDist", [](sf::AI& a) { a.pickNextDestDist = -2.0f; }, "pickNextDestDist must not be negative"},
+    };
+    sf::AI fresh;
+    EXPECT_TRUE(sf::AI::staticType().validate(fresh).empty()) << "the defaults are valid";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        sf::AI ai;
+        c.spoil(ai);
+        auto errs = sf::AI::staticType().validate(ai);
+        ASSERT_EQ(errs.size(), 1u);
+        EXPECT_EQ(errs[0], c.message);
+    }
+}
+
 }  // namespace

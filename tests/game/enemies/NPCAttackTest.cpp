@@ -159,4 +159,14 @@ TEST_F(NPCAttackTest, ShotAtThePlayerHitsTheBody) {
     EXPECT_EQ(ai.NPCAttackComponent->hitObject.get(), player);
 }
 
+TEST_F(NPCAttackTest, SceneValidationNamesBadTuning) {
+    sf::NPCAttack fine;
+    EXPECT_TRUE(sf::NPCAttack::staticType().validate(fine).empty());
+    sf::NPCAttack bad;
+    bad.fireRate = 0.0f;
+    bad.burstShots = -1;
+    auto errs = sf::NPCAttack::staticType().validate(bad);
+    EXPECT_EQ(errs, (std::vector<std::string>{"fireRate must be above 0", "burstShots and randomShots must not be negative"}));
+}
+
 }  // namespace

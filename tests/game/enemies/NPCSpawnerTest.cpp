@@ -108,4 +108,12 @@ TEST_F(NPCSpawnerTest, WithoutTemplatesItLogsAndSpawnsNothing) {
     EXPECT_TRUE(eng::Log::contains("NPCSpawner 'Spawner': no soldier template to spawn"));
 }
 
+TEST_F(NPCSpawnerTest, SceneValidationNamesBadTuning) {
+    sf::NPCSpawner spawner;
+    EXPECT_TRUE(sf::NPCSpawner::staticType().validate(spawner).empty());
+    spawner.spawnDelay = -3.0f;
+    EXPECT_EQ(sf::NPCSpawner::staticType().validate(spawner),
+              (std::vector<std::string>{"spawnDelay must not be negative"}));
+}
+
 }  // namespace

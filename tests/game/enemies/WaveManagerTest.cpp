@@ -104,4 +104,13 @@ TEST_F(WaveManagerTest, LastKillStartsTheNextWaveAndTheWavesWrapAround) {
     EXPECT_EQ(waves->waveText->text, "Wave 1");
 }
 
+TEST_F(WaveManagerTest, SceneValidationNamesTheBadWaveEntry) {
+    EXPECT_TRUE(sf::WaveManager::staticType().validate(*waves).empty());
+    waves->waves[1].NpcLoads[0] = 0;
+    waves->waves[0].NpcDelay[1] = -1.0f;
+    auto errs = sf::WaveManager::staticType().validate(*waves);
+    EXPECT_EQ(errs, (std::vector<std::string>{"waves[0].NpcDelay[1] must not be negative",
+                                              "waves[1].NpcLoads[0] must be at least 1 for a spawner with soldiers"}));
+}
+
 }  // namespace
