@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AIFixture.hpp"
+#include "engine/scene/SceneFile.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/enemies/NPCSpawner.hpp"
 #include "game/enemies/WaveManager.hpp"
@@ -111,6 +112,71 @@ TEST_F(WaveManagerTest, SceneValidationNamesTheBadWaveEntry) {
     auto errs = sf::WaveManager::staticType().validate(*waves);
     EXPECT_EQ(errs, (std::vector<std::string>{"waves[0].NpcDelay[1] must not be negative",
                                               "waves[1].NpcLoads[0] must be at least 1 for a spawner with soldiers"}));
+}
+
+// ---- scene data ----
+
+class WaveManagerSceneTest : public aitest::AIFixture {
+protected:
+    // A soldier template, a spawner and a wave manager from scene data; false (and the
+    // errors) when refused.
+    bool load(const nlohmann::json& waveRecords, std::vector<eng::ContentError>& errors) {
+        nlohmann::json doc = {
+            {"name", "Gameplay"},
+            {"objects",
+             {{{"id", "t"},
+               {"name", "Template"},
+               {"active", false},
+               {"components",
+                {{{"type", "NavMeshAgent"}},
+                 {{"type", "AI"}, {"fields", {{"factionNum", 3}, {"tauntSnds", {"hey", "there"}}, {"shootRange", 12}}}},
+                 {{"type", "NPCAttack"}, {"fields", {{"burstShots", 3}, {"randomShots", 2}, {"firesnd", "ak"}}}}}}},
+              {{"id", "sp"},
+               {"name", "Spawner"},
+               {"components",
+                {{{"type", "NPCSpawner"},
+                  {"fields", {{"NPCPrefab", {{{"ref", "t"}}}}, {"maxActiveNpcs", 2}, {"WaveManager", {{"ref", "wm"}}}}}}}}},
+              {{"id", "wm"},
+               {"name", "Waves"},
+               {"components",
+                {{{"type", "WaveManager"},
+                  {"fields", {{"NpcSpawners", {{{"ref", "sp"}}}}, {"warmupTime", 4}, {"waves", waveRecords}}}}}}}}}};
+        eng::ContentStore store;
+        std::vector<eng::GameObject*> roots;
+        return eng::SceneInstantiator(*world, store).instantiateScene(doc, "scenes/waves.json", &roots, errors);
+    }
+};
+
+TEST_F(WaveManagerSceneTest, ReadsSoldierSpawnerAndWaveRecords) {
+    std::vector<eng::ContentError> errors;
+    ASSERT_TRUE(load({{{"NpcCounts", {2}}, {"NpcLoads", {1}}, {"NpcDelay", {1.5}}, {"NpcTypes", {{{"ref", "t"}}}}}}, errors))
+        << (errors.empty() ? "" : errors[0].text());
+    auto* templ = world->find("/Template");
+    ASSERT_NE(templ, nullptr);
+    auto* ai = templ->getComponent<sf::AI>();
+    EXPECT_EQ(ai->factionNum, 3);
+    EXPECT_EQ(ai->tauntSnds, (std::vector<std::string>{"hey", "there"}));
+    EXPECT_FLOAT_EQ(ai->shootRange, 12.0f);
+    EXPECT_EQ(templ->getComponent<sf::NPCAttack>()->burstShots, 3);
+    auto* spawner = world->find("/Spawner")->getComponent<sf::NPCSpawner>();
+    auto* waves = world->find("/Waves")->getComponent<sf::WaveManager>();
+    EXPECT_EQ(spawner->WaveManager.get(), waves);
+    ASSERT_EQ(waves->waves.size(), 1u);
+    EXPECT_EQ(waves->waves[0].NpcCounts, (std::vector<int>{2}));
+    EXPECT_EQ(waves->waves[0].NpcTypes[0].get(), templ);
+    EXPECT_EQ(waves->NpcSpawners[0].get(), spawner);
+}
+
+TEST_F(WaveManagerSceneTest, BadWaveRecordIsRefusedWithItsPlace) {
+    std::vector<eng::ContentError> errors;
+    EXPECT_FALSE(load({{{"NpcCounts", {2}}, {"NpcLoads", {0}}}}, errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].text().find("scenes/waves.json"), std::string::npos) << errors[0].text();
+    EXPECT_NE(errors[0].text().find("waves[0].NpcLoads[0] must be at least 1"), std::string::npos) << errors[0].text();
+    errors.clear();
+    EXPECT_FALSE(load({{{"NpcCount", {2}}}}, errors)) << "a misspelt record field";
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].text().find("NpcCount"), std::string::npos) << errors[0].text();
 }
 
 }  // namespace
