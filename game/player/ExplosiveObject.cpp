@@ -121,10 +121,11 @@ void ExplosiveObject::blast() {
 }
 
 eng::Sequence ExplosiveObject::DetectDestroyed() {
-    // Leave the sound to finish before the object goes.
-    auto soundDone = [this] {
+    // Leave the sound to finish before the object goes (a looping one gets a while).
+    const double giveUpAt = world().time().time() + kMaxCleanupWait;
+    auto soundDone = [this, giveUpAt] {
         auto* src = aSource.get();
-        return !src || !src->isPlaying();
+        return !src || !src->isPlaying() || world().time().time() >= giveUpAt;
     };
     co_await eng::WaitUntil(soundDone);
     eng::GameObject& self = gameObject();

@@ -49,6 +49,8 @@ public:
     eng::Sequence DetectDestroyed();
     void ResetExplosiveObject();
 
+    static constexpr double kMaxCleanupWait = 10.0;  // seconds after the blast at most
+
 private:
     void blast();
     // What the blast switched off, switched back on for reuse.

@@ -223,6 +223,18 @@ TEST_F(ExplosiveObjectTest, ABarrelIsRemovedOnceItsSoundHasPlayed) {
     EXPECT_FALSE(obj);
 }
 
+TEST_F(ExplosiveObjectTest, ALoopingSoundDoesNotKeepASpentBarrelForever) {
+    auto& b = barrel(at(0, 0));
+    b.gameObject().getComponent<eng::AudioSource>()->loop = true;
+    eng::Ref<eng::GameObject> obj = &b.gameObject();
+    world->step(blasttest::kFrame);
+    b.ApplyDamage(100.0f);
+    run(5.0);
+    EXPECT_TRUE(obj);
+    run(5.5);
+    EXPECT_FALSE(obj);
+}
+
 TEST_F(ExplosiveObjectTest, APooledExplosiveGoesBackToItsPoolAndComesBackWhole) {
     auto& poolObj = world->createObject("Pool");
     poolObj.setActive(false);  // wakes once its template is set
