@@ -43,6 +43,14 @@ ENG_REGISTER_COMPONENT(MineExplosion) {
         if (m.radius <= 0.0f) errs.push_back("radius must be greater than 0");
         if (m.damageDelay < 0.0f) errs.push_back("damageDelay must not be negative");
         if (m.explosionDamage < 0.0f) errs.push_back("explosionDamage must not be negative");
+        if (const eng::Collider* v = m.isRadiusCollider.get()) {
+            if (!v->isTrigger) errs.push_back("isRadiusCollider must be a trigger");
+            // Its entries reach the mine only on the mine's own object or through a
+            // Rigidbody on the mine's object.
+            const eng::Rigidbody* rb = v->attachedRigidbody();
+            if (&v->gameObject() != &m.gameObject() && (!rb || &rb->gameObject() != &m.gameObject()))
+                errs.push_back("isRadiusCollider must be on the mine's object or move with a Rigidbody on it");
+        }
     });
 }
 

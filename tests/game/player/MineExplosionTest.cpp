@@ -175,4 +175,32 @@ TEST_F(MineExplosionTest, ItSettlesOntoTheGroundBelowAndTiltsWithIt) {
     }
 }
 
+TEST_F(MineExplosionTest, AnArmingVolumeTheMineCannotHearIsReported) {
+    auto& good = mine(at(0, 0));
+    EXPECT_TRUE(good.typeInfo().validate(good).empty());
+
+    auto& solid = mine(at(10, 0));
+    solid.isRadiusCollider->isTrigger = false;
+    EXPECT_EQ(solid.typeInfo().validate(solid).size(), 1u);
+
+    // On a child: heard only through a Rigidbody on the mine itself.
+    auto& remote = mine(at(20, 0));
+    remote.gameObject().getComponent<eng::SphereCollider>()->setEnabled(false);  // only the child's volume
+    auto& zone = world->createObject("Zone", &remote.gameObject());
+    auto& volume = zone.addComponent<eng::SphereCollider>();
+    volume.isTrigger = true;
+    remote.isRadiusCollider = &volume;
+    auto errs = remote.typeInfo().validate(remote);
+    ASSERT_EQ(errs.size(), 1u);
+    EXPECT_NE(errs[0].find("Rigidbody"), std::string::npos);
+    remote.gameObject().addComponent<eng::Rigidbody>().isKinematic = true;
+    EXPECT_TRUE(remote.typeInfo().validate(remote).empty());
+    // And then a crate rolling into the child volume does set it off.
+    volume.radius = 1.0f;
+    auto& rolling = crate(at(23, 0), 1.0f);
+    rolling.setVelocity({-4, 0, 0});
+    run(1.0);
+    EXPECT_TRUE(remote.triggered);
+}
+
 }  // namespace
