@@ -293,11 +293,28 @@ def hud(p, controller, ctype, level_mode):
         label(p + "enemies", "EnemyCount", "", TC, (0, -40), (360, 44), 28),
         label(p + "grenadeCount", "GrenadeCount", "0", BR, (-60, 440), (110, 36), 22),
         label(p + "flashCount", "FlashCount", "0", BR, (-180, 440), (110, 36), 22),
+        button(p + "autoAim", "AutoAimButton", "AUTO", BR, (-330, 300), (130, 56), [ui("AutoAimPress")], color=DARK,
+               font=20),
         {"id": p + "crosshair", "name": "Crosshair",
          "components": [rect(C, (0, 0), (8, 8)), {"type": "Image", "fields": {"color": "#FFFFFFCC",
                                                                               "raycastTarget": False}}]},
     ]
+    if not level_mode:
+        controls.append(radar(p))
     if level_mode:
+        # Hints of the first levels, laid out by the tutorial controller.
+        controls += [
+            label(p + "tipFire", "TipFire", "TAP FIRE TO SHOOT", BR, (-150, 330), (360, 40), 24, color="#FFE08AFF",
+                  active=False),
+            label(p + "tipStick", "TipStick", "DRAG THE STICK TO MOVE", BL, (190, 350), (380, 40), 24,
+                  color="#FFE08AFF", active=False),
+            label(p + "tipRun", "TipRun", "PUSH THE STICK ALL THE WAY TO RUN", BL, (260, 350), (520, 40), 24,
+                  color="#FFE08AFF", active=False),
+            label(p + "tipAuto", "TipAuto", "AUTO FIRES WHEN THE SIGHT IS ON AN ENEMY", BR, (-330, 350), (560, 40),
+                  22, color="#FFE08AFF", active=False),
+            label(p + "tipGrenade", "TipGrenade", "HOLD GRENADE, RELEASE TO THROW", BR, (-120, 500), (460, 40), 22,
+                  color="#FFE08AFF", active=False),
+        ]
         controls += [
             button(p + "mainGun", "MainGunButton", "MAIN", BL, (90, 480), (120, 56), [c("selectMainGun")],
                    color=DARK, active=False),
@@ -388,6 +405,7 @@ def hud(p, controller, ctype, level_mode):
                                                      40)], color="#0B0F14FF", active=False),
     ]
     fields = {
+        "autoAimBtn": ref(p + "autoAim", "Button"),
         "youWinPanel": ref(p + "youWin", "CanvasGroup"), "levelRewardPanel": ref(p + "rewardPanel", "CanvasGroup"),
         "missionCompletePanel": ref(p + "completePanel", "CanvasGroup"),
         "missionFailedPanel": ref(p + "failedPanel", "CanvasGroup"),
@@ -420,7 +438,37 @@ def hud(p, controller, ctype, level_mode):
     comps += [{"type": "AudioSource"} for _ in range(8)]
     comps.append({"type": "AudioSource", "enabled": False, "fields": {"clip": "siren", "loop": True,
                                                                        "playOnAwake": True}})
+    if level_mode:
+        step = lambda hints: {"obj_to_deactive": [], "obj_to_active": [], "anim": [ref(p + h) for h in hints]}  # noqa
+        comps.append({"type": "TutorialController", "fields": {
+            "tut": [step(["tipFire"]), step(["tipStick", "tipRun"]), step(["tipAuto"]), step(["tipGrenade"])],
+            "fireBtn": ref(p + "fire"), "jump": ref(p + "jump"), "reloadBtn": ref(p + "reload"),
+            "joystick": ref(p + "stick"), "grenadeBtn": ref(p + "grenade"), "autoShoot": ref(p + "autoAim")}})
     return {"id": p + "hud", "name": "HUD", "components": comps, "children": children}
+
+
+def radar(p):
+    """The story HUD's radar: soldiers' markers around the player arrow."""
+    return {"id": p + "radar", "name": "Radar",
+            "components": [rect((0, 1), (120, -160), (200, 200)),
+                           {"type": "Image", "fields": {"color": "#0E2A1ACC", "raycastTarget": False}},
+                           {"type": "MapCanvasController", "fields": {
+                               "playerTransform": ref(p + "body"), "radarDistance": 35, "maxRadarDistance": 45,
+                               "hideOutOfRadius": True, "useOpacity": True, "rotateMap": True,
+                               "mapRect": ref(p + "radar", "RectTransform"), "innerMap": ref(p + "radarInner", "InnerMap"),
+                               "mapArrow": ref(p + "radarArrow", "MapArrow"),
+                               "markerGroup": ref(p + "radarMarkers", "MarkerGroup")}}],
+            "children": [
+                {"id": p + "radarInner", "name": "InnerMap",
+                 "components": [rect(stretch=True), {"type": "InnerMap", "fields": {
+                     "InnerMapRect": ref(p + "radarInner", "RectTransform")}}]},
+                {"id": p + "radarMarkers", "name": "Markers",
+                 "components": [rect(stretch=True), {"type": "MarkerGroup", "fields": {
+                     "MarkerGroupRect": ref(p + "radarMarkers", "RectTransform")}}]},
+                {"id": p + "radarArrow", "name": "Arrow",
+                 "components": [rect((0.5, 0.5), (0, 0), (14, 18)),
+                                {"type": "Image", "fields": {"color": "#7CFC9AFF", "raycastTarget": False}},
+                                {"type": "MapArrow", "fields": {"ArrowRect": ref(p + "radarArrow", "RectTransform")}}]}]}
 
 
 # ---------------------------------------------------------------- soldiers
@@ -439,6 +487,7 @@ def soldier(sid, pos, yaw, faction=2, hp=100, route=None, stand=True, colour="#B
             {"type": "NavMeshAgent", "fields": {"speed": 3.5, "radius": 0.4, "height": 1.8, "baseOffset": 0.9}},
             {"type": "AI", "fields": fields},
             {"type": "CharacterDamage", "fields": {"hitPoints": hp, "dieSound": "die"}},
+            {"type": "MapMarker", "fields": {"markerSprite": "enemy", "markerSize": 8}},
         ] + ([{"type": "NPCAttack", "fields": {"damage": 6, "burstShots": 3, "randomShots": 3, "firesnd": "shot"}}]
              if WITH_SOLDIER_WEAPON else []) + [
         ],
@@ -519,6 +568,7 @@ def story_root():
                                      "falseEffectObj": ref(p + "flashFx"), "img_scope": ref(p + "scope", "Image"),
                                      "music": ref("gameController", "AudioSource"), "shootBtn": ref(p + "fire"),
                                      "controlsUI": ref(p + "controls"), "useBtn": ref(p + "pick"),
+                                     "radar": ref(p + "radar"),
                                      "_fpsPlayer": ref(p + "body", "FPSPlayer"),
                                      "deathClips": ["die"], "flashSound": ["bang"]}}]}
     return {"id": "story", "name": "StoryMode", "active": False,
