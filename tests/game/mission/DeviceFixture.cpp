@@ -9,6 +9,7 @@ ENG_REGISTER_COMPONENT(DeviceTestStory) {
     t.op("takePlayerInput", &DeviceTestStory::recordTakeInput);
     t.op("showHintMenu", &DeviceTestStory::recordHint);
     t.op("setHostageLevelCompleted", &DeviceTestStory::recordHostageDone);
+    t.op("showBombBtn", &DeviceTestStory::recordBombButton);
 }
 
 }  // namespace devtest

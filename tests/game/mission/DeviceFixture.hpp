@@ -50,6 +50,7 @@ public:
     void recordTakeInput() { note("takePlayerInput"); }
     void recordHint() { note("showHintMenu"); }
     void recordHostageDone() { note("setHostageLevelCompleted"); }
+    void recordBombButton() { note("showBombBtn"); }
     int count(const std::string& what) const {
         int n = 0;
         for (auto& c : calls) n += c.first == what;
