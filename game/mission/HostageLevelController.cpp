@@ -50,6 +50,8 @@ void HostageLevelController::Start() {
 }
 
 void HostageLevelController::fireMolotove() {
+    // Walking through the arrival trigger again must not restart the fires and countdown.
+    if (molotovFired) return;
     devices::tell(story(), "takePlayerInput");
     if (auto* bottle = molotovObj.get()) {
         bottle->setActive(true);
@@ -76,7 +78,8 @@ eng::Sequence HostageLevelController::fireHostagesSequence() {
 }
 
 void HostageLevelController::breakThePipe() {
-    if (!molotovFired) return;
+    if (!molotovFired || pipeBroken_) return;
+    pipeBroken_ = true;
     startSequence("breakThePipe", breakThePipeSequence());
 }
 

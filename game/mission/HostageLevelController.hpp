@@ -28,14 +28,17 @@ public:
 
     void Start() override;
 
-    void fireMolotove();   // the arrival trigger
+    void fireMolotove();   // the arrival trigger; the bottle is thrown once
     void fireHostages();   // starts the spreading fires
-    void breakThePipe();   // starts the extinguishing; nothing before the molotov
+    // Starts the extinguishing; nothing before the molotov, and the pipe breaks once.
+    void breakThePipe();
 
 private:
     eng::Sequence fireHostagesSequence();
     eng::Sequence breakThePipeSequence();
     GameController* story() const;
+
+    bool pipeBroken_ = false;
 };
 
 }  // namespace sf

@@ -152,6 +152,23 @@ TEST_F(HostageLevelControllerTest, BreakingThePipePutsTheFiresOutInReverseAndCle
     EXPECT_NEAR(story->timeOf("setHostageLevelCompleted") - start, 6.7, 0.03);
 }
 
+TEST_F(HostageLevelControllerTest, TheBottleIsThrownOnceAndThePipeBreaksOnce) {
+    auto& h = level(2, 2, 2);
+    h.fireMolotove();
+    run(1);
+    h.fireMolotove();  // the player walks through the arrival trigger again
+    run(3);
+    EXPECT_EQ(story->count("takePlayerInput"), 1);
+    EXPECT_EQ(story->count("showHintMenu"), 1);
+
+    h.breakThePipe();
+    run(1);
+    h.breakThePipe();  // the pipe button pressed again
+    run(10);
+    EXPECT_EQ(story->count("setHostageLevelCompleted"), 1);
+    for (auto& f : h.fireObjs) EXPECT_FALSE(on(f));
+}
+
 TEST_F(HostageLevelControllerTest, ShortListsAreSkippedWithoutCrashing) {
     auto& h = level(2, 0, 2);
     h.waterStreams.resize(2);
