@@ -15,6 +15,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/scene/SceneFile.hpp"
 #include "engine/settings/Prefs.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
@@ -134,6 +135,22 @@ protected:
         stranger = &enemy.addComponent<eng::BoxCollider>();
 
         hudObj->setActive(true);
+    }
+
+    // Loads one object carrying `type` with `fields` from a scene document; the errors
+    // (all of them, one per line) go to `errors`. Null when the scene is refused.
+    eng::Component* loadOne(const std::string& type, const nlohmann::json& fields, std::string& errors) {
+        nlohmann::json doc = {{"name", "Gameplay"},
+                              {"objects", {{{"name", "Device"}, {"components", {{{"type", type}, {"fields", fields}}}}}}}};
+        eng::ContentStore store;
+        std::vector<eng::ContentError> errs;
+        bool ok = eng::SceneInstantiator(*world, store).instantiateScene(doc, "scenes/devices.json", nullptr, errs);
+        for (auto& e : errs) errors += e.text() + "\n";
+        if (!ok) return nullptr;
+        world->endLoad();
+        auto* go = world->find("/Device");
+        const auto* info = eng::TypeRegistry::find(type);
+        return go && info ? go->getComponent(*info) : nullptr;
     }
 
     bool hudSound(int index) const {

@@ -124,4 +124,17 @@ TEST_F(DisableTriggerTest, WorksWithoutAThirdPersonRig) {
     EXPECT_EQ(story->completed, std::vector<int>{3});
 }
 
+TEST_F(DisableTriggerTest, SceneDataIsReadAndANegativeTypingTimeRefused) {
+    std::string errors;
+    auto* t = dynamic_cast<DisableTrigger*>(loadOne("DisableTrigger", {{"animOffset", 2}, {"anim_time", 4.5}}, errors));
+    ASSERT_NE(t, nullptr) << errors;
+    EXPECT_EQ(t->animOffset, 2.0f);
+    EXPECT_EQ(t->anim_time, 4.5f);
+
+    errors.clear();
+    EXPECT_EQ(loadOne("DisableTrigger", {{"anim_time", -1}}, errors), nullptr);
+    EXPECT_NE(errors.find("anim_time"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("scenes/devices.json"), std::string::npos) << errors;
+}
+
 }  // namespace

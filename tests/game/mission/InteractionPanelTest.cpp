@@ -91,4 +91,20 @@ TEST_F(InteractionPanelTest, IsApproximatelyUsesAStrictTolerance) {
             << c.a << " vs " << c.b << " within " << c.tolerance;
 }
 
+TEST_F(InteractionPanelTest, SceneDataKeepsTheDefaultsAndRefusesNegativeTimes) {
+    std::string errors;
+    auto* p = dynamic_cast<InteractionPanel*>(loadOne("InteractionPanel", {{"typeCharacterOffset", 0.04}}, errors));
+    ASSERT_NE(p, nullptr) << errors;
+    EXPECT_EQ(p->typeCharacterOffset, 0.04f);
+    EXPECT_EQ(p->timeToScale, 0.15f);
+    EXPECT_EQ(p->message, "");
+
+    for (const char* field : {"timeToScale", "typeCharacterOffset"}) {
+        SCOPED_TRACE(field);
+        errors.clear();
+        EXPECT_EQ(loadOne("InteractionPanel", {{field, -0.5}}, errors), nullptr);
+        EXPECT_NE(errors.find(field), std::string::npos) << errors;
+    }
+}
+
 }  // namespace
