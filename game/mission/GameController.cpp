@@ -32,6 +32,7 @@
 #include "game/shell/Globals.hpp"
 #include "game/mission/MapMarker.hpp"
 #include "game/mission/ScreenEffects.hpp"
+#include "game/mission/HostageLevelController.hpp"
 
 namespace sf {
 
@@ -719,8 +720,11 @@ void GameController::hintGotItOnClick() {
 }
 
 void GameController::hitPipe() {
-    // needs HostageLevelController.breakThePipe: when the level's hostage controller has
-    // fired its molotov, hide the HUD timer and start its pipe-break sequence.
+    // Breaking the pipe only means something once the hostages' fire is burning.
+    auto* hostages = level ? level->getComponent<HostageLevelController>() : nullptr;
+    if (!hostages || !hostages->molotovFired) return;
+    if (ui) show(ui->timerObj.get(), false);
+    hostages->breakThePipe();
 }
 
 void GameController::doubleRewardOnClick() {

@@ -13,6 +13,7 @@
 #include "game/mission/LevelController.hpp"
 #include "game/mission/UIController.hpp"
 #include "game/shell/GameConfiguration.hpp"
+#include "game/menu/GenericPopUp.hpp"
 
 namespace sf {
 
@@ -255,8 +256,9 @@ void SecurityMachine::showBlockedPopup() {
     UIController* u = hud();
     eng::GameObject* popup = u ? u->genericPopup.get() : nullptr;
     if (!popup) return;
-    // needs GenericPopUp.setPopUp("Objective Incomplete", "Disable cameras first.      Hint:
-    // Cameras can be disabled from the green room.", "OK", "ok") before the popup is shown
+    if (auto* p = popup->getComponent<GenericPopUp>())
+        p->setPopUp("Objective Incomplete",
+                    "Disable cameras first.      Hint: Cameras can be disabled from the green room.", "OK", "ok");
     popup->setActive(true);
 }
 
