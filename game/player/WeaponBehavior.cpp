@@ -23,6 +23,7 @@
 #include "game/mission/UIController.hpp"
 #include "game/enemies/AI.hpp"
 #include "game/player/AppleFall.hpp"
+#include "game/player/BreakableObject.hpp"
 #include "game/player/CameraControl.hpp"
 #include "game/player/CharacterDamage.hpp"
 #include "game/player/FPSPlayer.hpp"
@@ -842,8 +843,11 @@ void WeaponBehavior::HitObject(const eng::RaycastHit& hit, eng::Vec3 directionAr
             break;
         }
         case kLayerBreakable:
-            rec.delivered = deliverByName(*go, {"BreakableObject"}, true);
-            if (rec.delivered && player) player->UpdateHitTime();
+            if (auto* prop = go->getComponent<BreakableObject>()) {
+                prop->ApplyDamage(damageAmt);
+                rec.delivered = true;
+                if (player) player->UpdateHitTime();
+            }
             break;
         case kLayerWorld: {
             if (auto* apple = go->getComponent<AppleFall>()) {
@@ -851,7 +855,16 @@ void WeaponBehavior::HitObject(const eng::RaycastHit& hit, eng::Vec3 directionAr
                 rec.delivered = true;
                 if (player) player->UpdateHitmarker();
             }
-            if (deliverByName(*go, {"BreakableObject", "ExplosiveObject", "MineExplosion"}, true)) {
+            // The first receiver found takes it: a breakable prop, else an explosive.
+            bool took = false;
+            if (auto* prop = go->getComponent<BreakableObject>()) {
+                prop->ApplyDamage(damageAmt);
+                took = true;
+            } else {
+                // needs ExplosiveObject, MineExplosion: reached by name until they exist
+                took = deliverByName(*go, {"ExplosiveObject", "MineExplosion"}, true);
+            }
+            if (took) {
                 rec.delivered = true;
                 if (player) player->UpdateHitTime();
             }
