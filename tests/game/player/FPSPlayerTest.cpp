@@ -26,7 +26,11 @@
 #include "game/mission/GameManagerLevelMode.hpp"
 #include "game/mission/InputControl.hpp"
 #include "game/mission/UIController.hpp"
+#include "game/player/CameraControl.hpp"
 #include "game/player/FPSPlayer.hpp"
+#include "game/player/FPSRigidBodyWalker.hpp"
+#include "game/player/Ironsights.hpp"
+#include "game/player/SmoothMouseLook.hpp"
 #include "game/player/WeaponBehavior.hpp"
 #include "game/shell/Globals.hpp"
 
@@ -925,6 +929,140 @@ TEST_F(FPSPlayerUseTest, LookingAwayWithdrawsTheUseButton) {
     item.gameObject().setTag("Untagged");
     world->step(kFrame);
     EXPECT_FALSE(v.crosshairTextureState);
+}
+
+// ---- the body, sights and camera ----
+
+class FPSPlayerCompanionTest : public FPSPlayerDeathTest {
+protected:
+    // Dormant companions elsewhere in the scene: the vitals find them at start and
+    // only their fields are used.
+    void makeCompanions() {
+        walker = &dormant<sf::FPSRigidBodyWalker>("Body");
+        sights = &dormant<sf::Ironsights>("Sights");
+        cameraCtl = &dormant<sf::CameraControl>("CameraController");
+    }
+    sf::FPSRigidBodyWalker* walker = nullptr;
+    sf::Ironsights* sights = nullptr;
+    sf::CameraControl* cameraCtl = nullptr;
+};
+
+TEST_F(FPSPlayerCompanionTest, CompanionsAreFoundAtStartAndSlowMotionSetsTheWalkSpeed) {
+    makeCompanions();
+    auto& v = makePlayer();
+    EXPECT_EQ(v.FPSWalkerComponent.get(), walker);
+    EXPECT_EQ(v.IronsightsComponent.get(), sights);
+    EXPECT_EQ(v.CameraControlComponent.get(), cameraCtl);
+
+    struct Case {
+        float sloMoMoveSpeed;
+        float walkMult;  // while slow motion is on
+    } cases[] = {{2.0f, 2.0f}, {0.5f, 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sloMoMoveSpeed);
+        v.sloMoMoveSpeed = c.sloMoMoveSpeed;
+        input->bulletTimePress = true;
+        world->step(kFrame);
+        input->bulletTimePress = false;
+        ASSERT_TRUE(v.bulletTimeActive);
+        EXPECT_FLOAT_EQ(walker->moveSpeedMult, c.walkMult);
+        run(1.0);
+        input->bulletTimePress = true;
+        world->step(kFrame);
+        input->bulletTimePress = false;
+        EXPECT_FLOAT_EQ(walker->moveSpeedMult, 1.0f);
+        run(2.0);
+    }
+    // A timed slow motion that runs out gives the walker its normal speed back.
+    walker->moveSpeedMult = 2.0f;
+    v.startBulletTime(0.3f);
+    run(2.0);
+    EXPECT_FALSE(v.bulletTimeActive);
+    EXPECT_FLOAT_EQ(walker->moveSpeedMult, 1.0f);
+}
+
+TEST_F(FPSPlayerCompanionTest, OnlyTheFinalDeathAndARestartStopTheWalker) {
+    makeCompanions();
+    auto& v = makePlayer();
+    auto& look = camera->addComponent<sf::SmoothMouseLook>();
+    makeMission();
+    auto walking = [&] {
+        walker->inputX = 0.5f;
+        walker->inputY = 1.0f;
+        walker->cancelSprint = false;
+    };
+    auto stopped = [&] { return walker->inputX == 0.0f && walker->inputY == 0.0f && walker->cancelSprint; };
+
+    walking();
+    v.ApplyDamage(200.0f);  // the continue offer: the body is left as it is
+    EXPECT_FALSE(stopped());
+    look.setEnabled(false);  // the body switches the look off while dead
+    v.Revive();
+    EXPECT_TRUE(look.enabled()) << "revival gives the look back";
+    walking();
+    v.ApplyDamage(200.0f);
+    EXPECT_TRUE(stopped());
+
+    walking();
+    v.RestartMap();
+    EXPECT_TRUE(stopped());
+}
+
+TEST_F(FPSPlayerCompanionTest, AimFollowsTheSightsModeAndReloadAndTheBody) {
+    makeCompanions();
+    auto& v = makePlayer();
+    auto& gun = giveWeapon();
+    gun.canZoom = true;
+    struct Case {
+        sf::zoomType mode;
+        float delay;
+    } cases[] = {{sf::zoomType::hold, 0.0f}, {sf::zoomType::toggle, 999.0f}, {sf::zoomType::both, 0.4f}};
+    for (const auto& c : cases) {
+        sights->zoomMode = c.mode;
+        v.zoomDelay = -1.0f;
+        world->step(kFrame);
+        EXPECT_FLOAT_EQ(v.zoomDelay, c.delay) << static_cast<int>(c.mode);
+    }
+
+    // Each of these keeps the aim down while the button is pressed.
+    struct Block {
+        const char* name;
+        bool* flag;
+    } blocks[] = {{"sights reloading", &sights->reloading},
+                  {"weapon hidden", &walker->hideWeapon},
+                  {"prone moving", &walker->proneMove}};
+    for (const auto& b : blocks) {
+        *b.flag = true;
+        input->zoomHold = true;
+        world->step(kFrame);
+        EXPECT_FALSE(v.zoomed) << b.name;
+        input->zoomHold = false;
+        *b.flag = false;
+        run(0.1);
+    }
+    input->zoomHold = true;
+    world->step(kFrame);
+    EXPECT_TRUE(v.zoomed);
+    walker->proneMove = true;  // going prone drops an aim already up
+    world->step(kFrame);
+    EXPECT_FALSE(v.zoomed);
+}
+
+TEST_F(FPSPlayerCompanionTest, UnderWaterOnlyTheDrowningPainPlaysAndTheDrownedCryDiffers) {
+    eng::AudioSystem::of(*world).clips().add("dieDrown", 0.5f);
+    makeCompanions();
+    auto& v = makePlayer([](sf::FPSPlayer& p) {
+        p.painDrown = "painDrown";
+        p.dieDrown = "dieDrown";
+    });
+    walker->holdingBreath = true;
+    v.ApplyDamage(10.0f);
+    EXPECT_EQ(played("painDrown"), 1);
+    EXPECT_EQ(played("painLittle"), 0);
+    walker->drowning = true;
+    v.ApplyDamage(200.0f);
+    EXPECT_EQ(played("dieDrown"), 1);
+    EXPECT_EQ(played("die"), 0);
 }
 
 }  // namespace

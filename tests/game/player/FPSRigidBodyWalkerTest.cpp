@@ -206,4 +206,23 @@ TEST_F(FPSRigidBodyWalkerTest, CrouchControlDoesNothingOnTheGround) {
     EXPECT_NEAR(pos().y, y, 0.05f);
 }
 
+TEST_F(FPSRigidBodyWalkerTest, FallsBeyondTheThresholdHurtTheVitalsByTwicePerUnit) {
+    struct Case {
+        float drop;
+        float damage;
+    } cases[] = {{5.0f, 0.0f}, {8.0f, 16.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drop);
+        world = std::make_unique<eng::World>();
+        floor(eng::Vec3{0, -0.5f, 0}, eng::Vec3{200, 1, 200});
+        auto& ledge = floor(eng::Vec3{0, c.drop - 0.5f, 0}, eng::Vec3{3, 1, 3});
+        spawn({0, c.drop, 0});
+        ledge.setActive(false);  // the ledge gives way
+        run(3.0f);
+        EXPECT_TRUE(walker->grounded);
+        EXPECT_NEAR(pos().y, 1.0f, 0.1f);
+        EXPECT_NEAR(100.0f - vitals->hitPoints, c.damage, 0.3f);
+    }
+}
+
 }  // namespace

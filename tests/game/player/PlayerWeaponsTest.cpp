@@ -374,6 +374,44 @@ TEST_F(PlayerWeaponsTest, QuickThrowEndsWhenButtonIsUpAndNothingIsInFlight) {
     EXPECT_EQ(inv->currentWeapon, 2);
 }
 
+TEST_F(PlayerWeaponsTest, GrenadeButtonPressAndReleaseThrowsAndReturnsToThePreviousWeapon) {
+    own(1);
+    own(2);
+    buildPlayer(3);
+    int g = addGrenade(3);
+    auto* gren = weapons[static_cast<std::size_t>(g)];
+    inv->firstWeapon = 2;
+    begin();
+    settle();
+
+    // The phone's grenade button alone: the fire button stays up throughout.
+    input->grenadeHold = true;
+    run(1.0);  // drawn, ready and pulled
+    ASSERT_EQ(inv->currentWeapon, g);
+    EXPECT_TRUE(gren->pullAnimState);
+    EXPECT_FALSE(input->fireHold);
+    const int before = gren->ammo;  // the scene count plus the weapon's creation bonus
+
+    input->grenadeHold = false;
+    world->step(invtest::kFrame);
+    EXPECT_EQ(gren->ammo, before - 1) << "released: thrown";
+    EXPECT_FALSE(gren->pullAnimState);
+    run(0.3);
+    EXPECT_EQ(inv->currentWeapon, 2);
+    EXPECT_FALSE(inv->pullGrenadeState);
+    EXPECT_FALSE(inv->grenadeThrownState);
+    EXPECT_FALSE(inv->offhandThrowActive);
+    EXPECT_EQ(gren->ammo, before - 1) << "one throw per press";
+
+    // The next press throws again.
+    input->grenadeHold = true;
+    run(1.0);
+    input->grenadeHold = false;
+    run(0.3);
+    EXPECT_EQ(gren->ammo, before - 2);
+    EXPECT_EQ(inv->currentWeapon, 2);
+}
+
 TEST_F(PlayerWeaponsTest, QuickThrowNeedsAnOwnedGrenadeWeapon) {
     own(1);
     buildPlayer(2);

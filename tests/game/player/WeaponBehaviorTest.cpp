@@ -28,6 +28,7 @@
 #include "game/mission/UIController.hpp"
 #include "game/player/AppleFall.hpp"
 #include "game/player/FPSPlayer.hpp"
+#include "game/player/PlayerWeapons.hpp"
 #include "game/player/WeaponBehavior.hpp"
 #include "game/shell/Globals.hpp"
 
@@ -646,6 +647,45 @@ TEST_F(WeaponBehaviorTest, ThrownWeaponLaunchesItsProjectileOnRelease) {
     input->fireHold = false;
     world->step(kFrame);
     EXPECT_EQ(weapon->ammo, 1);
+}
+
+TEST_F(WeaponBehaviorTest, AQuickThrowPullsOnTheGrenadeButtonAndReportsTheThrow) {
+    auto& invObj = world->createObject("Inventory");
+    invObj.setActive(false);  // only its quick-throw flags are used
+    auto& inv = invObj.addComponent<sf::PlayerWeapons>();
+    weapon->PlayerWeaponsComponent = &inv;
+    weapon->weaponNumber = 7;
+    weapon->doReload = false;
+    weapon->fireOnRelease = true;
+    weapon->isOffhandThrow = true;
+    eng::Prefs::instance().setInt("grenadeAmo", 2);
+    settle();
+
+    input->fireHold = true;  // the fire button does not pull a quick throw
+    run(0.3);
+    EXPECT_FALSE(weapon->pullAnimState);
+    input->fireHold = false;
+    world->step(kFrame);
+    EXPECT_EQ(weapon->ammo, 2);
+    EXPECT_FALSE(inv.grenadeThrownState);
+
+    input->grenadeHold = true;
+    run(0.3);
+    EXPECT_TRUE(weapon->pullAnimState);
+    input->grenadeHold = false;
+    world->step(kFrame);
+    EXPECT_EQ(weapon->ammo, 1);
+    EXPECT_TRUE(inv.grenadeThrownState);
+
+    // Drawn normally, the same weapon is thrown with the fire button.
+    inv.grenadeThrownState = false;
+    weapon->isOffhandThrow = false;
+    input->fireHold = true;
+    run(0.3);
+    input->fireHold = false;
+    world->step(kFrame);
+    EXPECT_EQ(weapon->ammo, 0);
+    EXPECT_FALSE(inv.grenadeThrownState);
 }
 
 TEST_F(WeaponBehaviorTest, MeleeWeaponStrikesAfterItsSwingDelayWithoutAmmunition) {
