@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,15 +22,18 @@
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/enemies/AI.hpp"
 #include "game/integration/IntegrationManager.hpp"
 #include "game/mission/GameController.hpp"
 #include "game/mission/GameManagerLevelMode.hpp"
 #include "game/mission/InputControl.hpp"
 #include "game/mission/UIController.hpp"
 #include "game/player/CameraControl.hpp"
+#include "game/player/CharacterDamage.hpp"
 #include "game/player/FPSPlayer.hpp"
 #include "game/player/FPSRigidBodyWalker.hpp"
 #include "game/player/Ironsights.hpp"
+#include "game/player/LocationDamage.hpp"
 #include "game/player/SmoothMouseLook.hpp"
 #include "game/player/WeaponBehavior.hpp"
 #include "game/shell/Globals.hpp"
@@ -931,6 +935,41 @@ TEST_F(FPSPlayerUseTest, LookingAwayWithdrawsTheUseButton) {
     EXPECT_FALSE(v.crosshairTextureState);
 }
 
+TEST_F(FPSPlayerUseTest, ABladeCanBackstabOnlyAnUnawareLivingSoldier) {
+    makePlayer();
+    auto& blade = giveWeapon();
+    blade.meleeSwingDelay = 0.5f;
+    // The use ray rests on a soldier's body part; the brain and damage sit on its root.
+    auto& root = world->createObject("Soldier");
+    root.transform().setPosition({0, 0, 20});
+    auto& brain = root.addComponent<sf::AI>();
+    auto& body = root.addComponent<sf::CharacterDamage>();
+    brain.CharacterDamageComponent = &body;
+    auto& torso = box("Torso", {0, 1.6f, 1.5f}, 13);
+    torso.addComponent<sf::LocationDamage>().AIComponent = &brain;
+    brain.playerIsBehind = true;
+    world->step(kFrame);
+    EXPECT_TRUE(vitals->canBackstab);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change, undo;
+    } cases[] = {
+        {"soldier aware", [&] { brain.playerIsBehind = false; }, [&] { brain.playerIsBehind = true; }},
+        {"gun in hand", [&] { blade.meleeSwingDelay = 0.0f; }, [&] { blade.meleeSwingDelay = 0.5f; }},
+        {"soldier dead", [&] { body.hitPoints = 0.0f; }, [&] { body.hitPoints = 100.0f; }},
+        {"not a character", [&] { torso.setLayer(0); }, [&] { torso.setLayer(13); }},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        world->step(kFrame);
+        EXPECT_FALSE(vitals->canBackstab) << c.name;
+        c.undo();
+        world->step(kFrame);
+        EXPECT_TRUE(vitals->canBackstab) << c.name;
+    }
+}
+
 // ---- the body, sights and camera ----
 
 class FPSPlayerCompanionTest : public FPSPlayerDeathTest {
@@ -1063,6 +1102,43 @@ TEST_F(FPSPlayerCompanionTest, UnderWaterOnlyTheDrowningPainPlaysAndTheDrownedCr
     v.ApplyDamage(200.0f);
     EXPECT_EQ(played("dieDrown"), 1);
     EXPECT_EQ(played("die"), 0);
+}
+
+TEST_F(FPSPlayerCompanionTest, TheBodysHeightAndBusyStatesRuleTheUseButton) {
+    makeCompanions();
+    auto& v = makePlayer();
+    auto& item = box("Medkit", {0, 1.6f, 2.8f}, 0);  // just past the plain reach of 2.1
+    item.setTag("Usable");
+    run(0.2);
+    EXPECT_FALSE(v.crosshairTextureState);
+    walker->playerHeightMod = 0.5f;  // a taller body reaches further
+    world->step(kFrame);
+    EXPECT_TRUE(v.crosshairTextureState);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change, undo;
+    } cases[] = {
+        {"carrying", [&] { walker->holdingObject = true; }, [&] { walker->holdingObject = false; }},
+        {"running forward",
+         [&] {
+             walker->sprintActive = true;
+             walker->inputY = 1.0f;
+         },
+         [&] {
+             walker->sprintActive = false;
+             walker->inputY = 0.0f;
+         }},
+        {"just stopped running", [&] { walker->sprintStopTime = now(); }, [&] { run(0.4); }},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        world->step(kFrame);
+        EXPECT_FALSE(v.crosshairTextureState) << c.name;
+        c.undo();
+        world->step(kFrame);
+        EXPECT_TRUE(v.crosshairTextureState) << c.name;
+    }
 }
 
 }  // namespace
