@@ -15,6 +15,8 @@
 #include "game/mission/LevelController.hpp"
 #include "game/mission/LevelControllerLevelMode.hpp"
 #include "game/player/FPSPlayer.hpp"
+#include "game/player/FPSRigidBodyWalker.hpp"
+#include "game/player/SmoothMouseLook.hpp"
 #include "game/shell/Globals.hpp"
 
 namespace sf {
@@ -127,7 +129,24 @@ ENG_REGISTER_COMPONENT(InputControl) {
 void InputControl::Start() {
     if (!FPSPlayerComponent) FPSPlayerComponent = getComponent<FPSPlayer>();
     if (!navMeshAgent) navMeshAgent = getComponent<eng::NavMeshAgent>();
-    // needs FPSRigidBodyWalker: ref_FPSRigidBody = the walker on this object
+    if (!ref_FPSRigidBody && getComponent<FPSRigidBodyWalker>()) ref_FPSRigidBody = &gameObject();
+    if (!smoothMouseLook) {
+        // The look control sits on the player's camera.
+        SmoothMouseLook* look = nullptr;
+        if (auto* p = FPSPlayerComponent.get(); p && p->cameraObj) look = p->cameraObj->getComponent<SmoothMouseLook>();
+        if (!look) look = world().findObjectOfType<SmoothMouseLook>(true);
+        if (look) smoothMouseLook = &look->gameObject();
+    }
+}
+
+FPSRigidBodyWalker* InputControl::walker() const {
+    auto* obj = ref_FPSRigidBody.get();
+    return obj ? obj->getComponent<FPSRigidBodyWalker>() : nullptr;
+}
+
+SmoothMouseLook* InputControl::lookControl() const {
+    auto* obj = smoothMouseLook.get();
+    return obj ? obj->getComponent<SmoothMouseLook>() : nullptr;
 }
 
 eng::Vec2 InputControl::applyDeadzone(eng::Vec2 v, float dz) {
@@ -240,14 +259,20 @@ void InputControl::railStep() {
     if (remaining >= 1.0f) {
         zoomHold = false;
         reloadPress = false;
-        sprintHold = true;  // needs FPSRigidBodyWalker.sprintActive = true
+        sprintHold = true;
+        if (auto* body = walker()) body->sprintActive = true;
         eng::Vec3 local = transform().inverseTransformDirection(agent->desiredVelocity());
         moveX = local.x;
         moveY = local.z;
-        // needs SmoothMouseLook: aim allowed, look fed with (local.x * 10, local.z * 10)
+        // The view turns with the walk.
+        if (auto* look = lookControl()) {
+            look->allowAim(true);
+            look->setMouseData({local.x * 10.0f, local.z * 10.0f});
+        }
         return;
     }
-    sprintHold = false;  // needs FPSRigidBodyWalker.sprintActive = false
+    sprintHold = false;
+    if (auto* body = walker()) body->sprintActive = false;
     moveX = 0.0f;
     moveY = 0.0f;
     if (agent) {

@@ -19,6 +19,8 @@ class Toggle;
 namespace sf {
 
 class FPSPlayer;
+class FPSRigidBodyWalker;
+class SmoothMouseLook;
 
 class InputControl : public eng::Component {
     ENG_COMPONENT(InputControl, eng::Component)
@@ -153,6 +155,10 @@ public:
     // Radial dead zone used for the joystick axes: below `dz` nothing, above it the
     // magnitude is rescaled so it starts again from 0.
     static eng::Vec2 applyDeadzone(eng::Vec2 v, float dz);
+
+    // The walker and look control named by the owner links (null when absent).
+    FPSRigidBodyWalker* walker() const;
+    SmoothMouseLook* lookControl() const;
 
 private:
     void railStep();

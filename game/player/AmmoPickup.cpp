@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
+#include "game/player/KelObjectPool.hpp"
 #include "game/player/PickupCommon.hpp"
 #include "game/player/PlayerWeapons.hpp"
 #include "game/player/WeaponBehavior.hpp"
@@ -80,9 +81,10 @@ void AmmoPickup::OnPickupAmo() {
 
     if (!removeOnUse || gameObject().isDestroyPending()) return;
     if (objectPoolIndex != 0) {
-        // needs KelObjectPool.RecyclePooledObj(objectPoolIndex, ...): until then a pooled
-        // pickup is put away the way the pool parks its objects
-        gameObject().setActive(false);
+        // A pooled pickup goes back to its pool; one the pool does not know is parked
+        // the way the pool parks its objects.
+        KelObjectPool* pool = KelObjectPool::instance.get();
+        if (!pool || !pool->RecyclePooledObj(objectPoolIndex, &gameObject())) gameObject().setActive(false);
     } else {
         world().destroy(&gameObject());
     }

@@ -20,6 +20,11 @@ ENG_REGISTER_COMPONENT(CameraControl) {
     t.field("verticalMax", &CameraControl::verticalMax);
     t.field("horizontalRotateSpeed", &CameraControl::horizontalRotateSpeed);
     t.field("verticalRotateSpeed", &CameraControl::verticalRotateSpeed);
+    t.field("rotating", &CameraControl::rotating);
+    t.field("disableFiring", &CameraControl::disableFiring);
+    t.field("zoomDistance", &CameraControl::zoomDistance);
+    t.field("currentDistance", &CameraControl::currentDistance);
+    t.field("weaponObj", &CameraControl::weaponObj);
     t.field("playerObj", &CameraControl::playerObj);
     t.validate([](const CameraControl& c, std::vector<std::string>& errs) {
         if (c.camSmoothSpeed < 0.0f) errs.push_back("camSmoothSpeed must not be negative");

@@ -19,6 +19,13 @@ public:
     float minZoom = 1.45f, maxZoom = 10.0f;
     float verticalMin = -25.0f, verticalMax = 85.0f;
     float horizontalRotateSpeed = 5.0f, verticalRotateSpeed = 5.0f;
+    // Third-person state read by the weapon and the vitals; it stays idle while the
+    // third-person view is off.
+    bool rotating = false;        // the third-person camera is being turned round the player
+    bool disableFiring = false;   // no shots in the third-person view
+    float zoomDistance = 0.0f;    // camera distance behind the player
+    float currentDistance = 0.0f;
+    eng::Ref<eng::GameObject> weaponObj;  // the weapon holder (carries the inventory)
     eng::Ref<eng::GameObject> playerObj;  // the player's body (carries the input record and walker)
 
     void Start() override;

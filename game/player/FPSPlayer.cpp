@@ -1,5 +1,6 @@
 #include "game/player/FPSPlayer.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioSource.hpp"
@@ -16,11 +17,20 @@
 #include "game/mission/GameController.hpp"
 #include "game/mission/GameManagerLevelMode.hpp"
 #include "game/mission/InputControl.hpp"
+#include "game/enemies/AI.hpp"
+#include "game/enemies/NPCRegistry.hpp"
 #include "game/mission/UIController.hpp"
 #include "game/player/AmmoPickup.hpp"
+#include "game/player/CameraControl.hpp"
+#include "game/player/CharacterDamage.hpp"
+#include "game/player/FPSRigidBodyWalker.hpp"
 #include "game/player/HealthPickup.hpp"
+#include "game/player/Ironsights.hpp"
+#include "game/player/LocationDamage.hpp"
 #include "game/player/PlayerWeapons.hpp"
+#include "game/player/SmoothMouseLook.hpp"
 #include "game/player/WeaponBehavior.hpp"
+#include "game/player/WeaponEffects.hpp"
 #include "game/player/WeaponPickup.hpp"
 #include "game/shell/GameConfiguration.hpp"
 
@@ -35,6 +45,23 @@ constexpr float kUseTapTime = 0.4f;
 
 const eng::Color kHealthRed = eng::Color::red();
 const eng::Color kHealthYellow = eng::Color::yellow();
+
+// A companion from its scene object when one is named, else from the player's own
+// hierarchy, else the first in the scene.
+template <class T>
+void link(eng::Ref<T>& ref, eng::GameObject* named, eng::GameObject& self, eng::World& world) {
+    if (ref) return;
+    if (named)
+        if (T* c = named->getComponent<T>()) {
+            ref = c;
+            return;
+        }
+    if (T* c = self.getComponentInChildren<T>(true)) {
+        ref = c;
+        return;
+    }
+    ref = world.findObjectOfType<T>(true);
+}
 
 }  // namespace
 
@@ -137,6 +164,11 @@ ENG_REGISTER_COMPONENT(FPSPlayer) {
     t.field("walkerObj", &FPSPlayer::walkerObj);
     t.field("ironsightsObj", &FPSPlayer::ironsightsObj);
     t.field("cameraControlObj", &FPSPlayer::cameraControlObj);
+    t.field("FPSWalkerComponent", &FPSPlayer::FPSWalkerComponent);
+    t.field("IronsightsComponent", &FPSPlayer::IronsightsComponent);
+    t.field("CameraControlComponent", &FPSPlayer::CameraControlComponent);
+    t.field("MouseLookComponent", &FPSPlayer::MouseLookComponent);
+    t.field("WeaponEffectsComponent", &FPSPlayer::WeaponEffectsComponent);
     t.field("otherfx", &FPSPlayer::otherfx);
     t.field("hitmarkfx", &FPSPlayer::hitmarkfx);
     t.op("ApplyDamageEmerald", &FPSPlayer::ApplyDamageEmerald);
@@ -165,6 +197,34 @@ int FPSPlayer::displayRound(float v) {
     return static_cast<int>(std::nearbyint(v));
 }
 
+bool FPSPlayer::thirdPerson() const {
+    auto* cam = CameraControlComponent.get();
+    return cam && cam->thirdPersonActive;
+}
+
+void FPSPlayer::findCompanions() {
+    link(FPSWalkerComponent, walkerObj.get(), gameObject(), world());
+    link(IronsightsComponent, ironsightsObj.get(), gameObject(), world());
+    link(CameraControlComponent, cameraControlObj.get(), gameObject(), world());
+    link(MouseLookComponent, cameraObj.get(), gameObject(), world());
+    link(WeaponEffectsComponent, nullptr, gameObject(), world());
+    // The effects pick the impact volume from the weapon in hand.
+    if (auto* fx = WeaponEffectsComponent.get(); fx && !fx->PlayerWeaponsComponent)
+        fx->PlayerWeaponsComponent = PlayerWeaponsComponent;
+}
+
+// Death and a restart leave the body without movement input and out of a run.
+void FPSPlayer::stopWalker() {
+    if (auto* walker = FPSWalkerComponent.get()) {
+        walker->inputX = walker->inputY = 0.0f;
+        walker->cancelSprint = true;
+    }
+}
+
+void FPSPlayer::setWalkSpeedMult(float mult) {
+    if (auto* walker = FPSWalkerComponent.get()) walker->moveSpeedMult = mult;
+}
+
 eng::Transform* FPSPlayer::cameraTransform() const {
     if (auto* cam = cameraObj.get()) return &cam->transform();
     return nullptr;
@@ -178,7 +238,7 @@ void FPSPlayer::Start() {
     auto sources = gameObject().getComponents<eng::AudioSource>();
     if (!otherfx && !sources.empty()) otherfx = sources[0];
     if (!hitmarkfx && sources.size() > 1) hitmarkfx = sources[1];
-    // needs Ironsights, FPSRigidBodyWalker, CameraControl, SmoothMouseLook, WeaponEffects: found here
+    findCompanions();
 
     if (auto* overlay = painFadeObj.get()) {
         if (auto* img = overlay->getComponent<eng::Image>()) PainColor = img->color;
@@ -247,10 +307,16 @@ void FPSPlayer::ApplyDamage(float damage, eng::GameObject* attacker, bool isMele
             blocked = true;
             playOn(otherfx.get(), weapon->blockSound);
             if (auto* sparks = blockParticles.get()) {
-                // needs CameraControl.thirdPersonActive, zoomDistance, currentDistance (third-person placement)
-                eng::Vec3 origin = cam ? cam->position() : transform().position();
                 eng::Vec3 fwd = cam ? cam->forward() : transform().forward();
-                sparks->transform().setPosition(origin + fwd * blockParticlesPos);
+                if (thirdPerson()) {
+                    sparks->transform().setPosition(transform().position() + fwd * blockParticlesPos +
+                                                    transform().up() * 0.5f);
+                } else {
+                    auto* camCtl = CameraControlComponent.get();
+                    float reach = blockParticlesPos + (camCtl ? camCtl->zoomDistance + camCtl->currentDistance : 0.0f);
+                    eng::Vec3 origin = cam ? cam->position() : transform().position();
+                    sparks->transform().setPosition(origin + fwd * reach);
+                }
                 for (auto* ps : sparks->getComponentsInChildren<eng::ParticleSystem>(true))
                     ps->Emit(static_cast<int>(std::lround(ps->emissionRate)));
             }
@@ -269,14 +335,20 @@ void FPSPlayer::ApplyDamage(float damage, eng::GameObject* attacker, bool isMele
         startPainFlash(painFadeColor);
     }
 
-    // needs FPSRigidBodyWalker.holdingBreath: under water only painDrown plays
-    if (!blocked && t > gotHitTimer && !painBig.empty() && !painLittle.empty()) {
+    auto* walker = FPSWalkerComponent.get();
+    if (walker && walker->holdingBreath) {
+        // Under water only the drowning pain plays.
+        if (t > gotHitTimer && !painDrown.empty()) {
+            playOn(otherfx.get(), painDrown);
+            gotHitTimer = t + world().random().range(0.5f, 0.75f);
+        }
+    } else if (!blocked && t > gotHitTimer && !painBig.empty() && !painLittle.empty()) {
         playOn(otherfx.get(), (damage > 30.0f || hitPoints < 40.0f) ? painBig : painLittle);
         gotHitTimer = t + world().random().range(0.5f, 0.75f);
     }
 
-    // needs CameraControl.thirdPersonActive: the kick is for the first-person view only
-    if (cam) {
+    // The kick is for the first-person view only.
+    if (cam && !thirdPerson()) {
         auto kickAngle = [this] {
             int v = world().random().range(-100, 100);
             if (v > 0 && v < 50) v = 50;
@@ -367,8 +439,8 @@ void FPSPlayer::UpdateThirst(float amount) {
 
 void FPSPlayer::Die() {
     bulletTimeActive = false;
-    // needs FPSRigidBodyWalker.drowning: dieDrown instead of die
-    playOn(otherfx.get(), die);
+    auto* walker = FPSWalkerComponent.get();
+    playOn(otherfx.get(), walker && walker->drowning ? dieDrown : die);
 
     if (firstTimeDie) {
         // The pending mission bonus is lost with the first death.
@@ -399,7 +471,7 @@ void FPSPlayer::Die() {
     }
 
     eng::log("total Gameover");
-    // needs FPSRigidBodyWalker: inputX = inputY = 0, cancelSprint = true
+    stopWalker();
     if (auto* gc = GameController::instance.get())
         gc->setGameOver();
     else if (auto* lm = GameManagerLevelMode::instance.get())
@@ -430,7 +502,8 @@ void FPSPlayer::Revive() {
     hitPoints = 100.0f;
     refreshHealthDisplay();
     if (auto* ui = UIController::instanse.get()) ui->DoubleAmmo();
-    // needs SmoothMouseLook: enable the look control on the object tagged "fpsCamera"
+    if (auto* camObj = world().findWithTag("fpsCamera"))
+        if (auto* look = camObj->getComponent<SmoothMouseLook>()) look->setEnabled(true);
     if (auto* weapon = world().findObjectOfType<WeaponBehavior>()) weapon->haveWeapon = true;
     firstTimeDie = false;
 }
@@ -440,7 +513,7 @@ void FPSPlayer::freezeGame() { world().time().timeScale = 0.0f; }
 void FPSPlayer::RestartMap() {
     world().time().timeScale = 1.0f;
     restarting = true;
-    // needs FPSRigidBodyWalker: inputX = inputY = 0, cancelSprint = true
+    stopWalker();
     if (auto* weapon = currentWeapon()) weapon->shooting = false;
 }
 
@@ -500,15 +573,17 @@ void FPSPlayer::Update() {
     // A weapon that has not aimed yet has no look direction: the view's own forward serves.
     const eng::Vec3 lookDir =
         weapon && weapon->weaponLookDirection.sqrLength() > 1e-8f ? weapon->weaponLookDirection : viewDir;
-    // needs Ironsights.reloading: the weapon's own reload flag stands in for the sights'
-    const bool sightsReloading = weapon && weapon->reloading;
+    auto* sights = IronsightsComponent.get();
+    auto* walker = FPSWalkerComponent.get();
+    // The sights carry the reload flag; without sights the weapon's own flag serves.
+    const bool sightsReloading = sights ? sights->reloading : (weapon && weapon->reloading);
 
     // 1. Automatic fire while the crosshair rests on an enemy.
-    // needs CameraControl.thirdPersonActive: no automatic fire in third-person view
     if (in && GameConfiguration::GetStringGameKeyValue(GameConfiguration::manualShootKey) != "YES") {
         eng::RaycastHit hit;
-        bool onEnemy = eng::Physics::Raycast(world(), lookFrom, lookDir, hit, 100.0f, bulletMask) && hit.gameObject &&
-                       hit.gameObject->layer() == kCharacterLayer;
+        // No automatic fire in the third-person view.
+        bool onEnemy = !thirdPerson() && eng::Physics::Raycast(world(), lookFrom, lookDir, hit, 100.0f, bulletMask) &&
+                       hit.gameObject && hit.gameObject->layer() == kCharacterLayer;
         in->fireHold = onEnemy;
     }
 
@@ -526,7 +601,7 @@ void FPSPlayer::Update() {
     if (allowBulletTime) {
         if (in && in->bulletTimePress && canChangeTime) {
             bulletTimeActive = !bulletTimeActive;
-            // needs FPSRigidBodyWalker.moveSpeedMult = bulletTimeActive ? max(sloMoMoveSpeed, 1) : 1
+            setWalkSpeedMult(bulletTimeActive ? std::max(sloMoMoveSpeed, 1.0f) : 1.0f);
         }
         for (auto* src : {otherfx.get(), hitmarkfx.get()})
             if (src) src->pitch = clock.timeScale;
@@ -543,7 +618,7 @@ void FPSPlayer::Update() {
                 if (bulletTimeFxState_) {
                     playOn(otherfx.get(), exitBulletTimeFx);
                     bulletTimeFxState_ = false;
-                    // needs FPSRigidBodyWalker.moveSpeedMult = 1
+                    setWalkSpeedMult(1.0f);
                 }
                 if (1.0f - std::fabs(clock.timeScale) > 0.05f)
                     clock.timeScale = eng::mathf::moveTowards(clock.timeScale, 1.0f, step);
@@ -553,7 +628,14 @@ void FPSPlayer::Update() {
         }
     }
 
-    // 4. needs Ironsights.zoomMode: zoomDelay = 0 ("hold"), 999 ("toggle"), 0.4 ("both")
+    // 4. The aim button's hold threshold follows the sights' zoom mode.
+    if (sights) {
+        switch (sights->zoomMode) {
+            case zoomType::hold: zoomDelay = 0.0f; break;
+            case zoomType::toggle: zoomDelay = 999.0f; break;
+            case zoomType::both: zoomDelay = 0.4f; break;
+        }
+    }
 
     // 5. Regeneration.
     if (regenerateHealth && hitPoints < maxRegenHealth && timeLastDamaged + healthRegenDelay < t)
@@ -566,9 +648,9 @@ void FPSPlayer::Update() {
              lastThirstDmgTime, thirstDmgAmt, ThirstText, ThirstText2, false);
 
     // 7. Aim button.
-    // needs FPSRigidBodyWalker.proneMove and hideWeapon
     const bool zoomHeld = in && in->zoomHold;
-    if (zoomHeld && weapon && weapon->canZoom && !blockState && !sightsReloading) {
+    const bool bodyAllowsAim = !(walker && (walker->proneMove || walker->hideWeapon));
+    if (zoomHeld && weapon && weapon->canZoom && !blockState && !sightsReloading && bodyAllowsAim) {
         if (!zoomStartState) {
             zoomStart = t;
             zoomStartState = true;
@@ -584,6 +666,7 @@ void FPSPlayer::Update() {
             if (zoomEnd - zoomStart > zoomDelay * clock.timeScale) zoomed = false;
         }
     }
+    if (walker && walker->proneMove) zoomed = false;
     if (zoomed) {
         zoomBtnState = false;
     } else if (!zoomBtnState) {
@@ -633,8 +716,8 @@ void FPSPlayer::needStep(bool enabled, float& points, float maxPoints, float int
 
 void FPSPlayer::useTargeting(InputControl* in, WeaponBehavior* weapon, eng::Vec3 from, eng::Vec3 dir, float t) {
     const bool useHeld = in && in->useHold;
-    // needs FPSRigidBodyWalker.playerHeightMod: added to the reach
-    const float reach = reachDistance;
+    auto* walker = FPSWalkerComponent.get();
+    const float reach = reachDistance + (walker ? walker->playerHeightMod : 0.0f);
     eng::RaycastHit hit;
     auto castUse = [&] { return eng::Physics::Raycast(world(), from, dir, hit, reach, rayMask) && hit.collider; };
 
@@ -646,8 +729,15 @@ void FPSPlayer::useTargeting(InputControl* in, WeaponBehavior* weapon, eng::Vec3
     }
     useState = useHeld;
 
-    // needs WeaponBehavior last-shell reload, FPSRigidBodyWalker holding/sprint states: also busy
-    bool busy = (PlayerWeaponsComponent && PlayerWeaponsComponent->switching) || (weapon && weapon->reloading);
+    auto* sights = IronsightsComponent.get();
+    bool busy = (PlayerWeaponsComponent && PlayerWeaponsComponent->switching) ||
+                (sights ? sights->reloading : (weapon && weapon->reloading)) ||
+                (weapon && weapon->reloadLastStartTime > 0.0f && t - weapon->reloadLastStartTime < weapon->reloadLastTime);
+    if (walker) {
+        const bool sprintingForward = walker->sprintActive && walker->inputY > 0.0f;
+        const bool justStoppedRunning = walker->sprintStopTime > 0.0f && t - walker->sprintStopTime < 0.4f;
+        busy = busy || walker->holdingObject || sprintingForward || justStoppedRunning;
+    }
     if (busy) {
         if (crosshairTextureState) UpdateReticle(true);
         canBackstab = false;
@@ -656,8 +746,20 @@ void FPSPlayer::useTargeting(InputControl* in, WeaponBehavior* weapon, eng::Vec3
     }
 
     bool hitSomething = castUse();
-    // needs AI.playerIsBehind, CharacterDamage.hitPoints: backstab only on an unaware living NPC
+    // The brain of a character the ray rests on, directly or through one of its body parts.
+    AI* npc = nullptr;
+    if (hitSomething && hit.gameObject && hit.gameObject->layer() == kCharacterLayer) {
+        npc = hit.gameObject->getComponent<AI>();
+        if (!npc)
+            if (auto* part = hit.gameObject->getComponent<LocationDamage>()) npc = part->AIComponent.get();
+    }
+    // A backstab needs a blade and an unaware, living soldier.
     canBackstab = false;
+    if (npc && weapon && weapon->meleeSwingDelay > 0.0f && npc->playerIsBehind) {
+        CharacterDamage* body = npc->CharacterDamageComponent.get();
+        if (!body) body = npc->gameObject().getComponent<CharacterDamage>();
+        canBackstab = body && body->hitPoints > 0.0f;
+    }
 
     if (hitSomething && hit.gameObject && hit.gameObject->compareTag("Usable")) {
         eng::GameObject* target = hit.gameObject;
@@ -666,7 +768,7 @@ void FPSPlayer::useTargeting(InputControl* in, WeaponBehavior* weapon, eng::Vec3
             target->sendMessageUpwards("PickUpItem", eng::Value(eng::Ref<eng::GameObject>(&gameObject())));
             target->sendMessageUpwards("ActivateObject");
             pickUpBtnState = false;
-            // needs FPSRigidBodyWalker.cancelSprint = true
+            if (walker) walker->cancelSprint = true;
             usePressTime = -8.0f;
             objToPickup = nullptr;
         }
@@ -674,8 +776,24 @@ void FPSPlayer::useTargeting(InputControl* in, WeaponBehavior* weapon, eng::Vec3
             offerUseButton(target);
             UpdateReticle(false);
         }
+    } else if (npc && npc->factionNum == 1 && npc->followOnUse && npc->isActiveAndEnabled()) {
+        // A friendly soldier that follows on use: the use button commands it.
+        if (useHeld && pickUpBtnState) {
+            npc->CommandNPC();
+            pickUpBtnState = false;
+            if (walker) walker->cancelSprint = true;
+        }
+        UpdateReticle(false);
     } else {
-        // needs AI.factionNum/followOnUse/CommandNPC and NPCRegistry.MoveFolowingNpcs: NPC commands
+        if (!hitSomething && useHeld && pickUpBtnState && t - lastNpcMoveTime_ > 0.5f) {
+            // A use press at open ground sends the followers there.
+            eng::RaycastHit ground;
+            if (eng::Physics::Raycast(world(), from, dir, ground, 500.0f, eng::Physics::DefaultRaycastLayers) && ground.gameObject &&
+                ground.gameObject->layer() == 0) {
+                if (auto* registry = world().findObjectOfType<NPCRegistry>()) registry->MoveFolowingNpcs(ground.point);
+                lastNpcMoveTime_ = t;
+            }
+        }
         if (crosshairTextureState) UpdateReticle(true);
     }
     pickUpBtnState = !useHeld;

@@ -22,10 +22,15 @@ class Text;
 
 namespace sf {
 
+class CameraControl;
+class FPSRigidBodyWalker;
 class InputControl;
+class Ironsights;
 class PainFade;
 class PlayerWeapons;
+class SmoothMouseLook;
 class WeaponBehavior;
+class WeaponEffects;
 
 class FPSPlayer : public eng::Component {
     ENG_COMPONENT(FPSPlayer, eng::Component)
@@ -152,6 +157,13 @@ public:
     eng::Ref<eng::GameObject> walkerObj;        // movement (walker) object
     eng::Ref<eng::GameObject> ironsightsObj;    // sights object
     eng::Ref<eng::GameObject> cameraControlObj;  // camera controller object
+    // Companions found at start (from the objects above, else on the player and in the
+    // scene); the weapons reach the walker, sights, camera and effects through these.
+    eng::Ref<FPSRigidBodyWalker> FPSWalkerComponent;
+    eng::Ref<Ironsights> IronsightsComponent;
+    eng::Ref<CameraControl> CameraControlComponent;
+    eng::Ref<SmoothMouseLook> MouseLookComponent;
+    eng::Ref<WeaponEffects> WeaponEffectsComponent;
     eng::Ref<eng::AudioSource> otherfx;     // pain, death, block and slow-motion sounds
     eng::Ref<eng::AudioSource> hitmarkfx;   // hit-marker sound
 
@@ -181,6 +193,8 @@ public:
     static int displayRound(float v);
     // Share of the way the camera turns toward a kick target for a hit of `damage`.
     float kickFraction(float damage, bool blocked) const;
+    // Whether the camera controller shows the third-person view.
+    bool thirdPerson() const;
 
 private:
     float now() const;
@@ -195,12 +209,16 @@ private:
                   float& lastDamage, float damageAmt, eng::Ref<eng::Text>& a, eng::Ref<eng::Text>& b, bool hunger);
     void useTargeting(InputControl* in, WeaponBehavior* weapon, eng::Vec3 from, eng::Vec3 dir, float t);
     void offerUseButton(eng::GameObject* target);
+    void findCompanions();
+    void stopWalker();
+    void setWalkSpeedMult(float mult);
 
     eng::Color healthTextColor_ = eng::Color::white();
     eng::Color hungerTextColor_ = eng::Color::white();
     eng::Color thirstTextColor_ = eng::Color::white();
     float pausedTimeScale_ = 1.0f;
     bool bulletTimeFxState_ = false;  // the enter sound played and the exit sound is due
+    float lastNpcMoveTime_ = -8.0f;   // followers were last sent somewhere
 };
 
 // The red full-screen overlay that fades out after a hit.

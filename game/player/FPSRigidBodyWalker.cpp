@@ -161,6 +161,15 @@ void FPSRigidBodyWalker::Start() {
     if (!FPSPlayerComponent) FPSPlayerComponent = gameObject().getComponent<FPSPlayer>();
     if (!InputComponent) InputComponent = gameObject().getComponent<InputControl>();
     if (!FootstepsComponent) FootstepsComponent = gameObject().getComponent<Footsteps>();
+    // The view's companions live on the camera, outside the body's hierarchy.
+    if (!SmoothMouseLookComponent) SmoothMouseLookComponent = world().findObjectOfType<SmoothMouseLook>(true);
+    if (!CameraControlComponent) CameraControlComponent = world().findObjectOfType<CameraControl>(true);
+    if (!cameraObj) {
+        if (auto* p = FPSPlayerComponent.get(); p && p->cameraObj) cameraObj = p->cameraObj;
+        else cameraObj = world().findWithTag("fpsCamera");
+    }
+    if (!weaponPivotObj)
+        if (auto* pivot = world().findObjectOfType<WeaponPivot>(true)) weaponPivotObj = &pivot->gameObject();
 
     float radius = capsule_ ? capsule_->radius : 0.5f;
     if (capsule_) capsule_->height = standingCapsuleheight;
@@ -305,9 +314,14 @@ void FPSRigidBodyWalker::stepInput() {
 }
 
 void FPSRigidBodyWalker::stepHideWeapon() {
-    hideWeapon = (holdingBreath && lowerGunForSwim) || (climbing && lowerGunForClimb) ||
-                 (holdingObject && lowerGunForHold);
-    if (hideWeapon && !hideState) {
+    const bool bodyHides = (holdingBreath && lowerGunForSwim) || (climbing && lowerGunForClimb) ||
+                           (holdingObject && lowerGunForHold);
+    // An empty throwable stays put away too (its weapon asks for that every frame). Its
+    // last throw is over, so the quick-throw states are left for the inventory to finish.
+    auto* w = WeaponBehaviorComponent.get();
+    const bool emptyThrowable = w && !w->doReload && !w->nonReloadWeapon && w->ammo <= 0;
+    hideWeapon = bodyHides || emptyThrowable;
+    if (bodyHides && !hideState) {
         if (auto* p = FPSPlayerComponent.get()) {
             if (auto* inv = p->PlayerWeaponsComponent.get()) {
                 inv->pullGrenadeState = false;
@@ -317,7 +331,7 @@ void FPSRigidBodyWalker::stepHideWeapon() {
         }
         if (auto* w = WeaponBehaviorComponent.get()) w->CancelWeaponPull(true);
         hideState = true;
-    } else if (!hideWeapon) {
+    } else if (!bodyHides) {
         hideState = false;
     }
 }

@@ -79,6 +79,17 @@ bool Ironsights::aimPoseActive() const {
            inv->currentWeapon != 0;
 }
 
+void Ironsights::lowerForSwitch(float depth) { switchDrop_ = depth; }
+
+void Ironsights::raiseAfterSwitch(float depth) {
+    switchDrop_ = 0.0f;
+    auto* gun = gunObj.get();
+    if (!gun || !haveGunBase_) return;
+    eng::Vec3 p = gun->transform().localPosition();
+    p.y = gunBase_.y - depth;
+    gun->transform().setLocalPosition(p);
+}
+
 void Ironsights::playSight(const std::string& clip) {
     auto* src = aSource.get();
     if (!src || clip.empty()) return;
@@ -146,6 +157,7 @@ void Ironsights::Update() {
         eng::Vec3 amp = aimState_ ? zoomPositionBob : (runningForward ? sprintPositionBob : walkPositionBob);
         float speed = runningForward ? sprintBobSpeed : walkBobSpeed;
         eng::Vec3 target = gunBase_ + (runningForward ? sprintPose : eng::Vec3{});
+        target.y -= switchDrop_;
         if (moving) {
             bobTime_ += time.deltaTime() * speed;
             target.x += std::sin(bobTime_ * 1.25f) * amp.x;

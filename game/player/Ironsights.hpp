@@ -64,6 +64,11 @@ public:
 
     // Whether the aim pose is on this frame (aim wanted, alive, weapon ready, not reloading).
     bool aimPoseActive() const;
+    // A weapon switch: the holder sinks `depth` below its rest position while the old
+    // weapon goes, and the new one rises back from `depth` below.
+    void lowerForSwitch(float depth);
+    void raiseAfterSwitch(float depth);
+    float switchDrop() const { return switchDrop_; }
 
 private:
     WeaponBehavior* weapon() const;
@@ -73,6 +78,7 @@ private:
     eng::Vec3 gunBase_{};
     bool haveGunBase_ = false;
     float bobTime_ = 0.0f;
+    float switchDrop_ = 0.0f;
 };
 
 }  // namespace sf

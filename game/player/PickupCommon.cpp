@@ -5,12 +5,16 @@
 #include "engine/core/World.hpp"
 #include "game/mission/GameController.hpp"
 #include "game/mission/GameManagerLevelMode.hpp"
+#include "game/player/CameraControl.hpp"
 #include "game/player/PlayerWeapons.hpp"
 
 namespace sf::pickup {
 
 PlayerWeapons* findInventory(eng::World& world) {
-    // needs CameraControl: the camera controller's weapon object names the inventory directly
+    // The camera controller's weapon object names the inventory directly.
+    if (CameraControl* cam = world.findObjectOfType<CameraControl>(true))
+        if (eng::GameObject* holder = cam->weaponObj.get())
+            if (PlayerWeapons* w = holder->getComponent<PlayerWeapons>()) return w;
     if (GameController* gc = GameController::instance.get())
         if (PlayerWeapons* w = gc->playerWeapons.get()) return w;
     if (GameManagerLevelMode* gm = GameManagerLevelMode::instance.get())

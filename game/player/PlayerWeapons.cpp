@@ -12,7 +12,10 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "game/mission/GameController.hpp"
 #include "game/mission/InputControl.hpp"
+#include "game/player/CameraControl.hpp"
 #include "game/player/FPSPlayer.hpp"
+#include "game/player/FPSRigidBodyWalker.hpp"
+#include "game/player/Ironsights.hpp"
 #include "game/player/WeaponBehavior.hpp"
 #include "game/shell/GameConfiguration.hpp"
 
@@ -95,6 +98,26 @@ WeaponBehavior* PlayerWeapons::weaponAt(int index) const {
 bool PlayerWeapons::owns(int index) const {
     WeaponBehavior* w = weaponAt(index);
     return w && w->haveWeapon;
+}
+
+FPSRigidBodyWalker* PlayerWeapons::walker() const {
+    FPSPlayer* p = player.get();
+    return p ? p->FPSWalkerComponent.get() : nullptr;
+}
+
+Ironsights* PlayerWeapons::sights() const {
+    FPSPlayer* p = player.get();
+    return p ? p->IronsightsComponent.get() : nullptr;
+}
+
+CameraControl* PlayerWeapons::cameraControl() const {
+    FPSPlayer* p = player.get();
+    return p ? p->CameraControlComponent.get() : nullptr;
+}
+
+bool PlayerWeapons::sprinting() const {
+    FPSRigidBodyWalker* body = walker();
+    return body && (body->sprintActive || body->proneMove);
 }
 
 float PlayerWeapons::now() const { return static_cast<float>(world().time().time()); }
@@ -200,7 +223,13 @@ bool PlayerWeapons::canSelect(int index, bool isOffhandThrow, bool endOffhandThr
     if (!target) return false;
     if (!target->haveWeapon && index != 0) return false;
     if (!target->cycleSelect && !isOffhandThrow) return false;
-    // needs FPSRigidBodyWalker.hideWeapon: a walker that lowers the gun refuses every switch
+    // A walker that lowers the gun refuses switches, except the way back from a quick
+    // throw and putting away a throwable that is empty.
+    if (FPSRigidBodyWalker* body = walker(); body && body->hideWeapon && !endOffhandThrow) {
+        WeaponBehavior* cur = currentWeaponBehavior();
+        const bool emptyThrowable = cur && !cur->doReload && !cur->nonReloadWeapon && cur->ammo <= 0;
+        if (!emptyThrowable) return false;
+    }
     if (!endOffhandThrow) {
         if (pullGrenadeState) return false;
         if (WeaponBehavior* cur = currentWeaponBehavior(); cur && cur->pullAnimState && !isOffhandThrow) return false;
@@ -221,7 +250,7 @@ void PlayerWeapons::abortReload(WeaponBehavior& w) {
         w.bulletsReloaded = 0;
     }
     w.reloading = false;
-    // needs Ironsights.reloading: the sights' reload flag is cleared with the weapon's
+    if (Ironsights* s = sights()) s->reloading = false;
 }
 
 eng::Sequence PlayerWeapons::SelectWeapon(int index, bool isOffhandThrow, bool endOffhandThrow) {
@@ -242,14 +271,13 @@ eng::Sequence PlayerWeapons::SelectWeapon(int index, bool isOffhandThrow, bool e
         playSwitchSound();
         WeaponBehavior* camSource = outgoing ? outgoing.get() : weaponAt(index);
         if (camSource) playAnim(camSource->cameraAnimator, "CamSwitch");
-        // needs FPSRigidBodyWalker.sprintActive/proneMove: "SprintBack" instead while sprinting
-        if (WeaponBehavior* out = outgoing.get()) playAnim(out->weaponAnimator, "Switch");
+        if (WeaponBehavior* out = outgoing.get()) playAnim(out->weaponAnimator, sprinting() ? "SprintBack" : "Switch");
     }
 
     const bool late = levelTime > 2;
     if (late) {
-        // needs Ironsights: the sights lower the weapon (-0.4, or -1.2 for vertical weapons
-        // and off-hand throws) during this wait
+        // The sights lower the weapon during the wait; a quick throw comes from further down.
+        if (Ironsights* s = sights()) s->lowerForSwitch(isOffhandThrow ? 1.2f : 0.4f);
         co_await eng::Wait(0.2);
     }
 
@@ -265,21 +293,22 @@ void PlayerWeapons::swapTo(int index, bool isOffhandThrow, bool late) {
     if (!next) return;  // removed during the wait
     next->setActive(true);
     currentWeapon = index;
-    // The vitals follow currentWeapon on their own.
-    // needs Ironsights, CameraControl: their current-weapon reference follows the swap
+    // The vitals, the sights and the camera controller read the weapon in hand from
+    // this inventory, so they follow currentWeapon on their own.
     if (WeaponBehavior* w = next->getComponent<WeaponBehavior>()) {
         w->isOffhandThrow = isOffhandThrow;
         if (isOffhandThrow) switchTime = now() - 0.5f;
         w->InitializeWeapon();
-        // needs Ironsights: the model starts 0.3 below its rest position and rises back
-        // needs FPSRigidBodyWalker.sprintActive: "SprintBack" instead while sprinting
-        playAnim(w->weaponAnimator, late ? "SwitchReverse" : "IdleForward");
+        if (Ironsights* s = sights()) s->raiseAfterSwitch(0.3f);
+        const char* anim = late ? "SwitchReverse" : "IdleForward";
+        if (FPSRigidBodyWalker* body = walker(); body && body->sprintActive) anim = "SprintBack";
+        playAnim(w->weaponAnimator, anim);
     }
     for (std::size_t i = 0; i < weaponOrder.size(); ++i) {
         eng::GameObject* go = weaponOrder[i].get();
         if (!go || go == next) continue;
         if (WeaponBehavior* w = go->getComponent<WeaponBehavior>()) w->isOffhandThrow = false;
-        // needs Ironsights: the sights park holstered weapons at the player, flagged as sprinting
+        // Holstered weapons are switched off, so nothing of them shows or runs.
         go->setActive(false);
     }
 }
@@ -345,15 +374,16 @@ void PlayerWeapons::selectNextGrenade() {
     startDisplayGrenadeSwitch();
 }
 
-// A quick throw whose grenade button is up again with nothing pulled or in flight
-// counts as over even when the grenade weapon never reported a throw (released
-// before the pull began, no grenades left): the player must not be left holding it.
+// A quick throw whose grenade button is up again with nothing in flight counts as over
+// even when the grenade weapon never reported a throw (released too early, no grenades
+// left): the player must not be left holding it. A pull still showing is released by
+// the weapon this same frame, and a release throw goes even while switching back.
 void PlayerWeapons::finishUnreportedThrow() {
     if (!pullGrenadeState || !offhandThrowActive || grenadeThrownState || switching) return;
     InputControl* in = input.get();
     if (!in || in->grenadeHold || currentWeapon != grenadeWeapon) return;
     WeaponBehavior* g = currentWeaponBehavior();
-    if (g && (g->pullAnimState || g->shooting || g->isSequenceRunning("FireOneShot"))) return;
+    if (g && (g->shooting || g->isSequenceRunning("FireOneShot"))) return;
     grenadeThrownState = true;
 }
 
@@ -434,16 +464,18 @@ void PlayerWeapons::Update() {
     if (!in) return;
     const auto& time = world().time();
     bool ready = time.timeSinceLevelLoad() > 2 && time.timeScale > 0 && !switching && !in->toggleCameraHold;
-    // needs FPSRigidBodyWalker.grounded/sprintActive/holdingObject: no switching while sprinting
-    // in the air or carrying an object
+    // No switching while running in the air or carrying an object.
+    if (FPSRigidBodyWalker* body = walker();
+        body && ((!body->grounded && body->sprintActive) || body->holdingObject))
+        ready = false;
     if (WeaponBehavior* w = currentWeaponBehavior(); w && w->shooting && fp && fp->hitPoints >= 1) ready = false;
     if (!ready) return;
 
     // Quick throw: hold the grenade button to pull, release to throw.
     if (in->grenadeHold && !pullGrenadeState) {
-        // needs CameraControl.rotating: no quick throw while the camera turns
+        CameraControl* cam = cameraControl();
         WeaponBehavior* gren = GrenadeWeaponBehaviorComponent.get();
-        if (gren && gren->haveWeapon && weaponAt(grenadeWeapon) == gren) {
+        if (gren && gren->haveWeapon && weaponAt(grenadeWeapon) == gren && !(cam && cam->rotating)) {
             if (WeaponBehavior* cur = currentWeaponBehavior()) cur->CancelWeaponPull(false);
             prevWepToGrenIndex = currentWeapon;
             offhandThrowActive = true;

@@ -16,9 +16,12 @@ class AudioSource;
 
 namespace sf {
 
+class CameraControl;
 class FPSPlayer;
+class FPSRigidBodyWalker;
 class GameController;
 class InputControl;
+class Ironsights;
 class WeaponBehavior;
 
 class PlayerWeapons : public eng::Component {
@@ -98,6 +101,10 @@ public:
 private:
     friend class WeaponPickup;
     void findCompanions();
+    FPSRigidBodyWalker* walker() const;
+    Ironsights* sights() const;
+    CameraControl* cameraControl() const;
+    bool sprinting() const;
     float now() const;
     void setGrenade(int grenadeIndex);
     void abortReload(WeaponBehavior& w);

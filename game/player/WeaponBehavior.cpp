@@ -21,9 +21,18 @@
 #include "game/mission/GameManagerLevelMode.hpp"
 #include "game/mission/InputControl.hpp"
 #include "game/mission/UIController.hpp"
+#include "game/enemies/AI.hpp"
 #include "game/player/AppleFall.hpp"
+#include "game/player/BreakableObject.hpp"
+#include "game/player/CameraControl.hpp"
+#include "game/player/CharacterDamage.hpp"
 #include "game/player/FPSPlayer.hpp"
+#include "game/player/FPSRigidBodyWalker.hpp"
+#include "game/player/Ironsights.hpp"
+#include "game/player/LocationDamage.hpp"
 #include "game/player/PlayerWeapons.hpp"
+#include "game/player/SmoothMouseLook.hpp"
+#include "game/player/WeaponEffects.hpp"
 #include "game/shell/GameConfiguration.hpp"
 
 namespace sf {
@@ -215,6 +224,8 @@ ENG_REGISTER_COMPONENT(WeaponBehavior) {
     t.field("shellRotateSide", &WeaponBehavior::shellRotateSide);
     t.field("shellDuration", &WeaponBehavior::shellDuration);
     t.field("tracerDuration", &WeaponBehavior::tracerDuration);
+    t.field("tracerDist", &WeaponBehavior::tracerDist);
+    t.field("tracerDistSwim", &WeaponBehavior::tracerDistSwim);
     t.op("InitWeaponAttributes", &WeaponBehavior::InitWeaponAttributes);
     t.op("InitializeWeapon", &WeaponBehavior::InitializeWeapon);
     t.op("Fire", &WeaponBehavior::Fire);
@@ -247,6 +258,46 @@ bool WeaponBehavior::shellCycleOver() const { return reloadEndTime + reloadTime 
 bool WeaponBehavior::isSwitching() const {
     auto* inv = PlayerWeaponsComponent.get();
     return inv && inv->switching;
+}
+
+FPSRigidBodyWalker* WeaponBehavior::walker() const {
+    auto* p = FPSPlayerComponent.get();
+    return p ? p->FPSWalkerComponent.get() : nullptr;
+}
+
+CameraControl* WeaponBehavior::cameraControl() const {
+    auto* p = FPSPlayerComponent.get();
+    return p ? p->CameraControlComponent.get() : nullptr;
+}
+
+SmoothMouseLook* WeaponBehavior::mouseLook() const {
+    auto* p = FPSPlayerComponent.get();
+    return p ? p->MouseLookComponent.get() : nullptr;
+}
+
+WeaponEffects* WeaponBehavior::effects() const {
+    auto* p = FPSPlayerComponent.get();
+    return p ? p->WeaponEffectsComponent.get() : nullptr;
+}
+
+Ironsights* WeaponBehavior::sights() const {
+    auto* p = FPSPlayerComponent.get();
+    return p ? p->IronsightsComponent.get() : nullptr;
+}
+
+bool WeaponBehavior::thirdPerson() const {
+    auto* cam = cameraControl();
+    return cam && cam->thirdPersonActive;
+}
+
+bool WeaponBehavior::deadZoneAiming() const {
+    auto* look = mouseLook();
+    return look && look->dzAiming;
+}
+
+void WeaponBehavior::setReloading(bool on) {
+    reloading = on;
+    if (auto* s = sights()) s->reloading = on;
 }
 
 bool WeaponBehavior::isZoomed() const {
@@ -407,15 +458,20 @@ void WeaponBehavior::Update() {
 
     publishAmmo();
 
-    if (!doReload && !nonReloadWeapon && ammo <= 0) {
-        // needs FPSRigidBodyWalker.hideWeapon (an empty throwable is put away)
-    }
+    // An empty throwable is put away.
+    if (!doReload && !nonReloadWeapon && ammo <= 0)
+        if (auto* w = walker()) w->hideWeapon = true;
 
     bool fireHeld = false;
-    if (auto* in = InputComponent.get()) fireHeld = in->fireHold;
+    bool triggerHeld = false;
+    if (auto* in = InputComponent.get()) {
+        fireHeld = in->fireHold;
+        // A quick throw is pulled and released with the grenade button.
+        triggerHeld = isOffhandThrow ? in->grenadeHold : in->fireHold;
+    }
     updateReloadInput(fireHeld);
-    updateFireInput(fireHeld);
-    fireWasHeld_ = fireHeld;
+    updateFireInput(triggerHeld);
+    fireWasHeld_ = triggerHeld;
 
     if (t - shootStartTime > 0.2f) shooting = false;
     fadeMuzzleLight();
@@ -430,12 +486,17 @@ void WeaponBehavior::updateReloadInput(bool fireHeld) {
             beginReload();
         }
     }
-    // needs FPSRigidBodyWalker.sprintReload (reloading while sprinting with canShoot off)
-    // needs FPSRigidBodyWalker.hideWeapon (no reload of a hidden weapon)
-    if (bulletsLeft <= 0 && t - shootStartTime > fireRate && canShoot && doReload && ammo >= 1 && !reloading &&
-        !isSwitching() && isReady()) {
+    auto* body = walker();
+    const bool hidden = body && body->hideWeapon;
+    const bool mayShoot = canShoot || (body && body->sprintReload);
+    if (bulletsLeft <= 0 && t - shootStartTime > fireRate && mayShoot && doReload && ammo >= 1 && !reloading &&
+        !isSwitching() && !hidden && isReady()) {
         sprintReloadState = false;
         beginReload();
+    }
+    if (reloading && hidden) {
+        CancelReload();
+        return;
     }
     // A shell-by-shell reload gives way to the trigger once a couple of shells are in.
     if (reloading && !isMagazineReload() && fireHeld && bulletsReloaded >= 2 * bulletsToReload && shellCycleOver())
@@ -487,6 +548,7 @@ void WeaponBehavior::updateFireInput(bool fireHeld) {
         semiState = false;
         burstHold = false;
         bulletsJustFired = 0;
+        underwaterClickPlayed_ = false;
     }
 }
 
@@ -532,8 +594,18 @@ void WeaponBehavior::Fire() {
         if (doReload ? bulletsLeft <= 0 : ammo < 1) return;
     }
     if (semiAuto && semiState) return;
-    // needs CameraControl.rotating (no shots while the camera turns) and thirdPersonActive/disableFiring
-    // needs FPSRigidBodyWalker.holdingBreath (under water: noammoSnd once and no shot)
+    if (auto* cam = cameraControl()) {
+        if (cam->rotating) return;
+        if (cam->thirdPersonActive && cam->disableFiring) return;
+    }
+    auto* body = walker();
+    if (body && body->holdingBreath && !(fireableUnderwater && !body->lowerGunForSwim)) {
+        if (!underwaterClickPlayed_) {
+            playOneShot(noammoSnd, 1.0f, 1.0f);
+            underwaterClickPlayed_ = true;
+        }
+        return;
+    }
 
     if (reloading) {
         if (isMagazineReload()) return;
@@ -542,7 +614,7 @@ void WeaponBehavior::Fire() {
 
     const bool releaseOrMelee = doReleaseFire || melee;
     if (!releaseOrMelee && (!canShoot || isSwitching())) return;
-    if (!releaseOrMelee && recoveryTime + recoveryTimeAmt > t) return;
+    if (!releaseOrMelee && !thirdPerson() && recoveryTime + recoveryTimeAmt > t) return;
     if (!isReady()) return;
 
     const double clock = shotClock();
@@ -578,7 +650,7 @@ void WeaponBehavior::Fire() {
     stopSequence("FireOneShot");
     startSequence("FireOneShot", FireOneShot());
     stopSequence("Reload");
-    reloading = false;
+    setReloading(false);
     reloadState = false;
     if (!melee) {
         ++bulletsJustFired;
@@ -586,7 +658,7 @@ void WeaponBehavior::Fire() {
         if (spawnShell) startSequence("SpawnShell", SpawnShell());
     }
 
-    // needs FPSRigidBodyWalker.holdingObject (no shot bookkeeping while carrying)
+    if (body && body->holdingObject) return;
     shootStartTime = t;
     shooting = true;
     doReleaseFire = false;
@@ -598,7 +670,8 @@ void WeaponBehavior::StartFireOneShot() {
 }
 
 eng::Sequence WeaponBehavior::FireOneShot() {
-    // needs FPSRigidBodyWalker.sprintActive (a melee swing from a sprint waits 0.15 s first)
+    if (isMelee())
+        if (auto* body = walker(); body && body->sprintActive) co_await eng::Wait(0.15);
     hitCount = 0;
     lastShotHits.clear();
 
@@ -608,8 +681,7 @@ eng::Sequence WeaponBehavior::FireOneShot() {
         playAnim(cameraAnimator, swingSide ? "CamMeleeSwingLeft" : "CamMeleeSwingRight");
         playAnim(weaponAnimator, quick ? "Melee" : (swingSide ? "MeleeSwingLeft" : "MeleeSwingRight"));
         playAnim(bodyAnimator, quick ? "OffhandMelee" : (swingSide ? "SwingLeft" : "SwingRight"));
-        // needs CameraControl.thirdPersonActive (third person waits tpMeleeSwingDelay)
-        const float swingWait = quick ? offhandMeleeDelay : meleeSwingDelay;
+        const float swingWait = quick ? offhandMeleeDelay : (thirdPerson() ? tpMeleeSwingDelay : meleeSwingDelay);
         if (swingWait > 0) co_await eng::Wait(swingWait);
     } else {
         if (useWeaponKick) WeaponKick();
@@ -634,22 +706,27 @@ eng::Sequence WeaponBehavior::FireOneShot() {
         castPellet(direction);
         if (useTracers && !isMelee()) startSequence("EmitTracers", EmitTracers(direction));
     }
+    // A quick throw is over once its grenade is out: the inventory goes back to the
+    // weapon held before it.
+    if (isOffhandThrow)
+        if (auto* inv = PlayerWeaponsComponent.get()) inv->grenadeThrownState = true;
 }
 
 void WeaponBehavior::castPellet(eng::Vec3 direction) {
     eng::Transform& cam = cameraTransform();
     eng::RaycastHit hit;
     bool got = false;
-    // needs SmoothMouseLook.dzAiming (dead-zone aiming casts along weaponLookDirection + direction)
     if (isMelee()) {
         const bool quick = meleeActive && meleeSwingDelay <= 0;
         float length = quick ? offhandMeleeRange : range;
-        // needs FPSRigidBodyWalker.playerHeightMod (half of it lengthens the swing)
+        if (auto* body = walker()) length += body->playerHeightMod * 0.5f;
         got = eng::Physics::SphereCast(world(), cam.position(), kPlayerCapsuleRadius * 0.3f, direction, hit, length,
                                        bulletMask, eng::Physics::Q::Ignore);
     } else {
         rangeAmt = range;
-        got = eng::Physics::Raycast(world(), cam.position(), direction, hit, rangeAmt, bulletMask);
+        // Dead-zone aiming shoots where the weapon points, not where the view looks.
+        eng::Vec3 along = !thirdPerson() && deadZoneAiming() ? weaponLookDirection + direction : direction;
+        got = eng::Physics::Raycast(world(), cam.position(), along, hit, rangeAmt, bulletMask);
     }
     if (!got) return;
     HitObject(hit, weaponLookDirection + direction, false);
@@ -700,9 +777,13 @@ eng::Vec3 WeaponBehavior::SprayDirection() {
     const bool selectableSemi = fireModeSelectable && semiAuto;
     if (isZoomed() && !isMelee()) spread /= selectableSemi ? 5.0f : 3.0f;
     else if (!isZoomed() && selectableSemi) spread *= 0.5f;
-    // The walker's crouch follows the crouch button.
-    // needs FPSRigidBodyWalker.crouched
-    if (auto* in = InputComponent.get(); in && in->crouchHold) spread *= 0.75f;
+    // The walker's crouch; a weapon without a walker takes the crouch button.
+    bool crouched = false;
+    if (auto* body = walker())
+        crouched = body->crouched;
+    else if (auto* in = InputComponent.get())
+        crouched = in->crouchHold;
+    if (crouched) spread *= 0.75f;
     shotSpreadAmt = spread;
 
     float factor = 1.0f;
@@ -714,8 +795,9 @@ eng::Vec3 WeaponBehavior::SprayDirection() {
     auto& rnd = world().random();
     float x = shotSpreadAmt * (1.0f - 2.0f * rnd.value()) * factor;
     float y = shotSpreadAmt * (1.0f - 2.0f * rnd.value()) * factor;
-    // needs CameraControl.thirdPersonActive (third person spreads around the camera)
-    return transform().transformDirection(eng::Vec3{x, y, 1.0f});
+    // The third-person view spreads around the camera's aim.
+    const eng::Transform& frame = thirdPerson() ? cameraTransform() : transform();
+    return frame.transformDirection(eng::Vec3{x, y, 1.0f});
 }
 
 void WeaponBehavior::HitObject(const eng::RaycastHit& hit, eng::Vec3 directionArg, bool isSecondCast) {
@@ -742,15 +824,30 @@ void WeaponBehavior::HitObject(const eng::RaycastHit& hit, eng::Vec3 directionAr
 
     auto* player = FPSPlayerComponent.get();
     switch (go->layer()) {
-        case kLayerCharacters:
-            // Both receivers, each only while its character's brain is switched on; each
-            // that takes the hit sets rec.delivered and calls player->UpdateHitTime().
-            // needs CharacterDamage.ApplyDamage(damageAmt, directionArg, camera position, weapon transform, true, false, null, 0)
-            // needs LocationDamage.ApplyDamage(damageAmt, directionArg, camera position, weapon transform, true, false)
+        case kLayerCharacters: {
+            // Both receivers, each only while its character's brain is switched on. The
+            // player object is the attacker the soldier turns to.
+            eng::Vec3 from = cameraTransform().position();
+            eng::GameObject* attacker = playerObj ? playerObj.get() : &gameObject();
+            auto brainOn = [](const eng::Ref<AI>& ai) { return ai && ai->isActiveAndEnabled(); };
+            if (auto* body = go->getComponent<CharacterDamage>(); body && brainOn(body->AIComponent)) {
+                body->ApplyDamage(damageAmt, directionArg, from, attacker, true, false, nullptr, 0.0f);
+                rec.delivered = true;
+                if (player) player->UpdateHitTime();
+            }
+            if (auto* part = go->getComponent<LocationDamage>(); part && brainOn(part->AIComponent)) {
+                part->ApplyDamage(damageAmt, directionArg, from, attacker, true, false);
+                rec.delivered = true;
+                if (player) player->UpdateHitTime();
+            }
             break;
+        }
         case kLayerBreakable:
-            rec.delivered = deliverByName(*go, {"BreakableObject"}, true);
-            if (rec.delivered && player) player->UpdateHitTime();
+            if (auto* prop = go->getComponent<BreakableObject>()) {
+                prop->ApplyDamage(damageAmt);
+                rec.delivered = true;
+                if (player) player->UpdateHitTime();
+            }
             break;
         case kLayerWorld: {
             if (auto* apple = go->getComponent<AppleFall>()) {
@@ -758,7 +855,16 @@ void WeaponBehavior::HitObject(const eng::RaycastHit& hit, eng::Vec3 directionAr
                 rec.delivered = true;
                 if (player) player->UpdateHitmarker();
             }
-            if (deliverByName(*go, {"BreakableObject", "ExplosiveObject", "MineExplosion"}, true)) {
+            // The first receiver found takes it: a breakable prop, else an explosive.
+            bool took = false;
+            if (auto* prop = go->getComponent<BreakableObject>()) {
+                prop->ApplyDamage(damageAmt);
+                took = true;
+            } else {
+                // needs ExplosiveObject, MineExplosion: reached by name until they exist
+                took = deliverByName(*go, {"ExplosiveObject", "MineExplosion"}, true);
+            }
+            if (took) {
                 rec.delivered = true;
                 if (player) player->UpdateHitTime();
             }
@@ -770,28 +876,33 @@ void WeaponBehavior::HitObject(const eng::RaycastHit& hit, eng::Vec3 directionAr
 
     if (!isSecondCast) {
         rec.impactPoint = hit.point;
+        auto* fx = effects();
+        const bool melee = isMelee();
         if (rec.flesh) {
             if (hitCount < kMaxFleshImpacts) {
                 ++hitCount;
                 rec.impactDrawn = true;
                 // Pulled towards the shooter so the blood is not buried in the body.
                 rec.impactPoint = hit.point - cameraTransform().forward() * 0.2f;
-                // needs WeaponEffects.ImpactEffects at hit.point - camera forward * 0.2
+                if (fx) fx->ImpactEffects(hit.collider, rec.impactPoint, false, melee, hit.normal);
             }
         } else {
             rec.impactDrawn = true;
-            // needs WeaponEffects.ImpactEffects(hit collider, hit.point, false, melee, hit.normal)
-            // needs WeaponEffects.BulletMarks(hit, melee) unless the collider is a trigger
+            if (fx) {
+                fx->ImpactEffects(hit.collider, hit.point, false, melee, hit.normal);
+                if (!(hit.collider && hit.collider->isTrigger)) fx->BulletMarks(hit, melee);
+            }
         }
     }
     lastShotHits.push_back(rec);
 }
 
 void WeaponBehavior::WeaponKick() {
-    // needs CameraControl.thirdPersonActive (no kick in third person)
-    // needs FPSRigidBodyWalker.prone
+    if (thirdPerson()) return;  // the kick is a first-person effect
+    auto* body = walker();
+    const bool prone = body && body->prone;
     float up = kickUp, side = kickSide, roll = kickRoll;
-    if (!(isZoomed() && !isMelee())) {
+    if (!((isZoomed() || prone) && !isMelee())) {
         roll = kickRoll * 0.5f;
         bool crouchMoving = false;
         if (auto* in = InputComponent.get()) crouchMoving = in->crouchHold && in->moveInput.length() > 0.01f;
@@ -802,9 +913,11 @@ void WeaponBehavior::WeaponKick() {
     auto& rnd = world().random();
     float sideKick = rnd.range(-2.0f * side, 2.0f * side);
     float upKick = rnd.range(1.5f * up, 2.0f * up);
-    // needs SmoothMouseLook.dzAiming (no roll while dead-zone aiming)
-    float rollKick = rnd.range(0.5f, 1.0f) * roll * 1.5f * (rnd.value() < 0.5f ? -1.0f : 1.0f);
-    rollKick = eng::mathf::clamp(rollKick, -roll, roll);
+    float rollKick = 0.0f;
+    if (!deadZoneAiming()) {
+        rollKick = rnd.range(0.5f, 1.0f) * roll * 1.5f * (rnd.value() < 0.5f ? -1.0f : 1.0f);
+        rollKick = eng::mathf::clamp(rollKick, -roll, roll);
+    }
     kickRollAmt = rollKick;
 
     if (auto* cam = cameraObj.get()) {
@@ -813,14 +926,28 @@ void WeaponBehavior::WeaponKick() {
         eng::Quat target = eng::Quat::euler(e.x - upKick, e.y - sideKick, e.z - rollKick);
         tr.setLocalRotation(eng::Quat::slerp(tr.localRotation(), target, 0.1f));
     }
-    // needs SmoothMouseLook.recoilX/recoilY (view climb with useViewClimb)
+    // View climb: the look control's recoil offsets grow with the kick.
+    auto* look = mouseLook();
+    if (useViewClimb && look && !look->dzAiming) {
+        float factor = prone ? 0.5f : 1.2f;
+        if (useRecoilIncrease && bulletsJustFired > shotsBeforeRecoil && viewKickIncrease != 0)
+            factor = std::pow(static_cast<float>(bulletsJustFired + 1 - shotsBeforeRecoil), 1.2f / viewKickIncrease);
+        look->recoilY += upKick * 0.125f * viewClimbUp * factor / 6.0f;
+        look->recoilX += sideKick * 0.125f * viewClimbSide * factor / 6.0f;
+    }
 }
 
 // ---- reloading -------------------------------------------------------------------
 
 bool WeaponBehavior::reloadRefused() const {
-    // needs FPSRigidBodyWalker.hideWeapon / sprintActive / sprintReload (no reload while sprinting hard)
     if (meleeActive && meleeSwingDelay <= 0) return true;
+    if (auto* body = walker()) {
+        if (body->hideWeapon) return true;
+        // No reload while running hard, unless the run was called off or the walker allows it.
+        auto* in = InputComponent.get();
+        const bool hardInput = in && (std::fabs(in->moveX) > 0.75f || std::fabs(in->moveY) > 0.75f);
+        if (body->sprintActive && hardInput && !body->cancelSprint && !body->sprintReload) return true;
+    }
     if (world().time().timeSinceLevelLoad() < kLevelSettleTime) return true;
     return ammo < 1;
 }
@@ -849,7 +976,7 @@ void WeaponBehavior::completeMagazine() {
         bulletsLeft += ammo;
         ammo = 0;
     }
-    reloading = false;
+    setReloading(false);
     reloadState = false;
 }
 
@@ -863,7 +990,7 @@ void WeaponBehavior::CancelReload() {
     const float t = now();
     const bool finishMagazine = isMagazineReload() && !sprintReloadState && t - reloadStartTime > reloadTime * 0.5f;
     stopSequence("Reload");
-    reloading = false;
+    setReloading(false);
     reloadState = false;
     if (finishMagazine) {
         completeMagazine();
@@ -877,7 +1004,7 @@ void WeaponBehavior::CancelReload() {
 eng::Sequence WeaponBehavior::Reload() {
     if (reloadRefused()) co_return;
     if (auto* p = FPSPlayerComponent.get()) p->zoomed = false;
-    reloading = true;
+    setReloading(true);
     reloadState = true;
     reloadStartTime = now();
     burstState = false;
@@ -922,7 +1049,7 @@ eng::Sequence WeaponBehavior::Reload() {
             playAnim(bodyAnimator, "ReloadLast");
             if (gunType == GunName::shotgun) playAnim(shotgunBodyAnimator, "Pump");
             reloadLastStartTime = t;
-            reloading = false;
+            setReloading(false);
         }
         reloadEndTime = t;
         // The last shell clears the sights' flag but the cycle still runs out.
@@ -931,7 +1058,7 @@ eng::Sequence WeaponBehavior::Reload() {
             break;
         }
     }
-    reloading = false;
+    setReloading(false);
     reloadState = false;
     bulletsReloaded = 0;
 }
@@ -948,14 +1075,15 @@ void WeaponBehavior::CancelWeaponPull(bool neutralAnim) {
 eng::Sequence WeaponBehavior::MuzzFlash() {
     auto* flash = muzzleFlash.get();
     if (!flash) co_return;
-    // needs CameraControl.thirdPersonActive (the light only lights up in first person)
-    if (auto* light = muzzleLightObj.get()) {
+    if (auto* light = muzzleLightObj.get(); light && !thirdPerson()) {
         light->setEnabled(true);
         light->intensity = kMuzzleLightIntensity;
     }
-    // needs FPSRigidBodyWalker.holdingBreath (PlayerWeapons.waterMuzzleFlashColor under water)
+    auto* body = walker();
+    auto* inv = PlayerWeaponsComponent.get();
+    const bool underWater = body && body->holdingBreath && inv;
     if (auto* smoke = muzzleSmokeParticles.get(); smoke && useMuzzleSmoke) {
-        eng::Color c = muzzleSmokeColor;
+        eng::Color c = underWater ? inv->waterMuzzleFlashColor : muzzleSmokeColor;
         c.a = muzzleSmokeAlpha;
         smoke->startColor = c;
         smoke->Emit(1);
@@ -998,7 +1126,7 @@ eng::Sequence WeaponBehavior::SpawnShell() {
 
 eng::Sequence WeaponBehavior::EmitTracers(eng::Vec3 direction) {
     ++tracersEmitted;
-    // needs WeaponEffects.BulletTracers(direction, origin, tracerDist, tracerDistSwim, true)
+    if (auto* fx = effects()) fx->BulletTracers(direction, origin_, tracerDist, tracerDistSwim, true);
     auto* pool = effectsPool.get();
     if (!pool || tracerPoolIndex < 0) co_return;
     eng::GameObject* tracer = pool->spawn(tracerPoolIndex, origin_, eng::Quat::lookRotation(direction));

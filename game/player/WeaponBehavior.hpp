@@ -27,9 +27,14 @@ class Text;
 
 namespace sf {
 
+class CameraControl;
 class FPSPlayer;
+class FPSRigidBodyWalker;
 class InputControl;
+class Ironsights;
 class PlayerWeapons;
+class SmoothMouseLook;
+class WeaponEffects;
 
 // What one ray of the last shot hit; kept so effects, receivers and tests can see it.
 struct WeaponHit {
@@ -258,6 +263,8 @@ public:
     float shellRotateSide = 0.25f;
     float shellDuration = 0.5f;
     float tracerDuration = 0.1f;
+    float tracerDist = 2.0f;      // tracer particles start this far along the shot
+    float tracerDistSwim = 1.0f;  // the same under water
 
     // What the last shot's rays hit, in cast order (cleared at each shot).
     std::vector<WeaponHit> lastShotHits;
@@ -317,11 +324,22 @@ private:
     void castPellet(eng::Vec3 direction);
     void launchProjectile(eng::Vec3 direction);
     bool deliverByName(eng::GameObject& go, std::initializer_list<const char*> types, bool firstOnly);
+    // The player's companions, reached through the vitals (null when absent).
+    FPSRigidBodyWalker* walker() const;
+    CameraControl* cameraControl() const;
+    SmoothMouseLook* mouseLook() const;
+    WeaponEffects* effects() const;
+    Ironsights* sights() const;
+    bool thirdPerson() const;
+    bool deadZoneAiming() const;
+    // The weapon's reload flag and the sights' copy of it change together.
+    void setReloading(bool on);
 
     bool useAudioClock_ = false;
     bool altSource_ = false;
     bool fireWasHeld_ = false;
     bool barrelSmoking_ = false;
+    bool underwaterClickPlayed_ = false;  // the dry click under water plays once per press
     eng::Vec3 origin_{};
 };
 

@@ -28,6 +28,8 @@
 #include "game/mission/LevelControllerLevelMode.hpp"
 #include "game/mission/MobleInputController.hpp"
 #include "game/player/FPSPlayer.hpp"
+#include "game/player/FPSRigidBodyWalker.hpp"
+#include "game/player/SmoothMouseLook.hpp"
 #include "game/shell/Globals.hpp"
 
 namespace {
@@ -350,6 +352,45 @@ TEST_F(InputControlRailTest, WalksToTheRailPointSprintingThenStopsAndDisablesThe
     EXPECT_TRUE(agent->enabled());
     world->step(kFrame);
     EXPECT_TRUE(rec.sprintHold);
+}
+
+TEST_F(InputControlRailTest, TheWalkRunsTheBodyAndTurnsTheView) {
+    makeFloor();
+    world->beginLoad();
+    player = &world->createObject("Player");
+    vitals = &player->addComponent<sf::FPSPlayer>();
+    agent = &player->addComponent<eng::NavMeshAgent>();
+    auto& body = player->addComponent<sf::FPSRigidBodyWalker>();  // no physics body: it only keeps its flags
+    input = &player->addComponent<sf::InputControl>();
+    auto& camera = world->createObject("Camera", player);
+    camera.setTag("fpsCamera");
+    auto& look = camera.addComponent<sf::SmoothMouseLook>();
+    world->endLoad(false);
+    eng::Prefs::instance().setString("isManualShoot", "YES");
+    world->step(kFrame);
+    EXPECT_EQ(input->ref_FPSRigidBody.get(), player);
+    EXPECT_EQ(input->smoothMouseLook.get(), &camera);
+    EXPECT_EQ(input->walker(), &body);
+    EXPECT_EQ(input->lookControl(), &look);
+    EXPECT_FALSE(look.canMouseLook);
+
+    auto& point = world->createObject("Point");
+    point.transform().setPosition({4, 0, 8});
+    input->MoveToNextPos(&point);
+    bool fedTheView = false;
+    for (int i = 0; i < 60 * 10 && input->changePoint; ++i) {
+        world->step(kFrame);
+        if (!input->changePoint) break;
+        EXPECT_TRUE(body.sprintActive);
+        EXPECT_TRUE(look.canMouseLook);
+        // The look control gets the walk's local velocity, ten times over, as its pointer delta.
+        EXPECT_NEAR(look.pointerX, input->moveX, 1e-4f);
+        EXPECT_NEAR(look.pointerY, input->moveY, 1e-4f);
+        fedTheView = fedTheView || std::fabs(look.pointerY) > 0.1f;
+    }
+    EXPECT_TRUE(fedTheView);
+    EXPECT_FALSE(input->changePoint);
+    EXPECT_FALSE(body.sprintActive);
 }
 
 TEST_F(InputControlRailTest, APointWithoutAnAgentEndsTheWalkAtOnce) {

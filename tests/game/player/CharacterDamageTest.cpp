@@ -11,12 +11,15 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/settings/Prefs.hpp"
+#include "engine/render/ParticleSystem.hpp"
 #include "game/enemies/AI.hpp"
 #include "game/mission/GameController.hpp"
+#include "game/mission/InputControl.hpp"
 #include "game/mission/LevelController.hpp"
 #include "game/mission/UIController.hpp"
 #include "game/player/BreakableObject.hpp"
 #include "game/player/CharacterDamage.hpp"
+#include "game/player/FPSPlayer.hpp"
 #include "game/player/KelObjectPool.hpp"
 #include "game/player/LocationDamage.hpp"
 #include "game/player/PlayerWeapons.hpp"
@@ -222,6 +225,137 @@ TEST_F(WeaponEffectsTest, MarksOnlyOnMarkableSurfaces) {
     EXPECT_NE(fx.BulletMarks(hit, false), nullptr);
     hit.gameObject = &flesh;
     EXPECT_EQ(fx.BulletMarks(hit, false), nullptr);
+}
+
+// ---- what a player shot meets ----
+
+// The player's gun at the origin looking down +z. Its vitals and input record sit on
+// an object that never wakes, so only the gun acts; one press fires one shot.
+class PlayerShotTest : public CharacterDamageTest {
+protected:
+    void SetUp() override {
+        CharacterDamageTest::SetUp();
+        rig = &world->createObject("PlayerRig");
+        rig->setActive(false);
+        input = &rig->addComponent<sf::InputControl>();
+        vitals = &rig->addComponent<sf::FPSPlayer>();
+        auto& camera = world->createObject("Camera");
+        auto& holder = world->createObject("Holder", &camera);
+        gun = &world->createObject("Pistol", &holder).addComponent<sf::WeaponBehavior>();
+        gun->InputComponent = input;
+        gun->FPSPlayerComponent = vitals;
+        gun->playerObj = rig;
+        gun->cameraObj = &camera;
+        gun->bulletMask = 1u << 13 | 1u << 1 | 1u << 0;
+        gun->weaponNumber = 3;
+        gun->semiAuto = true;
+        gun->shotSpread = 0;
+        gun->useWeaponKick = false;
+        gun->useTracers = false;
+        gun->readyTimeAmt = 0;
+        gun->bulletsLeft = 30;
+    }
+    // One press after the fire clock has run out; the story controller's briefing
+    // freeze is lifted as its start button would.
+    void shoot() {
+        world->time().timeScale = 1.0f;
+        for (int i = 0; i < 12; ++i) world->step(kFrame);
+        input->fireHold = true;
+        world->step(kFrame);
+        input->fireHold = false;
+        for (int i = 0; i < 12; ++i) world->step(kFrame);
+    }
+    eng::GameObject& wall(const std::string& name, float z, int layer, const std::string& tag = "Untagged") {
+        auto& go = world->createObject(name);
+        go.transform().setPosition({0, 0, z});
+        go.setLayer(layer);
+        go.setTag(tag);
+        go.addComponent<eng::BoxCollider>().size = {4, 4, 1};
+        return go;
+    }
+
+    eng::GameObject* rig = nullptr;
+    sf::InputControl* input = nullptr;
+    sf::FPSPlayer* vitals = nullptr;
+    sf::WeaponBehavior* gun = nullptr;
+};
+
+TEST_F(PlayerShotTest, ABodyPartShotHurtsTheSoldierByThePartsMultiplierAndTheKillIsReportedOnce) {
+    mission();
+    eng::Ref<sf::CharacterDamage> cd = &soldier("sniperEnemy");  // a counted enemy
+    auto& chest = world->createObject("Chest", &cd->gameObject());
+    chest.transform().setPosition({0, 0, 10});
+    chest.setLayer(13);
+    chest.addComponent<eng::BoxCollider>().size = {2, 2, 1};
+    auto& part = chest.addComponent<sf::LocationDamage>();
+    part.AIComponent = ai;
+    part.damageMultiplier = 2.5f;
+    world->step(kFrame);
+
+    shoot();
+    EXPECT_FLOAT_EQ(cd->hitPoints, 75.0f);
+    ASSERT_EQ(gun->lastShotHits.size(), 1u);
+    EXPECT_TRUE(gun->lastShotHits[0].delivered);
+    EXPECT_GT(vitals->hitTime, 0.0f) << "the hit marker is due";
+
+    // A soldier whose brain is switched off takes no hits.
+    ai->setEnabled(false);
+    shoot();
+    EXPECT_FLOAT_EQ(cd->hitPoints, 75.0f);
+    ai->setEnabled(true);
+
+    gun->damage = 40;  // 100 through the part
+    shoot();
+    EXPECT_FALSE(cd) << "the dead soldier is removed";
+    EXPECT_EQ(level->enemiesKilled, 1);
+    shoot();
+    EXPECT_EQ(level->enemiesKilled, 1);
+}
+
+TEST_F(PlayerShotTest, ShotsDamageBreakablePropsOnBothPropLayers) {
+    for (int layer : {1, 0}) {
+        auto& crate = wall("Crate", 6, layer);
+        auto& prop = crate.addComponent<sf::BreakableObject>();
+        world->step(kFrame);
+        shoot();
+        EXPECT_FLOAT_EQ(prop.hitPoints, 140.0f) << "layer " << layer;
+        world->destroy(&crate);
+        world->step(kFrame);
+    }
+}
+
+TEST_F(PlayerShotTest, ImpactsAndBulletMarksAreAskedOfTheEffects) {
+    auto& markTemplate = world->createObject("Mark");
+    markTemplate.setActive(false);
+    auto& poolObj = world->createObject("Pool");
+    poolObj.setActive(false);
+    auto& pool = poolObj.addComponent<sf::KelObjectPool>();
+    pool.pools.push_back({&markTemplate, 2});
+    poolObj.setActive(true);
+    auto& fx = world->createObject("Effects").addComponent<sf::WeaponEffects>();
+    fx.metalMarksID = 0;
+    fx.metalImpactSounds = {"metal1"};
+    auto& metalFx = world->createObject("MetalImpact");
+    metalFx.addComponent<eng::ParticleSystem>();
+    fx.metalImpact = &metalFx;
+    auto& fleshFx = world->createObject("FleshImpact");
+    fx.fleshImpact = &fleshFx;
+    vitals->WeaponEffectsComponent = &fx;
+
+    auto& plate = wall("Plate", 10, 0, "Metal");
+    world->step(kFrame);
+    shoot();
+    EXPECT_NEAR(metalFx.transform().position().z, 9.5f, 1e-3f);
+    EXPECT_EQ(fx.hitSound, "metal1");
+    EXPECT_EQ(pool.activeCount(0), 1) << "one mark on the plate";
+
+    // Flesh: the impact is pulled back towards the shooter and leaves no mark.
+    plate.transform().setPosition({50, 0, 10});  // out of the way; its mark goes with it
+    wall("Body", 10, 0, "Flesh");
+    world->step(kFrame);
+    shoot();
+    EXPECT_NEAR(fleshFx.transform().position().z, 9.3f, 1e-3f);
+    EXPECT_EQ(pool.activeCount(0), 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,12 +22,19 @@
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/enemies/AI.hpp"
 #include "game/integration/IntegrationManager.hpp"
 #include "game/mission/GameController.hpp"
 #include "game/mission/GameManagerLevelMode.hpp"
 #include "game/mission/InputControl.hpp"
 #include "game/mission/UIController.hpp"
+#include "game/player/CameraControl.hpp"
+#include "game/player/CharacterDamage.hpp"
 #include "game/player/FPSPlayer.hpp"
+#include "game/player/FPSRigidBodyWalker.hpp"
+#include "game/player/Ironsights.hpp"
+#include "game/player/LocationDamage.hpp"
+#include "game/player/SmoothMouseLook.hpp"
 #include "game/player/WeaponBehavior.hpp"
 #include "game/shell/Globals.hpp"
 
@@ -927,6 +935,212 @@ TEST_F(FPSPlayerUseTest, LookingAwayWithdrawsTheUseButton) {
     item.gameObject().setTag("Untagged");
     world->step(kFrame);
     EXPECT_FALSE(v.crosshairTextureState);
+}
+
+TEST_F(FPSPlayerUseTest, ABladeCanBackstabOnlyAnUnawareLivingSoldier) {
+    makePlayer();
+    auto& blade = giveWeapon();
+    blade.meleeSwingDelay = 0.5f;
+    // The use ray rests on a soldier's body part; the brain and damage sit on its root.
+    auto& root = world->createObject("Soldier");
+    root.transform().setPosition({0, 0, 20});
+    auto& brain = root.addComponent<sf::AI>();
+    auto& body = root.addComponent<sf::CharacterDamage>();
+    brain.CharacterDamageComponent = &body;
+    auto& torso = box("Torso", {0, 1.6f, 1.5f}, 13);
+    torso.addComponent<sf::LocationDamage>().AIComponent = &brain;
+    brain.playerIsBehind = true;
+    world->step(kFrame);
+    EXPECT_TRUE(vitals->canBackstab);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change, undo;
+    } cases[] = {
+        {"soldier aware", [&] { brain.playerIsBehind = false; }, [&] { brain.playerIsBehind = true; }},
+        {"gun in hand", [&] { blade.meleeSwingDelay = 0.0f; }, [&] { blade.meleeSwingDelay = 0.5f; }},
+        {"soldier dead", [&] { body.hitPoints = 0.0f; }, [&] { body.hitPoints = 100.0f; }},
+        {"not a character", [&] { torso.setLayer(0); }, [&] { torso.setLayer(13); }},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        world->step(kFrame);
+        EXPECT_FALSE(vitals->canBackstab) << c.name;
+        c.undo();
+        world->step(kFrame);
+        EXPECT_TRUE(vitals->canBackstab) << c.name;
+    }
+}
+
+// ---- the body, sights and camera ----
+
+class FPSPlayerCompanionTest : public FPSPlayerDeathTest {
+protected:
+    // Dormant companions elsewhere in the scene: the vitals find them at start and
+    // only their fields are used.
+    void makeCompanions() {
+        walker = &dormant<sf::FPSRigidBodyWalker>("Body");
+        sights = &dormant<sf::Ironsights>("Sights");
+        cameraCtl = &dormant<sf::CameraControl>("CameraController");
+    }
+    sf::FPSRigidBodyWalker* walker = nullptr;
+    sf::Ironsights* sights = nullptr;
+    sf::CameraControl* cameraCtl = nullptr;
+};
+
+TEST_F(FPSPlayerCompanionTest, CompanionsAreFoundAtStartAndSlowMotionSetsTheWalkSpeed) {
+    makeCompanions();
+    auto& v = makePlayer();
+    EXPECT_EQ(v.FPSWalkerComponent.get(), walker);
+    EXPECT_EQ(v.IronsightsComponent.get(), sights);
+    EXPECT_EQ(v.CameraControlComponent.get(), cameraCtl);
+
+    struct Case {
+        float sloMoMoveSpeed;
+        float walkMult;  // while slow motion is on
+    } cases[] = {{2.0f, 2.0f}, {0.5f, 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sloMoMoveSpeed);
+        v.sloMoMoveSpeed = c.sloMoMoveSpeed;
+        input->bulletTimePress = true;
+        world->step(kFrame);
+        input->bulletTimePress = false;
+        ASSERT_TRUE(v.bulletTimeActive);
+        EXPECT_FLOAT_EQ(walker->moveSpeedMult, c.walkMult);
+        run(1.0);
+        input->bulletTimePress = true;
+        world->step(kFrame);
+        input->bulletTimePress = false;
+        EXPECT_FLOAT_EQ(walker->moveSpeedMult, 1.0f);
+        run(2.0);
+    }
+    // A timed slow motion that runs out gives the walker its normal speed back.
+    walker->moveSpeedMult = 2.0f;
+    v.startBulletTime(0.3f);
+    run(2.0);
+    EXPECT_FALSE(v.bulletTimeActive);
+    EXPECT_FLOAT_EQ(walker->moveSpeedMult, 1.0f);
+}
+
+TEST_F(FPSPlayerCompanionTest, OnlyTheFinalDeathAndARestartStopTheWalker) {
+    makeCompanions();
+    auto& v = makePlayer();
+    auto& look = camera->addComponent<sf::SmoothMouseLook>();
+    makeMission();
+    auto walking = [&] {
+        walker->inputX = 0.5f;
+        walker->inputY = 1.0f;
+        walker->cancelSprint = false;
+    };
+    auto stopped = [&] { return walker->inputX == 0.0f && walker->inputY == 0.0f && walker->cancelSprint; };
+
+    walking();
+    v.ApplyDamage(200.0f);  // the continue offer: the body is left as it is
+    EXPECT_FALSE(stopped());
+    look.setEnabled(false);  // the body switches the look off while dead
+    v.Revive();
+    EXPECT_TRUE(look.enabled()) << "revival gives the look back";
+    walking();
+    v.ApplyDamage(200.0f);
+    EXPECT_TRUE(stopped());
+
+    walking();
+    v.RestartMap();
+    EXPECT_TRUE(stopped());
+}
+
+TEST_F(FPSPlayerCompanionTest, AimFollowsTheSightsModeAndReloadAndTheBody) {
+    makeCompanions();
+    auto& v = makePlayer();
+    auto& gun = giveWeapon();
+    gun.canZoom = true;
+    struct Case {
+        sf::zoomType mode;
+        float delay;
+    } cases[] = {{sf::zoomType::hold, 0.0f}, {sf::zoomType::toggle, 999.0f}, {sf::zoomType::both, 0.4f}};
+    for (const auto& c : cases) {
+        sights->zoomMode = c.mode;
+        v.zoomDelay = -1.0f;
+        world->step(kFrame);
+        EXPECT_FLOAT_EQ(v.zoomDelay, c.delay) << static_cast<int>(c.mode);
+    }
+
+    // Each of these keeps the aim down while the button is pressed.
+    struct Block {
+        const char* name;
+        bool* flag;
+    } blocks[] = {{"sights reloading", &sights->reloading},
+                  {"weapon hidden", &walker->hideWeapon},
+                  {"prone moving", &walker->proneMove}};
+    for (const auto& b : blocks) {
+        *b.flag = true;
+        input->zoomHold = true;
+        world->step(kFrame);
+        EXPECT_FALSE(v.zoomed) << b.name;
+        input->zoomHold = false;
+        *b.flag = false;
+        run(0.1);
+    }
+    input->zoomHold = true;
+    world->step(kFrame);
+    EXPECT_TRUE(v.zoomed);
+    walker->proneMove = true;  // going prone drops an aim already up
+    world->step(kFrame);
+    EXPECT_FALSE(v.zoomed);
+}
+
+TEST_F(FPSPlayerCompanionTest, UnderWaterOnlyTheDrowningPainPlaysAndTheDrownedCryDiffers) {
+    eng::AudioSystem::of(*world).clips().add("dieDrown", 0.5f);
+    makeCompanions();
+    auto& v = makePlayer([](sf::FPSPlayer& p) {
+        p.painDrown = "painDrown";
+        p.dieDrown = "dieDrown";
+    });
+    walker->holdingBreath = true;
+    v.ApplyDamage(10.0f);
+    EXPECT_EQ(played("painDrown"), 1);
+    EXPECT_EQ(played("painLittle"), 0);
+    walker->drowning = true;
+    v.ApplyDamage(200.0f);
+    EXPECT_EQ(played("dieDrown"), 1);
+    EXPECT_EQ(played("die"), 0);
+}
+
+TEST_F(FPSPlayerCompanionTest, TheBodysHeightAndBusyStatesRuleTheUseButton) {
+    makeCompanions();
+    auto& v = makePlayer();
+    auto& item = box("Medkit", {0, 1.6f, 2.8f}, 0);  // just past the plain reach of 2.1
+    item.setTag("Usable");
+    run(0.2);
+    EXPECT_FALSE(v.crosshairTextureState);
+    walker->playerHeightMod = 0.5f;  // a taller body reaches further
+    world->step(kFrame);
+    EXPECT_TRUE(v.crosshairTextureState);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change, undo;
+    } cases[] = {
+        {"carrying", [&] { walker->holdingObject = true; }, [&] { walker->holdingObject = false; }},
+        {"running forward",
+         [&] {
+             walker->sprintActive = true;
+             walker->inputY = 1.0f;
+         },
+         [&] {
+             walker->sprintActive = false;
+             walker->inputY = 0.0f;
+         }},
+        {"just stopped running", [&] { walker->sprintStopTime = now(); }, [&] { run(0.4); }},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        world->step(kFrame);
+        EXPECT_FALSE(v.crosshairTextureState) << c.name;
+        c.undo();
+        world->step(kFrame);
+        EXPECT_TRUE(v.crosshairTextureState) << c.name;
+    }
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "game/mission/InputControl.hpp"
 #include "game/player/FPSPlayer.hpp"
 #include "game/player/FPSRigidBodyWalker.hpp"
+#include "game/player/PlayerWeapons.hpp"
+#include "game/player/WeaponBehavior.hpp"
 #include "game/shell/Globals.hpp"
 
 namespace {
@@ -204,6 +206,63 @@ TEST_F(FPSRigidBodyWalkerTest, CrouchControlDoesNothingOnTheGround) {
     run(1.0f);
     EXPECT_FALSE(walker->crouched);
     EXPECT_NEAR(pos().y, y, 0.05f);
+}
+
+TEST_F(FPSRigidBodyWalkerTest, FallsBeyondTheThresholdHurtTheVitalsByTwicePerUnit) {
+    struct Case {
+        float drop;
+        float damage;
+    } cases[] = {{5.0f, 0.0f}, {8.0f, 16.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drop);
+        world = std::make_unique<eng::World>();
+        floor(eng::Vec3{0, -0.5f, 0}, eng::Vec3{200, 1, 200});
+        auto& ledge = floor(eng::Vec3{0, c.drop - 0.5f, 0}, eng::Vec3{3, 1, 3});
+        spawn({0, c.drop, 0});
+        ledge.setActive(false);  // the ledge gives way
+        run(3.0f);
+        EXPECT_TRUE(walker->grounded);
+        EXPECT_NEAR(pos().y, 1.0f, 0.1f);
+        EXPECT_NEAR(100.0f - vitals->hitPoints, c.damage, 0.3f);
+    }
+}
+
+TEST_F(FPSRigidBodyWalkerTest, TheGunIsLoweredForTheBodyAndForASpentThrowable) {
+    spawn();
+    // A dormant inventory and throwable in hand: only their fields are used.
+    auto& invObj = world->createObject("Inventory");
+    invObj.setActive(false);
+    auto& inv = invObj.addComponent<sf::PlayerWeapons>();
+    auto& grenObj = world->createObject("Grenade");
+    grenObj.setActive(false);
+    auto& gren = grenObj.addComponent<sf::WeaponBehavior>();
+    gren.doReload = false;
+    gren.ammo = 1;
+    vitals->PlayerWeaponsComponent = &inv;
+    vitals->WeaponBehaviorComponent = &gren;
+    run(0.1f);
+    EXPECT_FALSE(walker->hideWeapon);
+
+    // Spent: put away, while the quick throw it ended is left for the inventory to finish.
+    inv.grenadeThrownState = true;
+    gren.ammo = 0;
+    run(0.1f);
+    EXPECT_TRUE(walker->hideWeapon);
+    EXPECT_TRUE(inv.grenadeThrownState);
+    gren.ammo = 1;
+    run(0.1f);
+    EXPECT_FALSE(walker->hideWeapon);
+
+    // Carrying something: lowered, and a quick throw under way is called off.
+    inv.pullGrenadeState = inv.offhandThrowActive = true;
+    gren.pullAnimState = true;
+    walker->holdingObject = true;
+    run(0.1f);
+    EXPECT_TRUE(walker->hideWeapon);
+    EXPECT_FALSE(inv.pullGrenadeState);
+    EXPECT_FALSE(inv.grenadeThrownState);
+    EXPECT_FALSE(inv.offhandThrowActive);
+    EXPECT_FALSE(gren.pullAnimState);
 }
 
 }  // namespace

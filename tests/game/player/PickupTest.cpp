@@ -6,6 +6,7 @@
 
 #include "game/player/AmmoPickup.hpp"
 #include "game/player/HealthPickup.hpp"
+#include "game/player/KelObjectPool.hpp"
 #include "game/player/WeaponPickup.hpp"
 #include "tests/game/player/PlayerWeaponsFixture.hpp"
 
@@ -284,6 +285,38 @@ TEST_F(AmmoPickupTest, PickupCreatedBeforeInventoryFindsItsWeaponWhenTaken) {
     weapons[2]->ammo = 10;
     tap(p);
     EXPECT_EQ(weapons[2]->ammo, 11);
+}
+
+TEST_F(AmmoPickupTest, APooledPickupGoesBackToTheSharedPool) {
+    standardPlayer();
+    auto& shell = world->createObject("Shell");
+    shell.setActive(false);
+    auto& box = world->createObject("AmmoBox");
+    box.setTag("Usable");
+    world->createObject("Collider", &box);
+    auto& tmpl = box.addComponent<sf::AmmoPickup>();
+    tmpl.weaponNumber = 2;
+    tmpl.ammoToAdd = 5;
+    tmpl.objectPoolIndex = 1;
+    box.setActive(false);
+    auto& poolObj = world->createObject("Pool");
+    poolObj.setActive(false);
+    auto& pool = poolObj.addComponent<sf::KelObjectPool>();
+    pool.pools = {{&shell, 1}, {&box, 1}};
+    poolObj.setActive(true);
+    ASSERT_EQ(sf::KelObjectPool::instance.get(), &pool);
+
+    eng::GameObject* copy = pool.SpawnPooledObj(1, {0, 0, 3}, eng::Quat::identity());
+    ASSERT_NE(copy, nullptr);
+    world->step(invtest::kFrame);
+    weapons[2]->ammo = 10;
+    tap(*copy->getComponent<sf::AmmoPickup>());
+    EXPECT_EQ(weapons[2]->ammo, 15);
+    EXPECT_EQ(pool.activeCount(1), 0) << "back in its pool";
+    EXPECT_EQ(pool.instanceCount(1), 1) << "and never destroyed";
+    EXPECT_NE(pool.SpawnPooledObj(1, {0, 0, 3}, eng::Quat::identity()), nullptr) << "ready for reuse";
+    EXPECT_EQ(pool.instanceCount(1), 1);
+    sf::KelObjectPool::instance.reset();
 }
 
 TEST_F(AmmoPickupTest, UnknownWeaponIsLogged) {

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/physics/Rigidbody.hpp"
+#include "game/player/FPSRigidBodyWalker.hpp"
+#include "game/player/Ironsights.hpp"
 #include "tests/game/player/PlayerWeaponsFixture.hpp"
 
 namespace {
@@ -141,6 +143,58 @@ TEST_F(PlayerWeaponsTest, LateSwitchWaitsAndAnimatesEarlySwitchIsImmediate) {
     EXPECT_EQ(a2.currentStateName(0), "SwitchReverse");
     EXPECT_EQ(GameConfiguration::GetIntegerGameKeyValue("playerWeapon"), 2);
     EXPECT_FALSE(weapons[0]->haveWeapon);
+}
+
+TEST_F(PlayerWeaponsTest, TheBodyAndTheSightsTakePartInSwitches) {
+    own(1);
+    own(2);
+    buildPlayer(3);
+    int g = addGrenade(1);
+    inv->firstWeapon = 1;
+    auto& a1 = giveAnimator(1);
+    // Dormant body and sights: the vitals find them, only their fields are used.
+    auto& bodyObj = world->createObject("Body");
+    bodyObj.setActive(false);
+    auto& body = bodyObj.addComponent<sf::FPSRigidBodyWalker>();
+    auto& sightsObj = world->createObject("Sights");
+    sightsObj.setActive(false);
+    auto& sights = sightsObj.addComponent<sf::Ironsights>();
+    begin();
+    settle();
+    ASSERT_EQ(vitals->FPSWalkerComponent.get(), &body);
+
+    // The sights lower the holder during the wait; a quick throw comes from further down.
+    inv->startSelectWeapon(2);
+    EXPECT_FLOAT_EQ(sights.switchDrop(), 0.4f);
+    run(0.25);
+    EXPECT_EQ(inv->currentWeapon, 2);
+    EXPECT_FLOAT_EQ(sights.switchDrop(), 0.0f);
+    inv->startSelectWeapon(g, true);
+    EXPECT_FLOAT_EQ(sights.switchDrop(), 1.2f);
+    run(0.25);
+    ASSERT_EQ(inv->currentWeapon, g);
+
+    // A lowered gun refuses switches, except putting away a spent throwable...
+    body.hideWeapon = true;
+    weapons[static_cast<std::size_t>(g)]->ammo = 0;
+    inv->startSelectWeapon(2);
+    run(0.25);
+    EXPECT_EQ(inv->currentWeapon, 2);
+    inv->startSelectWeapon(1);
+    run(0.25);
+    EXPECT_EQ(inv->currentWeapon, 2) << "a loaded gun stays lowered";
+    // ...and the way back from a quick throw.
+    inv->startSelectWeapon(1, false, true);
+    run(0.25);
+    EXPECT_EQ(inv->currentWeapon, 1);
+    body.hideWeapon = false;
+
+    // Running, the outgoing weapon plays its sprint animation instead.
+    body.sprintActive = true;
+    inv->startSelectWeapon(2);
+    EXPECT_EQ(a1.currentStateName(0), "SprintBack");
+    run(0.25);
+    EXPECT_EQ(inv->currentWeapon, 2);
 }
 
 TEST_F(PlayerWeaponsTest, SwitchSoundOnlyAfterFirstSecondAndNotForOffhandThrows) {
@@ -371,6 +425,44 @@ TEST_F(PlayerWeaponsTest, QuickThrowEndsWhenButtonIsUpAndNothingIsInFlight) {
     gren->shooting = false;
     run(0.25);
     EXPECT_FALSE(inv->pullGrenadeState);
+    EXPECT_EQ(inv->currentWeapon, 2);
+}
+
+TEST_F(PlayerWeaponsTest, GrenadeButtonPressAndReleaseThrowsAndReturnsToThePreviousWeapon) {
+    own(1);
+    own(2);
+    buildPlayer(3);
+    int g = addGrenade(3);
+    auto* gren = weapons[static_cast<std::size_t>(g)];
+    inv->firstWeapon = 2;
+    begin();
+    settle();
+
+    // The phone's grenade button alone: the fire button stays up throughout.
+    input->grenadeHold = true;
+    run(1.0);  // drawn, ready and pulled
+    ASSERT_EQ(inv->currentWeapon, g);
+    EXPECT_TRUE(gren->pullAnimState);
+    EXPECT_FALSE(input->fireHold);
+    const int before = gren->ammo;  // the scene count plus the weapon's creation bonus
+
+    input->grenadeHold = false;
+    world->step(invtest::kFrame);
+    EXPECT_EQ(gren->ammo, before - 1) << "released: thrown";
+    EXPECT_FALSE(gren->pullAnimState);
+    run(0.3);
+    EXPECT_EQ(inv->currentWeapon, 2);
+    EXPECT_FALSE(inv->pullGrenadeState);
+    EXPECT_FALSE(inv->grenadeThrownState);
+    EXPECT_FALSE(inv->offhandThrowActive);
+    EXPECT_EQ(gren->ammo, before - 1) << "one throw per press";
+
+    // The next press throws again.
+    input->grenadeHold = true;
+    run(1.0);
+    input->grenadeHold = false;
+    run(0.3);
+    EXPECT_EQ(gren->ammo, before - 2);
     EXPECT_EQ(inv->currentWeapon, 2);
 }
 

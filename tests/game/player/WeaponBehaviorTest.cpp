@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +28,11 @@
 #include "game/mission/InputControl.hpp"
 #include "game/mission/UIController.hpp"
 #include "game/player/AppleFall.hpp"
+#include "game/player/CameraControl.hpp"
 #include "game/player/FPSPlayer.hpp"
+#include "game/player/FPSRigidBodyWalker.hpp"
+#include "game/player/PlayerWeapons.hpp"
+#include "game/player/SmoothMouseLook.hpp"
 #include "game/player/WeaponBehavior.hpp"
 #include "game/shell/Globals.hpp"
 
@@ -480,6 +485,86 @@ TEST_F(WeaponBehaviorTest, KickPitchesTheCameraUp) {
     EXPECT_GT(f.z, 0.9f);  // a tenth of the way: a nudge, not a jump
 }
 
+// Dormant body, camera controller and look control reached through the vitals.
+class WeaponCompanionTest : public WeaponBehaviorTest {
+protected:
+    template <class T>
+    T& dormant(const char* name) {
+        auto& go = world->createObject(name);
+        go.setActive(false);
+        return go.addComponent<T>();
+    }
+    void companions() {
+        body = &dormant<sf::FPSRigidBodyWalker>("Body");
+        cam = &dormant<sf::CameraControl>("CameraController");
+        look = &dormant<sf::SmoothMouseLook>("Look");
+        fps->FPSWalkerComponent = body;
+        fps->CameraControlComponent = cam;
+        fps->MouseLookComponent = look;
+    }
+    sf::FPSRigidBodyWalker* body = nullptr;
+    sf::CameraControl* cam = nullptr;
+    sf::SmoothMouseLook* look = nullptr;
+};
+
+TEST_F(WeaponCompanionTest, TheBodyAndTheCameraHoldShotsBack) {
+    eng::AudioSystem::of(*world).clips().add("click", 0.1f);
+    weaponObj->addComponent<eng::AudioSource>().playOnAwake = false;
+    weapon->noammoSnd = "click";
+    companions();
+    arm(30, 0);
+    weapon->semiAuto = true;
+    struct Case {
+        const char* name;
+        std::function<void()> change, undo;
+    } cases[] = {
+        {"camera turning", [&] { cam->rotating = true; }, [&] { cam->rotating = false; }},
+        {"third person without firing",
+         [&] { cam->thirdPersonActive = cam->disableFiring = true; },
+         [&] { cam->thirdPersonActive = cam->disableFiring = false; }},
+        {"under water", [&] { body->holdingBreath = true; }, [&] { body->holdingBreath = false; }},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        tap();
+        EXPECT_EQ(weapon->bulletsLeft, 30) << c.name;
+        c.undo();
+    }
+    EXPECT_EQ(eng::AudioSystem::of(*world).recorder()->countStarted("click"), 1) << "the dry click under water";
+    tap();
+    EXPECT_EQ(weapon->bulletsLeft, 29);
+
+    // A weapon made for it fires under water while the body keeps the gun up.
+    weapon->fireableUnderwater = true;
+    body->lowerGunForSwim = false;
+    body->holdingBreath = true;
+    tap();
+    EXPECT_EQ(weapon->bulletsLeft, 28);
+}
+
+TEST_F(WeaponCompanionTest, ViewClimbRaisesTheLookRecoilAndProneKicksLess) {
+    companions();
+    arm(30, 0);
+    weapon->semiAuto = true;
+    weapon->useViewClimb = true;
+    tap();
+    const float climb = look->recoilY;
+    // Up kick in [1.5, 2] x kickUp x 1.75 (standing), then 0.125 x 1.2 / 6 of it.
+    EXPECT_GE(climb, 1.5f * 7.0f * 1.75f * 0.125f * 1.2f / 6.0f - 1e-4f);
+    EXPECT_LE(climb, 2.0f * 7.0f * 1.75f * 0.125f * 1.2f / 6.0f + 1e-4f);
+
+    body->prone = true;  // prone: the plain kick and less climb
+    tap();
+    const float proneClimb = look->recoilY - climb;
+    EXPECT_GE(proneClimb, 1.5f * 7.0f * 0.125f * 0.5f / 6.0f - 1e-4f);
+    EXPECT_LE(proneClimb, 2.0f * 7.0f * 0.125f * 0.5f / 6.0f + 1e-4f);
+
+    look->dzAiming = true;  // dead-zone aiming keeps the view still
+    const float before = look->recoilY;
+    tap();
+    EXPECT_FLOAT_EQ(look->recoilY, before);
+}
+
 TEST_F(WeaponBehaviorTest, HitPushesPhysicsBodiesAndDropsHangingProps) {
     target({0, -1, 8}, 10, "Stone", {2, 1, 2});  // a floor under the crate only
     auto& crate = target({0, 0, 8}, 1, "Wood", {1, 1, 1});
@@ -646,6 +731,45 @@ TEST_F(WeaponBehaviorTest, ThrownWeaponLaunchesItsProjectileOnRelease) {
     input->fireHold = false;
     world->step(kFrame);
     EXPECT_EQ(weapon->ammo, 1);
+}
+
+TEST_F(WeaponBehaviorTest, AQuickThrowPullsOnTheGrenadeButtonAndReportsTheThrow) {
+    auto& invObj = world->createObject("Inventory");
+    invObj.setActive(false);  // only its quick-throw flags are used
+    auto& inv = invObj.addComponent<sf::PlayerWeapons>();
+    weapon->PlayerWeaponsComponent = &inv;
+    weapon->weaponNumber = 7;
+    weapon->doReload = false;
+    weapon->fireOnRelease = true;
+    weapon->isOffhandThrow = true;
+    eng::Prefs::instance().setInt("grenadeAmo", 2);
+    settle();
+
+    input->fireHold = true;  // the fire button does not pull a quick throw
+    run(0.3);
+    EXPECT_FALSE(weapon->pullAnimState);
+    input->fireHold = false;
+    world->step(kFrame);
+    EXPECT_EQ(weapon->ammo, 2);
+    EXPECT_FALSE(inv.grenadeThrownState);
+
+    input->grenadeHold = true;
+    run(0.3);
+    EXPECT_TRUE(weapon->pullAnimState);
+    input->grenadeHold = false;
+    world->step(kFrame);
+    EXPECT_EQ(weapon->ammo, 1);
+    EXPECT_TRUE(inv.grenadeThrownState);
+
+    // Drawn normally, the same weapon is thrown with the fire button.
+    inv.grenadeThrownState = false;
+    weapon->isOffhandThrow = false;
+    input->fireHold = true;
+    run(0.3);
+    input->fireHold = false;
+    world->step(kFrame);
+    EXPECT_EQ(weapon->ammo, 0);
+    EXPECT_FALSE(inv.grenadeThrownState);
 }
 
 TEST_F(WeaponBehaviorTest, MeleeWeaponStrikesAfterItsSwingDelayWithoutAmmunition) {
