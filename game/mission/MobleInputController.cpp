@@ -9,7 +9,10 @@
 #include "engine/settings/Prefs.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/Joystick.hpp"
+#include "engine/ui/TouchPad.hpp"
 #include "game/mission/InputControl.hpp"
+#include "game/mission/TutorialController.hpp"
+#include "game/player/UI_Aim.hpp"
 #include "game/shell/GameConfiguration.hpp"
 
 namespace sf {
@@ -36,9 +39,18 @@ namespace {
 
 // A finger counts as on the HUD when it is over an element now or went down on one:
 // a press that starts on a button and slides off it must not turn the view.
+// The look area is a drag surface for the view, not a control: touches on it turn the view.
+bool isLookArea(const eng::GameObject* go) {
+    return go && (go->getComponent<UI_Aim>() || go->getComponent<eng::TouchPad>());
+}
+
 bool onInterface(const eng::EventSystem* es, const eng::Touch& t) {
     if (!es) return false;
-    return es->isPointerOverGameObject(t.fingerId) || es->raycast(t.rawPosition) != nullptr;
+    auto blocks = [es](eng::Vec2 at) {
+        eng::GameObject* hit = es->raycast(at);
+        return hit && !isLookArea(hit);
+    };
+    return blocks(t.position) || blocks(t.rawPosition);
 }
 
 }  // namespace
@@ -157,7 +169,7 @@ void MobleInputController::OnStickFirstDrag() {
     if (tutorialHintDone_ || tutorialLevel_ != 1) return;
     tutorialHintDone_ = true;
     eng::log("joystick first drag");
-    // needs TutorialController.instance: hide tut[1].anim[0], show tut[1].anim[1], hide it again after 5 s
+    if (auto* t = TutorialController::instance.get()) t->SwapStickHint();
 }
 
 }  // namespace sf

@@ -24,6 +24,7 @@
 #include "game/player/RagdollHelper.hpp"
 #include "game/player/RemoveBody.hpp"
 #include "game/player/WeaponBehavior.hpp"
+#include "game/mission/MapMarker.hpp"
 
 namespace sf {
 
@@ -135,6 +136,8 @@ void CharacterDamage::ApplyDamage(float damage, eng::Vec3 attackDir, eng::Vec3 a
     if (hitPoints > 0.0f) return;
     hitPoints = 0.0f;
     if (auto* marker = gameObject().getComponent<eng::MinimapMarker>()) marker->setEnabled(false);
+    // The radar switches markers back on by component; the flag keeps a dead one hidden.
+    if (auto* marker = gameObject().getComponent<MapMarker>()) marker->isActive = false;
     const auto& kids = gameObject().children();
     if (kids.size() > 1) kids[1]->setActive(false);  // health bar
     onDie.invoke({}, gameObject().name());

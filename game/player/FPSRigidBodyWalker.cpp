@@ -272,7 +272,9 @@ void FPSRigidBodyWalker::stepInput() {
     auto* in = InputComponent.get();
     if (!in || health() <= 1.0f) return;
     float dz = in->deadzone;
-    float wantY = in->moveY, wantX = in->moveX;
+    // The stick path doubles its deflection and buttons add to it; speed comes from the
+    // speed fields, so a full push is 1 on each axis.
+    float wantY = eng::mathf::clamp(in->moveY, -1.0f, 1.0f), wantX = eng::mathf::clamp(in->moveX, -1.0f, 1.0f);
     float t = now();
 
     bool blocked = false;

@@ -21,6 +21,7 @@
 #include "engine/ui/Joystick.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/TouchPad.hpp"
 #include "game/mission/GameController.hpp"
 #include "game/mission/GameManagerLevelMode.hpp"
 #include "game/mission/InputControl.hpp"
@@ -486,6 +487,27 @@ TEST_F(MobleInputControllerTest, ATouchThatStartsOnAHudButtonNeverTurnsTheView) 
     in().moveTouch(1, {610, 400});
     world->step(kFrame);
     EXPECT_NEAR(input->lookX, 1.0f * 10.0f * 0.08f, 1e-5);
+}
+
+TEST_F(MobleInputControllerTest, DragsOnTheLookAreaTurnTheViewButtonsOnTopOfItDoNot) {
+    makeInterface();
+    makePlayer();
+    auto& area = element("UI_Aim", {900, 360}, {760, 720});
+    area.addComponent<eng::TouchPad>();
+    element("FireButton", {1100, 200}, {120, 120});  // drawn over the look area
+    makeTouchBinding();
+    in().beginTouch(0, {700, 400});
+    world->step(kFrame);
+    in().moveTouch(0, {710, 400});
+    world->step(kFrame);
+    EXPECT_NEAR(input->lookX, 1.0f * 10.0f * 0.08f, 1e-5) << "the look area is open screen for the view";
+    in().endTouch(0, {710, 400});
+    world->step(kFrame);
+    in().beginTouch(1, {1100, 200});
+    world->step(kFrame);
+    in().moveTouch(1, {1110, 200});
+    world->step(kFrame);
+    EXPECT_EQ(input->lookX, 0.0f) << "a button above the area still keeps its finger";
 }
 
 TEST_F(MobleInputControllerTest, ReleasingRunEasesMoveYToZeroInAFifthOfASecond) {
