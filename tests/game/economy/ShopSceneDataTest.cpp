@@ -190,9 +190,17 @@ TEST_F(GunSelectionSceneDataTest, BadShopDataIsReportedWithItsPlaceAndLoadsNothi
         const char* where;
     };
     const Case cases[] = {
-        {"unknown weapon", [](json& d) { d["objects"][6]["children"][9]["components"][1]["fields"]["Name"] = "bazooka"; },
+        {"unknown weapon",
+         [](json& d) {
+             auto& skin = d["objects"][6]["children"][9];
+             skin["components"][1]["fields"]["Name"] = "bazooka";
+         },
          "Name"},
-        {"price not a number", [](json& d) { d["objects"][4]["children"][2]["children"][0]["components"][1]["fields"]["gunPrice"] = "cheap"; },
+        {"price not a number",
+         [](json& d) {
+             auto& card = d["objects"][4]["children"][2]["children"][0];
+             card["components"][1]["fields"]["gunPrice"] = "cheap";
+         },
          "gunPrice"},
         {"card list holds an object without a card",
          [](json& d) { d["objects"][4]["components"][0]["fields"]["weapons"][1] = {{"ref", "next"}}; }, "weapons"},
