@@ -184,7 +184,8 @@ TEST_F(WeaponSelectionControllerTest, NextAndPreviousMoveTheRowWithAnOvershootAn
         auto& wc = makeCarousel({1, 2, 3}, uiRow);
         auto& row = *wc.buttonsParent;
         auto rowY = [&] {
-            return uiRow ? row.getComponent<eng::RectTransform>()->anchoredPosition.y : row.transform().localPosition().y;
+            if (uiRow) return row.getComponent<eng::RectTransform>()->anchoredPosition.y;
+            return row.transform().localPosition().y;
         };
         EXPECT_FALSE(wc.previosGunBtn->interactable);
         EXPECT_TRUE(wc.nextGunBtn->interactable);
