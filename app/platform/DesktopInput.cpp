@@ -270,8 +270,10 @@ void DesktopInput::updateStick(eng::World& world) {
     axesSet_ = false;
     const eng::Rect r = bg->screenRect();
     const Vec2 centre = r.center();
-    // Just inside the handle's travel, so a full key press reads as a full push.
-    const float travel = 0.5f * std::min(r.size.x, r.size.y) * std::max(stick->handleRange, 0.05f) * 0.98f;
+    // A push to the stick's edge runs on a phone; the keys walk at 0.8 of the travel and
+    // run at the edge while the run key is held.
+    const float push = actionHeld(Action::Run) ? 0.98f : 0.8f;
+    const float travel = 0.5f * std::min(r.size.x, r.size.y) * std::max(stick->handleRange, 0.05f) * push;
     if (dir.sqrLength() < 1e-6f) {
         if (stick_.down) in.endTouch(kStickFinger, stick_.pos);
         stick_ = {};
@@ -313,7 +315,15 @@ void DesktopInput::updateLook(eng::World& world, eng::GameObject* area) {
     Vec2 d = lookDelta_ * bindings_.mouseSensitivity;
     if (bindings_.invertY) d.y = -d.y;
     lookDelta_ = {};
-    if (d.sqrLength() < 1e-8f) return;
+    if (d.sqrLength() < 1e-8f) {
+        // A resting finger on glass still reports every frame; a resting mouse does not.
+        // Without this the first motion after a pause reads as spread over the whole
+        // pause, and the touch look (which scales by the touch's own time step) barely
+        // turns. The nudge is far below any look threshold.
+        lookNudge_ = !lookNudge_;
+        in.moveTouch(kLookFinger, look_.pos + Vec2{lookNudge_ ? 1e-3f : 0.0f, 0.0f});
+        return;
+    }
     const Vec2 next = look_.pos + d;
     // Keep the finger on the area: lift it and put it back in the middle when it
     // would run off; the motion carries over to the next drag.

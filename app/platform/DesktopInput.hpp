@@ -68,6 +68,7 @@ private:
     std::array<Finger, kActionCount> widgetFingers_{};
     Finger stick_, look_;
     eng::Vec2 lookDelta_;  // mouse motion since the last frame, y up
+    bool lookNudge_ = false;  // alternates the resting look finger by a hair each frame
     eng::Vec2 lastAxes_;
     bool axesSet_ = false;
     std::vector<Action> appActions_;

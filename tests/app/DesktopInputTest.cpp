@@ -113,19 +113,25 @@ TEST(DesktopInput, MovementKeysWriteTheStickAxesWhenThereIsNoStick) {
     }
 }
 
+// Keys walk at 0.8 of the stick's travel; with the run key held they push to its edge,
+// where a phone player runs.
 TEST(DesktopInput, MovementKeysPushTheOnScreenStick) {
     Desk d;
     auto& go = d.element("Stick", {200, 200}, {200, 200});
     auto& stick = go.addComponent<eng::Joystick>();
     d.key("D", true);
     d.frame(3);
-    EXPECT_NEAR(stick.Horizontal(), 0.98f, 1e-3f);
+    EXPECT_NEAR(stick.Horizontal(), 0.8f, 1e-3f);
     EXPECT_NEAR(stick.Vertical(), 0, 1e-4f);
-    EXPECT_NEAR(d.in().axis("Joystick Move X"), 0.98f, 1e-3f);
+    EXPECT_NEAR(d.in().axis("Joystick Move X"), 0.8f, 1e-3f);
     d.key("W", true);
     d.frame();
-    EXPECT_NEAR(stick.Direction().x, 0.98f * 0.70711f, 1e-3f);
+    EXPECT_NEAR(stick.Direction().x, 0.8f * 0.70711f, 1e-3f);
+    EXPECT_NEAR(stick.Direction().y, 0.8f * 0.70711f, 1e-3f);
+    d.key("Left Shift", true);
+    d.frame();
     EXPECT_NEAR(stick.Direction().y, 0.98f * 0.70711f, 1e-3f);
+    d.key("Left Shift", false);
     d.key("D", false);
     d.key("W", false);
     d.frame();
