@@ -106,8 +106,11 @@ TEST_F(InGamePromotionTest, BadOrFailedFeedsMakeNoTilesAndNeverCrash) {
         EXPECT_TRUE(s.feed->ref_games.empty());
         EXPECT_FALSE(s.feed->ready());
         EXPECT_FALSE(s.staticPanel->initialized);
-        if (k.logged) EXPECT_TRUE(eng::Log::contains(k.logged));
-        else EXPECT_FALSE(eng::Log::contains("InGamePromotion"));
+        if (k.logged) {
+            EXPECT_TRUE(eng::Log::contains(k.logged));
+        } else {
+            EXPECT_FALSE(eng::Log::contains("InGamePromotion"));
+        }
     }
 }
 
