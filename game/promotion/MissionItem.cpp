@@ -152,6 +152,7 @@ void MissionItem::OPenConfirmationPopup() {
     std::string err;
     if (const eng::FieldInfo* action = fieldOf(*popup, "action"); !action || !action->set(*popup, kPopupAction, nullptr, err))
         eng::Log::write(where + "popup action not set: " + (err.empty() ? "no field 'action'" : err));
+    // The popup calls OnMission on the card's object when the player confirms.
     if (!popup->call("registerGame", eng::Value(&gameObject()), nullptr, &err))
         eng::Log::write(where + "card not registered with the popup: " + err);
     popupObj->setActive(true);

@@ -63,8 +63,8 @@ private:
 // Why an address may not be fetched or opened; empty when it may.
 std::string checkAddress(const std::string& url);
 
-// Downloaded thumbnails by sprite name. The front end uploads them as textures
-// under that name; the sprite size is published to Image::spriteSizes().
+// Downloaded thumbnails by sprite name, for the front end to upload as textures
+// under that name; the sprite size is published to Image::spriteSizes() at once.
 class RemotePictures {
 public:
     // Keeps the picture downloaded from `url` and returns its sprite name (the same

@@ -148,5 +148,23 @@ TEST_F(ItemPromotionGameTest, OfflinePanelsAreFilledOnlyWhenAskedAndOnlyWithAReg
     }
 }
 
+TEST_F(ItemPromotionGameTest, SceneDataSetsTheModeAndAStayTimeThatIsNotPositiveIsReported) {
+    auto& panel = world->createObject("Panel").addComponent<sf::ItemPromotionGame>();
+    const eng::TypeInfo& type = sf::ItemPromotionGame::staticType();
+    std::string err;
+    ASSERT_TRUE(type.findField("mode")->set(panel, "Dynamic", nullptr, err)) << err;
+    EXPECT_EQ(panel.mode, sf::PromotionType::Dynamic);
+    EXPECT_FALSE(type.findField("mode")->set(panel, "Sideways", nullptr, err));
+    struct Case {
+        float stay;
+        bool ok;
+    } cases[] = {{3.0f, true}, {0.5f, true}, {0.0f, false}, {-1.0f, false}};
+    for (auto& k : cases) {
+        SCOPED_TRACE(k.stay);
+        panel.stayTime = k.stay;
+        EXPECT_EQ(type.validate(panel).empty(), k.ok);
+    }
+}
+
 }  // namespace
 }  // namespace promotest
