@@ -1,0 +1,42 @@
+#pragma once
+// The "more missions" screen: downloads the mission list from `link` once per
+// screen (when it first becomes active) and puts one numbered card per shown entry
+// into pnl_MissionItemsContainer, copied from the itemMissionStats template.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.hpp"
+#include "game/promotion/MissionStats.hpp"
+
+namespace eng {
+class HttpRequest;
+}
+
+namespace sf {
+
+class MissionItem;
+
+class DynamicMissionScreen : public eng::Component {
+    ENG_COMPONENT(DynamicMissionScreen, eng::Component)
+public:
+    std::string link;
+    eng::Ref<MissionItem> itemMissionStats;
+    eng::Ref<eng::GameObject> pnl_MissionItemsContainer;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    void PopulateData(const std::vector<MissionStats>& records);
+    eng::Sequence DownloadData(std::string url);
+
+    // The cards made so far, in list order.
+    const std::vector<eng::Ref<MissionItem>>& cards() const { return cards_; }
+
+private:
+    std::shared_ptr<eng::HttpRequest> download_;
+    std::vector<eng::Ref<MissionItem>> cards_;
+};
+
+}  // namespace sf
