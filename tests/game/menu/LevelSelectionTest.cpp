@@ -236,9 +236,14 @@ TEST_F(LevelSelectionTest, PressingAnOpenLevelStoresItAndStartsItOnce) {
     EXPECT_EQ(getInt("typee"), 1);
     EXPECT_EQ(m.controller->intScreen, UIScreenType::Loading);
     EXPECT_TRUE(m.controller->isInvoking("LoadGame"));
-    // Another level while this one is on its way changes nothing.
+    // Another level, or a story start, while this one is on its way changes nothing.
     p.buttons[5]->getComponent<eng::Button>()->Press();
+    m.controller->NextfromDifficulty(3);
+    m.controller->StartFromCheckpoint();
     EXPECT_EQ(getInt("lvlSelected"), 5);
+    EXPECT_EQ(getInt("typee"), 1);
+    EXPECT_FALSE(prefs().hasKey("difficulty"));
+    EXPECT_EQ(getInt("startFromCheckPoint"), 0);
     run(2.1);
     EXPECT_FALSE(m.controller->isInvoking("LoadGame"));
 }
