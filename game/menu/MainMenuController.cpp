@@ -340,6 +340,7 @@ void MainMenuController::BackFromStore() { setActive(gunCam, false); }
 void MainMenuController::NextfromStory() { GoToScreen(UIScreenType::DifficultyChoose); }
 
 void MainMenuController::NextfromDifficulty(int i) {
+    if (launching_) return;
     GameConfiguration::SetIntegerGameKeyValue(GameConfiguration::game_type, 0);
     GameConfiguration::SetIntegerGameKeyValue(GameConfiguration::difficultyKey, i);
     if (auto* im = integration()) {
@@ -374,18 +375,22 @@ void MainMenuController::backeFromSkinSelection() {
 }
 
 void MainMenuController::RestartGame() {
+    if (launching_) return;
     setActive(levelSelectionParent, false);
     GameConfiguration::SetIntegerGameKeyValue("startFromCheckPoint", 0);
     launchMission();
 }
 
 void MainMenuController::StartFromCheckpoint() {
+    if (launching_) return;
     setActive(levelSelectionParent, false);
     GameConfiguration::SetIntegerGameKeyValue("startFromCheckPoint", 1);
     launchMission();
 }
 
 void MainMenuController::launchMission() {
+    if (launching_) return;
+    launching_ = true;
     if (auto* sound = startGameSound.get()) sound->Play();
     startMusicFadeOut();
     GoToScreen(UIScreenType::Loading);
@@ -492,6 +497,8 @@ void MainMenuController::CloseMissionsScreen() {
 }
 
 void MainMenuController::LoadLevelsGame() {
+    if (launching_) return;
+    launching_ = true;
     GameConfiguration::SetIntegerGameKeyValue(GameConfiguration::game_type, 1);
     if (auto* im = integration())
         im->SetEvent("level_mode_play_num_" +

@@ -130,6 +130,9 @@ public:
     // The menu music's fade state (for tests and the runner).
     enum class MusicFade { None, In, Out };
     MusicFade musicFade() const { return musicFade_; }
+    // A mission or level is on its way to the gameplay scene: the choice is fixed and
+    // further launches are ignored, so the scene loads once.
+    bool isLaunching() const { return launching_; }
 
 private:
     eng::Sequence ShowMainMenu(float wait);
@@ -142,6 +145,7 @@ private:
     void startMusicFadeOut();
 
     MusicFade musicFade_ = MusicFade::None;
+    bool launching_ = false;
 };
 
 }  // namespace sf

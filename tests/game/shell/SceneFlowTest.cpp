@@ -4,12 +4,17 @@
 
 #include "ShellFixture.hpp"
 #include "engine/core/Transform.hpp"
+#include "engine/input/Input.hpp"
 #include "engine/services/Services.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/menu/MainMenuController.hpp"
+#include "game/menu/UIScreen.hpp"
 #include "game/mission/GameManagerLevelMode.hpp"
 #include "game/mission/LevelControllerLevelMode.hpp"
 #include "game/mission/UIController.hpp"
@@ -18,7 +23,6 @@
 #include "game/shell/InitialScene.hpp"
 #include "game/shell/LevelsManager.hpp"
 #include "game/shell/Loading.hpp"
-#include "game/shell/ShellMenu.hpp"
 #include "game/shell/initializer.hpp"
 
 namespace shelltest {
@@ -82,15 +86,58 @@ protected:
         ASSERT_TRUE(runUntil([&] { return active() == "MainMenu"; }, 4.0));
         world->step(kFrame);
     }
-    // Presses a menu button and waits for the gameplay scene.
-    void launchFromMenu(const char* button) {
-        auto* go = object(button);
-        ASSERT_NE(go, nullptr) << button;
+    static constexpr const char* kMain = "/Canvas/UIRoot/MainMenuScreen/MainMenuParent/";
+    static constexpr const char* kGrid = "/Canvas/UIRoot/LevelSelectionScreen/LevelGrid/";
+    sf::MainMenuController* menu() const { return sf::MainMenuController::instance.get(); }
+    // Presses a button from code.
+    void press(const std::string& path) {
+        auto* go = object(path.c_str());
+        ASSERT_NE(go, nullptr) << path;
         auto* b = go->getComponent<eng::Button>();
-        ASSERT_NE(b, nullptr);
+        ASSERT_NE(b, nullptr) << path;
         b->Press();
-        ASSERT_TRUE(runUntil([&] { return active() == "Gameplay"; }, 4.0));
     }
+    // A touch pressed and released at the centre of an element, a frame apart: whatever
+    // the event system finds there (the element, or what covers it) gets it.
+    void tap(const std::string& path) {
+        auto* go = object(path.c_str());
+        ASSERT_NE(go, nullptr) << path;
+        auto* rt = go->getComponent<eng::RectTransform>();
+        ASSERT_NE(rt, nullptr) << path;
+        eng::Vec2 at = rt->screenRect().center();
+        auto& input = eng::Input::of(*world);
+        input.beginTouch(++touchId_, at);
+        world->step(kFrame);
+        input.endTouch(touchId_, at);
+        world->step(kFrame);
+    }
+    void waitForGameplay() { ASSERT_TRUE(runUntil([&] { return active() == "Gameplay"; }, 4.0)); }
+    // From the menu's first frame: level mode, then the mission's level page (each screen
+    // change runs behind the cover for three seconds).
+    void openLevelPage(int mission, bool byTouch = false) {
+        run(2.1);  // the menu buttons come after two seconds
+        auto go = [&](const std::string& path) { byTouch ? tap(path) : press(path); };
+        go(std::string(kMain) + "LevelModeButton");
+        run(3.5);
+        go("/Canvas/UIRoot/ModeSelectionScreen/Mission" + std::to_string(mission) + "Button");
+        run(3.5);
+    }
+    // Level one of mission 1 through the menu screens, up to the gameplay scene.
+    void launchFirstLevel(bool byTouch = false) {
+        openLevelPage(1, byTouch);
+        std::string button = std::string(kGrid) + "LevelButton1";
+        byTouch ? tap(button) : press(button);
+        waitForGameplay();
+    }
+    // A story mission at the easy difficulty through the menu screens.
+    void launchStory() {
+        run(2.1);
+        press(std::string(kMain) + "StoryButton");
+        run(3.5);
+        press("/Canvas/UIRoot/DifficultyScreen/EasyButton");
+        waitForGameplay();
+    }
+    int touchId_ = 100;
     std::vector<int> activeLevels() const {
         auto* lm = find<sf::LevelsManager>();
         std::vector<int> out;
@@ -124,7 +171,7 @@ TEST_F(SceneFlowTest, FreshStartReachesTheMenuAfterThreeSecondsWithTheFirstRunVa
     // The key holder came along; the menu's own objects are there.
     ASSERT_TRUE(sf::GameConfiguration::instance);
     EXPECT_EQ(world->findObjectsOfType<sf::GameConfiguration>(true).size(), 1u);
-    EXPECT_NE(find<sf::ShellMenu>(), nullptr);
+    EXPECT_NE(find<sf::MainMenuController>(), nullptr);
     EXPECT_NE(find<sf::Loading>(), nullptr);
     EXPECT_EQ(world->time().timeScale, 1.0f);
 }
@@ -170,7 +217,7 @@ TEST_F(SceneFlowTest, MenuLoadsOnceWhenTheSecondStartUpLoaderFiresLater) {
     auto& loader = late.addComponent<ShellTestLateLoader>();
     run(3.1);
     ASSERT_EQ(active(), "MainMenu");
-    eng::Ref<sf::ShellMenu> menu = find<sf::ShellMenu>();
+    eng::Ref<sf::MainMenuController> menu = find<sf::MainMenuController>();
     ASSERT_TRUE(menu);
     run(2.5);
     EXPECT_EQ(loader.attempts, 1);
@@ -248,7 +295,8 @@ TEST_F(SceneFlowTest, LoadMainMenuOnceRefusesOutsideTheBootScene) {
 TEST_F(SceneFlowTest, LevelModeLevelOneSwitchesOnTheFirstLevel) {
     reachMenu();
     eng::Log::clear();
-    launchFromMenu("/Canvas/LevelModeButton");
+    launchFirstLevel(/*byTouch=*/true);
+    EXPECT_EQ(sf::GameConfiguration::GetIntegerGameKeyValue("mss_num"), 1);
     EXPECT_EQ(sf::GameConfiguration::GetIntegerGameKeyValue("lvlSelected"), 1);
     EXPECT_EQ(sf::GameConfiguration::GetIntegerGameKeyValue("typee"), 1);
     EXPECT_TRUE(eng::Log::contains("lvl= 0"));
@@ -269,7 +317,7 @@ TEST_F(SceneFlowTest, LevelModeHandsTheChosenLevelToItsController) {
     eng::Services::instance().log().clear();
     reachMenu();
     eng::Log::clear();
-    launchFromMenu("/Canvas/LevelModeButton");
+    launchFirstLevel();
     world->step(kFrame);
     auto* gm = sf::GameManagerLevelMode::instance.get();
     ASSERT_NE(gm, nullptr);
@@ -299,10 +347,10 @@ TEST_F(SceneFlowTest, LevelModeHandsTheChosenLevelToItsController) {
 
 TEST_F(SceneFlowTest, LevelSixteenReplaysOneOfTheLaterLevels) {
     reachMenu();
-    auto* menu = find<sf::ShellMenu>();
-    ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(menu->call("StartLevel", eng::Value(16)));
-    ASSERT_TRUE(runUntil([&] { return active() == "Gameplay"; }, 4.0));
+    ASSERT_NE(menu(), nullptr);
+    sf::GameConfiguration::SetIntegerGameKeyValue("lvlSelected", 16);
+    ASSERT_TRUE(menu()->call("LoadLevelsGame"));
+    waitForGameplay();
     EXPECT_TRUE(eng::Log::contains("lvl= 15"));
     auto levels = activeLevels();
     ASSERT_EQ(levels.size(), 1u);
@@ -311,10 +359,10 @@ TEST_F(SceneFlowTest, LevelSixteenReplaysOneOfTheLaterLevels) {
 }
 
 TEST_F(SceneFlowTest, StoryStartSwitchesOnOnlyTheStoryContent) {
+    prefs().setInt("startFromCheckPoint", 1);  // left over from an earlier mission
     reachMenu();
-    prefs().setInt("startFromCheckPoint", 1);
     eng::Log::clear();
-    launchFromMenu("/Canvas/StoryButton");
+    launchStory();
     EXPECT_EQ(sf::GameConfiguration::GetIntegerGameKeyValue("typee"), 0);
     EXPECT_EQ(sf::GameConfiguration::GetIntegerGameKeyValue("difficulty"), 1);
     EXPECT_EQ(sf::GameConfiguration::GetIntegerGameKeyValue("startFromCheckPoint"), 0);
@@ -327,25 +375,39 @@ TEST_F(SceneFlowTest, StoryStartSwitchesOnOnlyTheStoryContent) {
 }
 
 TEST_F(SceneFlowTest, MenuLaunchShowsTheLoadingBarAndLoadsAfterTwoSeconds) {
+    sf::GameConfiguration::SetIntegerGameKeyValue("lvlstaus12", 1);  // a second level to press
     reachMenu();
-    auto* screen = object("/Canvas/LoadingScreen");
+    openLevelPage(1);
+    auto* screen = object("/Canvas/UIRoot/LoadingScreen");
     ASSERT_NE(screen, nullptr);
-    EXPECT_FALSE(screen->activeSelf());
-    auto* loading = find<sf::Loading>();
+    auto* panel = screen->getComponent<sf::UIScreen>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisible());
+    auto* barObject = object("/Canvas/UIRoot/LoadingScreen/LoadingBar");
+    ASSERT_NE(barObject, nullptr);
+    auto* loading = barObject->getComponent<sf::Loading>();
     ASSERT_NE(loading, nullptr);
     auto* fill = loading->bar.get();
     ASSERT_NE(fill, nullptr);
+    auto* cover = menu()->dummyLoading.get();
+    ASSERT_NE(cover, nullptr);
+    EXPECT_FALSE(cover->blocksRaycasts);
 
-    auto* levelButton = object("/Canvas/LevelModeButton")->getComponent<eng::Button>();
-    levelButton->Press();
-    EXPECT_TRUE(screen->activeSelf());
+    press(std::string(kGrid) + "LevelButton1");
+    // The loading screen is on its way, behind the cover.
+    EXPECT_EQ(menu()->intScreen, sf::UIScreenType::Loading);
+    EXPECT_EQ(cover->alpha, 1.0f);
+    EXPECT_TRUE(cover->blocksRaycasts);
     run(1.0);
-    // Pressing again (or the other button) during the wait changes nothing.
-    object("/Canvas/StoryButton")->getComponent<eng::Button>()->Press();
-    ASSERT_TRUE(find<sf::ShellMenu>()->call("StartLevel", eng::Value(5)));
+    // Pressing again (another level, or a story start) during the wait changes nothing:
+    // a touch meets the cover, and a press from code finds the launch under way.
+    tap(std::string(kGrid) + "LevelButton2");
+    press(std::string(kGrid) + "LevelButton2");
+    ASSERT_TRUE(menu()->call("NextfromDifficulty", eng::Value(2)));
     EXPECT_EQ(sf::GameConfiguration::GetIntegerGameKeyValue("typee"), 1);
     EXPECT_EQ(sf::GameConfiguration::GetIntegerGameKeyValue("lvlSelected"), 1);
-    run(0.9);
+    EXPECT_EQ(sf::GameConfiguration::GetIntegerGameKeyValue("difficulty"), 1);
+    run(0.85);
     EXPECT_FALSE(loading->start);
     EXPECT_EQ(active(), "MainMenu");
     float seen = 0;
@@ -362,7 +424,7 @@ TEST_F(SceneFlowTest, MenuLaunchShowsTheLoadingBarAndLoadsAfterTwoSeconds) {
 TEST_F(SceneFlowTest, EachSceneHasOneEventDispatcher) {
     reachMenu();
     EXPECT_EQ(world->findObjectsOfType<eng::EventSystem>(true).size(), 1u);
-    launchFromMenu("/Canvas/LevelModeButton");
+    launchFirstLevel();
     EXPECT_EQ(world->findObjectsOfType<eng::EventSystem>(true).size(), 1u);
 }
 
