@@ -356,7 +356,22 @@ def hud(p, controller, ctype, level_mode):
             button(p + "resume", "ResumeButton", "RESUME", C, (0, 60), (280, 64), [c("resumeGameOnclick")]),
             button(p + "pHome", "HomeButton", "HOME", C, (0, -20), (280, 64), [ui("loadMainMenu")], color=DARK),
             button(p + "pRestart", "RestartButton", "RESTART", C, (0, -100), (280, 64), [ui("restartLevel")],
-                   color=BLUE)], active=False),
+                   color=BLUE),
+            label(p + "sensLabel", "SensitivityLabel", "LOOK SENSITIVITY", C, (0, -170), (400, 36), 22),
+            {"id": p + "sens", "name": "SensitivitySlider",
+             "components": [rect(C, (0, -210), (420, 26)),
+                            {"type": "Slider", "fields": {"minValue": 0.2, "maxValue": 1.0, "value": 0.5,
+                                                          "fillRect": ref(p + "sensFill"),
+                                                          "onValueChanged": [ui("sensitivitySliderOnClick")]}}],
+             "children": [
+                 {"name": "Background", "components": [rect(stretch=True), {"type": "Image", "fields": {
+                     "color": "#2A2F36FF"}}]},
+                 {"id": p + "sensFill", "name": "Fill",
+                  "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 1],
+                                                                      "sizeDelta": [0, 0]}},
+                                 {"type": "Image", "fields": {"color": "#F2A516FF", "raycastTarget": False}}]}]},
+            button(p + "sound", "SoundButton", "SOUND", C, (0, -270), (200, 56), [ui("soundsBtnOnClick")],
+                   color=DARK, font=20)], active=False),
         panel(p + "complete", "MissionComplete", [
             panel(p + "completePanel", "Panel", result_rows, color="#00000000", group=True)], active=False),
         panel(p + "gameOver", "GameOver", [
@@ -406,6 +421,7 @@ def hud(p, controller, ctype, level_mode):
     ]
     fields = {
         "autoAimBtn": ref(p + "autoAim", "Button"),
+        "sensitivityslider": ref(p + "sens", "Slider"), "soundsImg": ref(p + "sound", "Image"),
         "youWinPanel": ref(p + "youWin", "CanvasGroup"), "levelRewardPanel": ref(p + "rewardPanel", "CanvasGroup"),
         "missionCompletePanel": ref(p + "completePanel", "CanvasGroup"),
         "missionFailedPanel": ref(p + "failedPanel", "CanvasGroup"),

@@ -35,6 +35,7 @@
 #include "game/shell/GameConfiguration.hpp"
 #include "game/shell/Globals.hpp"
 #include "game/mission/TutorialController.hpp"
+#include "game/player/SmoothMouseLook.hpp"
 
 namespace sf {
 
@@ -527,11 +528,10 @@ void UIController::sensitivitySliderOnClick() {
     float v = s->value();
     eng::Prefs::instance().setFloat(kSensitivity, v);
     eng::Prefs::instance().setFloat(kSliderValue, v);
-    // needs SmoothMouseLook.updateSensitivity (reached by name until the class exists)
-    if (auto* look = smoothMouseLook.get())
-        callByName(look, "updateSensitivity");
-    else if (auto* in = input(); in && in->smoothMouseLook)
-        in->smoothMouseLook->sendMessage("updateSensitivity");
+    SmoothMouseLook* look = smoothMouseLook.get();
+    if (!look)
+        if (auto* in = input()) look = in->lookControl();
+    if (look) look->updateSensitivity();
 }
 
 void UIController::soundsBtnOnClick() {

@@ -30,6 +30,7 @@ namespace sf {
 class GameController;
 class FPSPlayer;
 class GameManagerLevelMode;
+class SmoothMouseLook;
 class InputControl;
 
 class UIController : public eng::Component {
@@ -133,7 +134,7 @@ public:
     int totalRewardEarned = 0;
     eng::Ref<GameController> gc;
     eng::Ref<GameManagerLevelMode> gm;        // found at creation; none in story play
-    eng::Ref<eng::Component> smoothMouseLook;  // the SmoothMouseLook
+    eng::Ref<SmoothMouseLook> smoothMouseLook;
     eng::Ref<InputControl> inputControl;
     bool isAutoAim = true;
     bool isSecurityMachineInit = false;
