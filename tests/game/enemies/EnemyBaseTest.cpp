@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/scene/SceneFile.hpp"
 #include "game/enemies/EnemyBase.hpp"
 #include "game/enemies/EnemyController.hpp"
 #include "game/enemies/EnemyKinds.hpp"
@@ -300,6 +301,50 @@ TEST_F(EnemyBaseTest, ByNameEntriesTakeTheirArgumentListsAndRefuseBadOnes) {
     EXPECT_TRUE(b.isDead);
     go.sendMessage("hitByGrenade", eng::Value("nowhere"));
     EXPECT_TRUE(eng::Log::contains("hitByGrenade expects"));
+}
+
+TEST_F(EnemyBaseTest, SceneDataSetsUpAnEnemyUnderItsLevelAndRefusesBadValues) {
+    auto doc = nlohmann::json::parse(R"({"name": "S", "objects": [
+        {"id": "lv", "name": "Lv", "components": [{"type": "LevelController", "fields": {}}], "children": [
+        {"id": "e", "name": "E", "position": [1, 0, 0], "components": [
+            {"type": "EnemyBase", "fields": {"isRunner": true, "fireSpeed": 0.25, "fireStrength": 7, "HP": 30}},
+            {"type": "EnemyRunner", "fields": {"moveToPoints": [[5, 5, 5], [3, 0, 0]], "stopAtLast": true}}]}]}]})");
+    eng::ContentStore content;
+    eng::SceneInstantiator scenes(*world, content);
+    std::vector<eng::ContentError> errors;
+    ASSERT_TRUE(scenes.instantiateScene(doc, "S.json", nullptr, errors)) << errors[0].text();
+    world->endLoad(false);
+    auto* go = world->find("/Lv/E");
+    ASSERT_NE(go, nullptr);
+    auto* b = go->getComponent<sf::EnemyBase>();
+    auto* r = go->getComponent<sf::EnemyRunner>();
+    EXPECT_EQ(b->levelController.get(), world->find("/Lv")->getComponent<sf::LevelController>());
+    EXPECT_EQ(b->kind(), r);
+    EXPECT_EQ(r->enemyBase.get(), b);
+    EXPECT_EQ(r->moveToPoints[0], (eng::Vec3{1, 0, 0}));
+    EXPECT_EQ(b->fireStrength, 7);
+
+    struct Case {
+        const char* component;
+        const char* fields;
+        const char* named;
+    };
+    for (const Case& c : {Case{"EnemyBase", R"({"fireSpeed": 0})", "fireSpeed"},
+                          Case{"EnemyBase", R"({"fireStrength": -3})", "fireStrength"},
+                          Case{"EnemyBase", R"({"HP": "lots"})", "HP"},
+                          Case{"EnemyStrafer", R"({"strafeSpeed": -1})", "strafeSpeed"},
+                          Case{"EnemyController", R"({"fireSpeed": -0.5})", "fireSpeed"},
+                          Case{"EnemyController", R"({"bulletDamage": -1})", "bulletDamage"},
+                          Case{"EnemyRunner", R"({"moveToPoints": [[1, 2]]})", "moveToPoints"}}) {
+        SCOPED_TRACE(c.named);
+        auto bad = nlohmann::json::parse(std::string(R"({"name": "B", "objects": [{"id": "a", "name": "Bad",
+            "components": [{"type": ")") + c.component + R"(", "fields": )" + c.fields + "}]}]}");
+        errors.clear();
+        EXPECT_FALSE(scenes.instantiateScene(bad, "B.json", nullptr, errors));
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors[0].text().find(c.named), std::string::npos) << errors[0].text();
+        EXPECT_EQ(world->find("/Bad"), nullptr);
+    }
 }
 
 // ---- kinds ----------------------------------------------------------------------------
