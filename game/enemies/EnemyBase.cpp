@@ -1,5 +1,6 @@
 #include "game/enemies/EnemyBase.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -308,16 +309,25 @@ void EnemyBase::removeFlash() {
 
 // ---- reaching an enemy from one of its parts ----------------------------------------
 
-bool EnemyBase::takeHitOn(eng::GameObject* enemyObj, int hitStrength, eng::Vec3 direction) {
-    if (!enemyObj) return false;
+bool EnemyBase::takeHitOn(eng::GameObject* enemyObj, float damage, eng::Vec3 direction) {
+    if (!enemyObj || !std::isfinite(damage)) return false;
+    const int strength = static_cast<int>(std::clamp(damage, -1e9f, 1e9f));
     if (auto* e = enemyObj->getComponentInParent<EnemyBase>()) {
-        e->takeHit(hitStrength, enemyObj, direction);
+        e->takeHit(strength, enemyObj, direction);
         return true;
     }
     if (auto* e = enemyObj->getComponentInParent<EnemyController>()) {
-        e->takeHit(hitStrength, enemyObj, direction);
+        e->takeHit(strength, enemyObj, direction);
         return true;
     }
+    return false;
+}
+
+bool EnemyBase::seenBlast(eng::Component& enemy, std::int64_t& frame, eng::Vec3& pos, eng::Vec3 blastPos) {
+    const std::int64_t now = enemy.world().time().frameCount();
+    if (frame == now && pos == blastPos) return true;
+    frame = now;
+    pos = blastPos;
     return false;
 }
 
@@ -325,11 +335,13 @@ bool EnemyBase::blastOn(eng::GameObject* enemyObj, float damage, eng::Vec3 blast
     if (!enemyObj) return false;
     const bool flash = Globals::isFlashSelected;
     if (auto* e = enemyObj->getComponentInParent<EnemyBase>()) {
-        flash ? e->hitByFlash(blastPos) : e->hitByGrenade(damage, blastPos);
+        if (!seenBlast(*e, e->lastBlastFrame_, e->lastBlastPos_, blastPos))
+            flash ? e->hitByFlash(blastPos) : e->hitByGrenade(damage, blastPos);
         return true;
     }
     if (auto* e = enemyObj->getComponentInParent<EnemyController>()) {
-        flash ? e->hitByFlash(blastPos) : e->hitByGrenade(damage, blastPos);
+        if (!seenBlast(*e, e->lastBlastFrame_, e->lastBlastPos_, blastPos))
+            flash ? e->hitByFlash(blastPos) : e->hitByGrenade(damage, blastPos);
         return true;
     }
     return false;

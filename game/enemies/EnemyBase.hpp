@@ -97,13 +97,19 @@ public:
     static eng::Sequence pushNextFrame(eng::Ref<eng::Rigidbody> body, eng::Vec3 impulse);
 
     // Hands a bullet hit on `enemyObj` (a part of a scripted enemy) to the EnemyBase or
-    // EnemyController on it or one of its parents. False when there is none.
-    static bool takeHitOn(eng::GameObject* enemyObj, int hitStrength, eng::Vec3 direction);
+    // EnemyController on it or one of its parents; the damage is cut to whole points.
+    // False when there is none (or the damage is not a number).
+    static bool takeHitOn(eng::GameObject* enemyObj, float damage, eng::Vec3 direction);
     // A thrown item's blast on `enemyObj`: a flashbang when Globals::isFlashSelected,
-    // else a grenade. False when no scripted enemy is on it or a parent.
+    // else a grenade. A blast that reaches several parts of one enemy counts once.
+    // False when no scripted enemy is on it or a parent.
     static bool blastOn(eng::GameObject* enemyObj, float damage, eng::Vec3 blastPos);
+    // Whether this blast was already taken this frame (and notes it if not).
+    static bool seenBlast(eng::Component& enemy, std::int64_t& frame, eng::Vec3& pos, eng::Vec3 blastPos);
 
 private:
+    std::int64_t lastBlastFrame_ = -1;
+    eng::Vec3 lastBlastPos_{};
     void reportKill(eng::GameObject* hitOnObj);
     void showFlashEffect();
     eng::GameObject* missionPlayer() const;

@@ -80,6 +80,9 @@ public:
     void setAnimBool(const char* name, bool value) const;
 
 private:
+    friend class EnemyBase;  // notes the blasts taken
+    std::int64_t lastBlastFrame_ = -1;
+    eng::Vec3 lastBlastPos_{};
     void stopEverything();  // the own and the movement components' timers and sequences
     void clearTarget();
     void reportKill(eng::GameObject* hitOnObj);

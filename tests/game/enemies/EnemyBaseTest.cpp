@@ -277,6 +277,9 @@ TEST_F(EnemyBaseTest, HitsAndBlastsReachTheEnemyFromAnyOfItsParts) {
     EXPECT_EQ(b.HP, 70);
     EXPECT_TRUE(sf::EnemyBase::blastOn(part, 200.0f, b.transform().position() + eng::Vec3{20, 0, 0}));
     EXPECT_EQ(b.HP, 10) << "a grenade";
+    EXPECT_TRUE(sf::EnemyBase::blastOn(&b.gameObject(), 200.0f, b.transform().position() + eng::Vec3{20, 0, 0}));
+    EXPECT_EQ(b.HP, 10) << "the same blast on another part of the same enemy counts once";
+    run(simpleenemy::kFrame);
     sf::Globals::isFlashSelected = true;
     EXPECT_TRUE(sf::EnemyBase::blastOn(part, 200.0f, b.transform().position() + eng::Vec3{20, 0, 0}));
     EXPECT_EQ(b.HP, 10);
@@ -286,6 +289,9 @@ TEST_F(EnemyBaseTest, HitsAndBlastsReachTheEnemyFromAnyOfItsParts) {
     EXPECT_FALSE(sf::EnemyBase::takeHitOn(&stranger, 30, {}));
     EXPECT_FALSE(sf::EnemyBase::blastOn(&stranger, 30, {}));
     EXPECT_FALSE(sf::EnemyBase::takeHitOn(nullptr, 30, {}));
+    EXPECT_FALSE(sf::EnemyBase::takeHitOn(part, std::nanf(""), {}));
+    EXPECT_TRUE(sf::EnemyBase::takeHitOn(part, 9.9f, {}));
+    EXPECT_EQ(b.HP, 1) << "whole points only";
 }
 
 TEST_F(EnemyBaseTest, ByNameEntriesTakeTheirArgumentListsAndRefuseBadOnes) {
