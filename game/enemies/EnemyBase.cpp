@@ -211,7 +211,7 @@ void EnemyBase::turnToward(eng::Transform& self, eng::Vec3 targetPos, bool tilt,
 eng::Rigidbody* EnemyBase::ragdoll(eng::GameObject& root, eng::GameObject* hitOnObj) {
     if (auto* a = root.getComponent<eng::Animator>()) a->setEnabled(false);
     for (auto* body : root.getComponentsInChildren<eng::Rigidbody>(true)) body->isKinematic = false;
-    return hitOnObj ? hitOnObj->getComponent<eng::Rigidbody>() : nullptr;
+    return hitOnObj ? hitOnObj->getComponentInParent<eng::Rigidbody>() : nullptr;
 }
 
 eng::Sequence EnemyBase::pushNextFrame(eng::Ref<eng::Rigidbody> body, eng::Vec3 impulse) {
