@@ -1,3 +1,4 @@
+#include "game/enemies/EnemyBase.hpp"
 #include "game/mission/GameController.hpp"
 
 #include <algorithm>
@@ -363,10 +364,7 @@ void GameController::hitEnemy(float damage, eng::GameObject* enemyObj, eng::Vec3
     if (level && !level->allEnemiesActive && !level->isSaperatelyTriggered) level->playerEnterInRange(fpsPlayer.get());
     if (!enemyObj) return;
     if (enemyObj->compareTag("EnemyHead")) AddHeadShot();
-    // needs EnemyBase.takeHit: pass (damage, enemyObj, direction) to the enemy component
-    // on enemyObj or one of its parents.
-    (void)damage;
-    (void)direction;
+    EnemyBase::takeHitOn(enemyObj, damage, direction);
 }
 
 void GameController::hitEnemyByMessage(const eng::ValueList& args) {

@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "game/enemies/EnemyBase.hpp"
 #include "game/player/AppleFall.hpp"
 #include "game/player/BreakableObject.hpp"
 #include "game/player/CharacterDamage.hpp"
@@ -62,6 +63,8 @@ void DamageReceiver(eng::Collider& c, float damage, eng::Vec3 blastPos, eng::Gam
                 cd->ApplyDamage(damage, eng::Vec3::zero(), blastPos, &source, false, true, nullptr, 0.0f);
             if (auto* ld = go.getComponent<LocationDamage>())
                 ld->ApplyDamage(damage, eng::Vec3::zero(), blastPos, &source, false, true);
+            // The simple enemies take grenades and flashbangs on their own rules.
+            EnemyBase::blastOn(&go, damage, blastPos);
             break;
         case kLayerPlayer:
             if (FPSPlayer* p = PlayerOf(c)) {
