@@ -118,6 +118,7 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
     auto backend = std::make_shared<EngineAudio>(audio, world);
     eng::AudioSystem& sound = eng::AudioSystem::of(world);
     EngineAudio::registerClips(audio, sound.clips());
+    if (std::string err; !sound.clips().loadContentList(o.contentDir, err)) diag("sounds: " + err);
     sound.setBackend(backend);
 
     FrameStats stats(240);

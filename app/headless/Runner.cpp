@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
@@ -438,6 +439,8 @@ RunnerResult Runner::run() {
     std::vector<eng::ContentError> contentErrors;
     if (!sm.setContent(opts_.contentDir, &contentErrors))
         return argError(contentErrors.empty() ? "bad content" : contentErrors.front().text());
+    if (std::string err; !eng::AudioSystem::of(*world_).clips().loadContentList(opts_.contentDir, err))
+        return argError(err);
     for (auto& hook : registry().setups) hook(*world_, opts_);
 
     int startIndex = 0;
@@ -497,6 +500,8 @@ int checkContent(const std::string& contentDir) {
     }
     eng::SceneManager sm(scratch);
     sm.setContent(contentDir, &errors);
+    if (std::string err; !eng::AudioClipBank().loadContentList(contentDir, err))
+        errors.push_back({eng::AudioClipBank::kContentListPath, "", err});
     for (auto& e : errors) std::fprintf(stderr, "%s\n", e.text().c_str());
     std::fprintf(stderr, "%zu content files checked, %zu errors\n", files.size(), errors.size());
     return errors.empty() ? 0 : 2;

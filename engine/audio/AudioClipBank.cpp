@@ -1,5 +1,7 @@
 #include "engine/audio/AudioClipBank.hpp"
 
+#include <filesystem>
+
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -52,6 +54,13 @@ bool AudioClipBank::loadFile(const std::string& path, std::string& err) {
     std::stringstream ss;
     ss << in.rdbuf();
     return loadJson(ss.str(), path, err);
+}
+
+bool AudioClipBank::loadContentList(const std::string& contentDir, std::string& err) {
+    std::error_code ec;
+    const std::filesystem::path path = std::filesystem::path(contentDir) / kContentListPath;
+    if (!std::filesystem::exists(path, ec)) return true;
+    return loadFile(path.string(), err);
 }
 
 }  // namespace eng

@@ -17,6 +17,9 @@ public:
     // (`source`) and the entry, and adds nothing.
     bool loadJson(const std::string& text, const std::string& source, std::string& err);
     bool loadFile(const std::string& path, std::string& err);
+    // The game's clip list, "<content folder>/audio/clips.json"; a missing file is fine.
+    bool loadContentList(const std::string& contentDir, std::string& err);
+    static constexpr const char* kContentListPath = "audio/clips.json";
     int size() const { return static_cast<int>(clips_.size()); }
     void clear() { clips_.clear(); }
 

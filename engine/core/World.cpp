@@ -388,6 +388,8 @@ void World::endLoad(bool sceneLoad) {
     if (loadDepth_ == 0 || --loadDepth_ > 0) return;
     auto loaded = std::move(loadedObjects_);
     loadedObjects_.clear();
+    // The new scene's own creation callbacks already count from its load.
+    if (sceneLoad) time_.markLevelLoaded();
     // Wake in scene order: walk the hierarchy and pick the objects of this load.
     std::vector<Ref<GameObject>> todo;
     todo.reserve(loaded.size());
@@ -406,7 +408,6 @@ void World::endLoad(bool sceneLoad) {
         if (g->activeInHierarchy_) onBecameActive(g);
     }
     if (!sceneLoad) return;
-    time_.markLevelLoaded();
     for (System* s : systemOrder_) s->onSceneLoaded();
 }
 

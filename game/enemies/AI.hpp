@@ -10,12 +10,13 @@
 #include "engine/core/Component.hpp"
 #include "engine/core/Sequence.hpp"
 #include "engine/math/Math.hpp"
+#include "engine/physics/Physics.hpp"
 
 namespace eng {
 class Animator;
 class AudioSource;
 class Collider;
-class Material;
+struct Material;
 class NavMeshAgent;
 }  // namespace eng
 
@@ -100,6 +101,7 @@ public:
     bool turning = false, cancelRotate = false;
     float targetDistance = 0.0f;
     eng::Vec3 targetDirection{};
+    std::vector<eng::RaycastHit> hits;  // the last sight probe
     bool sightBlocked = false, playerIsBehind = false;
     float targetEyeHeight = 0.0f;
     bool pursueTarget = false;
@@ -116,19 +118,56 @@ public:
     void SpawnNPC();
     void CommandNPC();
     void GoToPosition(eng::Vec3 position, bool runToPos);
+    // A timed turn (yaw only); runs as the sequence "RotateTowards" through startRotate.
     eng::Sequence RotateTowards(eng::Vec3 position, float rotationSpeed, float turnTimer, bool attacking);
+    void startRotate(eng::Vec3 position, float rotationSpeed, float turnTimer, bool attacking);
     void ChangeFaction(int f);
-    void SetAttributes(eng::GameObject* model, const std::string& material);
+    void SetAttributes(eng::GameObject* model, const eng::Material& material);
     void TravelToPoint(eng::Vec3 p);
     void SetSpeed(float s);
     bool CanSeeTarget();
-    int PickNextWaypoint(int index) const;  // 0-based, back and forth along the route
+    // The next 0-based route index after `index`, walking the route back and forth.
+    int PickNextWaypoint(int index);
+    // Runs toward the target's position while no shot sequence runs.
+    void SearchTarget();
+    // The answer of the first follower sent somewhere: one of the two move-to lines.
+    void playMoveToLine();
+
+    // The behaviour loops (timed sequences).
+    eng::Sequence StandWatch();
+    eng::Sequence Patrol();
+    eng::Sequence AttackTarget();
+    eng::Sequence HuntTarget();
+    eng::Sequence ShootTarget();
+    eng::Sequence FootstepLoop();
+    eng::Sequence ModelYawLoop();
+
+    // The player's body and lean object (null when there is no player).
+    eng::GameObject* playerBody() const { return playerTransform.get(); }
+    eng::GameObject* leanObject() const;
+    bool targetIsPlayer() const;  // the body or the lean object
+    float playerCapsuleHeight() const;
+    eng::Vec3 eyePosition() const;
+    int wayPointIndex() const { return wayPointIndex_; }
+    bool inAttackLoop() const { return attackLoopDepth_ > 0; }
 
     // The hit reaction written by the damage receiver: the attacker becomes the target.
     // `attackerAI` is null for the player.
     void beAttacked(eng::GameObject* attacker, AI* attackerAI, float eyeHeightOfTarget);
     // Stops every behaviour loop (death).
     void stopAll();
+
+private:
+    float now() const;
+    void findComponents();
+    void addAudioSources();
+    void setAnimState(int state);
+    void playVoice(const std::string& clip, float volume);
+    void ignorePlayerCollisions();
+    void followOrReturn();
+    bool targetSoldierGone() const;
+    int wayPointIndex_ = 0;
+    int attackLoopDepth_ = 0;
 };
 
 }  // namespace sf

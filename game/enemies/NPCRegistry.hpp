@@ -20,6 +20,8 @@ public:
     eng::Ref<FPSRigidBodyWalker> FPSWalker;
     float nearestNpcDist = 0.0f, NpcDist = 0.0f, playerDist = 0.0f, playerDistMod = 0.0f;
 
+    void Start() override;
+
     void RegisterNPC(AI* ai);
     void UnregisterNPC(AI* ai);
     void FindClosestTarget(eng::GameObject* npc, AI* ai, eng::Vec3 position, float distance, int faction);

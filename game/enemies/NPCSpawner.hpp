@@ -7,11 +7,12 @@
 namespace sf {
 
 class AI;
+class WaveManager;
 
 class NPCSpawner : public eng::Component {
     ENG_COMPONENT(NPCSpawner, eng::Component)
 public:
-    eng::Ref<eng::GameObject> WaveManager;
+    eng::Ref<sf::WaveManager> WaveManager;
     std::vector<eng::Ref<eng::GameObject>> NPCPrefab;
     float spawnDelay = 30.0f;
     float spawnTime = 0.0f;
@@ -26,7 +27,12 @@ public:
     int spawnedNpcAmt = 0;
     bool pauseSpawning = false;
 
+    void Update() override;
+
+    // Creates one soldier from a random template; null when there is none to use.
+    AI* SpawnNPC();
     void UnregisterSpawnedNPC(AI* ai);
+    int aliveCount() const;
 };
 
 }  // namespace sf

@@ -25,6 +25,7 @@ class Text;
 namespace sf {
 
 class FPSPlayer;
+class InputControl;
 class LevelController;
 class MobleInputController;
 class PlayerWeapons;
@@ -101,6 +102,8 @@ public:
     void setGameOver();
     void AddHeadShot();
     void hitEnemy(float damage, eng::GameObject* enemyObj, eng::Vec3 direction);
+    // By-name form of hitEnemy (messages, bound controls): [damage, enemyObj, direction].
+    void hitEnemyByMessage(const eng::ValueList& args);
     void showFlashEffect();
     void updateAmmoInfo();
     void enablePlantBomb();
@@ -175,10 +178,46 @@ public:
     void fadeInMusic();   // starts the fade-in sequence
     void fadeOutMusic();  // starts the fade-out sequence
 
+    // Bonus rates of the mission-complete screen.
+    static constexpr int kKillBonus = 100;
+    static constexpr int kHeadShotBonus = 50;
+    static constexpr float kMusicVolume = 0.4f;
+    static constexpr float kMusicFadeRate = 0.5f;  // volume per second
+    static constexpr float kBombSafeDistance = 7.0f;
+
+    // The bonuses of the mission-complete screen.
+    struct MissionBonuses {
+        int enemies = 0;
+        int headShots = 0;
+        int health = 0;
+    };
+    static MissionBonuses missionBonuses(int enemiesKilled, int headShots, int hitPoints);
+
+    // The objective rows built for the objectives screen, in objective order.
+    const std::vector<eng::Ref<eng::GameObject>>& objectiveRows() const { return objectiveRows_; }
+
 private:
-    eng::Ref<eng::GameObject> machineCamPos_;       // registered machine's camera pose
-    eng::Ref<eng::GameObject> machineCharPos_;      // registered machine's body pose
+    eng::Sequence typeTextRoutine(eng::Ref<eng::Text> textComp, std::string message, float timeOffset);
+    eng::Sequence fadeInRoutine();
+    eng::Sequence fadeOutRoutine();
+    eng::Sequence alarmOffRoutine();
+    InputControl* inputRecord() const;
+    void clickSound() const;
+    void setTimeScale(float scale) const;
+    eng::AudioSource* hudAudio(int index) const;
+    eng::AudioSource* machineAudio(int index) const;
+    void setBodyState(float value) const;
+    float machineAnimOffset() const;
+    void shutOffAlarm();
+    void showWeaponAmmo(int slot) const;
+    void refreshObjectiveRows();
+
+    eng::Ref<eng::GameObject> machineCamPos_;   // registered machine's camera pose
+    eng::Ref<eng::GameObject> machineCharPos_;  // registered machine's body pose
     eng::Ref<eng::Collider> machineCollider_;
+    std::vector<eng::Ref<eng::GameObject>> objectiveRows_;
+    bool missionEnded_ = false;  // success reported; later reports are ignored
+    bool gameOver_ = false;      // game over shown; later reports are ignored
 };
 
 }  // namespace sf

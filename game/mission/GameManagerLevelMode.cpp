@@ -24,6 +24,8 @@
 #include "game/player/PlayerWeapons.hpp"
 #include "game/player/WeaponBehavior.hpp"
 #include "game/shell/GameConfiguration.hpp"
+#include "game/mission/ScreenEffects.hpp"
+#include "game/mission/TutorialController.hpp"
 
 namespace sf {
 
@@ -285,9 +287,7 @@ void GameManagerLevelMode::hitEnemy(float /*damage*/, eng::GameObject* enemyObj,
     // Level-mode enemies take their damage through their own receivers.
 }
 
-void GameManagerLevelMode::showFlashEffect() {
-    if (auto* fx = falseEffectObj.get()) fx->setActive(true);
-}
+void GameManagerLevelMode::showFlashEffect() { FlashEffectController::Show(falseEffectObj.get()); }
 
 void GameManagerLevelMode::updateAmmoInfo() {
     if (auto* h = hud()) h->updateAmmoInfo(bulletLeft, bulletToRelod, ammo, maxAmmo);
@@ -383,13 +383,13 @@ void GameManagerLevelMode::startMissionOnClick() {
         if (auto* f = h->fader.get()) f->setActive(true);
     }
     eng::Log::write(std::to_string(lvlNum));
-    // needs TutorialController.StartTutorial(lvlNum)
+    if (auto* t = TutorialController::instance.get()) t->StartTutorial(lvlNum);
 }
 
 void GameManagerLevelMode::onFireBtnDown() {
     if (lvlNum == 0 && !fireAnim) {
         fireAnim = true;
-        // needs TutorialController.tut: hide tut[0].anim[0]
+        if (auto* t = TutorialController::instance.get()) t->HideHint(0);
     }
     if (isGrenadeSelected) {
         // Fire with a grenade armed puts the gun back; the grenade is not spent.
@@ -418,7 +418,7 @@ void GameManagerLevelMode::throughGrenade(bool status) {
         if (auto* rec = inputRecord()) rec->grenadeHold = status;
     if (lvlNum == 4 && !doneGrenade) {
         doneGrenade = true;
-        // needs TutorialController.tut: hide tut[3].anim[0]
+        if (auto* t = TutorialController::instance.get()) t->HideHint(3);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "game/mission/GameController.hpp"
 #include "game/mission/InputControl.hpp"
 #include "game/mission/UIController.hpp"
+#include "game/mission/MapMarker.hpp"
 
 namespace sf {
 
@@ -93,7 +94,10 @@ void LevelController::ActiveMapMarker() {
     // Only markers on objects already shown: showing a hidden one would wake an enemy
     // still waiting for its rail point.
     for (auto* marker : world().findObjectsOfType<eng::MinimapMarker>()) marker->setEnabled(true);
-    // needs MapMarker.show (the radar's own markers: enable each and show its icon)
+    for (auto* marker : world().findObjectsOfType<MapMarker>()) {
+        marker->setEnabled(true);
+        marker->show();
+    }
 }
 
 // ---- enemies ----

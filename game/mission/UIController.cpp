@@ -34,6 +34,7 @@
 #include "game/player/WeaponBehavior.hpp"
 #include "game/shell/GameConfiguration.hpp"
 #include "game/shell/Globals.hpp"
+#include "game/mission/TutorialController.hpp"
 
 namespace sf {
 
@@ -506,7 +507,7 @@ eng::Sequence UIController::levelStartSequence() {
 void UIController::AutoAimPress() {
     if (auto* m = gm.get(); m && m->lvlNum == 2 && !autoAnim) {
         autoAnim = true;
-        // needs TutorialController.tut (hide the first animation object of step 2)
+        if (auto* t = TutorialController::instance.get()) t->HideHint(2);
     }
     if (auto* in = input()) in->WeaponOperateState(isAutoAim);
 

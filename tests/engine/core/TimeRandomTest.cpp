@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Random.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 
 using namespace eng;
@@ -42,4 +44,23 @@ TEST(TimeTest, ScaledUnscaledAndLevelTime) {
     w.endLoad();
     w.step(0.2f);
     EXPECT_NEAR(w.time().timeSinceLevelLoad(), 0.1f, 1e-6);
+}
+
+class LevelTimeProbe : public Component {
+    ENG_COMPONENT(LevelTimeProbe, Component)
+public:
+    float atAwake = -1.0f;
+    void Awake() override { atAwake = world().time().timeSinceLevelLoad(); }
+};
+ENG_REGISTER_COMPONENT(LevelTimeProbe) {}
+
+// A scene's own creation callbacks see its level time start at zero, so timed rules
+// that look at "time since the level began" treat the new scene as new.
+TEST(TimeTest, NewSceneAwakeSeesLevelTimeFromItsOwnLoad) {
+    World w;
+    for (int i = 0; i < 30; ++i) w.step(0.1f);
+    w.beginLoad();
+    auto& probe = w.createObject("Probe").addComponent<LevelTimeProbe>();
+    w.endLoad(true);
+    EXPECT_FLOAT_EQ(probe.atAwake, 0.0f);
 }

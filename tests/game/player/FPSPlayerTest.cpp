@@ -585,7 +585,9 @@ TEST_F(FPSPlayerDeathTest, FirstDeathOffersAContinueRevivalRestoresAndTheNextDea
     EXPECT_FLOAT_EQ(panel->alpha, 0.0f);  // no second continue offer
     EXPECT_FALSE(gameOver->activeSelf());
     run(2.0);
-    EXPECT_EQ(world->time().timeScale, 1.0f);  // the game-over screen owns what follows
+    // The final death hands over to the story controller's game over, which freezes
+    // the game 1.5 s later.
+    EXPECT_EQ(world->time().timeScale, 0.0f);
 }
 
 TEST_F(FPSPlayerDeathTest, RevivalWithoutASpawnPointForTheStageStaysPut) {

@@ -3,10 +3,16 @@
 #include <fstream>
 
 #include "ShellFixture.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/services/Services.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Slider.hpp"
+#include "engine/ui/Text.hpp"
+#include "game/mission/GameManagerLevelMode.hpp"
+#include "game/mission/LevelControllerLevelMode.hpp"
+#include "game/mission/UIController.hpp"
 #include "game/shell/GameConfiguration.hpp"
 #include "game/shell/GameModeChooser.hpp"
 #include "game/shell/InitialScene.hpp"
@@ -253,6 +259,42 @@ TEST_F(SceneFlowTest, LevelModeLevelOneSwitchesOnTheFirstLevel) {
     ASSERT_NE(lm, nullptr);
     EXPECT_EQ(lm->levels.size(), 15u);
     EXPECT_EQ(lm->lvlNum, 0);
+}
+
+// The chosen level is handed to the level-mode game of the real scene: controller and
+// level know each other, the main gun follows the level, the player stands at the
+// level's start facing its way, the briefing shows the level's details, and the start
+// is reported once the integration manager (from the boot scene) exists.
+TEST_F(SceneFlowTest, LevelModeHandsTheChosenLevelToItsController) {
+    eng::Services::instance().log().clear();
+    reachMenu();
+    eng::Log::clear();
+    launchFromMenu("/Canvas/LevelModeButton");
+    world->step(kFrame);
+    auto* gm = sf::GameManagerLevelMode::instance.get();
+    ASSERT_NE(gm, nullptr);
+    auto* lm = find<sf::LevelsManager>();
+    ASSERT_NE(lm, nullptr);
+    auto* level = lm->levels[0]->getComponent<sf::LevelControllerLevelMode>();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(gm->level.get(), level);
+    EXPECT_EQ(level->gc.get(), gm);
+    EXPECT_EQ(gm->mainGunIndex, level->firstGunIndex);
+    EXPECT_TRUE(eng::Log::contains("gun ind= " + std::to_string(level->firstGunIndex)));
+    auto* player = gm->mainPlayer.get();
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(level->playerStartingPosition.get(), nullptr);
+    EXPECT_EQ(player->transform().position(), level->playerStartingPosition->transform().position());
+    auto* hud = sf::UIController::instanse.get();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(hud->missionDetailText.get(), nullptr);
+    EXPECT_EQ(hud->missionDetailText->text.rfind(level->missionDetails, 0), 0u) << hud->missionDetailText->text;
+    EXPECT_TRUE(hud->levelStartParent->activeSelf());
+    EXPECT_EQ(world->time().timeScale, 0.0f) << "held on the briefing";
+    int started = 0;
+    for (const auto& e : eng::Services::instance().log().recordedEvents())
+        if (e.value("name", std::string()) == "level_num_0_started") ++started;
+    EXPECT_EQ(started, 1);
 }
 
 TEST_F(SceneFlowTest, LevelSixteenReplaysOneOfTheLaterLevels) {

@@ -1,0 +1,16 @@
+#include "game/enemies/EnemyGunMuzzelController.hpp"
+
+#include "engine/core/GameObject.hpp"
+
+namespace sf {
+
+ENG_REGISTER_COMPONENT(EnemyGunMuzzelController) { t.op("disableObj", &EnemyGunMuzzelController::disableObj); }
+
+void EnemyGunMuzzelController::OnEnable() {
+    cancelInvoke("disableObj");
+    invoke("disableObj", kShowTime);
+}
+
+void EnemyGunMuzzelController::disableObj() { gameObject().setActive(false); }
+
+}  // namespace sf

@@ -1,0 +1,178 @@
+#include "game/enemies/NPCAttack.hpp"
+
+#include "engine/audio/AudioSource.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/World.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Renderer.hpp"
+#include "game/enemies/AI.hpp"
+#include "game/player/CharacterDamage.hpp"
+#include "game/player/FPSPlayer.hpp"
+#include "game/player/FPSRigidBodyWalker.hpp"
+#include "game/player/LocationDamage.hpp"
+#include "game/player/WeaponEffects.hpp"
+
+namespace sf {
+
+ENG_REGISTER_COMPONENT(NPCAttack) {
+    t.field("AIComponent", &NPCAttack::AIComponent);
+    t.field("WeaponEffectsComponent", &NPCAttack::WeaponEffectsComponent);
+    t.field("inaccuracy", &NPCAttack::inaccuracy);
+    t.field("fireRate", &NPCAttack::fireRate);
+    t.field("burstShots", &NPCAttack::burstShots);
+    t.field("randomShots", &NPCAttack::randomShots);
+    t.field("force", &NPCAttack::force);
+    t.field("damage", &NPCAttack::damage);
+    t.field("isMeleeAttack", &NPCAttack::isMeleeAttack);
+    t.field("muzzleFlash", &NPCAttack::muzzleFlash);
+    t.field("muzzleFlashTransform", &NPCAttack::muzzleFlashTransform);
+    t.field("firesnd", &NPCAttack::firesnd);
+    t.field("fireFxRandPitch", &NPCAttack::fireFxRandPitch);
+    t.field("aSource", &NPCAttack::aSource);
+    t.op("Fire", &NPCAttack::Fire);
+    t.validate([](const NPCAttack& w, std::vector<std::string>& errs) {
+        if (w.fireRate <= 0.0f) errs.push_back("fireRate must be above 0");
+        if (w.inaccuracy < 0.0f || w.damage < 0.0f) errs.push_back("inaccuracy and damage must not be negative");
+        if (w.burstShots < 0 || w.randomShots < 0) errs.push_back("burstShots and randomShots must not be negative");
+        if (w.fireFxRandPitch <= 0.0f || w.fireFxRandPitch > 1.0f) errs.push_back("fireFxRandPitch must be within (0, 1]");
+    });
+}
+
+namespace {
+
+constexpr float kNoSpreadDistance = 2.5f;  // point-blank shots go where the soldier looks
+
+bool isPlayerLayer(int layer) { return layer == 11 || layer == 20; }
+
+}  // namespace
+
+float NPCAttack::now() const { return static_cast<float>(world().time().time()); }
+
+void NPCAttack::OnEnable() {
+    shootStartTime = -2.0f * fireRate;
+    if (!AIComponent) AIComponent = gameObject().getComponentInParent<AI>();
+    if (!myTransform) myTransform = AIComponent ? &AIComponent->gameObject() : &gameObject();
+    if (!aSource) aSource = getComponent<eng::AudioSource>();
+    if (!WeaponEffectsComponent) WeaponEffectsComponent = world().findObjectOfType<WeaponEffects>();
+    if (auto* ai = AIComponent.get()) {
+        if (!playerObj) playerObj = ai->playerObj;
+        if (!FPSWalker) FPSWalker = ai->FPSWalker;
+    }
+}
+
+bool NPCAttack::targetValid() const {
+    auto* ai = AIComponent.get();
+    // A fallen soldier (its brain switched off) does not finish its burst.
+    if (!ai || !ai->isActiveAndEnabled() || !ai->target) return false;
+    if (ai->targetIsPlayer()) return true;
+    auto* other = ai->TargetAIComponent.get();
+    return other && other->isActiveAndEnabled();
+}
+
+void NPCAttack::Update() {
+    float t = now();
+    if (t - shootStartTime >= fireRate) shooting = false;
+    if (!doneShooting && shotsFired < burstShots + randShotsAmt && targetValid()) {
+        Fire();
+        if (!randBurstState) {
+            randShotsAmt = world().random().range(0, randomShots);
+            randBurstState = true;
+        }
+    } else {
+        shotsFired = 0;
+        doneShooting = true;
+        randBurstState = false;
+    }
+    bool flash = t - shootStartTime < 0.33f * fireRate;
+    if (auto* r = muzzleFlash.get()) {
+        if (r->enabled() != flash) r->setEnabled(flash);
+    }
+    mFlashState = flash;
+}
+
+void NPCAttack::Fire() {
+    float t = now();
+    if (reloading || t - shootStartTime < fireRate) {
+        if (t - shootStartTime >= fireRate) shooting = false;
+        return;
+    }
+    shoot();
+    shootStartTime = t;
+    shooting = true;
+    doneShooting = false;
+}
+
+void NPCAttack::shoot() {
+    auto* ai = AIComponent.get();
+    if (!ai) return;
+    eng::GameObject& shooter = ai->gameObject();
+    eng::Vec3 aim = ai->lastVisibleTargetPosition;
+    rayOrigin = shooter.transform().position() + shooter.transform().up() * ai->eyeHeight;
+    auto& rng = world().random();
+    if (eng::Vec3::distance(aim, shooter.transform().position()) > kNoSpreadDistance) {
+        aim += eng::Vec3{rng.range(-inaccuracy, inaccuracy), rng.range(-inaccuracy, inaccuracy),
+                         rng.range(-inaccuracy, inaccuracy)};
+        auto* walker = FPSWalker ? FPSWalker.get() : ai->FPSWalker.get();
+        if (ai->targetIsPlayer() && !(walker && (walker->crouched || walker->prone)))
+            if (auto* body = ai->playerBody()) aim += body->transform().up() * ai->targetEyeHeight;
+    }
+    targetPos = aim;
+    eng::Vec3 toAim = aim - rayOrigin;
+    float range = toAim.length();
+    targetDir = toAim.normalized();
+
+    if (auto* fx = WeaponEffectsComponent.get()) {
+        eng::Vec3 muzzle = muzzleFlashTransform ? muzzleFlashTransform->transform().position() : rayOrigin;
+        fx->BulletTracers(targetDir, muzzle, 0.0f, 0.0f, false);
+    }
+
+    damageAmt = rng.range(damage, 2.0f * damage);
+    hitObject.reset();
+    hits = eng::Physics::RaycastAll(world(), rayOrigin, targetDir, range, ai->searchMask);
+    for (auto& h : hits) {
+        if (!h.collider) continue;
+        eng::GameObject* g = &h.collider->gameObject();
+        if (g == &shooter || g->isChildOf(&shooter)) continue;
+        hitSomething(h, targetDir);
+        break;
+    }
+
+    if (auto* src = aSource.get(); src && !firesnd.empty()) {
+        src->pitch = rng.range(fireFxRandPitch, 1.0f);
+        src->PlayOneShot(firesnd);
+    }
+    ++shotsFired;
+}
+
+void NPCAttack::hitSomething(const eng::RaycastHit& hit, eng::Vec3 direction) {
+    eng::GameObject* g = &hit.collider->gameObject();
+    eng::GameObject& shooter = AIComponent->gameObject();
+    hitObject = g;
+    int layer = g->layer();
+    // The walker owns the player's velocity; only other bodies take the push.
+    if (hit.rigidbody && !isPlayerLayer(layer)) hit.rigidbody->AddForce(direction * force, eng::ForceMode::Impulse);
+    if (!isPlayerLayer(layer))
+        if (auto* fx = WeaponEffectsComponent.get()) fx->ImpactEffects(hit.collider, hit.point, true, isMeleeAttack, hit.normal);
+
+    if (layer < 12 && layer != 11) {
+        // Breakables, explosives and mines all take damage by the same operation name.
+        g->sendMessage("ApplyDamage", eng::Value(damageAmt));
+    } else if (layer == 13) {
+        if (auto* part = g->getComponent<LocationDamage>())
+            part->ApplyDamage(damageAmt, direction, rayOrigin, &shooter, false, false);
+        else if (auto* cd = g->getComponentInParent<CharacterDamage>())
+            cd->ApplyDamage(damageAmt, direction, rayOrigin, &shooter, false, false, hit.rigidbody, force);
+    }
+    if (isPlayerLayer(layer)) {
+        // The lean collider relays to the vitals of the player it belongs to.
+        FPSPlayer* player = g->getComponentInParent<FPSPlayer>();
+        if (!player)
+            if (auto* body = playerObj ? playerObj.get() : AIComponent->playerBody()) player = body->getComponentInParent<FPSPlayer>();
+        if (!player)
+            if (auto* walker = FPSWalker.get()) player = walker->FPSPlayerComponent.get();
+        if (player) player->ApplyDamage(damageAmt, &shooter, isMeleeAttack);
+    }
+}
+
+}  // namespace sf

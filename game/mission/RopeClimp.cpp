@@ -1,0 +1,165 @@
+#include "game/mission/RopeClimp.hpp"
+
+#include "engine/anim/Animator.hpp"
+#include "engine/audio/AudioSource.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/path/PathFollower.hpp"
+#include "engine/physics/Collider.hpp"
+#include "game/mission/GameController.hpp"
+#include "game/mission/GameManagerLevelMode.hpp"
+#include "game/mission/UIController.hpp"
+
+namespace sf {
+
+ENG_REGISTER_COMPONENT(RopeClimp) {
+    t.field("climbing", &RopeClimp::climbing);
+    t.field("PlayerRopeModel", &RopeClimp::PlayerRopeModel);
+    t.field("player_moving", &RopeClimp::player_moving);
+    t.field("isClimbTrigger", &RopeClimp::isClimbTrigger);
+    t.field("animOffset", &RopeClimp::animOffset);
+    t.field("camPos", &RopeClimp::camPos);
+    t.field("charPos", &RopeClimp::charPos);
+    t.field("targetPos", &RopeClimp::targetPos);
+    t.field("anim_time", &RopeClimp::anim_time);
+    t.field("speed", &RopeClimp::speed);
+    t.field("gc", &RopeClimp::gc);
+    t.field("gm", &RopeClimp::gm);
+    t.op("EnableSecondaryCamAndClimb", &RopeClimp::EnableSecondaryCamAndClimb);
+    t.op("StopClimbing", &RopeClimp::StopClimbing);
+    t.validate([](const RopeClimp& r, std::vector<std::string>& errs) {
+        if (r.anim_time < 0) errs.push_back("anim_time cannot be negative");
+    });
+}
+
+namespace {
+void showObj(eng::GameObject* go, bool on) {
+    if (go) go->setActive(on);
+}
+void showStage(GameController* story, std::size_t index, bool on) {
+    if (!story || index >= story->stage.size()) return;
+    showObj(story->stage[index].get(), on);
+}
+// "State" is whichever kind the figure's controller declares.
+void setState(eng::Animator& anim, float value) {
+    for (auto& p : anim.parameters)
+        if (p.name == "State" && p.type == eng::AnimParamType::Int) {
+            anim.SetInteger("State", static_cast<int>(value));
+            return;
+        }
+    anim.SetFloat("State", value);
+}
+void placeAt(eng::GameObject* go, eng::GameObject* at) {
+    if (!go || !at) return;
+    go->transform().setPositionAndRotation(at->transform().position(), at->transform().rotation());
+}
+}  // namespace
+
+void RopeClimp::Start() {
+    gc = GameController::instance;
+    gm = GameManagerLevelMode::instance;
+}
+
+GameController* RopeClimp::story() const { return gc.get(); }
+GameManagerLevelMode* RopeClimp::levelMode() const { return story() ? nullptr : gm.get(); }
+
+eng::GameObject* RopeClimp::thirdPersonBody() const {
+    if (auto* s = story()) return s->thirdPersonModel.get();
+    if (auto* m = levelMode()) return m->thirdPersonModel.get();
+    return nullptr;
+}
+
+eng::GameObject* RopeClimp::thirdPersonCamera() const {
+    if (auto* s = story()) return s->thirdPersonCam.get();
+    if (auto* m = levelMode()) return m->thirdPersonCam.get();
+    return nullptr;
+}
+
+// The rig the mission moves about, else the player's body.
+eng::GameObject* RopeClimp::player() const {
+    if (auto* s = story()) return s->mainPlayer ? s->mainPlayer.get() : s->fpsPlayer.get();
+    if (auto* m = levelMode()) return m->mainPlayer ? m->mainPlayer.get() : m->fpsPlayer.get();
+    return nullptr;
+}
+
+void RopeClimp::backToFirstPerson() {
+    if (auto* s = story()) s->EnableFirstPerson();
+    else if (auto* m = levelMode()) m->EnableFirstPerson();
+}
+
+void RopeClimp::climbSound(bool on) {
+    auto* hud = UIController::instanse.get();
+    if (!hud) return;
+    auto sources = hud->gameObject().getComponents<eng::AudioSource>();
+    if (sources.size() > static_cast<std::size_t>(kClimbSoundSource))
+        sources[kClimbSoundSource]->setEnabled(on);
+}
+
+void RopeClimp::OnTriggerEnter(eng::Collider& other) {
+    if (!other.compareTag("Player")) return;
+    if (auto* hud = UIController::instanse.get()) {
+        showObj(hud->btn_climb.get(), true);
+        hud->RegisterRopeTrigger(this);
+    }
+}
+
+void RopeClimp::OnTriggerExit(eng::Collider& other) {
+    if (!other.compareTag("Player")) return;
+    if (auto* hud = UIController::instanse.get()) showObj(hud->btn_climb.get(), false);
+}
+
+void RopeClimp::EnableSecondaryCamAndClimb() {
+    auto* s = story();
+    auto* m = levelMode();
+    if (!s && !m) {
+        eng::log("RopeClimp on " + gameObject().path() + ": no mission controller to climb with");
+        return;
+    }
+    showObj(s ? s->controlsUI.get() : m->controlsUI.get(), false);
+    placeAt(thirdPersonBody(), charPos.get());
+    auto* cam = thirdPersonCamera();
+    placeAt(cam, camPos.get());
+    showObj(cam, true);
+    auto* model = PlayerRopeModel.get();
+    showObj(model, true);
+    if (cam && model) {
+        cam->setParent(model, false);
+        cam->transform().setLocalPosition(kCamLocalPosition);
+        cam->transform().setLocalEulerAngles(kCamLocalEuler);
+    }
+    if (model)
+        if (auto* follower = model->getComponent<eng::PathFollower>(); follower && !follower->isPlaying())
+            follower->play();
+    player_moving = true;
+    climbing = true;
+    climbSound(true);
+    showStage(s, 3, true);
+}
+
+void RopeClimp::Update() {
+    if (!player_moving) return;
+    auto* model = PlayerRopeModel.get();
+    auto* follower = model ? model->getComponent<eng::PathFollower>() : nullptr;
+    if (!follower || follower->distanceTravelled < kTopDistance) return;
+    climbSound(false);
+    if (auto* p = player(); p && targetPos) p->transform().setPosition(targetPos->transform().position());
+    model->setActive(false);
+    backToFirstPerson();
+    player_moving = false;
+    climbing = false;
+    showStage(story(), 2, false);
+}
+
+void RopeClimp::StopClimbing() { startSequence("StopClimbing", stopClimbing()); }
+
+eng::Sequence RopeClimp::stopClimbing() {
+    co_await eng::Wait(0.5);
+    if (!story() && !levelMode()) co_return;
+    if (auto* body = thirdPersonBody())
+        if (auto* anim = body->getComponent<eng::Animator>()) setState(*anim, animOffset + 1);
+    co_await eng::Wait(anim_time);
+    if (auto* body = thirdPersonBody(); body && player()) player()->transform().setPosition(body->transform().position());
+    backToFirstPerson();
+}
+
+}  // namespace sf

@@ -1,0 +1,659 @@
+#!/usr/bin/env python3
+"""Writes content/scenes/Gameplay.json: the mission scene for both game modes.
+
+The scene holds the shared surroundings (the yard, light, effects, the soldier
+registry) and two mode roots, of which the game-mode chooser switches on exactly the
+one that "typee" asks for before any mission controller wakes:
+
+  StoryMode   the story controller, its own player rig and HUD, and the story levels
+              (the controller always plays the third level object).
+  LevelMode   the level-mode controller, LevelsManager with the fifteen numbered
+              levels, and the same player rig and HUD built for level mode.
+
+Each mode has its own player and HUD so that every button and widget reference in
+the file points at the one live controller. Deterministic: the same script always
+writes the same file.
+
+Usage: python3 tools/gen_gameplay.py [output path]
+"""
+import json
+import os
+import random
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ARGS = [a for a in sys.argv[1:] if not a.startswith("--")]
+OUT = ARGS[0] if ARGS else os.path.join(ROOT, "content", "scenes", "Gameplay.json")
+rng = random.Random(20261223)
+
+PLAYER_LAYER, CHARACTERS = 11, 13
+WITH_SOLDIER_WEAPON = "--no-soldier-weapon" not in sys.argv
+WHITE, DARK, PANEL = "#F0F0F0FF", "#101418E6", "#1B2430D9"
+GREEN, RED, AMBER, BLUE = "#2C6E49FF", "#8E2B2BFF", "#B7791FFF", "#2B5C8EFF"
+
+
+def r3(v):
+    return [round(float(x), 3) for x in v]
+
+
+def ref(i, comp=None):
+    return {"ref": i, "component": comp} if comp else {"ref": i}
+
+
+def call(target, comp, method, arg=None):
+    c = {"target": ref(target), "component": comp, "method": method}
+    if arg is not None:
+        c["argument"] = arg
+    return c
+
+
+# ---------------------------------------------------------------- UI helpers
+def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 40), pivot=None, stretch=False):
+    if stretch:
+        return {"type": "RectTransform",
+                "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}
+    f = {"anchorMin": list(anchor), "anchorMax": list(anchor), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+    if pivot:
+        f["pivot"] = list(pivot)
+    return {"type": "RectTransform", "fields": f}
+
+
+def text_comp(value, size=24, color=WHITE, align="MiddleCenter"):
+    return {"type": "Text", "fields": {"text": value, "fontSize": size, "alignment": align, "color": color,
+                                       "raycastTarget": False}}
+
+
+def label(oid, name, value, anchor, pos, size, font=24, color=WHITE, align="MiddleCenter", active=True):
+    o = {"id": oid, "name": name, "components": [rect(anchor, pos, size), text_comp(value, font, color, align)]}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def panel(oid, name, children, color=PANEL, anchor=None, pos=(0, 0), size=(600, 400), active=True, group=False,
+          raycast=True):
+    comps = [rect(stretch=True) if anchor is None else rect(anchor, pos, size),
+             {"type": "Image", "fields": {"color": color, "raycastTarget": raycast}}]
+    if group:
+        comps.append({"type": "CanvasGroup", "fields": {"alpha": 0, "blocksRaycasts": False, "interactable": True}})
+    o = {"id": oid, "name": name, "components": comps, "children": children}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def button(oid, name, caption, anchor, pos, size, calls, color=GREEN, font=24, active=True):
+    o = {"id": oid, "name": name,
+         "components": [rect(anchor, pos, size), {"type": "Image", "fields": {"color": color}},
+                        {"type": "Button", "fields": {"targetGraphic": ref(oid, "Image"), "onClick": calls}}],
+         "children": [{"name": "Text", "components": [rect(stretch=True), text_comp(caption, font)]}]}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def hold_button(oid, name, caption, anchor, pos, size, down, up, color=RED, font=22, active=True):
+    """A button pressed and released like a trigger (fire, use, grenade)."""
+    o = {"id": oid, "name": name,
+         "components": [rect(anchor, pos, size), {"type": "Image", "fields": {"color": color}},
+                        {"type": "EventTrigger", "fields": {"onPointerDown": down, "onPointerUp": up}}],
+         "children": [{"name": "Text", "components": [rect(stretch=True), text_comp(caption, font)]}]}
+    if not active:
+        o["active"] = False
+    return o
+
+
+# ---------------------------------------------------------------- weapons
+# Inventory order: slot 0 is empty hands; the controllers' weapon list starts at slot 1,
+# so weapons[i] is slot i + 1 (the main gun index plus one).
+WEAPONS = [
+    # name, gun type, gun number, saved key, ammo, clip, damage, fire rate, semi, pellets, spread, zoom fov, colour
+    ("AK47", "ak47", 2, "ak47", 150, 30, 22, 0.1, False, 1, 0.012, 50, "#3B3B3BFF"),
+    ("Sniper", "sniper", 1, "sniper", 30, 5, 90, 1.1, True, 1, 0.0, 18, "#2F3A2FFF"),
+    ("MP5", "mp5", 4, "mp5", 180, 30, 14, 0.075, False, 1, 0.02, 55, "#262626FF"),
+    ("Shotgun", "shotgun", 5, "shotgun", 40, 8, 12, 0.9, True, 6, 0.06, 60, "#5A3A22FF"),
+    ("Pistol", "m1911", 8, "pistol", 60, 12, 18, 0.25, True, 1, 0.01, 60, "#1E1E1EFF"),
+    ("AMSniper", "sniper", 6, "amSniper", 30, 5, 120, 1.3, True, 1, 0.0, 16, "#3A2F2FFF"),
+    ("Grenade", "none", 7, "grenade", 7, 1, 100, 1.0, True, 1, 0.0, 75, "#4B5320FF"),
+]
+
+
+def weapon_objects(p, weapons_holder):
+    objs = []
+    for i, (name, gun, number, key, ammo, clip, dmg, rate, semi, pellets, spread, zoom, color) in enumerate(WEAPONS):
+        slot = i + 1
+        wid = p + "w" + name
+        grenade = number == 7
+        fields = {
+            "gunType": gun, "weaponKey": key, "gunNumber": number, "weaponNumber": slot, "ammo": ammo,
+            "bulletsPerClip": clip, "bulletsLeft": clip, "bulletsToReload": clip, "maxAmmo": 999, "damage": dmg, "fireRate": rate,
+            "semiAuto": semi, "projectileCount": pellets, "shotSpread": spread, "zoomFOV": zoom,
+            "canZoom": not grenade, "range": 150, "fireSnd": "shot", "reloadSnd": "reload", "noammoSnd": "click",
+            "readySnd": "ready",
+            "playerObj": ref(p + "body"), "cameraObj": ref(p + "cam"),
+            "FPSPlayerComponent": ref(p + "body", "FPSPlayer"), "InputComponent": ref(p + "body", "InputControl"),
+            "PlayerWeaponsComponent": ref(weapons_holder, "PlayerWeapons"),
+            "muzzleFlash": ref(wid + "flash"), "shotOrigin": ref(wid + "muzzle"),
+        }
+        if grenade:
+            fields.update({"pullProjectileForce": True, "fireOnRelease": True, "doReload": False,
+                           "nonReloadWeapon": True, "projectileForce": 14, "fuseTime": 2.5})
+        if pellets > 1:
+            fields["bulletsToReload"] = 1  # shells go in one by one
+        shape = "Sphere" if grenade else "Box"
+        size = [0.12, 0.12, 0.12] if grenade else [0.07, 0.11, 0.55 if "Sniper" in name else 0.42]
+        objs.append({
+            "id": wid, "name": name, "active": False, "position": [0.22, -0.2, 0.45],
+            "components": [{"type": "WeaponBehavior", "fields": fields},
+                           {"type": "MeshRenderer", "fields": {"shape": shape, "size": size,
+                                                               "material": {"name": "gun", "color": color}}}],
+            "children": [
+                {"id": wid + "muzzle", "name": "Muzzle", "position": [0, 0.02, size[2] / 2 + 0.02]},
+                {"id": wid + "flash", "name": "MuzzleFlash", "active": False,
+                 "position": [0, 0.02, size[2] / 2 + 0.06],
+                 "components": [{"type": "MeshRenderer",
+                                 "fields": {"shape": "Sphere", "size": [0.09, 0.09, 0.09],
+                                            "material": {"name": "flash", "color": "#FFD27AFF"}}},
+                                {"type": "Light", "fields": {"type": "Point", "color": "#FFC060FF", "intensity": 2,
+                                                             "range": 4}}]}]})
+    return objs
+
+
+# ---------------------------------------------------------------- player rig
+def player_rig(p, start):
+    """The player's body (walker, vitals, input record) and the camera with the weapons."""
+    holder = p + "weapons"
+    weapons = weapon_objects(p, holder)
+    body = {
+        "id": p + "body", "name": "FPSPlayer", "tag": "Player", "layer": PLAYER_LAYER, "position": r3(start),
+        "components": [
+            {"type": "Rigidbody", "fields": {"mass": 1, "freezeRotationX": True, "freezeRotationY": True,
+                                             "freezeRotationZ": True}},
+            {"type": "CapsuleCollider", "fields": {"radius": 0.4, "height": 2.0}},
+            {"type": "AudioSource"},
+            {"type": "Footsteps", "fields": {"dirtLand": "land", "woodLand": "land", "metalLand": "land",
+                                             "stoneLand": "land", "waterLand": "splash"}},
+            {"type": "InputControl", "fields": {
+                "ShootButton": ref(p + "fire"), "ReloadButton": ref(p + "reload"), "ZoomButton": ref(p + "zoom"),
+                "GrenadeButton": ref(p + "grenade"), "PickButton": ref(p + "pick"),
+                "PickUpName": ref(p + "pickName", "Text"), "BulletInfo": ref(p + "ammoText", "Text"),
+                "GrenadeTxt": ref(p + "grenadeCount", "Text")}},
+            {"type": "MobleInputController", "fields": {"input": ref(p + "body", "InputControl"),
+                                                         "walker": ref(p + "stick")}},
+            {"type": "FPSRigidBodyWalker", "fields": {
+                "FPSPlayerComponent": ref(p + "body", "FPSPlayer"), "InputComponent": ref(p + "body", "InputControl"),
+                "SmoothMouseLookComponent": ref(p + "cam", "SmoothMouseLook"),
+                "CameraControlComponent": ref(p + "cam", "CameraControl"), "weaponPivotObj": ref(p + "pivot"),
+                "cameraObj": ref(p + "cam"), "jumpfx": "jump", "catchBreath": "breath", "gasp": "gasp",
+                "landfx": "land"}},
+            {"type": "FPSPlayer", "fields": {
+                "painFadeObj": ref(p + "pain"), "crosshairImage": ref(p + "crosshair", "Image"),
+                "HealthText": ref(p + "hpText", "Text"), "cameraObj": ref(p + "cam"),
+                "InputComponent": ref(p + "body", "InputControl"),
+                "PlayerWeaponsComponent": ref(holder, "PlayerWeapons"), "walkerObj": ref(p + "body"),
+                "ironsightsObj": ref(p + "cam"), "cameraControlObj": ref(p + "cam"),
+                "otherfx": ref(p + "body", "AudioSource"), "painLittle": "pain", "painBig": "pain", "die": "die",
+                "rayMask": (1 << 0) | (1 << 1) | (1 << 10) | (1 << 13)}},
+            {"type": "NavMeshAgent", "fields": {"speed": 6, "acceleration": 30, "radius": 0.4, "height": 2.0,
+                                                "updatePosition": False, "updateRotation": False}},
+        ]}
+    cam = {
+        "id": p + "cam", "name": "Main Camera", "tag": "MainCamera", "position": r3((start[0], start[1] + 0.9, start[2])),
+        "components": [
+            {"type": "Camera", "fields": {"fieldOfView": 75, "nearClipPlane": 0.05, "farClipPlane": 300,
+                                          "backgroundColor": "#8FB3D9FF"}},
+            {"type": "AudioListener"},
+            {"type": "AudioSource"},
+            {"type": "CameraControl", "fields": {"playerObj": ref(p + "body")}},
+            {"type": "SmoothMouseLook", "fields": {"input": ref(p + "body", "InputControl")}},
+            {"type": "Ironsights", "fields": {
+                "aSource": ref(p + "cam", "AudioSource"), "gunObj": ref(p + "pivot"),
+                "FPSPlayerComponent": ref(p + "body", "FPSPlayer"),
+                "FPSWalkerComponent": ref(p + "body", "FPSRigidBodyWalker"),
+                "PlayerWeaponsComponent": ref(holder, "PlayerWeapons"),
+                "SmoothMouseLookComponent": ref(p + "cam", "SmoothMouseLook"),
+                "sightsUpSnd": "sights", "sightsDownSnd": "sights"}},
+        ],
+        "children": [{
+            "id": p + "pivot", "name": "WeaponPivot",
+            "components": [{"type": "WeaponPivot", "fields": {
+                "FPSWalkerComponent": ref(p + "body", "FPSRigidBodyWalker"),
+                "SmoothMouseLookComponent": ref(p + "cam", "SmoothMouseLook")}}],
+            "children": [{
+                "id": p + "sway", "name": "GunSway",
+                "components": [{"type": "GunSway", "fields": {
+                    "FPSWalkerComponent": ref(p + "body", "FPSRigidBodyWalker"),
+                    "SmoothMouseLookComponent": ref(p + "cam", "SmoothMouseLook")}}],
+                "children": [{
+                    "id": holder, "name": "Weapons",
+                    "components": [
+                        {"type": "AudioSource"},
+                        {"type": "PlayerWeapons", "fields": {
+                            "firstWeapon": 1, "backupWeapon": 1,
+                            "weaponOrder": [ref(p + "unarmed")] + [ref(p + "w" + w[0]) for w in WEAPONS],
+                            "grenadeOrder": [ref(p + "wGrenade")], "changesnd": "switch"}}],
+                    "children": [{"id": p + "unarmed", "name": "Unarmed", "active": False,
+                                  "components": [{"type": "WeaponBehavior", "fields": {
+                                      "unarmed": True, "canZoom": False, "weaponNumber": 0, "doReload": False,
+                                      "nonReloadWeapon": True, "ammo": 0,
+                                      "playerObj": ref(p + "body"), "cameraObj": ref(p + "cam"),
+                                      "FPSPlayerComponent": ref(p + "body", "FPSPlayer"),
+                                      "InputComponent": ref(p + "body", "InputControl"),
+                                      "PlayerWeaponsComponent": ref(holder, "PlayerWeapons")}}]}] + weapons}]}]}]}
+    return [body, cam]
+
+
+# ---------------------------------------------------------------- HUD
+def hud(p, controller, ctype, level_mode):
+    """The mission HUD for one mode; every button calls `controller` (a `ctype`)."""
+    c = lambda m, a=None: call(controller, ctype, m, a)  # noqa: E731
+    ui = lambda m, a=None: call(p + "hud", "UIController", m, a)  # noqa: E731
+    inp = lambda m, a=None: call(p + "body", "InputControl", m, a)  # noqa: E731
+    mob = lambda m, a=None: call(p + "body", "MobleInputController", m, a)  # noqa: E731
+    BL, BR, TL, TR, TC, C = (0, 0), (1, 0), (0, 1), (1, 1), (0.5, 1), (0.5, 0.5)
+
+    controls = [
+        # The look area lies under the buttons: a drag that starts on a button never turns the view.
+        {"id": p + "look", "name": "UI_Aim",
+         "components": [{"type": "RectTransform", "fields": {"anchorMin": [0.35, 0], "anchorMax": [1, 1],
+                                                            "sizeDelta": [0, 0]}},
+                        {"type": "Image", "fields": {"color": "#00000000"}},
+                        {"type": "TouchPad", "fields": {"sensitivity": [0.12, 0.12]}},
+                        {"type": "UI_Aim", "fields": {"smoothMouseLook": ref(p + "cam", "SmoothMouseLook")}}]},
+        {"id": p + "stick", "name": "Joystick",
+         "components": [rect(BL, (190, 190), (260, 260)), {"type": "Image", "fields": {"color": "#FFFFFF26"}},
+                        {"type": "Joystick", "fields": {"background": ref(p + "stick", "RectTransform"),
+                                                        "handle": ref(p + "stickHandle", "RectTransform"),
+                                                        "horizontalAxisName": "Joystick Move X",
+                                                        "verticalAxisName": "Joystick Move Y"}}],
+         "children": [{"id": p + "stickHandle", "name": "Handle",
+                       "components": [rect(C, (0, 0), (110, 110)), {"type": "Image", "fields": {
+                           "color": "#FFFFFF66", "raycastTarget": False}}]}]},
+        hold_button(p + "fire", "ShootButton", "FIRE", BR, (-150, 210), (170, 170),
+                    [c("onFireBtnDown")], [c("onFireBtnUp")], color="#A33232CC", font=30),
+        button(p + "reload", "ReloadButton", "RELOAD", BR, (-330, 120), (130, 70), [c("reloadWeapon")], color=BLUE),
+        button(p + "zoom", "ZoomButton", "ZOOM", BR, (-330, 210), (130, 70), [c("Zooming")], color=BLUE),
+        button(p + "jump", "JumpButton", "JUMP", BR, (-150, 60), (150, 70), [c("Jump")], color=BLUE),
+        button(p + "crouch", "CrouchButton", "CROUCH", BR, (-330, 40), (130, 60), [c("Crouch", True)], color=BLUE,
+               font=20),
+        hold_button(p + "run", "RunButton", "RUN", BL, (190, 380), (130, 60), [mob("runBtnPressed")],
+                    [mob("runBtnUnPressed")], color=BLUE),
+        hold_button(p + "grenade", "GrenadeButton", "GRENADE", BR, (-60, 380), (110, 70),
+                    [c("selectBomb", 1)], [c("throughGrenade", True)], color=AMBER, font=18),
+        hold_button(p + "flash", "FlashbangButton", "FLASH", BR, (-180, 380), (110, 70),
+                    [c("selectBomb", 2)], [c("throughGrenade", True)], color=AMBER, font=18),
+        hold_button(p + "pick", "PickButton", "USE", C, (0, -170), (150, 70), [c("onUseBtnDown")],
+                    [c("onUseBtnUp")], color=GREEN, active=False),
+        label(p + "pickName", "PickUpName", "", C, (0, -120), (400, 36), 22),
+        button(p + "pause", "PauseButton", "II", TR, (-50, -45), (70, 60), [c("pauseGameOnClick")], color=DARK),
+        label(p + "hpText", "HPText", "100", TL, (110, -40), (180, 44), 30, align="MiddleLeft"),
+        label(p + "ammoText", "BulletInfo", "30/150", BR, (-150, 320), (240, 40), 26),
+        label(p + "amoLeft", "AmmoLeft", "30", BR, (-190, 300), (80, 30), 20, color="#D0D0D0FF"),
+        label(p + "amoTotal", "AmmoTotal", "150", BR, (-110, 300), (80, 30), 20, color="#D0D0D0FF"),
+        label(p + "enemies", "EnemyCount", "", TC, (0, -40), (360, 44), 28),
+        label(p + "grenadeCount", "GrenadeCount", "0", BR, (-60, 440), (110, 36), 22),
+        label(p + "flashCount", "FlashCount", "0", BR, (-180, 440), (110, 36), 22),
+        button(p + "autoAim", "AutoAimButton", "AUTO", BR, (-330, 300), (130, 56), [ui("AutoAimPress")], color=DARK,
+               font=20),
+        {"id": p + "crosshair", "name": "Crosshair",
+         "components": [rect(C, (0, 0), (8, 8)), {"type": "Image", "fields": {"color": "#FFFFFFCC",
+                                                                              "raycastTarget": False}}]},
+    ]
+    if not level_mode:
+        controls.append(radar(p))
+    if level_mode:
+        # Hints of the first levels, laid out by the tutorial controller.
+        controls += [
+            label(p + "tipFire", "TipFire", "TAP FIRE TO SHOOT", BR, (-150, 330), (360, 40), 24, color="#FFE08AFF",
+                  active=False),
+            label(p + "tipStick", "TipStick", "DRAG THE STICK TO MOVE", BL, (190, 350), (380, 40), 24,
+                  color="#FFE08AFF", active=False),
+            label(p + "tipRun", "TipRun", "PUSH THE STICK ALL THE WAY TO RUN", BL, (260, 350), (520, 40), 24,
+                  color="#FFE08AFF", active=False),
+            label(p + "tipAuto", "TipAuto", "AUTO FIRES WHEN THE SIGHT IS ON AN ENEMY", BR, (-330, 350), (560, 40),
+                  22, color="#FFE08AFF", active=False),
+            label(p + "tipGrenade", "TipGrenade", "HOLD GRENADE, RELEASE TO THROW", BR, (-120, 500), (460, 40), 22,
+                  color="#FFE08AFF", active=False),
+        ]
+        controls += [
+            button(p + "mainGun", "MainGunButton", "MAIN", BL, (90, 480), (120, 56), [c("selectMainGun")],
+                   color=DARK, active=False),
+            button(p + "secGun", "SecondaryGunButton", "SIDEARM", BL, (90, 480), (120, 56),
+                   [c("selectSecondaryGun")], color=DARK, font=18),
+        ]
+    result_rows = [
+        label(p + "resHeading", "LevelClear", "MISSION COMPLETE", C, (0, 150), (600, 60), 40),
+        {"id": p + "rowKills", "name": "EnemiesKilledRow", "components": [rect(C, (0, 80), (560, 44))],
+         "children": [label(p + "killsVal", "Value", "0", (0, 0.5), (140, 0), (240, 44), 26, align="MiddleLeft"),
+                      label(p + "killsBonus", "Bonus", "0", (1, 0.5), (-120, 0), (200, 44), 26)]},
+        {"id": p + "rowHead", "name": "HeadShotsRow", "components": [rect(C, (0, 30), (560, 44))],
+         "children": [label(p + "headVal", "Value", "0", (0, 0.5), (140, 0), (240, 44), 26, align="MiddleLeft"),
+                      label(p + "headBonus", "Bonus", "0", (1, 0.5), (-120, 0), (200, 44), 26)]},
+        {"id": p + "rowHp", "name": "HealthBonusRow", "components": [rect(C, (0, -20), (560, 44))],
+         "children": [label(p + "hpVal", "Value", "0", (0, 0.5), (140, 0), (240, 44), 26, align="MiddleLeft"),
+                      label(p + "hpBonus", "Bonus", "0", (1, 0.5), (-120, 0), (200, 44), 26)]},
+        {"id": p + "totalParent", "name": "TotalReward", "components": [rect(C, (0, -80), (560, 50))],
+         "children": [label(p + "totalText", "Value", "0", C, (0, 0), (560, 50), 34, color="#FFD27AFF")]},
+        {"id": p + "resButtons", "name": "Buttons", "components": [rect(C, (0, -170), (600, 80))],
+         "children": [
+             button(p + "home", "HomeButton", "HOME", C, (-200, 0), (170, 64), [ui("loadMainMenu")], color=DARK),
+             button(p + "next", "NextButton", "NEXT", C, (0, 0), (170, 64), [ui("loadNextLevel")]),
+             button(p + "replay", "ReplayButton", "REPLAY", C, (200, 0), (170, 64), [ui("restartLevel")],
+                    color=BLUE)]},
+        button(p + "double", "DoubleRewardButton", "DOUBLE REWARD", C, (0, -250), (300, 56),
+               [c("doubleRewardOnClick")], color=AMBER, font=20),
+    ]
+    children = [
+        {"id": p + "controls", "name": "Controls", "components": [rect(stretch=True)], "children": controls},
+        panel(p + "briefing", "Briefing", [
+            label(p + "briefTitle", "Title", "MISSION BRIEFING", C, (0, 150), (700, 60), 40),
+            label(p + "missionText", "MissionDetails", "", C, (0, 40), (760, 150), 26),
+            label(p + "objectiveText", "ObjectiveDetails", "", C, (0, -60), (760, 60), 22),
+            button(p + "start", "StartMissionButton", "START", C, (0, -170), (260, 72), [c("startMissionOnClick")],
+                   font=30)], active=False),
+        panel(p + "pauseMenu", "PauseMenu", [
+            label(p + "pauseTitle", "Title", "PAUSED", C, (0, 160), (500, 60), 44),
+            button(p + "resume", "ResumeButton", "RESUME", C, (0, 60), (280, 64), [c("resumeGameOnclick")]),
+            button(p + "pHome", "HomeButton", "HOME", C, (0, -20), (280, 64), [ui("loadMainMenu")], color=DARK),
+            button(p + "pRestart", "RestartButton", "RESTART", C, (0, -100), (280, 64), [ui("restartLevel")],
+                   color=BLUE)], active=False),
+        panel(p + "complete", "MissionComplete", [
+            panel(p + "completePanel", "Panel", result_rows, color="#00000000", group=True)], active=False),
+        panel(p + "gameOver", "GameOver", [
+            label(p + "goTitle", "Title", "MISSION FAILED", C, (0, 140), (700, 70), 48, color="#FF7A7AFF"),
+            panel(p + "failedPanel", "ContinueOffer", [
+                button(p + "continue", "ContinueButton", "WATCH VIDEO TO CONTINUE", C, (0, 20), (460, 70),
+                       [ui("OnClickWatchVidToContinue")], color=AMBER, font=22)],
+                color="#00000000", group=True),
+            button(p + "goHome", "HomeButton", "HOME", C, (-120, -120), (200, 64), [ui("loadMainMenu")], color=DARK),
+            button(p + "goReplay", "ReplayButton", "REPLAY", C, (120, -120), (200, 64), [ui("restartLevel")],
+                   color=BLUE)], active=False),
+        panel(p + "youWin", "YouWin", [label(p + "youWinText", "Text", "YOU WIN!", C, (0, 0), (700, 100), 64,
+                                             color="#FFD27AFF")], color="#00000066", group=True),
+        panel(p + "rewardPanel", "LevelReward", [label(p + "rewardText", "Text", "REWARD", C, (0, 0), (700, 100),
+                                                       48)], color="#000000AA", group=True),
+        panel(p + "hint", "HintMenu", [
+            label(p + "hintText", "HintDetails", "", C, (0, 40), (760, 160), 26),
+            button(p + "hintOk", "GotItButton", "GOT IT", C, (0, -120), (220, 64), [c("hintGotItOnClick")])],
+            active=False),
+        panel(p + "saved", "GameSavedPopup", [label(p + "savedText", "Text", "GAME SAVED", C, (0, 0), (400, 60), 30)],
+              anchor=C, pos=(0, 200), size=(420, 80), active=False),
+        panel(p + "store", "Store", [
+            label(p + "storeText", "Text", "OUT OF AMMO", C, (0, 60), (600, 60), 36),
+            button(p + "storeClose", "CloseButton", "CLOSE", C, (0, -60), (220, 64), [c("resumeGameOnclick")],
+                   color=DARK)], active=False),
+        {"id": p + "headShot", "name": "HeadShotEffect", "active": False,
+         "components": [rect(C, (0, 90), (400, 60)), text_comp("HEADSHOT!", 36, "#FF5A5AFF"),
+                        {"type": "HUDTextEffectController"}]},
+        {"id": p + "timer", "name": "Timer", "active": False,
+         "components": [rect(TC, (0, -100), (300, 50)), text_comp("", 34, "#FFD27AFF"),
+                        {"type": "TimerController"}]},
+        {"id": p + "pain", "name": "PainFade", "active": False,
+         "components": [rect(stretch=True), {"type": "Image", "fields": {"color": "#B0000066",
+                                                                         "raycastTarget": False}},
+                        {"type": "PainFade"}]},
+        {"id": p + "flashFx", "name": "FlashEffect", "active": False,
+         "components": [rect(stretch=True), {"type": "Image", "fields": {"color": "#FFFFFFF0",
+                                                                         "raycastTarget": False}}]},
+        {"id": p + "scope", "name": "Scope", "active": False,
+         "components": [rect(stretch=True), {"type": "Image", "fields": {"color": "#000000B0",
+                                                                         "raycastTarget": False}}]},
+        {"id": p + "fader", "name": "Fader", "active": False,
+         "components": [rect(stretch=True), {"type": "Image", "fields": {"color": "#00000000",
+                                                                         "raycastTarget": False}}]},
+        panel(p + "loading", "LoadingScreen", [label(p + "loadingText", "Text", "LOADING...", C, (0, 0), (500, 80),
+                                                     40)], color="#0B0F14FF", active=False),
+    ]
+    fields = {
+        "autoAimBtn": ref(p + "autoAim", "Button"),
+        "youWinPanel": ref(p + "youWin", "CanvasGroup"), "levelRewardPanel": ref(p + "rewardPanel", "CanvasGroup"),
+        "missionCompletePanel": ref(p + "completePanel", "CanvasGroup"),
+        "missionFailedPanel": ref(p + "failedPanel", "CanvasGroup"),
+        "fader": ref(p + "fader"), "store": ref(p + "store"), "saveGamePopup": ref(p + "saved"),
+        "hudParent": ref(p + "controls"), "levelStartParent": ref(p + "briefing"),
+        "missionCompleteParent": ref(p + "complete"), "gameOverParent": ref(p + "gameOver"),
+        "hintMenuParent": ref(p + "hint"), "loadingScreen": ref(p + "loading"), "timerObj": ref(p + "timer"),
+        "pauseMenuParent": ref(p + "pauseMenu"), "startMissionBtn": ref(p + "start"),
+        "grenadeBtn": ref(p + "grenade"), "flashbangBtn": ref(p + "flash"),
+        "doubleRewardBtn": ref(p + "double", "Button"), "fireButton": ref(p + "fire"),
+        "hintDetailText": ref(p + "hintText", "Text"), "missionDetailText": ref(p + "missionText", "Text"),
+        "ObjectiveDetailsText": ref(p + "objectiveText", "Text"), "totalRewardText": ref(p + "totalText", "Text"),
+        "enemiesKilledVal": ref(p + "killsVal", "Text"), "headShotsVal": ref(p + "headVal", "Text"),
+        "healthRemainingVal": ref(p + "hpVal", "Text"), "enemiesKilledBonus": ref(p + "killsBonus", "Text"),
+        "headShotsBonus": ref(p + "headBonus", "Text"), "healthRemainingBonus": ref(p + "hpBonus", "Text"),
+        "HPText": ref(p + "hpText", "Text"), "grenadeCountText": ref(p + "grenadeCount", "Text"),
+        "flashbangCountText": ref(p + "flashCount", "Text"), "enemyCount": ref(p + "enemies", "Text"),
+        "amoLeftText": ref(p + "amoLeft", "Text"), "totalAmo": ref(p + "amoTotal", "Text"),
+        "levelClearHeading": ref(p + "resHeading"), "enemiesKilledRow": ref(p + "rowKills"),
+        "headShotsRow": ref(p + "rowHead"), "healtBonusRow": ref(p + "rowHp"), "buttonParent": ref(p + "resButtons"),
+        "totalRewardParent": ref(p + "totalParent"), "headShotEffect": ref(p + "headShot"),
+        "mainCamera": ref(p + "cam", "Camera"), "_canvas": ref(p + "hud", "RectTransform"),
+        "joystickParent": ref(p + "stick"), "btnClick": ref(p + "hud", "AudioSource"),
+        "smoothMouseLook": ref(p + "cam", "SmoothMouseLook"), "inputControl": ref(p + "body", "InputControl"),
+        "player": ref(p + "body"),
+    }
+    comps = [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "matchWidthOrHeight": 1}},
+             {"type": "RectTransform"}, {"type": "UIController", "fields": fields}]
+    # Nine sound sources: the first is the click, the ninth the alarm siren.
+    comps += [{"type": "AudioSource"} for _ in range(8)]
+    comps.append({"type": "AudioSource", "enabled": False, "fields": {"clip": "siren", "loop": True,
+                                                                       "playOnAwake": True}})
+    if level_mode:
+        step = lambda hints: {"obj_to_deactive": [], "obj_to_active": [], "anim": [ref(p + h) for h in hints]}  # noqa
+        comps.append({"type": "TutorialController", "fields": {
+            "tut": [step(["tipFire"]), step(["tipStick", "tipRun"]), step(["tipAuto"]), step(["tipGrenade"])],
+            "fireBtn": ref(p + "fire"), "jump": ref(p + "jump"), "reloadBtn": ref(p + "reload"),
+            "joystick": ref(p + "stick"), "grenadeBtn": ref(p + "grenade"), "autoShoot": ref(p + "autoAim")}})
+    return {"id": p + "hud", "name": "HUD", "components": comps, "children": children}
+
+
+def radar(p):
+    """The story HUD's radar: soldiers' markers around the player arrow."""
+    return {"id": p + "radar", "name": "Radar",
+            "components": [rect((0, 1), (120, -160), (200, 200)),
+                           {"type": "Image", "fields": {"color": "#0E2A1ACC", "raycastTarget": False}},
+                           {"type": "MapCanvasController", "fields": {
+                               "playerTransform": ref(p + "body"), "radarDistance": 35, "maxRadarDistance": 45,
+                               "hideOutOfRadius": True, "useOpacity": True, "rotateMap": True,
+                               "mapRect": ref(p + "radar", "RectTransform"), "innerMap": ref(p + "radarInner", "InnerMap"),
+                               "mapArrow": ref(p + "radarArrow", "MapArrow"),
+                               "markerGroup": ref(p + "radarMarkers", "MarkerGroup")}}],
+            "children": [
+                {"id": p + "radarInner", "name": "InnerMap",
+                 "components": [rect(stretch=True), {"type": "InnerMap", "fields": {
+                     "InnerMapRect": ref(p + "radarInner", "RectTransform")}}]},
+                {"id": p + "radarMarkers", "name": "Markers",
+                 "components": [rect(stretch=True), {"type": "MarkerGroup", "fields": {
+                     "MarkerGroupRect": ref(p + "radarMarkers", "RectTransform")}}]},
+                {"id": p + "radarArrow", "name": "Arrow",
+                 "components": [rect((0.5, 0.5), (0, 0), (14, 18)),
+                                {"type": "Image", "fields": {"color": "#7CFC9AFF", "raycastTarget": False}},
+                                {"type": "MapArrow", "fields": {"ArrowRect": ref(p + "radarArrow", "RectTransform")}}]}]}
+
+
+# ---------------------------------------------------------------- soldiers
+def soldier(sid, pos, yaw, faction=2, hp=100, route=None, stand=True, colour="#B23A3AFF"):
+    fields = {"factionNum": faction, "standWatch": stand, "shotDuration": 0.6, "attackRange": 30, "shootRange": 15}
+    if route:
+        fields["waypointGroup"] = [ref(r) for r in route]
+        fields["standWatch"] = False
+        fields["walkOnPatrol"] = True
+    return {
+        "id": sid, "name": "Soldier", "layer": CHARACTERS, "position": r3(pos), "rotation": [0, yaw, 0],
+        "components": [
+            {"type": "MeshRenderer", "fields": {"shape": "Capsule", "size": [0.8, 1.8, 0.8],
+                                                "material": {"name": "soldier", "color": colour}}},
+            {"type": "CapsuleCollider", "fields": {"radius": 0.4, "height": 1.8}},
+            {"type": "NavMeshAgent", "fields": {"speed": 3.5, "radius": 0.4, "height": 1.8, "baseOffset": 0.9}},
+            {"type": "AI", "fields": fields},
+            {"type": "CharacterDamage", "fields": {"hitPoints": hp, "dieSound": "die"}},
+            {"type": "MapMarker", "fields": {"markerSprite": "enemy", "markerSize": 8}},
+        ] + ([{"type": "NPCAttack", "fields": {"damage": 6, "burstShots": 3, "randomShots": 3, "firesnd": "shot"}}]
+             if WITH_SOLDIER_WEAPON else []) + [
+        ],
+        "children": [
+            {"name": "Marker", "tag": "sniperEnemy"},
+            {"name": "HealthBar"},
+            {"name": "Head", "tag": "EnemyHead", "layer": CHARACTERS, "position": [0, 0.75, 0],
+             "components": [{"type": "MeshRenderer", "fields": {"shape": "Sphere", "size": [0.34, 0.34, 0.34],
+                                                                "material": {"name": "skin", "color": "#D9B38CFF"}}},
+                            {"type": "SphereCollider", "fields": {"radius": 0.18}},
+                            {"type": "LocationDamage", "fields": {"isHeadShot": True, "damageMultiplier": 4}}]},
+            {"name": "Body", "layer": CHARACTERS,
+             "components": [{"type": "BoxCollider", "fields": {"size": [0.6, 1.2, 0.4]}},
+                            {"type": "LocationDamage", "fields": {"damageMultiplier": 1}}]},
+            {"name": "Weapon", "position": [0.3, 0.25, 0.4],
+             "components": [{"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.08, 0.1, 0.7],
+                                                                "material": {"name": "gun", "color": "#222222FF"}}}]},
+        ]}
+
+
+# Spots inside the yard (the walls stand at +-30); the player starts at the south.
+SPOTS = [(-6, 10), (5, 12), (-20, 2), (20, 0), (0, 22), (10, -5), (-10, -4), (22, 18), (-22, 20), (14, 24),
+         (-4, 24), (8, 4), (-14, 8), (24, -8), (-24, -10)]
+
+
+def level_mode_level(n):
+    """Level n (1-based): more soldiers and a different start as the numbers rise."""
+    lid = "level%d" % n
+    count = min(2 + n // 2, 9)
+    spots = rng.sample(SPOTS, count)
+    start = (rng.choice([-4, 0, 4]), 1.0, -24)
+    soldiers = [soldier("%s_s%d" % (lid, i + 1), (x, 0.9, z), 180 + rng.randrange(-40, 41, 5), hp=80 + 5 * n)
+                for i, (x, z) in enumerate(spots)]
+    details = "Level %d: clear the yard. %d hostiles are dug in between the buildings." % (n, count)
+    return {
+        "id": lid, "name": "Level%d" % n, "active": False,
+        "components": [
+            {"type": "LevelControllerLevelMode", "fields": {
+                "firstGunIndex": 1 if n % 5 == 0 else 0, "startRotationAngles": [0, 0, 0],
+                "levelReward": 100 + 50 * n, "missionDetails": details,
+                "hintText": "Tap FIRE to shoot, drag the right side of the screen to look around.",
+                "totalEnemiesCount": count, "playerStartingPosition": ref(lid + "_start")}},
+            {"type": "AudioSource"}],
+        "children": [{"id": lid + "_start", "name": "PlayerStart", "position": r3(start)}] + soldiers}
+
+
+def story_levels():
+    """The story controller plays the third level object; the first two stay empty."""
+    placeholders = [{"id": "storyLevel%d" % i, "name": "StoryLevel%d" % i, "active": False} for i in (1, 2)]
+    spots = [(-6, 10), (5, 12), (-20, 2), (20, 0), (0, 22), (10, -5)]
+    soldiers = [soldier("story_s%d" % (i + 1), (x, 0.9, z), 180, hp=100) for i, (x, z) in enumerate(spots)]
+    level = {
+        "id": "storyLevel3", "name": "StoryLevel3", "active": False,
+        "components": [{"type": "LevelController", "fields": {
+            "levelType": "enemiesType", "totalEnemiesCount": len(spots), "levelReward": 500,
+            "missionDetails": "Terrorists hold the training yard. Take them all out.",
+            "objectives": [{"objectiveDetail": "Kill all the terrorists", "objectiveIndex": 1,
+                            "objectiveStatus": False}],
+            "levelEnemies": [ref(s["id"]) for s in soldiers], "allEnemiesActive": True,
+            "playerStartingPosition": [ref("story_start"), ref("story_checkpoint")]}}],
+        "children": [{"id": "story_start", "name": "PlayerStart", "position": [0, 1.0, -24]},
+                     {"id": "story_checkpoint", "name": "Checkpoint", "position": [0, 1.0, 0]}] + soldiers}
+    return placeholders + [level]
+
+
+def story_root():
+    p = "s_"
+    controller = {"id": "gameController", "name": "GameController",
+                  "components": [{"type": "AudioSource", "fields": {"clip": "music", "loop": True, "volume": 0.4}},
+                                 {"type": "GameController", "fields": {
+                                     "initialRotation": [0, 0, 0], "firstWeaponNum": 1,
+                                     "weapons": [ref(p + "w" + w[0], "WeaponBehavior") for w in WEAPONS],
+                                     "playerWeapons": ref(p + "weapons", "PlayerWeapons"),
+                                     "input": ref(p + "body", "MobleInputController"),
+                                     "mainPlayer": ref(p + "body"), "fpsPlayer": ref(p + "body"),
+                                     "ui": ref(p + "hud", "UIController"),
+                                     "levels": [ref("storyLevel%d" % i) for i in (1, 2, 3)],
+                                     "falseEffectObj": ref(p + "flashFx"), "img_scope": ref(p + "scope", "Image"),
+                                     "music": ref("gameController", "AudioSource"), "shootBtn": ref(p + "fire"),
+                                     "controlsUI": ref(p + "controls"), "useBtn": ref(p + "pick"),
+                                     "radar": ref(p + "radar"),
+                                     "_fpsPlayer": ref(p + "body", "FPSPlayer"),
+                                     "deathClips": ["die"], "flashSound": ["bang"]}}]}
+    return {"id": "story", "name": "StoryMode", "active": False,
+            "children": [controller] + player_rig(p, (0, 1.0, -24)) +
+                        [hud(p, "gameController", "GameController", False),
+                         {"id": "storyLevels", "name": "Levels", "children": story_levels()}]}
+
+
+def level_mode_root():
+    p = "l_"
+    controller = {"id": "levelModeController", "name": "GameManagerLevelMode",
+                  "components": [{"type": "AudioSource", "fields": {"clip": "music", "loop": True, "volume": 0.4}},
+                                 {"type": "GameManagerLevelMode", "fields": {
+                                     "weapons": [ref(p + "w" + w[0], "WeaponBehavior") for w in WEAPONS],
+                                     "playerWeapons": ref(p + "weapons", "PlayerWeapons"),
+                                     "input": ref(p + "body", "MobleInputController"),
+                                     "mainPlayer": ref(p + "body"), "fpsPlayer": ref(p + "body"),
+                                     "ui": ref(p + "hud", "UIController"),
+                                     "falseEffectObj": ref(p + "flashFx"), "img_scope": ref(p + "scope", "Image"),
+                                     "music": ref("levelModeController", "AudioSource"), "shootBtn": ref(p + "fire"),
+                                     "controlsUI": ref(p + "controls"), "useBtn": ref(p + "pick"),
+                                     "mainGunBottun": ref(p + "mainGun"), "seceondryGunButton": ref(p + "secGun"),
+                                     "_fpsPlayer": ref(p + "body", "FPSPlayer"),
+                                     "deathClips": ["die"], "flashSound": ["bang"]}}]}
+    levels = [level_mode_level(n) for n in range(1, 16)]
+    manager = {"id": "levelsManager", "name": "LevelsManager",
+               "components": [{"type": "LevelsManager", "fields": {"levels": [ref(l["id"]) for l in levels]}}],
+               "children": levels}
+    return {"id": "levelMode", "name": "LevelMode", "active": False,
+            "children": [controller] + player_rig(p, (0, 1.0, -24)) +
+                        [hud(p, "levelModeController", "GameManagerLevelMode", True), manager]}
+
+
+def environment():
+    return {"name": "Environment", "children": [
+        {"prefab": "prefabs/environment/Yard.json"},
+        {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "fields": {
+            "type": "Directional", "intensity": 1.0}}]},
+        {"name": "Render Settings", "components": [{"type": "RenderSettings", "fields": {
+            "fog": True, "fogColor": "#A6C4E2FF", "fogStartDistance": 18, "fogEndDistance": 95,
+            "ambientLight": "#6E7684FF", "skyColor": "#8FB3D9FF"}}]}]}
+
+
+def effects():
+    """Impacts, marks and tracers that every shot in the scene shares."""
+    def burst(oid, name, colour):
+        # Bursts only: the weapon effects emit them where a shot lands.
+        return {"id": oid, "name": name, "components": [{"type": "ParticleSystem", "fields": {
+            "startColor": colour, "maxParticles": 64, "playOnAwake": False, "loop": False, "emissionRate": 0,
+            "startLifetime": 0.4, "startSpeed": 2.5, "startSize": 0.08}}]}
+    return {"id": "effects", "name": "Effects",
+            "components": [
+                {"type": "WeaponEffects", "fields": {
+                    "dirtImpact": ref("fxDirt"), "metalImpact": ref("fxMetal"), "woodImpact": ref("fxWood"),
+                    "stoneImpact": ref("fxStone"), "fleshImpact": ref("fxFlesh"), "glassImpact": ref("fxMetal"),
+                    "waterImpact": ref("fxDirt"), "explosionObj": ref("fxExplosion"),
+                    "defaultImpactSounds": ["impact"], "metalImpactSounds": ["impact_metal"],
+                    "woodImpactSounds": ["impact"], "stoneImpactSounds": ["impact"], "fleshImpactSounds": ["impact"],
+                    "dirtMarksID": 0, "metalMarksID": 0, "woodMarksID": 0, "stoneMarksID": 0, "glassMarksID": 0}},
+                {"type": "KelObjectPool", "fields": {"pools": [{"prefab": ref("markTemplate"), "initialCount": 24}]}}],
+            "children": [
+                {"id": "markTemplate", "name": "BulletMark", "active": False,
+                 "components": [{"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.08, 0.08, 0.01],
+                                                                    "material": {"name": "mark",
+                                                                                 "color": "#151515FF"}}}]},
+                burst("fxDirt", "DirtImpact", "#7A6A4FFF"), burst("fxMetal", "MetalImpact", "#FFE08AFF"),
+                burst("fxWood", "WoodImpact", "#9A6B3AFF"), burst("fxStone", "StoneImpact", "#B0B0B0FF"),
+                burst("fxFlesh", "FleshImpact", "#8E1B1BFF"), burst("fxExplosion", "Explosion", "#FF8C2AFF")]}
+
+
+def scene():
+    return {"name": "Gameplay", "objects": [
+        environment(),
+        {"id": "npcManager", "name": "NPC Manager", "components": [{"type": "NPCRegistry"}]},
+        effects(),
+        {"id": "chooser", "name": "GameMode",
+         "components": [{"type": "GameModeChooser", "fields": {"storyRoot": ref("story"),
+                                                               "levelModeRoot": ref("levelMode")}},
+                        {"type": "EventSystemChecker"}]},
+        story_root(),
+        level_mode_root(),
+    ]}
+
+
+with open(OUT, "w") as f:
+    json.dump(scene(), f, indent=1)
+    f.write("\n")
+print("wrote", OUT)
