@@ -1,0 +1,54 @@
+#include "game/economy/ProbabilityController.hpp"
+
+#include <algorithm>
+
+#include "engine/core/Random.hpp"
+#include "engine/core/Reflect.hpp"
+
+namespace sf {
+
+ENG_REGISTER_RECORD(BonusItem) {
+    r.field("ID", &BonusItem::ID);
+    r.field("ProbabilityPercent", &BonusItem::ProbabilityPercent);
+    r.field("Angle", &BonusItem::Angle);
+}
+
+namespace {
+// Percentages written in a scene rarely add up to exactly 1 in binary (ten sectors of
+// 10 % come to a hair above it); only a real excess is an error.
+constexpr double kSumSlack = 1e-5;
+
+int fail(std::string* error, const std::string& text) {
+    if (error) *error = text;
+    return -1;
+}
+}  // namespace
+
+int ProbabilityController::GetRandom(const std::vector<float>& probability, float uniform, std::string* error) {
+    if (probability.empty()) return fail(error, "no sectors to draw from");
+    double total = 0;
+    for (float p : probability) total += p;
+    if (total > 1.0 + kSumSlack) return fail(error, kTooLikelyError);
+    double r = static_cast<double>(std::clamp(uniform, 0.0f, 1.0f)) * total;
+    const int n = static_cast<int>(probability.size());
+    for (int i = 0; i < n; ++i) {
+        if (r <= probability[static_cast<std::size_t>(i)]) return i;
+        r -= probability[static_cast<std::size_t>(i)];
+    }
+    return n - 1;  // a floating-point remainder past the last sector
+}
+
+int ProbabilityController::GetRandom(const std::vector<float>& probability, eng::Random& random, std::string* error) {
+    return GetRandom(probability, random.value(), error);
+}
+
+int ProbabilityController::ChoiceRandom(std::vector<BonusItem>& items, eng::Random& random, std::string* error) {
+    std::stable_sort(items.begin(), items.end(),
+                     [](const BonusItem& a, const BonusItem& b) { return a.Percent() > b.Percent(); });
+    std::vector<float> p;
+    p.reserve(items.size());
+    for (const auto& item : items) p.push_back(item.Percent());
+    return GetRandom(p, random, error);
+}
+
+}  // namespace sf
