@@ -227,9 +227,9 @@ void Store::applyPack(const PackContents& pack) {
             weapon->bulletsLeft = pack.liveSniperLoaded;
         }
     }
-    if (auto* player = world().findObjectOfType<FPSPlayer>())
+    if (auto* player = world().findObjectOfType<FPSPlayer>(true))
         player->hitPoints += static_cast<float>(pack.liveHealth);  // may go past the maximum
-    if (auto* inventory = world().findObjectOfType<PlayerWeapons>())
+    if (auto* inventory = world().findObjectOfType<PlayerWeapons>(true))
         if (auto* slot = inventory->weaponAt(pack.weaponSlot)) {
             slot->haveWeapon = true;
             slot->cycleSelect = true;
