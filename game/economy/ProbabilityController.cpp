@@ -16,7 +16,7 @@ ENG_REGISTER_RECORD(BonusItem) {
 namespace {
 // Percentages written in a scene rarely add up to exactly 1 in binary (ten sectors of
 // 10 % come to a hair above it); only a real excess is an error.
-constexpr double kSumSlack = 1e-5;
+constexpr float kSumSlack = 1e-5f;
 
 int fail(std::string* error, const std::string& text) {
     if (error) *error = text;
@@ -26,10 +26,12 @@ int fail(std::string* error, const std::string& text) {
 
 int ProbabilityController::GetRandom(const std::vector<float>& probability, float uniform, std::string* error) {
     if (probability.empty()) return fail(error, "no sectors to draw from");
-    double total = 0;
+    // Single precision throughout, so a value on a sector's edge lands where the
+    // scene's author expects (0.5 of 50/30/20 is the first sector).
+    float total = 0;
     for (float p : probability) total += p;
-    if (total > 1.0 + kSumSlack) return fail(error, kTooLikelyError);
-    double r = static_cast<double>(std::clamp(uniform, 0.0f, 1.0f)) * total;
+    if (total > 1.0f + kSumSlack) return fail(error, kTooLikelyError);
+    float r = std::clamp(uniform, 0.0f, 1.0f) * total;
     const int n = static_cast<int>(probability.size());
     for (int i = 0; i < n; ++i) {
         if (r <= probability[static_cast<std::size_t>(i)]) return i;
