@@ -126,9 +126,14 @@ void Store::WatchRewardedAdd(int packNum) {
     if (!popup) return;
     popup->setPopUp("Watch AD", "Do you want to watch Ad to unlock this pack?", "Yes", "WatchPackAd");
     go->setActive(true);
+    offering = this;
 }
 
 void Store::WatchAddConfirmed() {
+    if (Store* other = offering.get(); other && other != this) {
+        other->WatchAddConfirmed();
+        return;
+    }
     auto* im = integration();
     if (!im) return;
     im->SetEvent("purchase_pack_clicked");

@@ -58,6 +58,11 @@ public:
     std::vector<std::string> pack_ids;  // product ids, index 0 = pack 1
     int currPackNum = 0;                // pack of the video offer in progress
 
+    // The store whose video offer is open. The popup's confirmation reaches the first
+    // store of the scene by type; the mission scene has one per HUD, so the first one
+    // passes the confirmation on to the store that made the offer.
+    static inline eng::Ref<Store> offering;
+
     void Start() override;
 
     void WatchRewardedAdd(int packNum);

@@ -361,6 +361,26 @@ TEST_F(StoreTest, PackBoughtDuringAMissionGoesToTheLivePlayerAndResumesPlay) {
     }
 }
 
+TEST_F(StoreTest, ConfirmationReachesTheStoreThatMadeTheOfferWhenTheSceneHasTwo) {
+    startedManager();
+    videosAvailable(true);
+    auto& hudPopup = makeHud();
+    Store& first = makeStore(2, 2, 2);
+    buttons.clear();
+    Store& second = makeStore(2, 2, 2);
+    second.WatchRewardedAdd(3);
+    hudPopup.PopUpAction();  // reaches the first store of the scene by type
+    run(6.0);
+    EXPECT_EQ(second.adsRemaining3, 1);
+    EXPECT_EQ(first.adsRemaining3, 2);
+    EXPECT_EQ(first.adsRemaining1, 2);
+    first.WatchRewardedAdd(1);
+    hudPopup.PopUpAction();
+    run(6.0);
+    EXPECT_EQ(first.adsRemaining1, 1);
+    EXPECT_EQ(second.adsRemaining1, 2);
+}
+
 TEST_F(StoreTest, RewardArrivingAfterTheStoreIsGoneChangesNothing) {
     startedManager();
     videosAvailable(true);
