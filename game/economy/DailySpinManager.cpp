@@ -1,5 +1,7 @@
 #include "game/economy/DailySpinManager.hpp"
 
+#include <limits>
+
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
@@ -88,7 +90,9 @@ void DailySpinManager::initialize() {
 
 void DailySpinManager::UpdateNextDay() {
     consumeTodaysBonus();
-    const int day = eng::Prefs::instance().getInt(loginDayKey, 1) + 1;
+    // A damaged huge day stops at the largest integer instead of wrapping round.
+    const int stored = eng::Prefs::instance().getInt(loginDayKey, 1);
+    const int day = stored < std::numeric_limits<int>::max() ? stored + 1 : stored;
     currentDay = day;
     GameConfiguration::SetIntegerGameKeyValue(loginDayKey, day);
     storeNow(loginTimeKey);

@@ -1,5 +1,6 @@
 // The free-spin timer: when the free spin is on offer, the time shown until the next
 // one, the one manager per process, damaged saved times, and the login day counter.
+#include <limits>
 #include <memory>
 
 #include "EconomyFixture.hpp"
@@ -147,6 +148,9 @@ TEST_F(DailySpinManagerTest, NextDayClaimsTodayAndAdvancesTheSavedLoginDay) {
     m.initialize();
     EXPECT_EQ(m.currentDay, 6);
     EXPECT_TRUE(m.isClaimed);
+    put("DailyLoginDay", std::numeric_limits<int>::max());  // damaged
+    m.UpdateNextDay();
+    EXPECT_EQ(stored("DailyLoginDay"), std::numeric_limits<int>::max());
 }
 
 }  // namespace
