@@ -86,7 +86,7 @@ def button(oid, name, caption, anchor, pos, size, calls, color=GREEN, font=24, a
     o = {"id": oid, "name": name,
          "components": [rect(anchor, pos, size), {"type": "Image", "fields": {"color": color}},
                         {"type": "Button", "fields": {"targetGraphic": ref(oid, "Image"), "onClick": calls}}],
-         "children": [{"name": "Text", "components": [rect(stretch=True), text_comp(caption, font)]}]}
+         "children": [{"id": oid + "Text", "name": "Text", "components": [rect(stretch=True), text_comp(caption, font)]}]}
     if not active:
         o["active"] = False
     return o
@@ -385,8 +385,14 @@ def hud(p, controller, ctype, level_mode):
                    color=BLUE)], active=False),
         panel(p + "youWin", "YouWin", [label(p + "youWinText", "Text", "YOU WIN!", C, (0, 0), (700, 100), 64,
                                              color="#FFD27AFF")], color="#00000066", group=True),
-        panel(p + "rewardPanel", "LevelReward", [label(p + "rewardText", "Text", "REWARD", C, (0, 0), (700, 100),
-                                                       48)], color="#000000AA", group=True),
+        panel(p + "rewardPanel", "LevelReward", [
+            label(p + "rewardText", "Text", "LEVEL REWARD", C, (0, 170), (700, 80), 44, color="#FFD27AFF")] +
+            [label(p + "reward" + n, n, t, C, (0, 40), (700, 90), 40, active=False)
+             for n, t in (("Sniper", "SNIPER RIFLE"), ("Shotgun", "SHOTGUN"), ("Cash", "+ CASH"),
+                          ("Health", "+ HEALTH"), ("Grenades", "+ GRENADES"))] +
+            [button(p + "rewardClose", "CloseButton", "COLLECT", C, (0, -120), (240, 64),
+                    [call(p + "rewardPanel", "LevelReward", "Close")])],
+            color="#000000AA", group=True),
         panel(p + "hint", "HintMenu", [
             label(p + "hintText", "HintDetails", "", C, (0, 40), (760, 160), 26),
             button(p + "hintOk", "GotItButton", "GOT IT", C, (0, -120), (220, 64), [c("hintGotItOnClick")])],
@@ -394,9 +400,15 @@ def hud(p, controller, ctype, level_mode):
         panel(p + "saved", "GameSavedPopup", [label(p + "savedText", "Text", "GAME SAVED", C, (0, 0), (400, 60), 30)],
               anchor=C, pos=(0, 200), size=(420, 80), active=False),
         panel(p + "store", "Store", [
-            label(p + "storeText", "Text", "OUT OF AMMO", C, (0, 60), (600, 60), 36),
-            button(p + "storeClose", "CloseButton", "CLOSE", C, (0, -60), (220, 64), [c("resumeGameOnclick")],
+            label(p + "storeText", "Text", "OUT OF AMMO", C, (0, 200), (600, 60), 36)] + store_packs(p) + [
+            button(p + "storeClose", "CloseButton", "CLOSE", C, (0, -230), (220, 64), [c("resumeGameOnclick")],
                    color=DARK)], active=False),
+        panel(p + "popup", "GenericPopup", [
+            label(p + "popTitle", "Title", "", C, (0, 80), (560, 50), 32),
+            label(p + "popMsg", "Message", "", C, (0, 10), (560, 90), 22),
+            button(p + "popOk", "OkButton", "OK", C, (0, -80), (200, 60), [call(p + "popup", "GenericPopUp",
+                                                                                "PopUpAction")])],
+              anchor=C, size=(620, 260), active=False),
         {"id": p + "headShot", "name": "HeadShotEffect", "active": False,
          "components": [rect(C, (0, 90), (400, 60)), text_comp("HEADSHOT!", 36, "#FF5A5AFF"),
                         {"type": "HUDTextEffectController"}]},
@@ -420,7 +432,7 @@ def hud(p, controller, ctype, level_mode):
                                                      40)], color="#0B0F14FF", active=False),
     ]
     fields = {
-        "autoAimBtn": ref(p + "autoAim", "Button"),
+        "autoAimBtn": ref(p + "autoAim", "Button"), "genericPopup": ref(p + "popup"),
         "sensitivityslider": ref(p + "sens", "Slider"), "soundsImg": ref(p + "sound", "Image"),
         "youWinPanel": ref(p + "youWin", "CanvasGroup"), "levelRewardPanel": ref(p + "rewardPanel", "CanvasGroup"),
         "missionCompletePanel": ref(p + "completePanel", "CanvasGroup"),
@@ -454,6 +466,25 @@ def hud(p, controller, ctype, level_mode):
     comps += [{"type": "AudioSource"} for _ in range(8)]
     comps.append({"type": "AudioSource", "enabled": False, "fields": {"clip": "siren", "loop": True,
                                                                        "playOnAwake": True}})
+    # The level reward giver and the pack store live on their panels.
+    for child in children:
+        if child["id"] == p + "rewardPanel":
+            child["components"].append({"type": "LevelReward", "fields": {
+                "levelRewards": [ref(p + "reward" + n) for n in ("Sniper", "Shotgun", "Cash", "Health", "Grenades")],
+                "close": ref(p + "rewardClose", "Button")}})
+        if child["id"] == p + "store":
+            child["components"].append({"type": "Store", "fields": {
+                "genericPopup": ref(p + "popup"), "pack_ids": ["pack1", "pack2", "pack3"],
+                "txt_price": [ref(p + "pack%dPrice" % n, "Text") for n in (1, 2, 3)],
+                "price_Pack1": ref(p + "pack1Price", "Text"), "price_Pack2": ref(p + "pack2Price", "Text"),
+                "price_Pack3": ref(p + "pack3Price", "Text"),
+                "remainingVids1": ref(p + "pack1Vids", "Text"), "remainingVids2": ref(p + "pack2Vids", "Text"),
+                "remainingVids3": ref(p + "pack3Vids", "Text"),
+                "adsRemaining1": 3, "adsRemaining2": 4, "adsRemaining3": 5}})
+        if child["id"] == p + "popup":
+            child["components"].append({"type": "GenericPopUp", "fields": {
+                "title": ref(p + "popTitle", "Text"), "msg": ref(p + "popMsg", "Text"),
+                "buttonText": ref(p + "popOkText", "Text")}})
     if level_mode:
         step = lambda hints: {"obj_to_deactive": [], "obj_to_active": [], "anim": [ref(p + h) for h in hints]}  # noqa
         comps.append({"type": "TutorialController", "fields": {
@@ -485,6 +516,25 @@ def radar(p):
                  "components": [rect((0.5, 0.5), (0, 0), (14, 18)),
                                 {"type": "Image", "fields": {"color": "#7CFC9AFF", "raycastTarget": False}},
                                 {"type": "MapArrow", "fields": {"ArrowRect": ref(p + "radarArrow", "RectTransform")}}]}]}
+
+
+def store_packs(p):
+    """Three ammunition packs: buy one, or unlock it by watching videos."""
+    out = []
+    for n, name in ((1, "SNIPER PACK"), (2, "ASSAULT PACK"), (3, "MEGA PACK")):
+        x = (n - 2) * 260
+        out.append({"id": p + "pack%d" % n, "name": "Pack%d" % n,
+                    "components": [rect((0.5, 0.5), (x, 30), (240, 260)),
+                                   {"type": "Image", "fields": {"color": "#22303FFF"}}],
+                    "children": [
+                        label(p + "pack%dName" % n, "Name", name, (0.5, 0.5), (0, 100), (230, 40), 22),
+                        button(p + "pack%dBuy" % n, "BuyButton", "BUY", (0.5, 0.5), (0, 20), (200, 56),
+                               [call(p + "store", "Store", "BuyAmmo", n)], font=20),
+                        label(p + "pack%dPrice" % n, "Price", "", (0.5, 0.5), (0, -25), (230, 30), 18),
+                        button(p + "pack%dVideo" % n, "VideoButton", "WATCH VIDEO", (0.5, 0.5), (0, -75), (200, 50),
+                               [call(p + "store", "Store", "WatchRewardedAdd", n)], color=AMBER, font=18),
+                        label(p + "pack%dVids" % n, "VideosLeft", "", (0.5, 0.5), (0, -115), (230, 26), 16)]})
+    return out
 
 
 # ---------------------------------------------------------------- soldiers

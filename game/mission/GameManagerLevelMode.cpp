@@ -1,3 +1,4 @@
+#include "game/economy/LevelReward.hpp"
 #include "game/mission/GameManagerLevelMode.hpp"
 
 #include <algorithm>
@@ -250,8 +251,9 @@ eng::Sequence GameManagerLevelMode::LevelCompleteSequence() {
                 panel->gameObject().setActive(true);
                 panel->alpha = 1;
                 panel->blocksRaycasts = true;
+                // The reward panel calls FInalCompleteCall when the player closes it.
+                if (auto* reward = panel->getComponent<LevelReward>()) reward->GiveReward();
             }
-        // needs LevelReward.GiveReward (its panel calls FInalCompleteCall when it closes)
     }
 }
 
