@@ -1,0 +1,524 @@
+// The scripted terrorist: its rate of fire and aim, kinds and their alert sequences,
+// alerting everyone on the first hit, head shots, death with and without a ragdoll,
+// and a soldier's run along its alert points, in small worlds pumped at 64 Hz.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animator.hpp"
+#include "engine/audio/AudioSource.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/core/World.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/nav/NavMesh.hpp"
+#include "engine/nav/NavMeshAgent.hpp"
+#include "engine/nav/NavigationSystem.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Renderer.hpp"
+#include "engine/settings/Prefs.hpp"
+#include "game/enemies/EnemyLocator.hpp"
+#include "game/enemies/TerroristController.hpp"
+#include "game/enemies/Vanta_DamageManager.hpp"
+#include "game/enemies/terroristMaterial.hpp"
+#include "game/mission/GameController.hpp"
+#include "game/player/RemoveBody.hpp"
+
+namespace {
+
+using eng::Vec3;
+using sf::TerroristController;
+using Kind = sf::TerroristEnemies;
+using Mode = sf::TerroristBehave;
+
+// A power of two: sums of frames are exact, so "more than 2 s" is a known frame.
+constexpr float kFrame = 1.0f / 64.0f;
+
+void declareParameters(eng::Animator& a) {
+    using P = eng::AnimParamType;
+    for (const char* f : {"InputMagnitude", "VerAimAngle", "HorAimAngle", "Vertical", "Horizontal", "StandingPose"})
+        a.parameters.push_back({f, P::Float, 0});
+    for (const char* b : {"IsDead", "IsShoot", "isFlash", "IsStopRU", "IsStopLU", "isCrouch", "IsReload",
+                          "isCoverRight", "isCoverLeft"})
+        a.parameters.push_back({b, P::Bool, 0});
+    for (const char* t : {"HitTrg", "ReloadTrg"}) a.parameters.push_back({t, P::Trigger, 0});
+    eng::AnimLayerDef base;
+    base.name = "Base";
+    eng::AnimStateDef idle;
+    idle.name = "Idle";
+    base.states.push_back(idle);
+    a.layers.push_back(base);
+}
+
+class TerroristControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Prefs::instance().openInMemory();
+        eng::Log::clear();
+        sf::GameController::instance.reset();
+        world = std::make_unique<eng::World>();
+        player = &world->createObject("Player");
+        player->setTag("target");
+        player->transform().setPosition({0, 1, 20});
+        bulletTemplate = &world->createObject("Bullet");
+        bulletTemplate->setActive(false);
+    }
+    void TearDown() override {
+        world.reset();
+        sf::GameController::instance.reset();
+    }
+
+    // A terrorist at `at` facing +z: its animation controller on a child "Model", a
+    // muzzle 1.5 up, the bullet template; `tune` runs before it wakes.
+    TerroristController& makeTerrorist(Vec3 at = {}, const std::function<void(TerroristController&)>& tune = {},
+                                       bool withAgent = false) {
+        auto& go = world->createObject("Terrorist");
+        go.setActive(false);
+        go.transform().setPosition(at);
+        auto& model = world->createObject("Model", &go);
+        declareParameters(model.addComponent<eng::Animator>());
+        auto& muzzle = world->createObject("Muzzle", &go);
+        muzzle.transform().setLocalPosition({0, 1.5f, 0});
+        if (withAgent) {
+            auto& agent = go.addComponent<eng::NavMeshAgent>();
+            agent.avoidanceQuality = 0;
+            agent.updateRotation = false;
+        }
+        auto& t = go.addComponent<TerroristController>();
+        t.bullet = bulletTemplate;
+        t.bulletSpawnPoint = &muzzle;
+        if (tune) tune(t);
+        go.setActive(true);
+        return t;
+    }
+
+    void bakeFloor() {
+        std::vector<Vec3> verts;
+        std::vector<int> tris;
+        eng::appendBox(verts, tris, {0, -0.1f, 0}, {80, 0.2f, 80});
+        auto r = world->system<eng::NavigationSystem>().build(verts, tris, eng::NavSettings{});
+        ASSERT_TRUE(r.ok()) << r.error;
+    }
+
+    void run(float seconds) {
+        int frames = static_cast<int>(std::lround(seconds / kFrame));
+        for (int i = 0; i < frames; ++i) world->step(kFrame);
+    }
+
+    std::vector<eng::GameObject*> bullets() const {
+        std::vector<eng::GameObject*> out;
+        world->forEachObject([&](eng::GameObject& g) {
+            if (g.name() == "Bullet(Clone)" && g.activeInHierarchy()) out.push_back(&g);
+        });
+        return out;
+    }
+
+    static eng::Animator& anim(TerroristController& t) { return *t.Anim; }
+
+    std::unique_ptr<eng::World> world;
+    eng::GameObject* player = nullptr;
+    eng::GameObject* bulletTemplate = nullptr;
+};
+
+TEST_F(TerroristControllerTest, CreationCopiesItsStartValuesAndFindsItsParts) {
+    auto& t = makeTerrorist({}, [](TerroristController& c) {
+        c.flashTime = 3.0f;
+        c.Health = 250.0f;
+        c.FireClipSize = 7;
+        c.gameObject().addComponent<sf::RemoveBody>();
+    });
+    EXPECT_FLOAT_EQ(t.initialFlashTime, 3.0f);
+    EXPECT_FLOAT_EQ(t.totalhealth, 250.0f);
+    EXPECT_EQ(t.FireBurst, 7);
+    ASSERT_TRUE(t.Anim);
+    EXPECT_EQ(&t.Anim->gameObject(), t.gameObject().findChild("Model")) << "the model's controller is preferred";
+    ASSERT_TRUE(t.RemoveBodyComponent);
+    EXPECT_FALSE(t.RemoveBodyComponent->enabled()) << "the living body is not removed";
+    ASSERT_TRUE(t.audioSouce) << "a second source plays its voice";
+    EXPECT_EQ(t.player.get(), nullptr) << "the player is looked up when it starts";
+    world->step(kFrame);
+    EXPECT_EQ(t.player.get(), player);
+    EXPECT_FALSE(t.canAlertOther) << "nobody is alerted before set-up";
+    run(1.0f);
+    EXPECT_TRUE(t.canAlertOther);
+}
+
+TEST_F(TerroristControllerTest, FiresOnceMoreThanTheRateHasPassedAndCountsDownItsClip) {
+    auto& t = makeTerrorist();
+    world->step(kFrame);
+    anim(t).SetBool("IsShoot", true);
+    const int framesPerShot = static_cast<int>(2.0f / kFrame);  // fireRate 2
+    for (int i = 0; i < framesPerShot; ++i) world->step(kFrame);
+    EXPECT_EQ(t.bulletsFired(), 0) << "exactly 2 s is not more than the rate";
+    world->step(kFrame);
+    EXPECT_EQ(t.bulletsFired(), 1);
+    EXPECT_EQ(t.FireBurst, 14);
+    EXPECT_EQ(bullets().size(), 1u);
+    for (int i = 0; i < framesPerShot; ++i) world->step(kFrame);
+    EXPECT_EQ(t.bulletsFired(), 1);
+    world->step(kFrame);
+    EXPECT_EQ(t.bulletsFired(), 2);
+    EXPECT_EQ(t.FireBurst, 13);
+
+    // Half an interval, a pause, then the other half: the remainder is kept.
+    for (int i = 0; i < framesPerShot / 2; ++i) world->step(kFrame);
+    anim(t).SetBool("IsShoot", false);
+    run(10.0f);
+    EXPECT_EQ(t.bulletsFired(), 2);
+    anim(t).SetBool("IsShoot", true);
+    for (int i = 0; i <= framesPerShot / 2; ++i) world->step(kFrame);
+    EXPECT_EQ(t.bulletsFired(), 3);
+}
+
+TEST_F(TerroristControllerTest, BulletsAimAtThePlayerWithinTheirSpreadAndFlashesDisplaceTheirStart) {
+    struct Case {
+        float spread;
+        int flashedOffset;
+        bool flashed;
+    };
+    const Case cases[] = {{0.0f, 0, false}, {0.0f, 0, true}, {0.0f, 3, true}, {4.0f, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.spread << " " << c.flashedOffset << " " << c.flashed);
+        for (auto* b : bullets()) world->destroyImmediate(b);
+        auto& t = makeTerrorist({}, [&](TerroristController& x) {
+            x.bulletInaccuracy = c.spread;
+            x.bulletInaccuracyWhileFlashed = c.flashedOffset;
+            x.fireRate = 0.1f;
+        });
+        world->step(kFrame);
+        if (c.flashed) t.MakeEnemyFlash();
+        anim(t).SetBool("IsShoot", true);
+        run(2.0f);
+        anim(t).SetBool("IsShoot", false);
+        auto shots = bullets();
+        ASSERT_GE(shots.size(), 10u);
+        Vec3 muzzle = t.bulletSpawnPoint->transform().position();
+        bool anyDisplaced = false;
+        for (auto* b : shots) {
+            Vec3 start = b->transform().position();
+            Vec3 off = start - muzzle;
+            for (float d : {off.x, off.y, off.z}) {
+                EXPECT_FLOAT_EQ(d, std::round(d)) << "whole units";
+                EXPECT_GE(d, -static_cast<float>(c.flashedOffset));
+                EXPECT_LE(d, std::max(0.0f, c.flashedOffset - 1.0f));
+                anyDisplaced |= d != 0.0f;
+            }
+            Vec3 toPlayer = (player->transform().position() - muzzle).normalized();
+            float off_deg = Vec3::angle(b->transform().forward(), toPlayer);
+            if (c.spread == 0.0f)
+                EXPECT_NEAR(off_deg, 0.0f, 0.05f);
+            else
+                EXPECT_LE(off_deg, c.spread * 1.5f);
+        }
+        EXPECT_EQ(anyDisplaced, c.flashedOffset > 0);
+        world->destroyImmediate(&t.gameObject());
+    }
+}
+
+TEST_F(TerroristControllerTest, AFlashLastsItsFlashTimeAndIsReadyToRepeat) {
+    auto& t = makeTerrorist({}, [](TerroristController& c) { c.flashTime = 2.0f; });
+    world->step(kFrame);
+    t.MakeEnemyFlash();
+    EXPECT_TRUE(t.isFlashed);
+    EXPECT_TRUE(anim(t).GetBool("isFlash"));
+    run(1.9f);
+    EXPECT_TRUE(t.isFlashed);
+    run(0.2f);
+    EXPECT_FALSE(t.isFlashed);
+    EXPECT_FALSE(anim(t).GetBool("isFlash"));
+    EXPECT_FLOAT_EQ(t.flashTime, 2.0f);
+}
+
+TEST_F(TerroristControllerTest, EachKindTakesItsNameAndStartsItsAlertSequence) {
+    struct Case {
+        Kind kind;
+        std::string sceneName;
+        std::string name;
+        std::string sequence;  // empty: none
+    };
+    const std::vector<Case> cases = {
+        {Kind::Chief, "", "Chiefs", "_reload_and_shoot"},
+        {Kind::Commandor, "", "Commandors", "AggressiveBehaviour"},
+        {Kind::Soldier, "", "Soldiers", "_roaming_standing_shooting"},
+        {Kind::Ranger, "", "Rangers", "_standing_shooting"},
+        {Kind::Roof, "", "RoofTarget", "_standing_shooting"},
+        {Kind::rocketLauncher, "", "rocketLauncher", "RocketLauncherBehaviour"},
+        {Kind::Tactical, "", "Tactical", "TacticalEnemyBehaviour"},
+        {Kind::TacticalExpert, "", "TacticalExpert", "TacticalExpertStatic"},
+        {Kind::Select, "Soldiers", "Soldiers", "_roaming_standing_shooting"},
+        {Kind::CustomCover, "Tactical", "Tactical", "TacticalEnemyBehaviour"},
+        {Kind::CustomCover, "Nobody", "Nobody", ""},
+        {Kind::Soldier, "Chiefs", "Soldiers", "_roaming_standing_shooting"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& t = makeTerrorist({}, [&](TerroristController& x) {
+            x.TypeOfEnemies = c.kind;
+            x.MyName = c.sceneName;
+            x.AttackDelay = {1, 2};
+            x.CoverDelay = {1, 2};
+            x.FireTime = {1, 2};
+            x.Hide_And_Fire = {0};
+            x.Up_Down = {0};
+            x.CoverInOut = {0};
+        });
+        run(1.1f);
+        EXPECT_EQ(t.MyName, c.name);
+        EXPECT_EQ(t.runningSequenceCount(), 0);
+        t.getAlert();
+        EXPECT_FALSE(t.canAlertOther);
+        if (c.sequence.empty()) {
+            EXPECT_EQ(t.runningSequenceCount(), 0);
+        } else {
+            EXPECT_TRUE(t.isSequenceRunning(c.sequence));
+            EXPECT_EQ(t.runningSequenceCount(), 1);
+        }
+        run(20.0f);  // a few loops of whatever it runs, without a player in reach
+        world->destroyImmediate(&t.gameObject());
+    }
+}
+
+TEST_F(TerroristControllerTest, TheFirstHitAlertsEveryTerroristOnceAndLaterHitsNobody) {
+    std::vector<TerroristController*> squad;
+    for (int i = 0; i < 3; ++i)
+        squad.push_back(&makeTerrorist({i * 3.0f, 0, 0}, [](TerroristController& c) {
+            c.TypeOfEnemies = Kind::Ranger;
+            c.AlertSounds = {"shout"};
+        }));
+    world->step(kFrame);
+    squad[0]->damageHit(10.0f, {0, 0, -1}, {0, 1, 20}, player, true, false, false);
+    for (auto* t : squad) EXPECT_FALSE(t->isSequenceRunning("_standing_shooting")) << "not before set-up";
+    for (auto* t : squad) EXPECT_FALSE(t->isInvoking("AlerfSoundWithDelay"));
+    run(1.0f);
+    squad[1]->damageHit(10.0f, {0, 0, -1}, {0, 1, 20}, player, true, false, false);
+    for (auto* t : squad) {
+        EXPECT_FALSE(t->canAlertOther);
+        EXPECT_TRUE(t->isSequenceRunning("_standing_shooting"));
+        EXPECT_TRUE(t->isInvoking("AlerfSoundWithDelay")) << "the shout comes within 3 s";
+    }
+    run(3.1f);
+    for (auto* t : squad) EXPECT_FALSE(t->isInvoking("AlerfSoundWithDelay"));
+    squad[2]->damageHit(10.0f, {0, 0, -1}, {0, 1, 20}, player, true, false, false);
+    squad[2]->getAlert();
+    for (auto* t : squad) EXPECT_FALSE(t->isInvoking("AlerfSoundWithDelay")) << "nobody is alerted twice";
+    EXPECT_FLOAT_EQ(squad[2]->Health, 90.0f);
+}
+
+TEST_F(TerroristControllerTest, KeyAReleasedAlertsTheTerrorist) {
+    auto& t = makeTerrorist({}, [](TerroristController& c) { c.TypeOfEnemies = Kind::Commandor; });
+    run(1.1f);
+    auto& in = eng::Input::of(*world);
+    in.setKey("a", true);
+    world->step(kFrame);
+    EXPECT_TRUE(t.canAlertOther);
+    in.setKey("a", false);
+    world->step(kFrame);
+    EXPECT_FALSE(t.canAlertOther);
+    EXPECT_TRUE(t.isSequenceRunning("AggressiveBehaviour"));
+}
+
+TEST_F(TerroristControllerTest, OnlyAHeadShotKillCountsAHeadShotAndOnlyOnce) {
+    auto& gcObj = world->createObject("GameController");
+    auto* gc = &gcObj.addComponent<sf::GameController>();
+    sf::GameController::instance = gc;
+    struct Case {
+        bool headShotKill;
+        int expected;
+    };
+    for (Case c : {Case{false, 0}, Case{true, 1}}) {
+        SCOPED_TRACE(c.headShotKill);
+        gc->headShots = 0;
+        auto& t = makeTerrorist();
+        run(1.1f);
+        t.damageHit(40.0f, {}, {}, nullptr, false, false, true);  // a head shot that does not kill
+        EXPECT_EQ(gc->headShots, 0);
+        t.damageHit(60.0f, {0, 0, 1}, {0, 1, -5}, nullptr, false, false, c.headShotKill);
+        EXPECT_TRUE(t.dead);
+        EXPECT_EQ(gc->headShots, c.expected);
+        t.damageHit(60.0f, {}, {}, nullptr, false, false, true);  // after death, no second kill
+        EXPECT_EQ(gc->headShots, c.expected);
+        EXPECT_FLOAT_EQ(t.Health, -60.0f) << "a late hit still lowers health";
+        world->destroyImmediate(&t.gameObject());
+    }
+}
+
+TEST_F(TerroristControllerTest, BodyPartHitsReachTheTerroristThroughTheDamageBridge) {
+    auto& t = makeTerrorist();
+    auto& head = world->createObject("Head", t.gameObject().findChild("Model"));
+    auto& part = head.addComponent<sf::Vanta_DamageManager>();
+    part.damageMultiplier = 2.0f;
+    run(1.1f);
+    EXPECT_EQ(part.damageManager.get(), &t);
+    part.ApplyDamage(30.0f, {0, 0, 1}, {0, 1, -5}, player, true, false, true);
+    EXPECT_FLOAT_EQ(t.Health, 40.0f);
+    EXPECT_FALSE(t.canAlertOther);
+}
+
+TEST_F(TerroristControllerTest, AKillWithoutARagdollLeavesTheBodyAndDropsTheHealthBar) {
+    auto& t = makeTerrorist({2, 0, 3}, [](TerroristController& c) {
+        c.gameObject().addComponent<sf::EnemyLocator>();
+        c.TypeOfEnemies = Kind::Commandor;
+    });
+    eng::Ref<TerroristController> ref = &t;
+    run(1.1f);
+    auto& bar = world->createObject("Bar");
+    t.HealthLocator->HP = &bar;
+    eng::Ref<eng::GameObject> barRef = &bar;
+    t.damageHit(150.0f, {0, 0, 1}, {0, 1, -5}, nullptr, false, false, false);
+    EXPECT_EQ(t.runningSequenceCount(), 0) << "its sequences end with it";
+    EXPECT_TRUE(eng::Log::contains("enemy killed terrorist controller"));
+    EXPECT_FLOAT_EQ(t.Health, 0.0f);
+    EXPECT_FALSE(anim(t).GetBool("IsShoot"));
+    run(0.1f);
+    ASSERT_TRUE(ref);
+    EXPECT_EQ(ref->transform().position(), (Vec3{2, 0, 3}));
+    EXPECT_FALSE(barRef);
+}
+
+TEST_F(TerroristControllerTest, AKillWithARagdollSwapsInTheDressedCopyPosedLikeTheBody) {
+    // The ragdoll template: a root with the body remover and the skin changer, a
+    // "Model" child with a rigid "Spine" below it.
+    auto& rag = world->createObject("Ragdoll");
+    rag.setActive(false);
+    rag.addComponent<sf::RemoveBody>();
+    auto& skin = rag.addComponent<sf::terroristMaterial>();
+    auto& ragModel = world->createObject("Model", &rag);
+    auto& ragSpine = world->createObject("Spine", &ragModel);
+    ragSpine.addComponent<eng::SphereCollider>().radius = 0.3f;
+    ragSpine.addComponent<eng::Rigidbody>().useGravity = false;
+    auto& ragSkin = ragSpine.addComponent<eng::Renderer>();
+    skin.AllMat = {&ragSkin};
+
+    auto& body = world->createObject("Skin");
+    auto& bodySkin = body.addComponent<eng::Renderer>();
+    bodySkin.material.name = "camo";
+    auto& t = makeTerrorist({5, 0, 0}, [&](TerroristController& c) {
+        c.deadReplacement = &rag;
+        c.CurrentMat = &bodySkin;
+    });
+    auto& spine = world->createObject("Spine", t.gameObject().findChild("Model"));
+    spine.transform().setLocalPosition({0, 1.2f, 0.1f});
+    eng::Ref<eng::GameObject> self = &t.gameObject();
+    run(1.1f);
+    t.damageHit(500.0f, {0, 0, 1}, {5, 1, -10}, nullptr, false, false, false);
+    ASSERT_TRUE(t.deadRagdoll);
+    eng::GameObject& copy = *t.deadRagdoll;
+    EXPECT_TRUE(copy.activeInHierarchy());
+    EXPECT_EQ(copy.transform().position(), (Vec3{5, 0, 0}));
+    ASSERT_TRUE(t.RemoveBodyComponent);
+    EXPECT_EQ(&t.RemoveBodyComponent->gameObject(), &copy);
+    EXPECT_TRUE(t.RemoveBodyComponent->enabled());
+    auto* copySpine = copy.findByPath("Model/Spine");
+    ASSERT_NE(copySpine, nullptr);
+    EXPECT_EQ(copySpine->transform().position(), spine.transform().position()) << "posed like the body";
+    EXPECT_EQ(copySpine->getComponent<eng::Renderer>()->material.name, "camo");
+    EXPECT_EQ(ragSkin.material.name, "") << "the template keeps its own skin";
+    // No probe mask: the whole ragdoll is pushed away from below the shooter.
+    Vec3 v = copySpine->getComponent<eng::Rigidbody>()->velocity();
+    EXPECT_GT(v.length(), 4.9f);
+    EXPECT_GT(v.z, 0.0f);
+    world->step(kFrame);
+    EXPECT_FALSE(self) << "the living body is gone";
+}
+
+TEST_F(TerroristControllerTest, ASoldierRunsItsAlertPointsThenHoldsTheLastOrCyclesThem) {
+    bakeFloor();
+    const std::vector<Vec3> points = {{0, 0, 10}, {10, 0, 10}, {10, 0, 0}};
+    struct Case {
+        bool pingPong;
+        std::vector<int> visits;  // destinations taken, in order, as point indices
+    };
+    for (const Case& c : {Case{false, {0, 1, 2}}, Case{true, {0, 1, 2, 0}}}) {
+        SCOPED_TRACE(c.pingPong);
+        std::vector<eng::Ref<eng::GameObject>> marks;
+        for (Vec3 p : points) {
+            auto& m = world->createObject("AlertPoint");
+            m.transform().setPosition(p);
+            marks.push_back(&m);
+        }
+        auto& t = makeTerrorist({}, [&](TerroristController& x) {
+            x.TypeOfEnemies = Kind::Soldier;
+            x.AlertPoints = marks;
+            x.PingPong = c.pingPong;
+        }, true);
+        run(1.1f);
+        t.getAlert();
+        std::vector<int> visits;
+        int crouchChanges = 0;
+        bool lastCrouch = false, shotAtLast = false;
+        Vec3 lastDest{-99, -99, -99};
+        const int frames = static_cast<int>(90.0f / kFrame);
+        for (int i = 0; i < frames && visits.size() < c.visits.size() + 1; ++i) {
+            world->step(kFrame);
+            Vec3 d = t.navAgent->requestedDestination();
+            if (t.navAgent->hasDestination() && d != lastDest) {
+                lastDest = d;
+                for (int k = 0; k < 3; ++k)
+                    if (d == points[static_cast<std::size_t>(k)]) visits.push_back(k);
+            }
+            if (!c.pingPong && t.canCrouch) {
+                bool cr = anim(t).GetBool("isCrouch");
+                crouchChanges += cr != lastCrouch;
+                lastCrouch = cr;
+                shotAtLast |= anim(t).GetBool("IsShoot");
+            }
+        }
+        if (c.pingPong) {
+            ASSERT_GE(visits.size(), c.visits.size());
+            visits.resize(c.visits.size());
+            EXPECT_FALSE(t.canCrouch);
+        } else {
+            EXPECT_TRUE(t.canCrouch);
+            Vec3 at = t.transform().position();
+            EXPECT_LT(std::hypot(at.x - 10.0f, at.z - 0.0f), 1.0f) << "it holds the last point";
+            EXPECT_GE(crouchChanges, 4) << "crouching and rising in turn";
+            EXPECT_TRUE(shotAtLast);
+        }
+        EXPECT_EQ(visits, c.visits);
+        EXPECT_GT(t.bulletsFired(), 0) << "it fires on arrival";
+        world->destroyImmediate(&t.gameObject());
+        for (auto& m : marks) world->destroyImmediate(m.get());
+    }
+}
+
+TEST_F(TerroristControllerTest, APatrolWalksItsPointsInTurnWithPausesBetween) {
+    bakeFloor();
+    auto& a = world->createObject("Walk");
+    a.transform().setPosition({0, 0, 6});
+    auto& b = world->createObject("Walk");
+    b.transform().setPosition({6, 0, 6});
+    auto& t = makeTerrorist({}, [&](TerroristController& x) {
+        x.CurrentBehave = Mode::WALKING;
+        x.WalkingPoints = {&a, &b};
+    }, true);
+    run(1.1f);
+    EXPECT_TRUE(t.isSequenceRunning("_roaming"));
+    EXPECT_TRUE(t.IsPlayerWalking);
+    EXPECT_FLOAT_EQ(t.navAgent->speed, 4.0f);
+    EXPECT_FLOAT_EQ(anim(t).GetFloat("Vertical"), 0.2f);
+    run(3.0f);  // 6 units at 4 a second
+    EXPECT_FALSE(t.IsPlayerWalking) << "arrived";
+    EXPECT_LT(Vec3::distance(t.transform().position(), a.transform().position()), 1.0f);
+    run(5.0f);  // the pause of 3 or 4 s, then the next leg
+    EXPECT_EQ(t.navAgent->requestedDestination(), b.transform().position());
+    EXPECT_EQ(t.walkingIndex, 0) << "the cursor wraps";
+}
+
+TEST_F(TerroristControllerTest, BadSceneValuesAreRefused) {
+    auto& t = makeTerrorist();
+    EXPECT_TRUE(t.typeInfo().validate(t).empty());
+    t.fireRate = 0.0f;
+    t.AttackDelay = {3};
+    t.FireTime = {5, 2};
+    t.StandingAnim = {0.1f};
+    t.indexOfStandingAnim = 4;
+    EXPECT_EQ(t.typeInfo().validate(t).size(), 4u);
+}
+
+}  // namespace
