@@ -40,7 +40,9 @@ using Mode = sf::TerroristBehave;
 // A power of two: sums of frames are exact, so "more than 2 s" is a known frame.
 constexpr float kFrame = 1.0f / 64.0f;
 
-void declareParameters(eng::Animator& a) {
+// The parameters the terrorist drives; with `reloadLayerState`, four layers whose
+// layer 3 starts in that state.
+void declareParameters(eng::Animator& a, const std::string& reloadLayerState = "") {
     using P = eng::AnimParamType;
     for (const char* f : {"InputMagnitude", "VerAimAngle", "HorAimAngle", "Vertical", "Horizontal", "StandingPose"})
         a.parameters.push_back({f, P::Float, 0});
@@ -54,6 +56,13 @@ void declareParameters(eng::Animator& a) {
     idle.name = "Idle";
     base.states.push_back(idle);
     a.layers.push_back(base);
+    if (reloadLayerState.empty()) return;
+    for (int i = 1; i < 4; ++i) {
+        eng::AnimLayerDef l = base;
+        l.name = "Layer" + std::to_string(i);
+        if (i == 3) l.states[0].name = reloadLayerState;
+        a.layers.push_back(l);
+    }
 }
 
 class TerroristControllerTest : public ::testing::Test {
@@ -77,12 +86,12 @@ protected:
     // A terrorist at `at` facing +z: its animation controller on a child "Model", a
     // muzzle 1.5 up, the bullet template; `tune` runs before it wakes.
     TerroristController& makeTerrorist(Vec3 at = {}, const std::function<void(TerroristController&)>& tune = {},
-                                       bool withAgent = false) {
+                                       bool withAgent = false, const std::string& reloadLayerState = "") {
         auto& go = world->createObject("Terrorist");
         go.setActive(false);
         go.transform().setPosition(at);
         auto& model = world->createObject("Model", &go);
-        declareParameters(model.addComponent<eng::Animator>());
+        declareParameters(model.addComponent<eng::Animator>(), reloadLayerState);
         auto& muzzle = world->createObject("Muzzle", &go);
         muzzle.transform().setLocalPosition({0, 1.5f, 0});
         if (withAgent) {
@@ -109,6 +118,16 @@ protected:
     void run(float seconds) {
         int frames = static_cast<int>(std::lround(seconds / kFrame));
         for (int i = 0; i < frames; ++i) world->step(kFrame);
+    }
+
+    std::vector<eng::Ref<eng::GameObject>> marks(const std::vector<Vec3>& at, const char* name = "Point") {
+        std::vector<eng::Ref<eng::GameObject>> out;
+        for (Vec3 p : at) {
+            auto& m = world->createObject(name);
+            m.transform().setPosition(p);
+            out.push_back(&m);
+        }
+        return out;
     }
 
     std::vector<eng::GameObject*> bullets() const {
@@ -519,6 +538,257 @@ TEST_F(TerroristControllerTest, BadSceneValuesAreRefused) {
     t.StandingAnim = {0.1f};
     t.indexOfStandingAnim = 4;
     EXPECT_EQ(t.typeInfo().validate(t).size(), 4u);
+}
+
+TEST_F(TerroristControllerTest, SetUpStartsTheIdleModeTheSceneChose) {
+    bakeFloor();
+    struct Case {
+        Mode mode;
+        float standingPose;  // NAN: not checked
+        bool stopped;        // "IsStopRU" after set-up
+        bool headsForAlert;  // the agent runs to the first alert point
+    };
+    const Case cases[] = {
+        {Mode::STANDING, 0.7f, true, false},
+        {Mode::RUNING, 0.1f, false, true},
+        {Mode::AIMING_RUNING_PLAYER, 0.1f, false, true},
+        {Mode::Select, 0.0f, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        auto alert = marks({{0, 0, 8}});
+        auto& t = makeTerrorist({}, [&](TerroristController& x) {
+            x.CurrentBehave = c.mode;
+            x.StandingAnim = {0.3f, 0.7f};
+            x.indexOfStandingAnim = 1;
+            x.AlertPoints = alert;
+        }, true);
+        run(0.9f);
+        EXPECT_FALSE(t.navAgent->hasDestination()) << "nothing before set-up";
+        run(0.2f);
+        EXPECT_FLOAT_EQ(anim(t).GetFloat("StandingPose"), c.standingPose);
+        EXPECT_EQ(anim(t).GetBool("IsStopRU"), c.stopped);
+        EXPECT_EQ(t.navAgent->hasDestination(), c.headsForAlert);
+        if (c.headsForAlert) {
+            EXPECT_EQ(t.navAgent->requestedDestination(), (Vec3{0, 0, 8}));
+            EXPECT_FLOAT_EQ(t.navAgent->speed, 10.0f);
+            EXPECT_FLOAT_EQ(anim(t).GetFloat("Vertical"), 0.8f);
+            EXPECT_EQ(t.runningIndex, 0) << "one point, no cycling: it stays on it";
+            EXPECT_TRUE(t.canCrouch);
+        }
+        world->destroyImmediate(&t.gameObject());
+        world->destroyImmediate(alert[0].get());
+    }
+}
+
+TEST_F(TerroristControllerTest, CoverPointsAdvanceAndStayOnTheLastOrCycle) {
+    bakeFloor();
+    for (bool pingPong : {false, true}) {
+        SCOPED_TRACE(pingPong);
+        auto cover = marks({{4, 0, 0}, {-4, 0, 0}});
+        auto& t = makeTerrorist({}, [&](TerroristController& x) {
+            x.CoverPoints = cover;
+            x.PingPong = pingPong;
+        }, true);
+        run(1.1f);
+        t.runing("Cover");
+        EXPECT_TRUE(t.isGoToCover);
+        EXPECT_EQ(t.navAgent->requestedDestination(), (Vec3{4, 0, 0}));
+        EXPECT_EQ(t.CurrentCoverPoint, 1);
+        t.runing("Cover");
+        EXPECT_EQ(t.navAgent->requestedDestination(), (Vec3{-4, 0, 0}));
+        EXPECT_EQ(t.CurrentCoverPoint, pingPong ? 0 : 1);
+        t.runing("Cover");  // without cycling, the same point again: nothing to do
+        EXPECT_EQ(t.navAgent->requestedDestination(), pingPong ? (Vec3{4, 0, 0}) : (Vec3{-4, 0, 0}));
+        t.runing("Elsewhere");
+        EXPECT_EQ(t.CurrentCoverPoint, pingPong ? 1 : 1);
+        world->destroyImmediate(&t.gameObject());
+        for (auto& m : cover) world->destroyImmediate(m.get());
+    }
+}
+
+TEST_F(TerroristControllerTest, AimingAtThePlayerTurnsAndShootsExceptWhileReloadingOrOnTheWay) {
+    struct Case {
+        const char* layer3State;
+        Mode mode;
+        bool waitNext;
+        bool shoots;
+    };
+    const Case cases[] = {
+        {"Empty", Mode::AggressiveBeh, false, true},
+        {"Rifle_Reload_2", Mode::AggressiveBeh, false, false},
+        {"Empty", Mode::TacticalMoveAndFire, false, false},
+        {"Empty", Mode::TacticalMoveAndFire, true, true},
+    };
+    player->transform().setPosition({20, 1, 0});  // 90 degrees to the right
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.layer3State << " " << static_cast<int>(c.mode) << " " << c.waitNext);
+        auto& t = makeTerrorist({}, {}, false, c.layer3State);
+        run(0.5f);
+        t.CurrentBehave = c.mode;
+        t.MoveAndFireWaitNext = c.waitNext;
+        anim(t).SetBool("IsShoot", false);
+        t.aimingToPlayer();
+        EXPECT_EQ(anim(t).GetBool("IsShoot"), c.shoots);
+        Vec3 f = t.transform().forward();
+        float yaw = std::atan2(f.x, f.z) * eng::kRad2Deg;
+        EXPECT_NEAR(yaw, 90.0f * 10.0f * kFrame, 1.0f) << "a blend of 10 x frame time";
+        world->destroyImmediate(&t.gameObject());
+    }
+}
+
+TEST_F(TerroristControllerTest, RangersFaceThePlayerLevelAndFireInBursts) {
+    player->transform().setPosition({0, 6, 10});  // above and ahead: the turn stays level
+    auto& t = makeTerrorist({}, [](TerroristController& c) {
+        c.TypeOfEnemies = Kind::Roof;
+        c.fireRate = 0.5f;
+    });
+    run(1.1f);
+    t.getAlert();
+    EXPECT_FALSE(anim(t).GetBool("IsShoot")) << "half a second to get ready";
+    run(0.6f);
+    EXPECT_TRUE(anim(t).GetBool("IsShoot"));
+    EXPECT_EQ(t.CurrentBehave, Mode::StandingRoof);
+    run(3.0f);
+    EXPECT_GE(t.bulletsFired(), 5);
+    Vec3 f = t.transform().forward();
+    EXPECT_NEAR(f.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(anim(t).GetFloat("VerAimAngle"), Vec3::angle(t.transform().position(), player->transform().position()),
+                1e-3f);
+    run(2.0f);  // past the 4..5 s of fire: reload and crouch
+    EXPECT_FALSE(anim(t).GetBool("IsShoot"));
+    EXPECT_TRUE(anim(t).GetBool("isCrouch"));
+}
+
+TEST_F(TerroristControllerTest, TheRocketLauncherBlendsItsPosesAndNeverShoots) {
+    auto& t = makeTerrorist({}, [](TerroristController& c) { c.TypeOfEnemies = Kind::rocketLauncher; });
+    run(1.1f);
+    t.getAlert();
+    EXPECT_EQ(t.CurrentBehave, Mode::STANDING);
+    run(4.1f);
+    EXPECT_FLOAT_EQ(anim(t).GetFloat("StandingPose"), 0.5f);
+    bool sawBetween = false, sawAim = false, sawFire = false;
+    for (int i = 0; i < static_cast<int>(30.0f / kFrame); ++i) {
+        world->step(kFrame);
+        float p = anim(t).GetFloat("StandingPose");
+        sawBetween |= p > 0.0f && p < 0.3f;
+        sawAim |= p == 0.3f;
+        sawFire |= p == 0.4f;
+        EXPECT_FALSE(anim(t).GetBool("IsShoot"));
+    }
+    EXPECT_TRUE(sawBetween) << "moved toward 0.3 over frames";
+    EXPECT_TRUE(sawAim);
+    EXPECT_TRUE(sawFire);
+    EXPECT_EQ(t.bulletsFired(), 0);
+}
+
+TEST_F(TerroristControllerTest, ATacticalExpertHesitatesAttacksThenMovesAndFiresWithReloads) {
+    bakeFloor();
+    auto alert = marks({{0, 0, 6}});
+    auto moves = marks({{6, 0, 6}, {-6, 0, 6}});
+    auto& t = makeTerrorist({}, [&](TerroristController& c) {
+        c.TypeOfEnemies = Kind::TacticalExpert;
+        c.AlertTime = 2.0f;
+        c.AlertPoints = alert;
+        c.MoveWhileFire = moves;
+        c.FireTime = {2, 3};
+        c.FireClipSize = 2;
+        c.fireRate = 0.25f;
+    }, true);
+    run(1.1f);
+    t.getAlert();
+    EXPECT_EQ(t.CurrentBehave, Mode::AIMING_RANDOM);
+    EXPECT_FALSE(t.AlertDelayTime);
+    run(1.9f);
+    EXPECT_FALSE(t.navAgent->hasDestination()) << "still hesitating";
+    run(0.7f);
+    EXPECT_EQ(t.CurrentBehave, Mode::TacticalShoot);
+    EXPECT_EQ(t.navAgent->requestedDestination(), (Vec3{0, 0, 6}));
+    EXPECT_TRUE(t.WaitForAttackDelay) << "no shooting on the run";
+    bool walkedSlowly = false, movedOn = false, waitedToShoot = true, refilled = false;
+    for (int i = 0; i < static_cast<int>(30.0f / kFrame); ++i) {
+        bool wasOnTheWay = t.CurrentBehave == Mode::TacticalMoveAndFire && !t.MoveAndFireWaitNext;
+        world->step(kFrame);
+        if (t.isSequenceRunning("MoveStaticAndFire")) {
+            movedOn = true;
+            walkedSlowly |= t.navAgent->speed == 2.0f;
+        }
+        if (wasOnTheWay && !t.MoveAndFireWaitNext && t.CurrentBehave == Mode::TacticalMoveAndFire)
+            waitedToShoot &= !anim(t).GetBool("IsShoot");
+        refilled |= t.FireBurst == 2 && t.bulletsFired() >= 2;
+    }
+    EXPECT_TRUE(movedOn);
+    EXPECT_FALSE(t.isSequenceRunning("TacticalExpertStatic")) << "it does not come back";
+    EXPECT_TRUE(walkedSlowly);
+    EXPECT_TRUE(waitedToShoot);
+    EXPECT_TRUE(refilled) << "an empty clip is reloaded";
+    EXPECT_GE(t.MoveWhileFireIndex, 0);
+    EXPECT_GT(t.bulletsFired(), 2);
+}
+
+TEST_F(TerroristControllerTest, ATacticalTerroristWithCoverInOutLeansAsItsPatternSays) {
+    auto& t = makeTerrorist({}, [](TerroristController& c) {
+        c.TypeOfEnemies = Kind::Tactical;
+        c.isFireWhileRunning = true;
+        c.isCoverInOut = true;
+        c.CoverInOut = {1, 0, 0};
+        c.CoverDelay = {1, 2};
+        c.FireTime = {1, 2};
+        c.AttackDelay = {1, 2};
+        c.PingPong = true;
+    });
+    run(1.1f);
+    t.getAlert();
+    std::vector<std::string> leans;
+    bool right = false, left = false;
+    for (int i = 0; i < static_cast<int>(20.0f / kFrame); ++i) {
+        world->step(kFrame);
+        bool r = anim(t).GetBool("isCoverRight"), l = anim(t).GetBool("isCoverLeft");
+        EXPECT_FALSE(r && l);
+        if (r && !right) leans.push_back("right");
+        if (l && !left) leans.push_back("left");
+        right = r;
+        left = l;
+    }
+    EXPECT_TRUE(t.isSequenceRunning("TacticalCoverInOut"));
+    EXPECT_FALSE(t.isSequenceRunning("TacticalEnemyBehaviour"));
+    ASSERT_GE(leans.size(), 4u);
+    EXPECT_EQ(leans[0], "right");
+    EXPECT_EQ(leans[1], "left");
+    EXPECT_EQ(leans[2], "left");
+    EXPECT_EQ(leans[3], "right") << "the pattern repeats";
+}
+
+TEST_F(TerroristControllerTest, ATacticalTerroristGoesToCoverFirstThenAttacksAndHides) {
+    bakeFloor();
+    auto alert = marks({{0, 0, 6}, {4, 0, 6}});
+    auto cover = marks({{-5, 0, 0}});
+    auto& t = makeTerrorist({}, [&](TerroristController& c) {
+        c.TypeOfEnemies = Kind::Tactical;
+        c.OnStartGoCover = true;
+        c.AlertPoints = alert;
+        c.CoverPoints = cover;
+        c.Hide_And_Fire = {0};
+        c.Up_Down = {1};
+        c.CoverDelay = {1, 2};
+        c.FireTime = {1, 2};
+        c.AttackDelay = {1, 2};
+    }, true);
+    run(1.1f);
+    t.getAlert();
+    EXPECT_EQ(t.CurrentBehave, Mode::AIMING_RANDOM) << "the first alert's hesitation, here of 0 s";
+    world->step(kFrame);
+    EXPECT_EQ(t.navAgent->requestedDestination(), (Vec3{-5, 0, 0})) << "cover first";
+    EXPECT_TRUE(t.DontGoToAtack);
+    EXPECT_EQ(t.CurrentBehave, Mode::TacticalMove);
+    run(3.0f);
+    EXPECT_FALSE(t.OnStartGoCover);
+    EXPECT_TRUE(anim(t).GetBool("isCrouch"));
+    EXPECT_LT(Vec3::distance(t.transform().position(), {-5, 0, 0}), 1.0f);
+    run(20.0f);
+    EXPECT_EQ(t.runningIndex, 0) << "told not to attack, it never runs to the alert points";
+    EXPECT_EQ(t.navAgent->requestedDestination(), (Vec3{-5, 0, 0}));
+    EXPECT_TRUE(t.isSequenceRunning("TacticalEnemyBehaviour"));
 }
 
 }  // namespace
