@@ -23,6 +23,8 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/settings/Prefs.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Image.hpp"
 #include "game/enemies/EnemyLocator.hpp"
 #include "game/enemies/TerroristController.hpp"
 #include "game/enemies/Vanta_DamageManager.hpp"
@@ -789,6 +791,85 @@ TEST_F(TerroristControllerTest, ATacticalTerroristGoesToCoverFirstThenAttacksAnd
     EXPECT_EQ(t.runningIndex, 0) << "told not to attack, it never runs to the alert points";
     EXPECT_EQ(t.navAgent->requestedDestination(), (Vec3{-5, 0, 0}));
     EXPECT_TRUE(t.isSequenceRunning("TacticalEnemyBehaviour"));
+}
+
+TEST_F(TerroristControllerTest, FireSoundsTakeTurnsOnTheCharactersOwnSource) {
+    auto& t = makeTerrorist({}, [](TerroristController& c) {
+        c.gameObject().addComponent<eng::AudioSource>().playOnAwake = false;
+        c.FireSound = {"shot_a", "shot_b"};
+        c.fireRate = 0.25f;
+    });
+    ASSERT_TRUE(t.audioController);
+    ASSERT_TRUE(t.audioSouce);
+    EXPECT_NE(t.audioController.get(), t.audioSouce.get()) << "the voice has a source of its own";
+    world->step(kFrame);
+    anim(t).SetBool("IsShoot", true);
+    std::vector<int> cursor;
+    int fired = 0;
+    for (int i = 0; i < static_cast<int>(1.2f / kFrame); ++i) {
+        world->step(kFrame);
+        if (t.bulletsFired() != fired) {
+            fired = t.bulletsFired();
+            cursor.push_back(t.index);
+        }
+    }
+    EXPECT_EQ(cursor, (std::vector<int>{1, 0, 1, 0}));
+}
+
+TEST_F(TerroristControllerTest, TheHealthBarStaysHiddenAtSetUpAndShowsWhatIsLeftOnAHit) {
+    auto& t = makeTerrorist({}, [](TerroristController& c) {
+        c.gameObject().addComponent<sf::EnemyLocator>();
+        c.Health = 200.0f;
+    });
+    auto& barObj = world->createObject("Bar");
+    auto& fill = barObj.addComponent<eng::Image>();
+    auto& group = barObj.addComponent<eng::CanvasGroup>();
+    ASSERT_TRUE(t.HealthLocator);
+    t.HealthLocator->Bar = &fill;
+    t.HealthLocator->CG = &group;
+    fill.fillAmount = 0.1f;
+    group.alpha = 0.4f;
+    run(1.1f);
+    EXPECT_FLOAT_EQ(fill.fillAmount, 1.0f);
+    EXPECT_FLOAT_EQ(group.alpha, 0.0f);
+    t.damageHit(50.0f, {}, {}, nullptr, false, false, false);
+    EXPECT_FLOAT_EQ(fill.fillAmount, 0.75f);
+    EXPECT_FLOAT_EQ(group.alpha, 1.0f);
+}
+
+TEST_F(TerroristControllerTest, AnAlertEndsThePatrol) {
+    bakeFloor();
+    auto walk = marks({{0, 0, 30}});
+    auto& t = makeTerrorist({}, [&](TerroristController& x) {
+        x.CurrentBehave = Mode::WALKING;
+        x.WalkingPoints = walk;
+        x.TypeOfEnemies = Kind::Commandor;
+    }, true);
+    run(1.5f);
+    EXPECT_TRUE(t.isSequenceRunning("_roaming"));
+    t.getAlert();
+    EXPECT_FALSE(t.isSequenceRunning("_roaming"));
+    EXPECT_TRUE(t.isSequenceRunning("AggressiveBehaviour"));
+    EXPECT_EQ(t.runningSequenceCount(), 1);
+}
+
+TEST_F(TerroristControllerTest, WhileTheControllerSaysDeadNothingMoves) {
+    auto& t = makeTerrorist({}, [](TerroristController& c) {
+        c.TypeOfEnemies = Kind::Commandor;
+        c.fireRate = 0.1f;
+    });
+    run(1.1f);
+    anim(t).SetBool("IsDead", true);
+    anim(t).SetBool("IsShoot", true);
+    t.getAlert();
+    t.MakeEnemyFlash();
+    t.damageHit(500.0f, {}, {}, nullptr, false, false, true);
+    run(1.0f);
+    EXPECT_TRUE(t.canAlertOther);
+    EXPECT_FALSE(t.isFlashed);
+    EXPECT_FLOAT_EQ(t.Health, 100.0f);
+    EXPECT_FALSE(t.dead);
+    EXPECT_EQ(t.bulletsFired(), 0);
 }
 
 }  // namespace
