@@ -22,6 +22,7 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/scene/SceneFile.hpp"
 #include "engine/settings/Prefs.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
@@ -870,6 +871,68 @@ TEST_F(TerroristControllerTest, WhileTheControllerSaysDeadNothingMoves) {
     EXPECT_FLOAT_EQ(t.Health, 100.0f);
     EXPECT_FALSE(t.dead);
     EXPECT_EQ(t.bulletsFired(), 0);
+}
+
+// ---- scene data ----
+
+class TerroristControllerSceneTest : public TerroristControllerTest {
+protected:
+    bool load(const nlohmann::json& fields, std::vector<eng::ContentError>& errors) {
+        nlohmann::json doc = {
+            {"name", "Gameplay"},
+            {"objects",
+             {{{"id", "p1"}, {"name", "Point1"}, {"components", nlohmann::json::array()}},
+              {{"id", "p2"}, {"name", "Point2"}, {"components", nlohmann::json::array()}},
+              {{"id", "t"},
+               {"name", "Terrorist"},
+               {"components", {{{"type", "TerroristController"}, {"fields", fields}}}}}}}};
+        eng::ContentStore store;
+        std::vector<eng::GameObject*> roots;
+        return eng::SceneInstantiator(*world, store).instantiateScene(doc, "scenes/yard.json", &roots, errors);
+    }
+};
+
+TEST_F(TerroristControllerSceneTest, ReadsKindModePointsAndRangesByName) {
+    std::vector<eng::ContentError> errors;
+    ASSERT_TRUE(load({{"TypeOfEnemies", "Tactical"},
+                      {"CurrentBehave", "AIMING_WALKING_PLAYER"},
+                      {"AlertPoints", {{{"ref", "p1"}}, {{"ref", "p2"}}}},
+                      {"FireTime", {2, 4}},
+                      {"Hide_And_Fire", {1, 0}},
+                      {"HitSound", {"ugh"}},
+                      {"PingPong", true}},
+                     errors))
+        << (errors.empty() ? "" : errors[0].text());
+    auto* t = world->find("/Terrorist")->getComponent<TerroristController>();
+    EXPECT_EQ(t->TypeOfEnemies, Kind::Tactical);
+    EXPECT_EQ(t->CurrentBehave, Mode::AIMING_WALKING_PLAYER);
+    ASSERT_EQ(t->AlertPoints.size(), 2u);
+    EXPECT_EQ(t->AlertPoints[1].get(), world->find("/Point2"));
+    EXPECT_EQ(t->FireTime, (std::vector<int>{2, 4}));
+    EXPECT_EQ(t->Hide_And_Fire, (std::vector<int>{1, 0}));
+    EXPECT_TRUE(t->PingPong);
+}
+
+TEST_F(TerroristControllerSceneTest, BadValuesAreRefusedWithTheirPlace) {
+    struct Case {
+        nlohmann::json fields;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{{"TypeOfEnemies", "General"}}, "TypeOfEnemies"},
+        {{{"CurrentBehave", 42}}, "CurrentBehave"},
+        {{{"fireRate", 0}}, "fireRate must be above 0"},
+        {{{"CoverDelay", {4}}}, "CoverDelay needs two entries"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        std::vector<eng::ContentError> errors;
+        EXPECT_FALSE(load(c.fields, errors));
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors[0].text().find("scenes/yard.json"), std::string::npos) << errors[0].text();
+        EXPECT_NE(errors[0].text().find(c.says), std::string::npos) << errors[0].text();
+        world = std::make_unique<eng::World>();
+    }
 }
 
 }  // namespace
