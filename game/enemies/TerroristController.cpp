@@ -654,6 +654,8 @@ void TerroristController::RagdollInstantiate() {
     CopyTransformsRecurse(gameObject(), copy);
 
     // Push the body the killing shot went through, or the whole ragdoll away from the shooter.
+    // The copy's bodies were just posed: the probe must see them where they now are.
+    eng::Physics::SyncTransforms(world());
     eng::RaycastHit hit;
     bool pushedOne = false;
     if (attackDir2.length() > 1e-6f &&

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -447,6 +448,56 @@ TEST_F(TerroristControllerTest, AKillWithARagdollSwapsInTheDressedCopyPosedLikeT
     EXPECT_GT(v.z, 0.0f);
     world->step(kFrame);
     EXPECT_FALSE(self) << "the living body is gone";
+}
+
+TEST_F(TerroristControllerTest, TheKillingShotPushesTheBodyItWentThroughOrTheWholeRagdollAway) {
+    struct Case {
+        std::uint32_t mask;
+        Vec3 dir;
+        Vec3 from;
+        bool pushedAlongShot;  // else: both bodies away from below the shooter
+    };
+    const Case cases[] = {
+        {0u, {1, 0, 0}, {0, 1.2f, 0}, false},                  // the probe sees nothing
+        {eng::kAllLayers, {1, 0, 0}, {0, 1.2f, 0}, true},      // it meets the spine
+        {eng::kAllLayers, {0, 0, 1}, {5, 1.2f, -6}, false},    // straight on: no x, no single push
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        auto& rag = world->createObject("Ragdoll");
+        rag.setActive(false);
+        auto& ragSpine = world->createObject("Spine", &rag);
+        ragSpine.addComponent<eng::SphereCollider>().radius = 0.4f;
+        ragSpine.addComponent<eng::Rigidbody>().useGravity = false;
+        auto& ragLegs = world->createObject("Legs", &rag);
+        ragLegs.addComponent<eng::SphereCollider>().radius = 0.3f;
+        ragLegs.addComponent<eng::Rigidbody>().useGravity = false;
+        auto& t = makeTerrorist({5, 0, 0}, [&](TerroristController& x) {
+            x.deadReplacement = &rag;
+            x.raymask = c.mask;
+        });
+        world->createObject("Spine", &t.gameObject()).transform().setLocalPosition({0, 1.2f, 0});
+        world->createObject("Legs", &t.gameObject()).transform().setLocalPosition({0, 0.4f, 0});
+        run(1.1f);
+        t.damageHit(500.0f, c.dir, c.from, nullptr, false, false, false);
+        ASSERT_TRUE(t.deadRagdoll);
+        Vec3 spineV = t.deadRagdoll->findChild("Spine")->getComponent<eng::Rigidbody>()->velocity();
+        Vec3 legsV = t.deadRagdoll->findChild("Legs")->getComponent<eng::Rigidbody>()->velocity();
+        if (c.pushedAlongShot) {
+            EXPECT_NEAR(spineV.x, 50.0f, 0.5f);
+            EXPECT_NEAR(legsV.length(), 0.0f, 1e-3f) << "only the body the shot met";
+        } else {
+            Vec3 away = (Vec3{5, 0, 0} - (c.from + Vec3{0, -2.5f, 0})).normalized();
+            for (Vec3 v : {spineV, legsV}) {
+                EXPECT_GE(v.length(), 4.9f);
+                EXPECT_LE(v.length(), 10.1f);
+                EXPECT_GT(Vec3::dot(v.normalized(), away), 0.99f);
+            }
+        }
+        world->step(kFrame);
+        world->destroyImmediate(t.deadRagdoll.get());
+        world->destroyImmediate(&rag);
+    }
 }
 
 TEST_F(TerroristControllerTest, ASoldierRunsItsAlertPointsThenHoldsTheLastOrCyclesThem) {
