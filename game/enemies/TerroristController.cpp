@@ -116,6 +116,7 @@ ENG_REGISTER_COMPONENT(TerroristController) {
         if (c.FireClipSize < 1) errs.push_back("FireClipSize must be at least 1");
         if (c.bulletInaccuracyWhileFlashed < 0) errs.push_back("bulletInaccuracyWhileFlashed must not be negative");
         if (!(c.Health > 0.0f)) errs.push_back("Health must be above 0");
+        if (!(c.AlertTime >= 0.0f)) errs.push_back("AlertTime must not be negative");
         auto range = [&](const char* name, const std::vector<int>& r) {
             if (r.empty()) return;
             if (r.size() < 2)

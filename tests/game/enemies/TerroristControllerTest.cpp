@@ -591,7 +591,8 @@ TEST_F(TerroristControllerTest, BadSceneValuesAreRefused) {
     t.FireTime = {5, 2};
     t.StandingAnim = {0.1f};
     t.indexOfStandingAnim = 4;
-    EXPECT_EQ(t.typeInfo().validate(t).size(), 4u);
+    t.AlertTime = -1.0f;
+    EXPECT_EQ(t.typeInfo().validate(t).size(), 5u);
 }
 
 TEST_F(TerroristControllerTest, SetUpStartsTheIdleModeTheSceneChose) {
@@ -922,6 +923,101 @@ TEST_F(TerroristControllerTest, WhileTheControllerSaysDeadNothingMoves) {
     EXPECT_FLOAT_EQ(t.Health, 100.0f);
     EXPECT_FALSE(t.dead);
     EXPECT_EQ(t.bulletsFired(), 0);
+}
+
+TEST_F(TerroristControllerTest, TacticalSwitchesLandInTheSequenceTheirFlagsName) {
+    bakeFloor();
+    struct Case {
+        const char* label;
+        bool attackCoverThenAttack;
+        bool attackToCoverHide;
+        std::vector<int> hideAndFire;
+        const char* endsIn;
+        bool wentToCover;
+    };
+    const Case cases[] = {
+        {"cover then attack", true, false, {0}, "CoverThenAlertAndAttack", true},
+        {"hide at cover", false, true, {0}, "TacticalCoverInOut", true},
+        {"crouch and fire in place", false, false, {1}, "TacticalEnemyBehaviour", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto alert = marks({{0, 0, 5}});
+        auto cover = marks({{-4, 0, 0}});
+        auto& t = makeTerrorist({}, [&](TerroristController& x) {
+            x.TypeOfEnemies = Kind::Tactical;
+            x.isFireWhileRunning = true;
+            x.AlertPoints = alert;
+            x.CoverPoints = cover;
+            x.AttackCoverThenAttack = c.attackCoverThenAttack;
+            x.AttackToCover_Hide = c.attackToCoverHide;
+            x.Hide_And_Fire = c.hideAndFire;
+            x.Up_Down = {0};
+            x.CoverInOut = {1};
+            x.CoverDelay = {1, 2};
+            x.FireTime = {1, 2};
+            x.AttackDelay = {1, 2};
+            x.PingPong = true;
+        }, true);
+        run(1.1f);
+        t.getAlert();
+        bool shot = false;
+        for (int i = 0; i < static_cast<int>(25.0f / kFrame); ++i) {
+            world->step(kFrame);
+            shot |= anim(t).GetBool("IsShoot");
+        }
+        EXPECT_TRUE(t.isSequenceRunning(c.endsIn));
+        EXPECT_EQ(t.runningSequenceCount(), 1);
+        EXPECT_EQ(t.isGoToCover, c.wentToCover);
+        EXPECT_TRUE(shot);
+        world->destroyImmediate(&t.gameObject());
+        world->destroyImmediate(alert[0].get());
+        world->destroyImmediate(cover[0].get());
+    }
+}
+
+TEST_F(TerroristControllerTest, CommandorsShootOnTheRunFacingThePlayer) {
+    bakeFloor();
+    player->transform().setPosition({-15, 1, 0});
+    auto alert = marks({{0, 0, 25}});
+    auto& t = makeTerrorist({}, [&](TerroristController& x) {
+        x.TypeOfEnemies = Kind::Commandor;
+        x.AlertPoints = alert;
+        x.fireRate = 0.25f;
+    }, true);
+    run(1.1f);
+    t.getAlert();
+    run(1.0f);
+    EXPECT_EQ(t.CurrentBehave, Mode::AggressiveBeh);
+    EXPECT_GT(t.navAgent->remainingDistance(), 0.5f) << "still running";
+    EXPECT_TRUE(anim(t).GetBool("IsShoot"));
+    EXPECT_GT(t.bulletsFired(), 0);
+    Vec3 f = t.transform().forward();
+    Vec3 toPlayer = (player->transform().position() - t.transform().position()).normalized();
+    EXPECT_GT(Vec3::dot(f, toPlayer), 0.95f);
+}
+
+TEST_F(TerroristControllerTest, ChiefsHoldFireOnTheWayAndShootOnArrival) {
+    bakeFloor();
+    auto alert = marks({{0, 0, 12}});
+    auto& t = makeTerrorist({}, [&](TerroristController& x) {
+        x.TypeOfEnemies = Kind::Chief;
+        x.AlertPoints = alert;
+        x.fireRate = 0.25f;
+    }, true);
+    run(1.1f);
+    t.getAlert();
+    run(0.6f);
+    EXPECT_EQ(t.CurrentBehave, Mode::AIMING_PLAYER);
+    EXPECT_FALSE(anim(t).GetBool("IsShoot"));
+    bool shotOnTheWay = false;
+    for (int i = 0; i < static_cast<int>(3.0f / kFrame); ++i) {
+        world->step(kFrame);
+        if (t.navAgent->remainingDistance() > 0.5f) shotOnTheWay |= anim(t).GetBool("IsShoot");
+    }
+    EXPECT_FALSE(shotOnTheWay);
+    EXPECT_TRUE(anim(t).GetBool("IsShoot")) << "arrived within 2 s at 10 a second";
+    EXPECT_GT(t.bulletsFired(), 0);
 }
 
 // ---- scene data ----
