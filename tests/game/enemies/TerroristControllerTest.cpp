@@ -656,7 +656,7 @@ TEST_F(TerroristControllerTest, CoverPointsAdvanceAndStayOnTheLastOrCycle) {
         t.runing("Cover");  // without cycling, the same point again: nothing to do
         EXPECT_EQ(t.navAgent->requestedDestination(), pingPong ? (Vec3{4, 0, 0}) : (Vec3{-4, 0, 0}));
         t.runing("Elsewhere");
-        EXPECT_EQ(t.CurrentCoverPoint, pingPong ? 1 : 1);
+        EXPECT_EQ(t.CurrentCoverPoint, 1) << "another name sends it nowhere";
         world->destroyImmediate(&t.gameObject());
         for (auto& m : cover) world->destroyImmediate(m.get());
     }
