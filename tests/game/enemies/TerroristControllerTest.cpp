@@ -494,8 +494,9 @@ TEST_F(TerroristControllerTest, TheKillingShotPushesTheBodyItWentThroughOrTheWho
                 EXPECT_GT(Vec3::dot(v.normalized(), away), 0.99f);
             }
         }
-        world->step(kFrame);
-        world->destroyImmediate(t.deadRagdoll.get());
+        eng::GameObject* copy = t.deadRagdoll.get();
+        world->step(kFrame);  // the terrorist itself goes at the end of this frame
+        world->destroyImmediate(copy);
         world->destroyImmediate(&rag);
     }
 }
