@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Transform.hpp"
+#include "game/enemies/TerroristController.hpp"
 
 namespace sf {
 
@@ -27,6 +28,7 @@ eng::Component* controllerAbove(eng::GameObject& part) {
 }  // namespace
 
 void Vanta_DamageManager::Awake() {
+    if (!damageManager) damageManager = gameObject().getComponentInParent<TerroristController>();
     if (!damageManager) damageManager = controllerAbove(gameObject());
 }
 
@@ -55,8 +57,9 @@ void Vanta_DamageManager::ApplyDamage(float damage, eng::Vec3 attackDir, eng::Ve
     }
     lastHit = scaledHit(damage, attackDir, attackerPos, attacker, isExplosion, isHead);
     ++hitsForwarded;
-    // needs TerroristController.damageHit(lastHit.damage, lastHit.attackDir, lastHit.attackerPos,
-    //       lastHit.attacker, false, lastHit.isExplosion, lastHit.isHeadShot) on damageManager
+    if (auto* terrorist = dynamic_cast<TerroristController*>(damageManager.get()))
+        terrorist->damageHit(lastHit.damage, lastHit.attackDir, lastHit.attackerPos, lastHit.attacker.get(),
+                             lastHit.isPlayer, lastHit.isExplosion, lastHit.isHeadShot);
 }
 
 void Vanta_DamageManager::ApplyDamageAmount(float damage) {
