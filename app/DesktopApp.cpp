@@ -23,6 +23,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/Screen.hpp"
+#include "engine/render/QualitySettings.hpp"
 #include "engine/services/Services.hpp"
 
 namespace app {
@@ -157,6 +158,7 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
         world.step(dt);
         backend->frame(dt);
 
+        view.settings.lightGlows = eng::QualitySettings::lightGlows();  // the settings screen's quality
         view.drawWorld(world, window.width(), window.height());
         view.drawUi(world, window.width(), window.height());
         serviceOverlay.draw(r2, window.width(), window.height());

@@ -16,6 +16,7 @@
 #include "engine/scene/SceneManager.hpp"
 #include "engine/services/Services.hpp"
 #include "engine/services/ServicesSystem.hpp"
+#include "engine/render/QualitySettings.hpp"
 #include "engine/settings/Prefs.hpp"
 #include "engine/ui/RectTransform.hpp"
 
@@ -263,6 +264,8 @@ int runDesktop(int argc, char** argv) {
     }
     auto& prefs = eng::Prefs::instance();
     prefs.open(o.prefsFile.empty() ? eng::Prefs::defaultPath() : o.prefsFile);
+    // The quality chosen on the settings screen in an earlier run holds from the start.
+    if (prefs.hasKey("SelectedQuality")) eng::QualitySettings::setQualityLevel(prefs.getInt("SelectedQuality", 0));
 
     auto& services = eng::Services::instance();
     services.configure(eng::ServiceSettings::desktop());

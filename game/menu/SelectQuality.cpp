@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/render/QualitySettings.hpp"
 #include "engine/settings/Prefs.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/shell/GameConfiguration.hpp"
@@ -36,7 +37,7 @@ void SelectQuality::apply() {
         eng::Log::write("SelectQuality on " + gameObject().path() + ": no button for quality level " +
                         std::to_string(level));
     }
-    // needs an engine graphics quality setting: set the engine's quality level to `level` here
+    eng::QualitySettings::setQualityLevel(level);
     applied_ = level;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/World.hpp"
+#include "engine/render/QualitySettings.hpp"
 #include "engine/render/RenderSettings.hpp"
 
 using namespace eng;
@@ -82,4 +83,18 @@ TEST(RenderSettings, SceneFieldsAndTheirValidation) {
             }
         }
     }
+}
+
+TEST(QualitySettingsTest, LevelsAreClampedAndSwitchTheEffects) {
+    struct Case {
+        int asked, level;
+        bool glows;
+    } cases[] = {{0, 0, false}, {1, 1, true}, {2, 2, true}, {-5, 0, false}, {99, 2, true}};
+    for (const auto& c : cases) {
+        eng::QualitySettings::setQualityLevel(c.asked);
+        EXPECT_EQ(eng::QualitySettings::qualityLevel(), c.level) << c.asked;
+        EXPECT_EQ(eng::QualitySettings::lightGlows(), c.glows) << c.asked;
+    }
+    EXPECT_LT(eng::QualitySettings::particleBudget(), 1.0f + 1e-6f);
+    eng::QualitySettings::setQualityLevel(eng::QualitySettings::kLevels - 1);
 }

@@ -4,6 +4,7 @@
 
 #include "MainMenuControllerFixture.hpp"
 
+#include "engine/render/QualitySettings.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "game/menu/SelectQuality.hpp"
 #include "game/mission/MobleInputController.hpp"
@@ -61,6 +62,7 @@ TEST_F(SelectQualityTest, EnablingHighlightsTheStoredLevelAndAppliesIt) {
         auto& q = make();
         EXPECT_EQ(highlighted(q), k.shown);
         EXPECT_EQ(sf::SelectQuality::appliedQualityLevel(), k.value);
+        EXPECT_EQ(eng::QualitySettings::qualityLevel(), std::clamp(k.value, 0, 2));
         EXPECT_EQ(eng::Log::contains("no button for quality level"), k.logged);
         EXPECT_EQ(prefs().hasKey("SelectedQuality"), k.stored);  // showing it writes nothing
     }
