@@ -383,11 +383,16 @@ void IntegrationManager::BuyProductID(const std::string& productId) {
 }
 
 eng::ProcessingResult IntegrationManager::ProcessPurchase(const eng::PurchaseTransaction& args) {
+    // A store may hand the same transaction over twice; it pays once, in any run.
+    eng::GrantLedger ledger(eng::Prefs::instance(), purchaseLedgerKey);
     if (args.productId == purchaseProduct) {
-        // A store may hand the same transaction over twice; it pays once, in any run.
-        eng::GrantLedger ledger(eng::Prefs::instance(), purchaseLedgerKey);
         const Action action = purchaseCallBack;  // it may start the next purchase
         payOnce(ledger, args.transactionId, action);
+    } else if (args.productId == removeAdsKey) {
+        // Removing adverts needs no screen to pay it: one the store delivers late (after
+        // another purchase began, or at the next start) is not lost although the
+        // transaction is completed here.
+        payOnce(ledger, args.transactionId, [] { GameConfiguration::SetIntegerGameKeyValue(removeAdsKey, 1); });
     }
     return eng::ProcessingResult::Complete;
 }

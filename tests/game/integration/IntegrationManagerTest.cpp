@@ -495,6 +495,33 @@ TEST_F(IntegrationManagerTest, TransactionsPayOnlyForTheProductInProgressAndOnly
     EXPECT_EQ(runs, 1);
 }
 
+TEST_F(IntegrationManagerTest, RemovingAdvertsDeliveredLateIsStillRecordedOnce) {
+    auto tx = [](const char* id, const char* product) {
+        eng::PurchaseTransaction t;
+        t.transactionId = id;
+        t.productId = product;
+        return t;
+    };
+    // Delivered at the next start, before anything was bought in this run.
+    auto& im = startedManager();
+    EXPECT_EQ(im.ProcessPurchase(tx("ra-1", "remove_ads")), eng::ProcessingResult::Complete);
+    EXPECT_TRUE(IntegrationManager::PurchasedApplictaion());
+    // Delivered while a pack is being bought: the pack's action is not run for it.
+    eng::Prefs::instance().deleteKey("remove_ads");
+    int packs = 0;
+    im.PurchaseProduct("pack1", [&] { ++packs; });
+    im.ProcessPurchase(tx("ra-2", "remove_ads"));
+    EXPECT_EQ(packs, 0);
+    EXPECT_TRUE(IntegrationManager::PurchasedApplictaion());
+    // The same transaction again is not a new payment.
+    eng::Prefs::instance().deleteKey("remove_ads");
+    im.ProcessPurchase(tx("ra-2", "remove_ads"));
+    EXPECT_FALSE(IntegrationManager::PurchasedApplictaion());
+    // Other late products still run nothing.
+    im.ProcessPurchase(tx("p-9", "pack3"));
+    EXPECT_EQ(packs, 0);
+}
+
 TEST_F(IntegrationManagerTest, FailedPurchaseRunsNothingAndNothingIsLeftPending) {
     auto& im = startedManager();
     int runs = 0;
