@@ -217,6 +217,10 @@ bool IntegrationManager::has(isAvailable _req) {
 void IntegrationManager::ShowInterstitial() { ShowMediationInterstitial(); }
 
 bool IntegrationManager::ShowMediationInterstitial() {
+    // Every interstitial of the game comes through here, so this is where a bought
+    // removal of adverts has to hold; rewarded videos are the player's own choice and
+    // stay.
+    if (PurchasedApplictaion()) return false;
     if (has(isAvailable::MediationInterstitial)) {
         ads().showInterstitial();
         invoke("loadMediationInterstitial", kInterstitialReloadDelay);
@@ -278,7 +282,7 @@ void IntegrationManager::showBanner() {
 }
 
 void IntegrationManager::ShowMediationBanner() {
-    if (!config || !isInitialized.MediationReady) return;
+    if (!config || !isInitialized.MediationReady || PurchasedApplictaion()) return;
     bannerLoadedListeners_.push_back(ads().subscribe([this](const eng::AdEvent& e) {
         if (e.type == eng::AdEventType::BannerLoaded) onBannerLoaded();
     }));
@@ -290,7 +294,7 @@ void IntegrationManager::ShowMediationBanner() {
 }
 
 void IntegrationManager::onBannerLoaded() {
-    if (BannerAppeared) return;
+    if (BannerAppeared || PurchasedApplictaion()) return;
     ads().displayBanner();
     BannerAppeared = true;
 }
@@ -326,7 +330,7 @@ void IntegrationManager::HideBanner() {
 void IntegrationManager::UnhideBanner() {
     if (!bannerHidden) return;
     bannerHidden = false;
-    ads().displayBanner();
+    if (!PurchasedApplictaion()) ads().displayBanner();
 }
 
 const std::vector<adRequest>* IntegrationManager::placement(EventName _request, int /*level*/) {
@@ -370,7 +374,7 @@ void IntegrationManager::PurchaseProduct(const std::string& _sku, Action _purcha
 }
 
 void IntegrationManager::RemoveAds() {
-    purchaseCallBack = [] { GameConfiguration::SetIntegerGameKeyValue(removeAdsKey, 1); };
+    purchaseCallBack = [] { recordAdsRemoved(); };
     purchaseProduct = removeAdsKey;
     BuyProductID(removeAdsKey);
 }
@@ -392,7 +396,7 @@ eng::ProcessingResult IntegrationManager::ProcessPurchase(const eng::PurchaseTra
         // Removing adverts needs no screen to pay it: one the store delivers late (after
         // another purchase began, or at the next start) is not lost although the
         // transaction is completed here.
-        payOnce(ledger, args.transactionId, [] { GameConfiguration::SetIntegerGameKeyValue(removeAdsKey, 1); });
+        payOnce(ledger, args.transactionId, [] { recordAdsRemoved(); });
     }
     return eng::ProcessingResult::Complete;
 }
@@ -424,6 +428,12 @@ std::string IntegrationManager::GetLocalizedPrice(const std::string& productId) 
     if (!store) return "0";
     std::string price = store->localizedPrice(productId);
     return price.empty() ? "0" : price;
+}
+
+void IntegrationManager::recordAdsRemoved() {
+    GameConfiguration::SetIntegerGameKeyValue(removeAdsKey, 1);
+    // A banner on screen goes at once.
+    if (IntegrationManager* im = Instance.get(); im && im->BannerAppeared) ads().hideBanner();
 }
 
 bool IntegrationManager::PurchasedApplictaion() {

@@ -105,7 +105,8 @@ public:
     // The sources of a placement, in order; null for a value outside the table.
     static const std::vector<adRequest>* placement(EventName _request, int level);
     bool showAd(adRequest request);
-    // Placement-driven interstitial; nothing once adverts were bought off.
+    // Placement-driven interstitial. Once adverts were bought off ("remove_ads") no
+    // interstitial or banner is shown by any path; rewarded videos still are.
     void GameEvent(EventName _request, int onLevel);
 
     // ---- purchases ----
@@ -142,6 +143,8 @@ private:
     void onRewarded(const eng::AdEvent& event);
     void onOfferWallCredited(const eng::AdEvent& event);
     void onRestoreFinished(bool ok);
+    // Stores "remove_ads" = 1 and takes a displayed banner away.
+    static void recordAdsRemoved();
 
     std::unique_ptr<StoreListener> storeListener_;
     eng::Subscription storeSubscription_;

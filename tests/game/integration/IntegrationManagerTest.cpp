@@ -202,9 +202,43 @@ TEST_F(IntegrationManagerTest, GameEventShowsNothingOnceAdvertsWereBoughtOffButK
     EXPECT_EQ(im.currentLevel, 7);
     EXPECT_EQ(adCalls("showInterstitial"), 0);
     EXPECT_EQ(adCalls("loadInterstitial"), loads);
-    // Only the placement-driven advert looks at the purchase.
+    // Every other interstitial request holds to the purchase too: the game asks for
+    // them all through ShowInterstitial.
     im.ShowInterstitial();
+    EXPECT_FALSE(im.ShowMediationInterstitial());
+    EXPECT_EQ(adCalls("showInterstitial"), 0);
+}
+
+TEST_F(IntegrationManagerTest, BuyingTheRemovalOfAdvertsEndsInterstitialsAndTheBannerButNotRewardedVideos) {
+    auto& im = startedManager([](sf::AdIdsManager& cfg) { cfg.UsingBanner = true; });
+    ASSERT_TRUE(sim().banner().visible);
+    im.ShowInterstitial();
+    ASSERT_EQ(adCalls("showInterstitial"), 1);
+    im.RemoveAds();
+    ASSERT_TRUE(store().confirm());
+    step(2);
+    ASSERT_TRUE(IntegrationManager::PurchasedApplictaion());
+    EXPECT_FALSE(sim().banner().visible);
+    run(6.0);
+    im.ShowInterstitial();
+    EXPECT_FALSE(im.ShowMediationInterstitial());
     EXPECT_EQ(adCalls("showInterstitial"), 1);
+    // The banner does not come back by any path.
+    const int displays = adCalls("displayBanner");
+    const int loads = static_cast<int>(callsOf("ads", "loadBanner").size());
+    im.HideBanner();
+    im.UnhideBanner();
+    im.BannerCall(sf::adRequest::Mediation);
+    im.showBanner();
+    EXPECT_EQ(adCalls("displayBanner"), displays);
+    EXPECT_EQ(static_cast<int>(callsOf("ads", "loadBanner").size()), loads);
+    EXPECT_FALSE(sim().banner().visible);
+    // A rewarded video is the player's choice and still pays.
+    int rewards = 0;
+    ASSERT_TRUE(im.HasRewardedVideo());
+    im.ShowRewardedVideo([&] { ++rewards; });
+    run(40.0);
+    EXPECT_EQ(rewards, 1);
 }
 
 TEST_F(IntegrationManagerTest, GameEventOutsideThePlacementTableShowsNothing) {
