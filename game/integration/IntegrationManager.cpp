@@ -364,6 +364,7 @@ eng::PurchaseService* IntegrationManager::readyStore() const {
 }
 
 void IntegrationManager::PurchaseProduct(const std::string& _sku, Action _purchaseSuccessfulCallBack) {
+    keepPreviousPurchase();
     purchaseCallBack = [cb = std::move(_purchaseSuccessfulCallBack), _sku] {
         if (cb) cb();
         analytics().logEngineEvent("IAP Successfull : " + _sku);
@@ -374,6 +375,7 @@ void IntegrationManager::PurchaseProduct(const std::string& _sku, Action _purcha
 }
 
 void IntegrationManager::RemoveAds() {
+    keepPreviousPurchase();
     purchaseCallBack = [] { recordAdsRemoved(); };
     purchaseProduct = removeAdsKey;
     BuyProductID(removeAdsKey);
@@ -401,7 +403,19 @@ eng::ProcessingResult IntegrationManager::ProcessPurchase(const eng::PurchaseTra
     return eng::ProcessingResult::Complete;
 }
 
+void IntegrationManager::keepPreviousPurchase() {
+    previousProduct_ = purchaseProduct;
+    previousCallBack_ = purchaseCallBack;
+}
+
 void IntegrationManager::OnPurchaseFailed(const std::string& product, eng::PurchaseFailureReason failureReason) {
+    // The store refused a second purchase because the first is still open: the first
+    // may yet be paid, so it must still find its own action when it completes.
+    if (failureReason == eng::PurchaseFailureReason::ExistingPurchasePending && product == purchaseProduct &&
+        !previousProduct_.empty()) {
+        purchaseProduct = previousProduct_;
+        purchaseCallBack = previousCallBack_;
+    }
     eng::Log::write("OnPurchaseFailed: " + product + ", PurchaseFailureReason: " +
                     eng::failureReasonName(failureReason));
 }

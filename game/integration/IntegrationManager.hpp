@@ -145,6 +145,8 @@ private:
     void onRestoreFinished(bool ok);
     // Stores "remove_ads" = 1 and takes a displayed banner away.
     static void recordAdsRemoved();
+    // Remembers the purchase in progress before a new one replaces it.
+    void keepPreviousPurchase();
 
     std::unique_ptr<StoreListener> storeListener_;
     eng::Subscription storeSubscription_;
@@ -154,6 +156,10 @@ private:
     std::vector<eng::Subscription> bannerLoadedListeners_;
     std::vector<eng::Subscription> bannerRetryListeners_;
     eng::GrantLedger adRewards_;  // advert reward ids paid this run
+    // The purchase that was in progress before the current one (put back when the
+    // store refuses the current one because that one is still open).
+    std::string previousProduct_;
+    Action previousCallBack_;
 };
 
 }  // namespace sf

@@ -556,6 +556,30 @@ TEST_F(IntegrationManagerTest, RemovingAdvertsDeliveredLateIsStillRecordedOnce) 
     EXPECT_EQ(packs, 0);
 }
 
+TEST_F(IntegrationManagerTest, ASecondPurchaseRefusedWhileTheFirstIsOpenLeavesTheFirstItsAction) {
+    auto& im = startedManager();
+    int first = 0, second = 0;
+    im.PurchaseProduct("pack1", [&] { ++first; });
+    ASSERT_TRUE(store().pendingConfirmation());
+    // Another pack's button while the store's dialog is still open: the store refuses it.
+    im.PurchaseProduct("pack2", [&] { ++second; });
+    step(2);
+    EXPECT_TRUE(eng::Log::contains("ExistingPurchasePending"));
+    EXPECT_EQ(im.purchaseProduct, "pack1");
+    ASSERT_TRUE(store().pendingConfirmation());
+    EXPECT_EQ(store().pendingConfirmation()->productId, "pack1");
+    store().confirm();
+    step(2);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    // With nothing open the next purchase is the one in progress as usual.
+    im.PurchaseProduct("pack2", [&] { ++second; });
+    store().confirm();
+    step(2);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+}
+
 TEST_F(IntegrationManagerTest, FailedPurchaseRunsNothingAndNothingIsLeftPending) {
     auto& im = startedManager();
     int runs = 0;
