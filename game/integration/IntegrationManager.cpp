@@ -263,7 +263,8 @@ void IntegrationManager::onRewarded(const eng::AdEvent& event) {
 
 bool IntegrationManager::ShowOfferwalld(Action _success) {
     if (!isInitialized.MediationReady || !ads().isOfferWallAvailable()) return false;
-    rewardCallBack = std::move(_success);
+    rewardCallBack = _success;
+    offerWallCallBack_ = std::move(_success);
     if (!offerWallListener_.active())
         offerWallListener_ = ads().subscribe([this](const eng::AdEvent& e) {
             if (e.type == eng::AdEventType::OfferWallCredited) onOfferWallCredited(e);
@@ -273,7 +274,9 @@ bool IntegrationManager::ShowOfferwalld(Action _success) {
 }
 
 void IntegrationManager::onOfferWallCredited(const eng::AdEvent& event) {
-    const Action action = rewardCallBack;
+    // The wall credits late and more than once: it pays the action given with the wall,
+    // never the action of a video asked for since.
+    const Action action = offerWallCallBack_;
     payOnce(adRewards_, event.rewardId, action);
 }
 

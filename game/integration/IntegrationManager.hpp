@@ -160,6 +160,7 @@ private:
     // store refuses the current one because that one is still open).
     std::string previousProduct_;
     Action previousCallBack_;
+    Action offerWallCallBack_;  // the action given with the offer wall last shown
 };
 
 }  // namespace sf

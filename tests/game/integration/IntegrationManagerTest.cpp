@@ -342,6 +342,28 @@ TEST_F(IntegrationManagerTest, OfferWallCreditsRunTheActionAndAnUnavailableWallR
     EXPECT_EQ(runs, 1);
 }
 
+TEST_F(IntegrationManagerTest, OfferWallCreditsPayTheWallsActionAndNeverAVideosAction) {
+    auto& im = startedManager();
+    simAds([](auto& s) {
+        s.offerWallAvailable = true;
+        s.offerWallSeconds = 2.0f;
+        s.rewardedSeconds = 5.0f;
+    });
+    int wall = 0, video = 0;
+    ASSERT_TRUE(im.ShowOfferwalld([&] { ++wall; }));
+    // A video asked for while the wall's credit is still on its way.
+    im.ShowRewardedVideo([&] { ++video; });
+    run(6.0);
+    EXPECT_EQ(wall, 1);
+    EXPECT_LE(video, 1);
+    // A video alone after the wall: its reward pays it once, the wall nothing more.
+    wall = video = 0;
+    im.ShowRewardedVideo([&] { ++video; });
+    run(6.0);
+    EXPECT_EQ(video, 1);
+    EXPECT_EQ(wall, 0);
+}
+
 // ---- banner ----------------------------------------------------------------------------
 
 TEST_F(IntegrationManagerTest, BannerAtStartUpOnlyWhenConfiguredAndAtTheConfiguredEdge) {
