@@ -212,6 +212,9 @@ void Store::Instance_OnItemPurchased(bool result, const std::string& /*productID
 void Store::unlock(int packNum) {
     const PackContents* pack = contents(packNum);
     if (!pack) return;
+    // Unlocked is unlocked: a bought pack offers no more videos, so it is not handed
+    // out a second time when the old count would have run out.
+    if (int* left = adsRemaining(packNum)) *left = 0;
     applyPack(*pack);
     markPurchased(packNum);
     resumeMission();

@@ -429,6 +429,29 @@ TEST_F(StoreTest, APaidPackIsTheOneWhoseButtonStartedThePurchaseAndOutlastsThePa
     EXPECT_EQ(storeEvents(), (std::vector<std::string>{"buy_ammo_clicked", "pack_purchase_succesful"}));
 }
 
+TEST_F(StoreTest, ABoughtPackOffersNoMoreVideosAndIsNotGivenTwice) {
+    startedManager();
+    videosAvailable(true);
+    auto& popup = makeMainMenu();
+    makeStore(2, 2, 2);
+    step(2);
+    watchVideo(2, popup);  // one of the two videos watched
+    ASSERT_EQ(store->adsRemaining2, 1);
+    store->BuyAmmo(2);
+    ASSERT_TRUE(shop().pendingConfirmation());
+    shop().confirm();
+    step(2);
+    EXPECT_EQ(store->adsRemaining2, 0);
+    GameConfiguration::SetIntegerGameKeyValue("health", 0);  // the mission used the bonus
+    resultPopup().gameObject().setActive(false);
+    popup.gameObject().setActive(false);
+    store->WatchRewardedAdd(2);
+    EXPECT_FALSE(popup.gameObject().activeSelf());
+    store->VideoCompleteCallback(2);  // a late reward of the earlier offer
+    EXPECT_EQ(GameConfiguration::GetIntegerGameKeyValue("health"), 0);
+    EXPECT_FALSE(resultPopup().gameObject().activeSelf());
+}
+
 TEST_F(StoreTest, PurchaseCallsOutsideThePacksAndMissingProductIdsAreSkipped) {
     startedManager();
     makeMainMenu();
