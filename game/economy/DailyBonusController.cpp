@@ -30,6 +30,11 @@ ENG_REGISTER_COMPONENT(DailyBonusController) {
 }
 
 bool DailyBonusController::ChoiceRandom(bool isRegular) {
+    // One spin at a time: a second pointer run would end in a second prize.
+    if (isSpinning()) {
+        eng::Log::write("DailyBonusController on " + name() + ": the pointer is still turning; no new spin");
+        return false;
+    }
     std::string error;
     const int index = ProbabilityController::ChoiceRandom(BonusItems, world().random(), &error);
     if (index < 0) {
@@ -43,10 +48,10 @@ bool DailyBonusController::ChoiceRandom(bool isRegular) {
     const int turns = world().random().range(kMinTurns, kMaxTurns + 1);
     const float target = 360.0f * static_cast<float>(turns) + BonusItems[static_cast<std::size_t>(index)].Angle;
     eng::Ref<DailyBonusController> self = this;
-    startSequence("RotateToAngle", RotateToAngle(eng::Vec3{0, 0, 1}, z, target, kSpinSpeed, [self] {
-                      if (auto* c = self.get()) c->EndRandomChoice();
-                  }));
-    return true;
+    // A wheel that is switched off cannot turn: no spin, so the caller charges nothing.
+    return static_cast<bool>(startSequence("RotateToAngle", RotateToAngle(eng::Vec3{0, 0, 1}, z, target, kSpinSpeed, [self] {
+                                               if (auto* c = self.get()) c->EndRandomChoice();
+                                           })));
 }
 
 void DailyBonusController::turnArrow(eng::Vec3 axis, float degrees) {

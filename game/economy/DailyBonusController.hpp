@@ -33,7 +33,8 @@ public:
     int id = 0;                 // prize code of the last drawn sector
 
     // Draws a sector and starts the pointer. False (logged) when the sectors cannot be
-    // drawn from: nothing turns and nothing is paid.
+    // drawn from, the pointer is still turning or the wheel is switched off: nothing
+    // (new) turns and nothing is paid.
     bool ChoiceRandom(bool isRegular);
     eng::Sequence RotateToAngle(eng::Vec3 rotateAxis, float currentAngle, float targetAngleValue, float speed,
                                 std::function<void()> endFired);

@@ -135,6 +135,9 @@ void DailySpinUIController::setBackButton(bool on) {
 
 void DailySpinUIController::ButtonPressed(std::string action) {
     if (action == "Play") {
+        // The free spin only while it is on offer: once its prize was paid it is gone
+        // until the timer offers the next, whatever still reaches this handler.
+        if (auto* m = manager.get(); m && !m->isSpinAvailable) return;
         auto* wheel = refBonus.get();
         // Sectors that cannot be drawn from leave the screen as it was.
         if (!wheel || !wheel->ChoiceRandom(true)) return;
@@ -170,6 +173,7 @@ void DailySpinUIController::PurchaseSpingByPlay() {
 
 void DailySpinUIController::spinComplete(int choice, bool val) {
     auto* m = manager.get();
+    lastSpinFree_ = val;
     if (val) {
         if (spinsAvailable <= 0) {
             if (m) m->UpdateNextDay();
@@ -177,6 +181,12 @@ void DailySpinUIController::spinComplete(int choice, bool val) {
             StoreManager::consumeSpin();
             spinsAvailable = GameConfiguration::GetIntegerGameKeyValue(StoreManager::spinsKey);
         }
+        // The free spin is used up the moment its prize is paid, not when the reward
+        // panel is closed: leaving the menu (or the game) before pressing OK must not
+        // offer it a second time.
+        DailySpinManager::storeNow(DailySpinManager::lastSpinKey);
+        GameConfiguration::SetStringGameKeyValue(DailySpinManager::spinAvailableKey, "true");
+        if (m) m->isSpinAvailable = false;
     }
     if (m && m->isSpinAvailable) pressable(playBtn, true);
     pressable(buyspinBtn, true);
@@ -206,7 +216,9 @@ void DailySpinUIController::showRewardPopUp(int id) {
 void DailySpinUIController::rewardOK() {
     show(rewardPanel, false);
     show(ClaimPanel, true);
-    if (isFreeSpin) DailySpinManager::storeNow(DailySpinManager::lastSpinKey);
+    // Only the free spin restarts the timer; a paid spin taken through the offer popup
+    // after a free one keeps isFreeSpin set but must not push the next free spin back.
+    if (isFreeSpin && lastSpinFree_) DailySpinManager::storeNow(DailySpinManager::lastSpinKey);
     GameConfiguration::SetStringGameKeyValue(DailySpinManager::spinAvailableKey, "true");
     if (auto* m = manager.get()) {
         m->CheckatStart();

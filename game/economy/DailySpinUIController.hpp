@@ -61,6 +61,8 @@ public:
 private:
     void showSpinCount();
     void setBackButton(bool pressable);
+
+    bool lastSpinFree_ = false;  // the prize last paid came from the free spin
 };
 
 }  // namespace sf

@@ -37,7 +37,11 @@ int ProbabilityController::GetRandom(const std::vector<float>& probability, floa
         if (r <= probability[static_cast<std::size_t>(i)]) return i;
         r -= probability[static_cast<std::size_t>(i)];
     }
-    return n - 1;  // a floating-point remainder past the last sector
+    // A floating-point remainder past the end goes to the last sector that can be
+    // drawn at all: a sector set to 0 % (sorted last) must never come up.
+    for (int i = n - 1; i >= 0; --i)
+        if (probability[static_cast<std::size_t>(i)] > 0) return i;
+    return n - 1;
 }
 
 int ProbabilityController::GetRandom(const std::vector<float>& probability, eng::Random& random, std::string* error) {

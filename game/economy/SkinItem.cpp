@@ -119,6 +119,14 @@ void SkinItem::SkinClicked() {
 
 void SkinItem::BuySkin() {
     GunSelection* gs = gunSelection ? gunSelection.get() : GunSelection::Instance.get();
+    // A skin is paid for once: a second press (or a call by name) on an owned skin only
+    // selects it.
+    if (owned()) {
+        if (gs) gs->showLocked(false);
+        if (auto* badge = lockBadge()) badge->setActive(false);
+        if (const auto& key = selectedSkinKey(Name); !key.empty()) GameConfiguration::SetIntegerGameKeyValue(key, skinNum);
+        return;
+    }
     if (!StoreManager::Spend(GameConfiguration::cash_key, price)) {
         ShopMenu::popUp(gs ? gs->genericPopup.get() : nullptr, kNotEnoughCashTitle, kNotEnoughCashMessage, "OK",
                         "ok");

@@ -183,9 +183,17 @@ void Store::BuyAmmo(int packNum) {
                         std::to_string(pack_ids.size()) + ")");
         return;
     }
+    // The pack is fixed when the purchase starts: a later press of another pack's
+    // button must not change what this payment buys. Real money was paid, so a purchase
+    // reported after the panel has gone still saves the pack for the next mission.
     eng::Ref<Store> self = this;
-    im->PurchaseProduct(pack_ids[static_cast<std::size_t>(packNum - 1)], [self] {
-        if (auto* s = self.get()) s->PurchaseSuccesfull(s->packNumber);
+    im->PurchaseProduct(pack_ids[static_cast<std::size_t>(packNum - 1)], [self, packNum] {
+        if (auto* s = self.get()) {
+            s->PurchaseSuccesfull(packNum);
+            return;
+        }
+        if (const PackContents* pack = contents(packNum)) savePack(*pack);
+        if (auto* later = integration()) later->SetEvent("pack_purchase_succesful");
     });
     im->SetEvent("buy_ammo_clicked");
 }
@@ -204,6 +212,9 @@ void Store::Instance_OnItemPurchased(bool result, const std::string& /*productID
 void Store::unlock(int packNum) {
     const PackContents* pack = contents(packNum);
     if (!pack) return;
+    // Unlocked is unlocked: a bought pack offers no more videos, so it is not handed
+    // out a second time when the old count would have run out.
+    if (int* left = adsRemaining(packNum)) *left = 0;
     applyPack(*pack);
     markPurchased(packNum);
     resumeMission();
@@ -216,11 +227,15 @@ void Store::unlock(int packNum) {
     }
 }
 
-void Store::applyPack(const PackContents& pack) {
+void Store::savePack(const PackContents& pack) {
     GameConfiguration::SetIntegerGameKeyValue(GameConfiguration::sniperAmmo, pack.sniperAmmo);
     GameConfiguration::SetIntegerGameKeyValue(GameConfiguration::ak47Amo, pack.ak47Ammo);
     GameConfiguration::SetIntegerGameKeyValue(GameConfiguration::PlayerHealth, pack.health);
     GameConfiguration::SetIntegerGameKeyValue(pack.weaponKey, 1);
+}
+
+void Store::applyPack(const PackContents& pack) {
+    savePack(pack);
 
     // A running mission gets the pack at once. Only the first weapon found is changed.
     if (auto* weapon = world().findObjectOfType<WeaponBehavior>()) {

@@ -41,6 +41,8 @@ public:
     };
     // Pack 1..3; null otherwise.
     static const PackContents* contents(int packNum);
+    // Writes the pack's saved bonus and weapon key (what outlasts the scene).
+    static void savePack(const PackContents& pack);
 
     // ---- scene data and state, in declaration order ----
     int packNumber = 0;                        // pack of the purchase in progress

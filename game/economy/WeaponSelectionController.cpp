@@ -109,6 +109,11 @@ void WeaponSelectionController::purchaseWeapon(int index) {
         eng::Log::write("[WeaponSelection] no weapon card " + std::to_string(index));
         return;
     }
+    // A weapon is paid for once: buying one already owned only chooses it.
+    if (GameConfiguration::GetIntegerGameKeyValue(WeaponSelectionBtnController::boughtKey(index)) == 1) {
+        selectWeapon(index);
+        return;
+    }
     if (!StoreManager::Spend(StoreManager::dollarsKey, c->gunPrice, true)) return;
     giveWeapon(index);
     ShopMenu::showSpent(mainMenu.get());

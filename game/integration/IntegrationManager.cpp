@@ -217,6 +217,10 @@ bool IntegrationManager::has(isAvailable _req) {
 void IntegrationManager::ShowInterstitial() { ShowMediationInterstitial(); }
 
 bool IntegrationManager::ShowMediationInterstitial() {
+    // Every interstitial of the game comes through here, so this is where a bought
+    // removal of adverts has to hold; rewarded videos are the player's own choice and
+    // stay.
+    if (PurchasedApplictaion()) return false;
     if (has(isAvailable::MediationInterstitial)) {
         ads().showInterstitial();
         invoke("loadMediationInterstitial", kInterstitialReloadDelay);
@@ -259,7 +263,8 @@ void IntegrationManager::onRewarded(const eng::AdEvent& event) {
 
 bool IntegrationManager::ShowOfferwalld(Action _success) {
     if (!isInitialized.MediationReady || !ads().isOfferWallAvailable()) return false;
-    rewardCallBack = std::move(_success);
+    rewardCallBack = _success;
+    offerWallCallBack_ = std::move(_success);
     if (!offerWallListener_.active())
         offerWallListener_ = ads().subscribe([this](const eng::AdEvent& e) {
             if (e.type == eng::AdEventType::OfferWallCredited) onOfferWallCredited(e);
@@ -269,7 +274,9 @@ bool IntegrationManager::ShowOfferwalld(Action _success) {
 }
 
 void IntegrationManager::onOfferWallCredited(const eng::AdEvent& event) {
-    const Action action = rewardCallBack;
+    // The wall credits late and more than once: it pays the action given with the wall,
+    // never the action of a video asked for since.
+    const Action action = offerWallCallBack_;
     payOnce(adRewards_, event.rewardId, action);
 }
 
@@ -278,7 +285,7 @@ void IntegrationManager::showBanner() {
 }
 
 void IntegrationManager::ShowMediationBanner() {
-    if (!config || !isInitialized.MediationReady) return;
+    if (!config || !isInitialized.MediationReady || PurchasedApplictaion()) return;
     bannerLoadedListeners_.push_back(ads().subscribe([this](const eng::AdEvent& e) {
         if (e.type == eng::AdEventType::BannerLoaded) onBannerLoaded();
     }));
@@ -290,7 +297,7 @@ void IntegrationManager::ShowMediationBanner() {
 }
 
 void IntegrationManager::onBannerLoaded() {
-    if (BannerAppeared) return;
+    if (BannerAppeared || PurchasedApplictaion()) return;
     ads().displayBanner();
     BannerAppeared = true;
 }
@@ -326,7 +333,7 @@ void IntegrationManager::HideBanner() {
 void IntegrationManager::UnhideBanner() {
     if (!bannerHidden) return;
     bannerHidden = false;
-    ads().displayBanner();
+    if (!PurchasedApplictaion()) ads().displayBanner();
 }
 
 const std::vector<adRequest>* IntegrationManager::placement(EventName _request, int /*level*/) {
@@ -360,6 +367,7 @@ eng::PurchaseService* IntegrationManager::readyStore() const {
 }
 
 void IntegrationManager::PurchaseProduct(const std::string& _sku, Action _purchaseSuccessfulCallBack) {
+    keepPreviousPurchase();
     purchaseCallBack = [cb = std::move(_purchaseSuccessfulCallBack), _sku] {
         if (cb) cb();
         analytics().logEngineEvent("IAP Successfull : " + _sku);
@@ -370,7 +378,8 @@ void IntegrationManager::PurchaseProduct(const std::string& _sku, Action _purcha
 }
 
 void IntegrationManager::RemoveAds() {
-    purchaseCallBack = [] { GameConfiguration::SetIntegerGameKeyValue(removeAdsKey, 1); };
+    keepPreviousPurchase();
+    purchaseCallBack = [] { recordAdsRemoved(); };
     purchaseProduct = removeAdsKey;
     BuyProductID(removeAdsKey);
 }
@@ -383,16 +392,33 @@ void IntegrationManager::BuyProductID(const std::string& productId) {
 }
 
 eng::ProcessingResult IntegrationManager::ProcessPurchase(const eng::PurchaseTransaction& args) {
+    // A store may hand the same transaction over twice; it pays once, in any run.
+    eng::GrantLedger ledger(eng::Prefs::instance(), purchaseLedgerKey);
     if (args.productId == purchaseProduct) {
-        // A store may hand the same transaction over twice; it pays once, in any run.
-        eng::GrantLedger ledger(eng::Prefs::instance(), purchaseLedgerKey);
         const Action action = purchaseCallBack;  // it may start the next purchase
         payOnce(ledger, args.transactionId, action);
+    } else if (args.productId == removeAdsKey) {
+        // Removing adverts needs no screen to pay it: one the store delivers late (after
+        // another purchase began, or at the next start) is not lost although the
+        // transaction is completed here.
+        payOnce(ledger, args.transactionId, [] { recordAdsRemoved(); });
     }
     return eng::ProcessingResult::Complete;
 }
 
+void IntegrationManager::keepPreviousPurchase() {
+    previousProduct_ = purchaseProduct;
+    previousCallBack_ = purchaseCallBack;
+}
+
 void IntegrationManager::OnPurchaseFailed(const std::string& product, eng::PurchaseFailureReason failureReason) {
+    // The store refused a second purchase because the first is still open: the first
+    // may yet be paid, so it must still find its own action when it completes.
+    if (failureReason == eng::PurchaseFailureReason::ExistingPurchasePending && product == purchaseProduct &&
+        !previousProduct_.empty()) {
+        purchaseProduct = previousProduct_;
+        purchaseCallBack = previousCallBack_;
+    }
     eng::Log::write("OnPurchaseFailed: " + product + ", PurchaseFailureReason: " +
                     eng::failureReasonName(failureReason));
 }
@@ -419,6 +445,12 @@ std::string IntegrationManager::GetLocalizedPrice(const std::string& productId) 
     if (!store) return "0";
     std::string price = store->localizedPrice(productId);
     return price.empty() ? "0" : price;
+}
+
+void IntegrationManager::recordAdsRemoved() {
+    GameConfiguration::SetIntegerGameKeyValue(removeAdsKey, 1);
+    // A banner on screen goes at once.
+    if (IntegrationManager* im = Instance.get(); im && im->BannerAppeared) ads().hideBanner();
 }
 
 bool IntegrationManager::PurchasedApplictaion() {

@@ -105,7 +105,8 @@ public:
     // The sources of a placement, in order; null for a value outside the table.
     static const std::vector<adRequest>* placement(EventName _request, int level);
     bool showAd(adRequest request);
-    // Placement-driven interstitial; nothing once adverts were bought off.
+    // Placement-driven interstitial. Once adverts were bought off ("remove_ads") no
+    // interstitial or banner is shown by any path; rewarded videos still are.
     void GameEvent(EventName _request, int onLevel);
 
     // ---- purchases ----
@@ -142,6 +143,10 @@ private:
     void onRewarded(const eng::AdEvent& event);
     void onOfferWallCredited(const eng::AdEvent& event);
     void onRestoreFinished(bool ok);
+    // Stores "remove_ads" = 1 and takes a displayed banner away.
+    static void recordAdsRemoved();
+    // Remembers the purchase in progress before a new one replaces it.
+    void keepPreviousPurchase();
 
     std::unique_ptr<StoreListener> storeListener_;
     eng::Subscription storeSubscription_;
@@ -151,6 +156,11 @@ private:
     std::vector<eng::Subscription> bannerLoadedListeners_;
     std::vector<eng::Subscription> bannerRetryListeners_;
     eng::GrantLedger adRewards_;  // advert reward ids paid this run
+    // The purchase that was in progress before the current one (put back when the
+    // store refuses the current one because that one is still open).
+    std::string previousProduct_;
+    Action previousCallBack_;
+    Action offerWallCallBack_;  // the action given with the offer wall last shown
 };
 
 }  // namespace sf

@@ -300,6 +300,87 @@ TEST_F(DailySpinUIControllerTest, FreeSpinUsesASavedSpinOnlyWhenTheScreenCountsS
     }
 }
 
+// The next start of the game: a new process with the saved settings kept.
+class DailySpinRestartTest : public DailySpinUIControllerTest {
+protected:
+    void restart() {
+        world.reset();
+        sf::StoreManager::isCreated = false;
+        sf::DailySpinManager::isCreated = false;
+        world = std::make_unique<eng::World>();
+        build({{3, 100, 0}});
+    }
+};
+
+TEST_F(DailySpinRestartTest, TheFreePrizeIsPaidOnceEvenWhenThePlayerLeavesBeforePressingOk) {
+    build({{3, 100, 0}});  // every spin pays 2000 menu cash
+    ui->ButtonPressed("Play");
+    ASSERT_TRUE(spinToTheEnd());
+    EXPECT_EQ(cash(), 2000);
+    EXPECT_FALSE(manager->isSpinAvailable);
+    // The reward panel is still open; the free spin's handler reached again starts nothing.
+    ui->ButtonPressed("Play");
+    EXPECT_FALSE(bonus->isSpinning());
+    step(600);
+    EXPECT_EQ(cash(), 2000);
+
+    // The game is closed without pressing OK and started again an hour later.
+    clock->advance(TimeSpan::fromHours(1));
+    restart();
+    EXPECT_FALSE(manager->isSpinAvailable);
+    EXPECT_FALSE(freePanel->activeSelf());
+    EXPECT_TRUE(buyPanel->activeSelf());
+    ui->ButtonPressed("Play");
+    EXPECT_FALSE(bonus->isSpinning());
+    EXPECT_EQ(cash(), 2000);
+
+    // 23 hours after the prize the next start offers the free spin again.
+    clock->advance(TimeSpan::fromHours(22));
+    restart();
+    EXPECT_TRUE(manager->isSpinAvailable);
+    ui->ButtonPressed("Play");
+    ASSERT_TRUE(spinToTheEnd());
+    EXPECT_EQ(cash(), 4000);
+}
+
+TEST_F(DailySpinUIControllerTest, APaidSpinThroughTheOfferPopupLeavesTheFreeSpinTimerAlone) {
+    build();
+    ui->ButtonPressed("Play");
+    ASSERT_TRUE(spinToTheEnd());
+    ui->rewardOK();
+    const std::string freeSpinTime = prefs().getString("LastSpin");
+    clock->advance(TimeSpan::fromMinutes(30));
+    put(GameConfiguration::cash_key, 1000);
+    ui->PurchaseSpingByPlay();
+    popup->PopUpAction();
+    ASSERT_TRUE(bonus->isSpinning());
+    EXPECT_TRUE(ui->isFreeSpin);  // kept from the free spin
+    ASSERT_TRUE(spinToTheEnd());
+    ui->rewardOK();
+    EXPECT_EQ(prefs().getString("LastSpin"), freeSpinTime);
+}
+
+TEST_F(DailySpinUIControllerTest, ASpinAlreadyTurningOrAWheelSwitchedOffChargesNothingMore) {
+    put(GameConfiguration::cash_key, 3000);
+    build({{3, 100, 0}});
+    ui->ButtonPressed("buySpin");
+    ASSERT_TRUE(bonus->isSpinning());
+    EXPECT_EQ(cash(), 2000);
+    // Reached again while the pointer turns (the offer popup's action, a call by name).
+    ui->ButtonPressed("buySpin");
+    ui->checkAndSpin();
+    EXPECT_EQ(cash(), 2000);
+    ASSERT_TRUE(spinToTheEnd());
+    step(600);
+    EXPECT_EQ(cash(), 4000);  // one prize for the one spin paid
+    EXPECT_EQ(bonus->runningSequenceCount(), 0);
+
+    bonus->gameObject().setActive(false);
+    ui->ButtonPressed("buySpin");
+    EXPECT_EQ(cash(), 4000);
+    EXPECT_EQ(pressable(), (std::vector<bool>{true, true, true}));
+}
+
 TEST_F(DailySpinUIControllerTest, BackSwitchesTheWheelScreenOff) {
     build();
     ui->BackSpin();

@@ -35,6 +35,33 @@ TEST(ProbabilityControllerTest, UniformValuePicksTheSectorWhoseShareItFallsIn) {
     }
 }
 
+TEST(ProbabilityControllerTest, ARoundingRemainderNeverLandsOnASectorWithNoChance) {
+    // 40 + 35 + 25 % sum to 1 in single precision, yet taking them off again one by one
+    // leaves a hair more than the last share: the value 1.0 runs past every sector.
+    struct Case {
+        std::vector<float> p;
+        int index;
+    };
+    const Case cases[] = {
+        {{0.4f, 0.35f, 0.25f, 0.0f}, 2},
+        {{0.4f, 0.35f, 0.25f, 0.0f, 0.0f}, 2},
+        {{0.4f, 0.4f, 0.2f, 0.0f}, 2},
+        {{0.4f, 0.35f, 0.25f}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.p.size());
+        EXPECT_EQ(ProbabilityController::GetRandom(c.p, 1.0f), c.index);
+    }
+    // Through the wheel's own draw: the 0 % prize stays out whatever the value.
+    std::vector<BonusItem> items{{9, 0, 300}, {1, 40, 0}, {2, 35, 90}, {3, 25, 180}};
+    eng::Random rng(17);
+    for (int i = 0; i < 20000; ++i) {
+        const int index = ProbabilityController::ChoiceRandom(items, rng);
+        ASSERT_GE(index, 0);
+        ASSERT_NE(items[static_cast<std::size_t>(index)].ID, 9);
+    }
+}
+
 TEST(ProbabilityControllerTest, ChancesAboveOneOrNoSectorsAreRefused) {
     std::string error;
     EXPECT_EQ(ProbabilityController::GetRandom({0.6f, 0.5f}, 0.1f, &error), -1);

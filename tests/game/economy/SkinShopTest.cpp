@@ -200,6 +200,34 @@ TEST_F(SkinItemTest, BuyingPaysFromTheMenuCashAndRecordsTheSkin) {
     }
 }
 
+TEST_F(SkinItemTest, ASkinIsPaidForOnlyOnce) {
+    put(kCash, 2000);
+    auto& g = makeScreen();
+    auto& s = makeSkin(GunName::shotgun, "sg2", 500, 2);
+    s.SkinClicked();
+    g.BuySkin();
+    EXPECT_EQ(stored(kCash), 1500);
+    // Pressed again (a double tap reaching the handler twice, or a call by name): the
+    // owned skin is selected, not bought a second time.
+    put("shotgunskin", 0);
+    g.BuySkin();
+    s.BuySkin();
+    EXPECT_EQ(stored(kCash), 1500);
+    EXPECT_EQ(stored("sg2"), 1);
+    EXPECT_EQ(stored("shotgunskin"), 2);
+    EXPECT_EQ(stored("shotgun"), 1);
+    EXPECT_FALSE(on(g.PurcahseButton));
+    EXPECT_TRUE(on(g.SelectButton));
+    EXPECT_FALSE(badge(s));
+    EXPECT_EQ(menu->counterUpdates, 1);
+    // A default skin the player already owns costs nothing either.
+    put("ak0", 1);
+    auto& owned = makeSkin(GunName::ak47, "ak0", 300, 0);
+    owned.BuySkin();
+    EXPECT_EQ(stored(kCash), 1500);
+    EXPECT_EQ(stored("akSkin", -1), 0);
+}
+
 TEST_F(SkinItemTest, NotEnoughCashShowsThePopupAndChangesNothing) {
     put(kCash, 499);
     auto& g = makeScreen();

@@ -394,6 +394,64 @@ TEST_F(StoreTest, RewardArrivingAfterTheStoreIsGoneChangesNothing) {
     EXPECT_EQ(GameConfiguration::GetIntegerGameKeyValue("shotgun"), 0);
 }
 
+TEST_F(StoreTest, APaidPackIsTheOneWhoseButtonStartedThePurchaseAndOutlastsThePanel) {
+    // Another pack's button pressed while the store's confirmation is open (here one
+    // without a product) does not change what the payment buys.
+    startedManager();
+    makeMainMenu();
+    makeStore();
+    store->pack_ids = {"pack1", "pack2"};
+    step(2);
+    store->BuyAmmo(2);
+    store->BuyAmmo(3);
+    ASSERT_TRUE(shop().pendingConfirmation());
+    shop().confirm();
+    step(2);
+    EXPECT_EQ(savedBonus(), (std::vector<int>{60, 300, 200}));
+    EXPECT_EQ(GameConfiguration::GetIntegerGameKeyValue("mp5"), 1);
+    expectPurchasedLabels(2, true);
+
+    // The panel leaves (the scene changes) while the store is still confirming: the
+    // money is taken, so the pack is saved for the next mission all the same, once.
+    fresh(true);
+    startedManager();
+    makeMainMenu();
+    makeStore();
+    step(2);
+    store->BuyAmmo(3);
+    ASSERT_TRUE(shop().pendingConfirmation());
+    world->destroy(&store->gameObject());
+    step();
+    shop().confirm();
+    step(2);
+    EXPECT_EQ(savedBonus(), (std::vector<int>{90, 600, 300}));
+    EXPECT_EQ(GameConfiguration::GetIntegerGameKeyValue("amSniper"), 1);
+    EXPECT_EQ(storeEvents(), (std::vector<std::string>{"buy_ammo_clicked", "pack_purchase_succesful"}));
+}
+
+TEST_F(StoreTest, ABoughtPackOffersNoMoreVideosAndIsNotGivenTwice) {
+    startedManager();
+    videosAvailable(true);
+    auto& popup = makeMainMenu();
+    makeStore(2, 2, 2);
+    step(2);
+    watchVideo(2, popup);  // one of the two videos watched
+    ASSERT_EQ(store->adsRemaining2, 1);
+    store->BuyAmmo(2);
+    ASSERT_TRUE(shop().pendingConfirmation());
+    shop().confirm();
+    step(2);
+    EXPECT_EQ(store->adsRemaining2, 0);
+    GameConfiguration::SetIntegerGameKeyValue("health", 0);  // the mission used the bonus
+    resultPopup().gameObject().setActive(false);
+    popup.gameObject().setActive(false);
+    store->WatchRewardedAdd(2);
+    EXPECT_FALSE(popup.gameObject().activeSelf());
+    store->VideoCompleteCallback(2);  // a late reward of the earlier offer
+    EXPECT_EQ(GameConfiguration::GetIntegerGameKeyValue("health"), 0);
+    EXPECT_FALSE(resultPopup().gameObject().activeSelf());
+}
+
 TEST_F(StoreTest, PurchaseCallsOutsideThePacksAndMissingProductIdsAreSkipped) {
     startedManager();
     makeMainMenu();

@@ -149,6 +149,29 @@ TEST_F(WeaponSelectionControllerTest, PurchaseNeedsMoreWeaponCashThanThePriceAnd
     }
 }
 
+TEST_F(WeaponSelectionControllerTest, AnOwnedWeaponIsNeverPaidForAgain) {
+    put("Gun0Bought", 1);
+    put("SelectedGunIndex", 0);
+    put("Dollars", 5000);
+    auto& wc = makeVisitedCarousel({100, 800});
+    wc.purchaseWeapon(1);
+    EXPECT_EQ(stored("Dollars"), 4200);
+    // The buy handler reached again for the same card (a double tap), and for the
+    // weapon granted earlier: both only choose the weapon.
+    wc.purchaseWeapon(1);
+    EXPECT_EQ(stored("Dollars"), 4200);
+    wc.purchaseWeapon(0);
+    EXPECT_EQ(stored("Dollars"), 4200);
+    EXPECT_EQ(stored("SelectedGunIndex"), 0);
+    EXPECT_EQ(cards(wc), "*S");
+    EXPECT_EQ(menu->spendBursts, 1);
+    // The first-visit gift of a weapon already owned costs nothing either.
+    prefs().deleteKey("UserFirstTime");
+    wc.gameObject().setActive(false);
+    wc.gameObject().setActive(true);
+    EXPECT_EQ(stored("Dollars"), 4200);
+}
+
 TEST_F(WeaponSelectionControllerTest, SelectingAndGrantingMoveTheChoiceWithoutCharging) {
     put("Gun0Bought", 1);
     put("Gun1Bought", 1);

@@ -202,9 +202,43 @@ TEST_F(IntegrationManagerTest, GameEventShowsNothingOnceAdvertsWereBoughtOffButK
     EXPECT_EQ(im.currentLevel, 7);
     EXPECT_EQ(adCalls("showInterstitial"), 0);
     EXPECT_EQ(adCalls("loadInterstitial"), loads);
-    // Only the placement-driven advert looks at the purchase.
+    // Every other interstitial request holds to the purchase too: the game asks for
+    // them all through ShowInterstitial.
     im.ShowInterstitial();
+    EXPECT_FALSE(im.ShowMediationInterstitial());
+    EXPECT_EQ(adCalls("showInterstitial"), 0);
+}
+
+TEST_F(IntegrationManagerTest, BuyingTheRemovalOfAdvertsEndsInterstitialsAndTheBannerButNotRewardedVideos) {
+    auto& im = startedManager([](sf::AdIdsManager& cfg) { cfg.UsingBanner = true; });
+    ASSERT_TRUE(sim().banner().visible);
+    im.ShowInterstitial();
+    ASSERT_EQ(adCalls("showInterstitial"), 1);
+    im.RemoveAds();
+    ASSERT_TRUE(store().confirm());
+    step(2);
+    ASSERT_TRUE(IntegrationManager::PurchasedApplictaion());
+    EXPECT_FALSE(sim().banner().visible);
+    run(6.0);
+    im.ShowInterstitial();
+    EXPECT_FALSE(im.ShowMediationInterstitial());
     EXPECT_EQ(adCalls("showInterstitial"), 1);
+    // The banner does not come back by any path.
+    const int displays = adCalls("displayBanner");
+    const int loads = static_cast<int>(callsOf("ads", "loadBanner").size());
+    im.HideBanner();
+    im.UnhideBanner();
+    im.BannerCall(sf::adRequest::Mediation);
+    im.showBanner();
+    EXPECT_EQ(adCalls("displayBanner"), displays);
+    EXPECT_EQ(static_cast<int>(callsOf("ads", "loadBanner").size()), loads);
+    EXPECT_FALSE(sim().banner().visible);
+    // A rewarded video is the player's choice and still pays.
+    int rewards = 0;
+    ASSERT_TRUE(im.HasRewardedVideo());
+    im.ShowRewardedVideo([&] { ++rewards; });
+    run(40.0);
+    EXPECT_EQ(rewards, 1);
 }
 
 TEST_F(IntegrationManagerTest, GameEventOutsideThePlacementTableShowsNothing) {
@@ -306,6 +340,28 @@ TEST_F(IntegrationManagerTest, OfferWallCreditsRunTheActionAndAnUnavailableWallR
     EXPECT_TRUE(im.ShowOfferwalld([&] { ++runs; }));
     run(2.5);
     EXPECT_EQ(runs, 1);
+}
+
+TEST_F(IntegrationManagerTest, OfferWallCreditsPayTheWallsActionAndNeverAVideosAction) {
+    auto& im = startedManager();
+    simAds([](auto& s) {
+        s.offerWallAvailable = true;
+        s.offerWallSeconds = 2.0f;
+        s.rewardedSeconds = 5.0f;
+    });
+    int wall = 0, video = 0;
+    ASSERT_TRUE(im.ShowOfferwalld([&] { ++wall; }));
+    // A video asked for while the wall's credit is still on its way.
+    im.ShowRewardedVideo([&] { ++video; });
+    run(6.0);
+    EXPECT_EQ(wall, 1);
+    EXPECT_LE(video, 1);
+    // A video alone after the wall: its reward pays it once, the wall nothing more.
+    wall = video = 0;
+    im.ShowRewardedVideo([&] { ++video; });
+    run(6.0);
+    EXPECT_EQ(video, 1);
+    EXPECT_EQ(wall, 0);
 }
 
 // ---- banner ----------------------------------------------------------------------------
@@ -493,6 +549,57 @@ TEST_F(IntegrationManagerTest, TransactionsPayOnlyForTheProductInProgressAndOnly
     // A case that differs is another product.
     next.ProcessPurchase(tx("t-8", "Pack2"));
     EXPECT_EQ(runs, 1);
+}
+
+TEST_F(IntegrationManagerTest, RemovingAdvertsDeliveredLateIsStillRecordedOnce) {
+    auto tx = [](const char* id, const char* product) {
+        eng::PurchaseTransaction t;
+        t.transactionId = id;
+        t.productId = product;
+        return t;
+    };
+    // Delivered at the next start, before anything was bought in this run.
+    auto& im = startedManager();
+    EXPECT_EQ(im.ProcessPurchase(tx("ra-1", "remove_ads")), eng::ProcessingResult::Complete);
+    EXPECT_TRUE(IntegrationManager::PurchasedApplictaion());
+    // Delivered while a pack is being bought: the pack's action is not run for it.
+    eng::Prefs::instance().deleteKey("remove_ads");
+    int packs = 0;
+    im.PurchaseProduct("pack1", [&] { ++packs; });
+    im.ProcessPurchase(tx("ra-2", "remove_ads"));
+    EXPECT_EQ(packs, 0);
+    EXPECT_TRUE(IntegrationManager::PurchasedApplictaion());
+    // The same transaction again is not a new payment.
+    eng::Prefs::instance().deleteKey("remove_ads");
+    im.ProcessPurchase(tx("ra-2", "remove_ads"));
+    EXPECT_FALSE(IntegrationManager::PurchasedApplictaion());
+    // Other late products still run nothing.
+    im.ProcessPurchase(tx("p-9", "pack3"));
+    EXPECT_EQ(packs, 0);
+}
+
+TEST_F(IntegrationManagerTest, ASecondPurchaseRefusedWhileTheFirstIsOpenLeavesTheFirstItsAction) {
+    auto& im = startedManager();
+    int first = 0, second = 0;
+    im.PurchaseProduct("pack1", [&] { ++first; });
+    ASSERT_TRUE(store().pendingConfirmation());
+    // Another pack's button while the store's dialog is still open: the store refuses it.
+    im.PurchaseProduct("pack2", [&] { ++second; });
+    step(2);
+    EXPECT_TRUE(eng::Log::contains("ExistingPurchasePending"));
+    EXPECT_EQ(im.purchaseProduct, "pack1");
+    ASSERT_TRUE(store().pendingConfirmation());
+    EXPECT_EQ(store().pendingConfirmation()->productId, "pack1");
+    store().confirm();
+    step(2);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    // With nothing open the next purchase is the one in progress as usual.
+    im.PurchaseProduct("pack2", [&] { ++second; });
+    store().confirm();
+    step(2);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
 }
 
 TEST_F(IntegrationManagerTest, FailedPurchaseRunsNothingAndNothingIsLeftPending) {
