@@ -83,7 +83,9 @@ void LevelReward::GiveHealth() {
 // as 0 here, so the first reward replaces it with the count.
 void LevelReward::GiveGrenade() {
     showPicture(4);
-    StoreManager::Credit(GameConfiguration::grenade, kGrenades);
+    // Into the carried count: the "grenade" key holds the slot's "equipped" text, which an
+    // integer would wipe out (the grenade weapon would vanish from the next mission).
+    StoreManager::Credit(GameConfiguration::grenadeAmo, kGrenades);
 }
 
 void LevelReward::Close() {

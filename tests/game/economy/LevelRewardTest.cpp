@@ -49,7 +49,7 @@ protected:
     }
     static std::map<std::string, int> saved() {
         std::map<std::string, int> out;
-        for (const char* key : {"amSniper", "shotgun", "cashKey", "inv_count", "grenade"}) out[key] = stored(key);
+        for (const char* key : {"amSniper", "shotgun", "cashKey", "inv_count", "grenadeAmo"}) out[key] = stored(key);
         return out;
     }
 
@@ -64,7 +64,7 @@ TEST_F(LevelRewardTest, EachRollGivesItsRewardAndShowsItsPicture) {
         int roll;
         std::map<std::string, int> after;
     };
-    const std::map<std::string, int> before{{"amSniper", 0}, {"shotgun", 0}, {"cashKey", 40}, {"inv_count", 1}, {"grenade", 2}};
+    const std::map<std::string, int> before{{"amSniper", 0}, {"shotgun", 0}, {"cashKey", 40}, {"inv_count", 1}, {"grenadeAmo", 2}};
     auto with = [&](const char* key, int v) {
         auto m = before;
         m[key] = v;
@@ -72,7 +72,7 @@ TEST_F(LevelRewardTest, EachRollGivesItsRewardAndShowsItsPicture) {
     };
     const Case cases[] = {
         {1, with("amSniper", 1)}, {2, with("shotgun", 1)}, {3, with("cashKey", 540)},
-        {4, with("inv_count", 3)}, {5, with("grenade", 5)},
+        {4, with("inv_count", 3)}, {5, with("grenadeAmo", 5)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.roll);
@@ -173,20 +173,24 @@ TEST_F(LevelRewardTest, ClosingWithoutALevelModeControllerOnlyHidesThePanel) {
     auto& r = panelObj.addComponent<LevelReward>();
     world->endLoad(false);
     r.GiveReward();  // no pictures, no close button: the reward is still saved
-    EXPECT_NE(saved(), (std::map<std::string, int>{{"amSniper", 0}, {"shotgun", 0}, {"cashKey", 0}, {"inv_count", 0}, {"grenade", 0}}));
+    EXPECT_NE(saved(), (std::map<std::string, int>{{"amSniper", 0}, {"shotgun", 0}, {"cashKey", 0}, {"inv_count", 0}, {"grenadeAmo", 0}}));
     r.Close();
     run(1.1);
     EXPECT_FLOAT_EQ(fade.alpha, 0.0f);
     EXPECT_TRUE(eng::Log::contains("LevelReward"));
 }
 
-TEST_F(LevelRewardTest, GrenadeRewardReplacesTheEquippedTextWithACount) {
+// The grenades go to the carried count; the "grenade" slot marker keeps its text, so the
+// grenade weapon stays available in the next mission.
+TEST_F(LevelRewardTest, GrenadeRewardAddsCarriedGrenadesAndKeepsTheSlotMarker) {
     prefs().setString("grenade", "equipped");
+    prefs().setInt("grenadeAmo", 7);
     build();
     reward->GiveGrenade();
-    EXPECT_EQ(stored("grenade"), 3);
+    EXPECT_EQ(stored("grenadeAmo"), 10);
     reward->GiveGrenade();
-    EXPECT_EQ(stored("grenade"), 6);
+    EXPECT_EQ(stored("grenadeAmo"), 13);
+    EXPECT_EQ(prefs().getString("grenade"), "equipped");
 }
 
 }  // namespace
