@@ -791,6 +791,29 @@ TEST_F(GameControllerTest, GameOverIsReportedOnce) {
     EXPECT_FALSE(gc->isInvoking("freezeGame"));
 }
 
+TEST_F(GameControllerTest, AWonMissionCannotBeLostAndALostOneCannotBeWon) {
+    // Won first: a death during the second before the result screen changes nothing.
+    build();
+    world->step(kFrame);
+    gc->startMissionOnClick();
+    gc->setMissionCompleted();
+    gc->setGameOver();
+    EXPECT_FALSE(gc->isInvoking("freezeGame"));
+    EXPECT_TRUE(gc->isInvoking("DelayLevelComplete"));
+    EXPECT_EQ(sf::Globals::levelsFailedOnTrot, 0);
+    TearDown();
+
+    // Lost first: the last objective falling afterwards pays no result.
+    SetUp();
+    build();
+    world->step(kFrame);
+    gc->startMissionOnClick();
+    gc->setGameOver();
+    gc->setMissionCompleted();
+    EXPECT_FALSE(gc->isInvoking("DelayLevelComplete"));
+    EXPECT_TRUE(eng::Log::contains("mission completed after game over"));
+}
+
 TEST_F(GameControllerTest, HostageSuccessFreezesTime) {
     build();
     world->step(kFrame);
@@ -1191,12 +1214,19 @@ TEST_F(GameControllerTest, DoubleRewardDoublesTheDollars) {
         int before, after;
     };
     const Case cases[] = {{150, 300}, {0, 0}, {2000000000, 2147483647}};
-    build();
     for (const auto& c : cases) {
+        SetUp();
+        build();
         prefs().setInt("Dollars", c.before);
         gc->DoubleReward();
         EXPECT_EQ(prefs().getInt("Dollars"), c.after) << c.before;
+        // Once per mission: a second video must not double the whole balance again.
+        gc->DoubleReward();
+        EXPECT_EQ(prefs().getInt("Dollars"), c.after) << c.before << ", doubled twice";
+        TearDown();
     }
+    SetUp();
+    build();
     // Without an integration manager the video offer does nothing.
     prefs().setInt("Dollars", 10);
     gc->doubleRewardOnClick();

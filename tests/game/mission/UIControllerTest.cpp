@@ -590,6 +590,104 @@ TEST_F(UIControllerTest, DoubleRewardOnATaskMissionPaysTheRewardOnceMore) {
     EXPECT_EQ(saved("Dollars"), 1400);
 }
 
+TEST_F(UIControllerTest, DoubleRewardPaysTheSameAgainIntoTheWalletTheScreenPaid) {
+    // Level-mode results are paid into "cashKey": doubling pays the same there again, so
+    // the doubled total on screen is what the wallet received.
+    struct Case {
+        bool levelMode;
+        sf::LevelType type;
+        int cash, dollars;
+        const char* total;
+    } cases[] = {
+        {true, sf::LevelType::enemiesType, 2 * 1150, 0, "2300"},
+        {true, sf::LevelType::ObjectiveType, 2 * 300, 0, nullptr},
+        {false, sf::LevelType::ObjectiveType, 0, 2 * 300, nullptr},
+        {false, sf::LevelType::enemiesType, 0, 0, "3950"},  // a story kill mission paid nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.levelMode ? "level mode " : "story ") + std::to_string(static_cast<int>(c.type)));
+        world = std::make_unique<eng::World>();
+        prefs().deleteAll();
+        auto& ui = buildHud();
+        if (c.levelMode) {
+            levelModeFor(ui, 300);
+            ui.showMissionCompleteUILevelMode(5, 500, 2, 100, 500, 250, static_cast<int>(c.type));
+        } else {
+            storyFor(ui, c.type == sf::LevelType::enemiesType ? 500 : 300);
+            ui.showMissionCompleteUI(12, 1200, 3, 150, 37, 125, static_cast<int>(c.type));
+        }
+        ui.doubleReward();
+        EXPECT_EQ(saved("cashKey"), c.cash);
+        EXPECT_EQ(saved("Dollars"), c.dollars);
+        if (c.total) {
+            EXPECT_EQ(textOf(ui.totalRewardText), c.total);
+        }
+        EXPECT_FALSE(ui.doubleRewardBtn->interactable);
+    }
+}
+
+TEST_F(UIControllerTest, RewardIsDoubledOnlyOncePerResultScreen) {
+    for (auto type : {sf::LevelType::enemiesType, sf::LevelType::ObjectiveType}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        world = std::make_unique<eng::World>();
+        prefs().deleteAll();
+        auto& ui = buildHud();
+        levelModeFor(ui, 300);
+        ui.showMissionCompleteUILevelMode(1, 100, 0, 0, 100, 50, static_cast<int>(type));
+        const int paid = saved("cashKey");
+        ui.doubleReward();
+        ui.doubleReward();  // a second video, or a bound handler pressed again
+        EXPECT_EQ(saved("cashKey"), 2 * paid);
+        if (type == sf::LevelType::enemiesType) {
+            EXPECT_EQ(ui.totalRewardEarned, 2 * paid);
+        } else {
+            EXPECT_EQ(ui.objectiveLevelCompleteUI->children()[3]->getComponent<eng::Text>()->text, "600");
+        }
+    }
+}
+
+TEST_F(UIControllerTest, DoubleRewardBeforeAnyResultDoesNothing) {
+    prefs().setInt("Dollars", 70);
+    auto& ui = buildHud();
+    storyFor(ui, 300);
+    ui.doubleReward();
+    EXPECT_EQ(saved("Dollars"), 70);
+    EXPECT_EQ(ui.totalRewardEarned, 0);
+    // The real result afterwards still pays and can still be doubled.
+    ui.showMissionCompleteUI(0, 0, 0, 0, 100, 50, static_cast<int>(sf::LevelType::ObjectiveType));
+    ui.doubleReward();
+    EXPECT_EQ(saved("Dollars"), 70 + 600);
+}
+
+TEST_F(UIControllerTest, ASecondResultReportIsIgnoredAndPaysNothing) {
+    struct Case {
+        bool levelMode;
+        sf::LevelType type;
+        const char* key;
+        int once;
+    } cases[] = {{true, sf::LevelType::enemiesType, "cashKey", 1150},
+                 {true, sf::LevelType::ObjectiveType, "cashKey", 300},
+                 {false, sf::LevelType::ObjectiveType, "Dollars", 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(static_cast<int>(c.type)));
+        world = std::make_unique<eng::World>();
+        prefs().deleteAll();
+        eng::Log::clear();
+        auto& ui = buildHud();
+        for (int report = 0; report < 2; ++report) {
+            if (c.levelMode) {
+                levelModeFor(ui, 300);
+                ui.showMissionCompleteUILevelMode(5, 500, 2, 100, 500, 250, static_cast<int>(c.type));
+            } else {
+                if (report == 0) storyFor(ui, 300);
+                ui.showMissionCompleteUI(0, 0, 0, 0, 100, 50, static_cast<int>(c.type));
+            }
+        }
+        EXPECT_EQ(saved(c.key), c.once);
+        EXPECT_TRUE(eng::Log::contains("result screen already shown"));
+    }
+}
+
 TEST_F(UIControllerTest, UnknownLevelTypeIsLoggedAndPaysNothing) {
     auto& ui = buildHud();
     storyFor(ui, 700);
