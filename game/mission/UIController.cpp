@@ -749,9 +749,20 @@ void UIController::DoubleAmmo() {
     show(btn_doubleAmmo, false);
 }
 
+bool UIController::continueOfferStands() const {
+    // Only a first death offers the continue: the final game-over screen shares its panel,
+    // and a revive there would bring a player back into a mission already lost.
+    auto* p = fpsPlayer();
+    return p && p->firstTimeDie && p->hitPoints < 1.0f;
+}
+
 void UIController::OnClickWatchVidToContinue() {
     auto* im = manager();
     if (!im) return;
+    if (!continueOfferStands()) {
+        eng::Log::write("UIController.OnClickWatchVidToContinue: no continue offer stands; no video requested");
+        return;
+    }
     eng::Ref<UIController> self = this;
     im->ShowRewardedVideo([self] {
         if (auto* ui = self.get()) ui->WatchVidToContinue();
@@ -760,6 +771,11 @@ void UIController::OnClickWatchVidToContinue() {
 }
 
 void UIController::WatchVidToContinue() {
+    // A video finishing twice, or after the final death, revives nobody.
+    if (!continueOfferStands()) {
+        eng::Log::write("UIController.WatchVidToContinue: no continue offer stands; ignored");
+        return;
+    }
     sendEvent("watch_vid_to_cont_claimed");
     if (auto* p = fpsPlayer()) p->Revive();
 }

@@ -238,6 +238,7 @@ private:
     void pay(const std::string& key, int amount);
     GameController* story() const;
     FPSPlayer* fpsPlayer() const;
+    bool continueOfferStands() const;  // the player lies dead for the first time
     InputControl* input() const;
     int storyLevelReward() const;
     int levelModeReward() const;

@@ -477,6 +477,44 @@ TEST_F(UIControllerTest, DoubleHealthHidesItsOffer) {
     EXPECT_FALSE(shown(ui.btn_doubleHealth));
 }
 
+TEST_F(UIControllerTest, ContinueRevivesOnlyAPlayerLyingDeadForTheFirstTime) {
+    struct Case {
+        const char* what;
+        float hp;
+        bool firstDeath, revived;
+    } cases[] = {{"first death", 0.0f, true, true},
+                 {"final death", 0.0f, false, false},  // the game-over screen shares the panel
+                 {"alive", 60.0f, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        world = std::make_unique<eng::World>();
+        auto& ui = buildHud();
+        auto* player = storyFor(ui)._fpsPlayer.get();
+        player->hitPoints = c.hp;
+        player->firstTimeDie = c.firstDeath;
+        world->time().timeScale = 0;
+        ui.WatchVidToContinue();
+        EXPECT_EQ(player->hitPoints, c.revived ? 100.0f : c.hp);
+        EXPECT_FLOAT_EQ(world->time().timeScale, c.revived ? 1.0f : 0.0f);
+        if (!c.revived) {
+            EXPECT_TRUE(eng::Log::contains("no continue offer stands"));
+        }
+    }
+}
+
+TEST_F(UIControllerTest, AContinueVideoFinishingTwiceRevivesOnce) {
+    auto& ui = buildHud();
+    auto* player = storyFor(ui)._fpsPlayer.get();
+    player->hitPoints = 0;
+    ui.WatchVidToContinue();
+    ASSERT_FALSE(player->firstTimeDie);
+    player->hitPoints = 0;  // the final death
+    world->time().timeScale = 0;
+    ui.WatchVidToContinue();
+    EXPECT_EQ(player->hitPoints, 0.0f);
+    EXPECT_FLOAT_EQ(world->time().timeScale, 0.0f);
+}
+
 // ---- result screens ---------------------------------------------------------------------------
 
 TEST_F(UIControllerTest, StoryKillMissionShowsBonusesAndPaysNothing) {
