@@ -616,8 +616,15 @@ void GameController::startMissionOnClick() {
 void GameController::onFireBtnDown() {
     if (isGrenadeSelected) {
         eng::Log::write("grenade");
-        --grenadeCount;
-        if (ui) ui->updateGrenadeCounter(grenadeCount);
+        // The throw spends the item that was armed: a flashbang must not cost a grenade
+        // (nor leave the grenade counter at -1 and the flashbangs endless).
+        if (Globals::isFlashSelected) {
+            flashCount = std::max(0, flashCount - 1);
+            if (ui) ui->updateFlashCounter(flashCount);
+        } else {
+            grenadeCount = std::max(0, grenadeCount - 1);
+            if (ui) ui->updateGrenadeCounter(grenadeCount);
+        }
         isGrenadeSelected = false;
         if (input) input->deselectGrenade();
         if (ui) ui->showGrenadeBtns();

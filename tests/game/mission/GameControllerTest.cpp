@@ -560,6 +560,30 @@ TEST_F(GameControllerTest, FireButtonHoldsFireUnlessAGrenadeIsArmed) {
     EXPECT_EQ(countLines("grenade"), 1);
 }
 
+TEST_F(GameControllerTest, ThrowingSpendsTheArmedItemOnly) {
+    struct Case {
+        int index;  // 1 grenade, 2 flashbang
+        int grenades, flashbangs;
+    } cases[] = {{1, 0, 1}, {2, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        SetUp();
+        build();
+        world->step(kFrame);
+        gc->grenadeCount = 1;
+        gc->flashCount = 1;
+        gc->selectBomb(c.index);
+        ASSERT_TRUE(gc->isGrenadeSelected);
+        gc->onFireBtnDown();
+        EXPECT_EQ(gc->grenadeCount, c.grenades);
+        EXPECT_EQ(gc->flashCount, c.flashbangs);
+        // The spent item cannot be armed again.
+        gc->selectBomb(c.index);
+        EXPECT_FALSE(gc->isGrenadeSelected);
+        TearDown();
+    }
+}
+
 TEST_F(GameControllerTest, SelectingAThrownItemArmsItInTheInventory) {
     build([&] {
         auto& inv = obj("Inventory", body).addComponent<sf::PlayerWeapons>();
