@@ -7,6 +7,9 @@
 #include "UIControllerFixture.hpp"
 #include "engine/audio/AudioListener.hpp"
 #include "engine/scene/SceneManager.hpp"
+#include "engine/services/Services.hpp"
+#include "game/integration/AdIdsManager.hpp"
+#include "game/integration/IntegrationManager.hpp"
 #include "game/player/WeaponBehavior.hpp"
 
 namespace hudtest {
@@ -835,6 +838,69 @@ TEST_F(UIControllerTest, ResultButtonsShowTheLoadingScreenFirst) {
         auto& ui = buildHud();
         (ui.*button)();
         EXPECT_TRUE(shown(ui.loadingScreen));
+    }
+}
+
+}  // namespace
+}  // namespace hudtest
+
+namespace hudtest {
+namespace {
+
+// The analytics events the result screens send, by name, against the simulated services.
+class UIControllerEventsTest : public UIControllerTest {
+protected:
+    void SetUp() override {
+        UIControllerTest::SetUp();
+        eng::Services::instance().configure(eng::ServiceSettings{});
+        eng::Services::instance().log().clear();
+        sf::IntegrationManager::Instance.reset();
+        auto& go = world->createObject("IntegrationManager");
+        go.addComponent<sf::AdIdsManager>();
+        go.addComponent<sf::IntegrationManager>();
+    }
+    void TearDown() override {
+        UIControllerTest::TearDown();
+        sf::IntegrationManager::Instance.reset();
+        eng::Services::instance().configure(eng::ServiceSettings{});
+    }
+    static std::vector<std::string> sent() {
+        std::vector<std::string> names;
+        for (const auto& e : eng::Services::instance().log().analyticsEvents()) {
+            std::string n = e.value("name", std::string());
+            if (n.empty()) n = e.value("event", std::string());
+            if (!n.empty()) names.push_back(n);
+        }
+        return names;
+    }
+    static bool wasSent(const std::string& name) {
+        for (const auto& n : sent())
+            if (n == name) return true;
+        return false;
+    }
+};
+
+TEST_F(UIControllerEventsTest, ResultScreensReportTheirOutcomeByName) {
+    prefs().setInt("lvlSelected", 4);
+    {
+        auto& ui = buildHud();
+        storyFor(ui, 100);
+        ui.showMissionCompleteUI(1, 100, 0, 0, 100, 50, static_cast<int>(sf::LevelType::enemiesType));
+        EXPECT_FALSE(wasSent("game_complete_story_mode"));  // a second later
+        run(1.1);
+        EXPECT_TRUE(wasSent("game_complete_story_mode")) << ::testing::PrintToString(sent());
+        ui.showGameOver();
+        EXPECT_TRUE(wasSent("game_failed_at_objective_0"));
+    }
+    {
+        auto& ui = buildHud();
+        ui.gc = nullptr;
+        sf::GameController::instance.reset();
+        levelModeFor(ui, 100);
+        ui.showMissionCompleteUILevelMode(1, 100, 0, 0, 100, 50, static_cast<int>(sf::LevelType::enemiesType));
+        EXPECT_TRUE(wasSent("game_complete_level_num_4")) << ::testing::PrintToString(sent());
+        ui.showGameOver();
+        EXPECT_TRUE(wasSent("game_failed_at_level_4"));
     }
 }
 
