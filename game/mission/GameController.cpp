@@ -437,6 +437,12 @@ void GameController::detotanteBomb() {
 }
 
 void GameController::clearBombLevel() {
+    // The blast cleared the level two seconds ago; a player who died since has lost.
+    if (gameOver_) {
+        eng::Log::write("GameController: bomb level cleared after game over; ignored");
+        return;
+    }
+    missionEnded_ = true;
     setTimeScale(0);
     if (GameConfiguration::GetIntegerGameKeyValue(kLevelsClearedKey) < Globals::currentLevelNumber)
         GameConfiguration::SetIntegerGameKeyValue(kLevelsClearedKey, Globals::currentLevelNumber);
@@ -458,6 +464,12 @@ void GameController::takePlayerInput() {
 }
 
 void GameController::setHostageLevelCompleted() {
+    if (gameOver_) {
+        eng::Log::write("GameController: hostages freed after game over; ignored");
+        return;
+    }
+    // The hostage screen is a result: a death behind it is no game over.
+    missionEnded_ = true;
     setTimeScale(0);
     if (ui) ui->showHostageLevelComplete();
 }

@@ -932,6 +932,44 @@ TEST_F(GameControllerTest, BombClearNeverLowersTheClearedLevel) {
     EXPECT_EQ(prefs().getInt("LevelsCleared"), 9);
 }
 
+TEST_F(GameControllerTest, BombAndHostageResultsAndGameOverExcludeEachOther) {
+    using Op = void (sf::GameController::*)();
+    struct Case {
+        const char* what;
+        Op win;
+        eng::Ref<eng::GameObject> sf::UIController::*panel;
+    } cases[] = {{"bomb", &sf::GameController::clearBombLevel, &sf::UIController::plantBombCompletedParent},
+                 {"hostages", &sf::GameController::setHostageLevelCompleted,
+                  &sf::UIController::hostageLevelCompleteParent}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Lost first: the result never shows and nothing is cleared.
+        SetUp();
+        sf::Globals::currentLevelNumber = 4;
+        build();
+        world->step(kFrame);
+        gc->startMissionOnClick();
+        gc->setGameOver();
+        (gc->*c.win)();
+        EXPECT_EQ(prefs().getInt("LevelsCleared"), 0);
+        if (auto* p = ((*hud).*c.panel).get()) {
+            EXPECT_FALSE(p->activeSelf());
+        }
+        TearDown();
+
+        // Won first: a death afterwards is no game over.
+        SetUp();
+        build();
+        world->step(kFrame);
+        gc->startMissionOnClick();
+        (gc->*c.win)();
+        gc->setGameOver();
+        EXPECT_FALSE(gc->isInvoking("freezeGame"));
+        EXPECT_EQ(sf::Globals::levelsFailedOnTrot, 0);
+        TearDown();
+    }
+}
+
 // ---- alarm -----------------------------------------------------------------------------------
 
 TEST_F(GameControllerTest, AlarmShutOffSilencesTheSiren) {
