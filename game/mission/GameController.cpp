@@ -315,6 +315,11 @@ void GameController::setMissionCompleted() {
     // Several reporters may see the last objective fall in the same frame; the result
     // screen (and its payout) must come once.
     if (missionEnded_) return;
+    // A player already shown the game-over screen has lost: a late kill cannot pay a win.
+    if (gameOver_) {
+        eng::Log::write("GameController: mission completed after game over; ignored");
+        return;
+    }
     missionEnded_ = true;
     if (auto* in = inputRecord()) in->fireHold = false;
     show(controlsUI.get(), false);
@@ -342,6 +347,11 @@ void GameController::DelayLevelComplete() {
 
 void GameController::setGameOver() {
     if (gameOver_) return;
+    // A won mission stays won: its result screen has paid and is on its way.
+    if (missionEnded_) {
+        eng::Log::write("GameController: game over after the mission was completed; ignored");
+        return;
+    }
     gameOver_ = true;
     if (auto* m = music.get()) m->volume = 0;
     invoke("freezeGame", 1.5f);
@@ -427,6 +437,12 @@ void GameController::detotanteBomb() {
 }
 
 void GameController::clearBombLevel() {
+    // The blast cleared the level two seconds ago; a player who died since has lost.
+    if (gameOver_) {
+        eng::Log::write("GameController: bomb level cleared after game over; ignored");
+        return;
+    }
+    missionEnded_ = true;
     setTimeScale(0);
     if (GameConfiguration::GetIntegerGameKeyValue(kLevelsClearedKey) < Globals::currentLevelNumber)
         GameConfiguration::SetIntegerGameKeyValue(kLevelsClearedKey, Globals::currentLevelNumber);
@@ -448,6 +464,12 @@ void GameController::takePlayerInput() {
 }
 
 void GameController::setHostageLevelCompleted() {
+    if (gameOver_) {
+        eng::Log::write("GameController: hostages freed after game over; ignored");
+        return;
+    }
+    // The hostage screen is a result: a death behind it is no game over.
+    missionEnded_ = true;
     setTimeScale(0);
     if (ui) ui->showHostageLevelComplete();
 }
@@ -606,8 +628,15 @@ void GameController::startMissionOnClick() {
 void GameController::onFireBtnDown() {
     if (isGrenadeSelected) {
         eng::Log::write("grenade");
-        --grenadeCount;
-        if (ui) ui->updateGrenadeCounter(grenadeCount);
+        // The throw spends the item that was armed: a flashbang must not cost a grenade
+        // (nor leave the grenade counter at -1 and the flashbangs endless).
+        if (Globals::isFlashSelected) {
+            flashCount = std::max(0, flashCount - 1);
+            if (ui) ui->updateFlashCounter(flashCount);
+        } else {
+            grenadeCount = std::max(0, grenadeCount - 1);
+            if (ui) ui->updateGrenadeCounter(grenadeCount);
+        }
         isGrenadeSelected = false;
         if (input) input->deselectGrenade();
         if (ui) ui->showGrenadeBtns();
@@ -727,7 +756,7 @@ void GameController::hitPipe() {
 
 void GameController::doubleRewardOnClick() {
     auto* im = IntegrationManager::Instance.get();
-    if (!im || !im->HasRewardedVideo()) return;
+    if (rewardDoubled_ || !im || !im->HasRewardedVideo()) return;
     eng::Ref<GameController> self = this;
     im->ShowRewardedVideo([self] {
         if (self) self->DoubleReward();
@@ -736,6 +765,9 @@ void GameController::doubleRewardOnClick() {
 }
 
 void GameController::DoubleReward() {
+    // Once per mission: every further video would double the whole balance again.
+    if (rewardDoubled_) return;
+    rewardDoubled_ = true;
     const int dollars = GameConfiguration::GetIntegerGameKeyValue(kDollarsKey);
     // Wide arithmetic: a huge balance stays at the largest storable value.
     const std::int64_t doubled = static_cast<std::int64_t>(dollars) * 2;

@@ -218,6 +218,7 @@ private:
     std::vector<eng::Ref<eng::GameObject>> objectiveRows_;
     bool missionEnded_ = false;  // success reported; later reports are ignored
     bool gameOver_ = false;      // game over shown; later reports are ignored
+    bool rewardDoubled_ = false; // the double reward has been given this mission
 };
 
 }  // namespace sf

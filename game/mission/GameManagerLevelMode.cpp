@@ -175,7 +175,8 @@ void GameManagerLevelMode::Awake() {
     world().time().timeScale = 0;
     lvlNum = clampToInt(static_cast<std::int64_t>(GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::levelSelected)) - 1);
     GameConfiguration::SetIntegerGameKeyValue(GameConfiguration::game_type, 1);
-    eng::AudioSystem::of(world()).setMasterVolume(GameConfiguration::GetIntegerGameKeyValue("Sound") == 1 ? 1.0f : 0.0f);
+    // "Sound" reads as on when it was never saved.
+    eng::AudioSystem::of(world()).setMasterVolume(eng::Prefs::instance().getInt("Sound", 1) == 1 ? 1.0f : 0.0f);
     fadeInMusic();
     if (!instance) instance = this;
     InitGameUIPanel();
@@ -218,10 +219,17 @@ void GameManagerLevelMode::Update() {
 // ---- called by other components -------------------------------------------
 
 void GameManagerLevelMode::setMissionCompleted() {
+    // One win per level: a kill past the total would otherwise unlock and select the
+    // level after next and pay the result again.
+    if (missionEnded_) return;
+    if (gameOver_) {
+        eng::Log::write("GameManagerLevelMode: level completed after game over; ignored");
+        return;
+    }
+    missionEnded_ = true;
     if (auto* rec = inputRecord()) rec->fireHold = false;
     fadeOutMusic();
-    // Every call runs its own sequence: a kill past the total wins again.
-    startSequence(LevelCompleteSequence());
+    startSequence("LevelCompleteSequence", LevelCompleteSequence());
 }
 
 eng::Sequence GameManagerLevelMode::LevelCompleteSequence() {
@@ -266,6 +274,13 @@ void GameManagerLevelMode::FInalCompleteCall() {
 }
 
 void GameManagerLevelMode::setGameOver() {
+    // Reported once; and a level already won (its next level unlocked) stays won.
+    if (gameOver_) return;
+    if (missionEnded_) {
+        eng::Log::write("GameManagerLevelMode: game over after the level was completed; ignored");
+        return;
+    }
+    gameOver_ = true;
     stopSequence("fadeInMusic");  // it would raise the volume again
     if (auto* m = music.get()) m->volume = 0;
     invoke("freezeGame", 1.5f);

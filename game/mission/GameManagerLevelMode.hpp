@@ -141,6 +141,8 @@ public:
     eng::Sequence LevelCompleteSequence();
 
 private:
+    bool missionEnded_ = false;  // the level was won; later reports are ignored
+    bool gameOver_ = false;      // game over shown; later reports are ignored
     UIController* hud() const;               // `ui`, else the live HUD
     InputControl* inputRecord() const;       // the touch binding's record, else the scene's
     FPSPlayer* vitals();                     // `_fpsPlayer`, else found on the player body

@@ -115,7 +115,11 @@ void LevelController::EnemyKilled(eng::GameObject* enemy, eng::GameObject* enemy
     if (counted) {
         ++enemiesKilled;
         ++currentWaveEnemiesKilled;
-        if (enemiesKilled >= totalEnemiesCount) {
+        // Objective 1 falls once: further kills (or a checkpoint that already restored it)
+        // must not announce it again.
+        const bool alreadyDone = killObjectiveReported_ || (!objectives.empty() && objectives.front().objectiveStatus);
+        if (enemiesKilled >= totalEnemiesCount && !alreadyDone) {
+            killObjectiveReported_ = true;
             eng::Log::write("obj completed");
             tell(story, "CompleteObjective", 1);
         }

@@ -91,6 +91,7 @@ private:
     void tell(eng::Component* target, const char* op, const eng::Value& arg = {});
 
     bool missionReported_ = false;  // setMissionCompleted already sent
+    bool killObjectiveReported_ = false;  // objective 1 completed by the kill count
 };
 
 }  // namespace sf

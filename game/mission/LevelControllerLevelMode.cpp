@@ -65,7 +65,7 @@ void LevelControllerLevelMode::EnemyKilled(eng::GameObject* enemy) {
     if (currentWaveEnemiesKilled == currentPointPlayers) currentWaveEnemiesKilled = 0;
 
     auto* gm = controller();
-    // A kill at or past the total wins again: the win sequence runs once per such kill.
+    // Every kill at or past the total reports the win; the controller takes the first.
     if (enemiesKilled >= totalEnemiesCount) {
         if (gm)
             gm->setMissionCompleted();

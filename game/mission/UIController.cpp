@@ -749,9 +749,20 @@ void UIController::DoubleAmmo() {
     show(btn_doubleAmmo, false);
 }
 
+bool UIController::continueOfferStands() const {
+    // Only a first death offers the continue: the final game-over screen shares its panel,
+    // and a revive there would bring a player back into a mission already lost.
+    auto* p = fpsPlayer();
+    return p && p->firstTimeDie && p->hitPoints < 1.0f;
+}
+
 void UIController::OnClickWatchVidToContinue() {
     auto* im = manager();
     if (!im) return;
+    if (!continueOfferStands()) {
+        eng::Log::write("UIController.OnClickWatchVidToContinue: no continue offer stands; no video requested");
+        return;
+    }
     eng::Ref<UIController> self = this;
     im->ShowRewardedVideo([self] {
         if (auto* ui = self.get()) ui->WatchVidToContinue();
@@ -760,6 +771,11 @@ void UIController::OnClickWatchVidToContinue() {
 }
 
 void UIController::WatchVidToContinue() {
+    // A video finishing twice, or after the final death, revives nobody.
+    if (!continueOfferStands()) {
+        eng::Log::write("UIController.WatchVidToContinue: no continue offer stands; ignored");
+        return;
+    }
     sendEvent("watch_vid_to_cont_claimed");
     if (auto* p = fpsPlayer()) p->Revive();
 }
@@ -809,8 +825,26 @@ void UIController::showTaskLayout(int levelRewardValue) {
     shownLayout_ = kObjective;
 }
 
+bool UIController::claimResultScreen(const char* caller) {
+    // The result screen is terminal: a second report (a late kill, a reward panel closed
+    // twice) must neither pay again nor redraw the figures.
+    if (resultShown_) {
+        eng::Log::write(std::string("UIController.") + caller + ": result screen already shown; ignored");
+        return false;
+    }
+    resultShown_ = true;
+    return true;
+}
+
+void UIController::pay(const std::string& key, int amount) {
+    addToWallet(key, amount);
+    paidKey_ = key;
+    paidAmount_ = amount;
+}
+
 void UIController::showMissionCompleteUI(int enemiesKilled, int enemiesReward, int headShots, int headshotsReward,
                                          int healthRemaining, int healthBonusReward, int type) {
+    if (!claimResultScreen("showMissionCompleteUI")) return;
     openResultPanel();
     // The level on show: the story level, or a level-mode level when the story one is absent.
     auto* s = story();
@@ -823,11 +857,11 @@ void UIController::showMissionCompleteUI(int enemiesKilled, int enemiesReward, i
         if (gm) {
             totalRewardEarned =
                 addClamped(addClamped(addClamped(enemiesReward, headshotsReward), healthBonusReward), levelModeReward());
-            addToWallet(GameConfiguration::cash_key, totalRewardEarned);
+            pay(GameConfiguration::cash_key, totalRewardEarned);
         }
     } else if (type == kObjective) {
         showTaskLayout(reward);
-        addToWallet(kDollars, reward);
+        pay(kDollars, reward);
     } else {
         eng::Log::write("UIController.showMissionCompleteUI: unknown level type " + std::to_string(type));
     }
@@ -837,16 +871,17 @@ void UIController::showMissionCompleteUI(int enemiesKilled, int enemiesReward, i
 void UIController::showMissionCompleteUILevelMode(int enemiesKilled, int enemiesReward, int headShots,
                                                   int headshotsReward, int healthRemaining, int healthBonusReward,
                                                   int type) {
+    if (!claimResultScreen("showMissionCompleteUILevelMode")) return;
     openResultPanel();
     int reward = levelModeReward();
     shownLevelReward_ = reward;
     if (type == kBoth || type == kEnemies) {
         totalRewardEarned = showKillLayout(enemiesKilled, enemiesReward, headShots, headshotsReward, healthRemaining,
                                            healthBonusReward, reward);
-        addToWallet(GameConfiguration::cash_key, totalRewardEarned);
+        pay(GameConfiguration::cash_key, totalRewardEarned);
     } else if (type == kObjective) {
         showTaskLayout(reward);
-        addToWallet(GameConfiguration::cash_key, reward);
+        pay(GameConfiguration::cash_key, reward);
     } else {
         eng::Log::write("UIController.showMissionCompleteUILevelMode: unknown level type " + std::to_string(type));
     }
@@ -865,15 +900,20 @@ void UIController::DelayAd() {
 }
 
 void UIController::doubleReward() {
+    // One double per result screen, paid into the wallet the screen paid into (a story
+    // kill mission paid nothing, so its double is shown only).
+    if (shownLayout_ != kEnemies && shownLayout_ != kObjective) return;
+    if (rewardDoubled_) return;
+    rewardDoubled_ = true;
     if (shownLayout_ == kEnemies) {
         totalRewardEarned = addClamped(totalRewardEarned, totalRewardEarned);
         setText(totalRewardText, std::to_string(totalRewardEarned));
-        if (auto* b = doubleRewardBtn.get()) b->interactable = false;
-    } else if (shownLayout_ == kObjective) {
+    } else {
         if (auto* t = textAt(objectiveLevelCompleteUI.get(), {3}))
             t->text = std::to_string(addClamped(shownLevelReward_, shownLevelReward_));
-        addToWallet(kDollars, shownLevelReward_);
     }
+    if (auto* b = doubleRewardBtn.get()) b->interactable = false;
+    if (!paidKey_.empty()) addToWallet(paidKey_, paidAmount_);
 }
 
 void UIController::showGameOver() {

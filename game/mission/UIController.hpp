@@ -234,14 +234,23 @@ private:
                        int healthBonusReward, int levelRewardValue);
     void showTaskLayout(int levelRewardValue);
     void openResultPanel();
+    bool claimResultScreen(const char* caller);  // false when a result is already on show
+    void pay(const std::string& key, int amount);
     GameController* story() const;
     FPSPlayer* fpsPlayer() const;
+    bool continueOfferStands() const;  // the player lies dead for the first time
     InputControl* input() const;
     int storyLevelReward() const;
     int levelModeReward() const;
 
     int shownLayout_ = -1;  // LevelType value of the result layout on show, -1 none
     int shownLevelReward_ = 0;
+    // What the result screen paid, so that doubling pays the same again into the same
+    // wallet; an empty key means nothing was paid.
+    std::string paidKey_;
+    int paidAmount_ = 0;
+    bool resultShown_ = false;    // a mission-complete screen has been shown and paid
+    bool rewardDoubled_ = false;  // the double reward has been given
     eng::Ref<eng::Button> autoAimWired_;  // the button AutoAimPress listens on
     int autoAimListener_ = 0;
     eng::Vec3 startBtnScale_ = eng::Vec3::one();

@@ -560,6 +560,30 @@ TEST_F(GameControllerTest, FireButtonHoldsFireUnlessAGrenadeIsArmed) {
     EXPECT_EQ(countLines("grenade"), 1);
 }
 
+TEST_F(GameControllerTest, ThrowingSpendsTheArmedItemOnly) {
+    struct Case {
+        int index;  // 1 grenade, 2 flashbang
+        int grenades, flashbangs;
+    } cases[] = {{1, 0, 1}, {2, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        SetUp();
+        build();
+        world->step(kFrame);
+        gc->grenadeCount = 1;
+        gc->flashCount = 1;
+        gc->selectBomb(c.index);
+        ASSERT_TRUE(gc->isGrenadeSelected);
+        gc->onFireBtnDown();
+        EXPECT_EQ(gc->grenadeCount, c.grenades);
+        EXPECT_EQ(gc->flashCount, c.flashbangs);
+        // The spent item cannot be armed again.
+        gc->selectBomb(c.index);
+        EXPECT_FALSE(gc->isGrenadeSelected);
+        TearDown();
+    }
+}
+
 TEST_F(GameControllerTest, SelectingAThrownItemArmsItInTheInventory) {
     build([&] {
         auto& inv = obj("Inventory", body).addComponent<sf::PlayerWeapons>();
@@ -791,6 +815,29 @@ TEST_F(GameControllerTest, GameOverIsReportedOnce) {
     EXPECT_FALSE(gc->isInvoking("freezeGame"));
 }
 
+TEST_F(GameControllerTest, AWonMissionCannotBeLostAndALostOneCannotBeWon) {
+    // Won first: a death during the second before the result screen changes nothing.
+    build();
+    world->step(kFrame);
+    gc->startMissionOnClick();
+    gc->setMissionCompleted();
+    gc->setGameOver();
+    EXPECT_FALSE(gc->isInvoking("freezeGame"));
+    EXPECT_TRUE(gc->isInvoking("DelayLevelComplete"));
+    EXPECT_EQ(sf::Globals::levelsFailedOnTrot, 0);
+    TearDown();
+
+    // Lost first: the last objective falling afterwards pays no result.
+    SetUp();
+    build();
+    world->step(kFrame);
+    gc->startMissionOnClick();
+    gc->setGameOver();
+    gc->setMissionCompleted();
+    EXPECT_FALSE(gc->isInvoking("DelayLevelComplete"));
+    EXPECT_TRUE(eng::Log::contains("mission completed after game over"));
+}
+
 TEST_F(GameControllerTest, HostageSuccessFreezesTime) {
     build();
     world->step(kFrame);
@@ -883,6 +930,44 @@ TEST_F(GameControllerTest, BombClearNeverLowersTheClearedLevel) {
     build();
     gc->clearBombLevel();
     EXPECT_EQ(prefs().getInt("LevelsCleared"), 9);
+}
+
+TEST_F(GameControllerTest, BombAndHostageResultsAndGameOverExcludeEachOther) {
+    using Op = void (sf::GameController::*)();
+    struct Case {
+        const char* what;
+        Op win;
+        eng::Ref<eng::GameObject> sf::UIController::*panel;
+    } cases[] = {{"bomb", &sf::GameController::clearBombLevel, &sf::UIController::plantBombCompletedParent},
+                 {"hostages", &sf::GameController::setHostageLevelCompleted,
+                  &sf::UIController::hostageLevelCompleteParent}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Lost first: the result never shows and nothing is cleared.
+        SetUp();
+        sf::Globals::currentLevelNumber = 4;
+        build();
+        world->step(kFrame);
+        gc->startMissionOnClick();
+        gc->setGameOver();
+        (gc->*c.win)();
+        EXPECT_EQ(prefs().getInt("LevelsCleared"), 0);
+        if (auto* p = ((*hud).*c.panel).get()) {
+            EXPECT_FALSE(p->activeSelf());
+        }
+        TearDown();
+
+        // Won first: a death afterwards is no game over.
+        SetUp();
+        build();
+        world->step(kFrame);
+        gc->startMissionOnClick();
+        (gc->*c.win)();
+        gc->setGameOver();
+        EXPECT_FALSE(gc->isInvoking("freezeGame"));
+        EXPECT_EQ(sf::Globals::levelsFailedOnTrot, 0);
+        TearDown();
+    }
 }
 
 // ---- alarm -----------------------------------------------------------------------------------
@@ -1191,12 +1276,19 @@ TEST_F(GameControllerTest, DoubleRewardDoublesTheDollars) {
         int before, after;
     };
     const Case cases[] = {{150, 300}, {0, 0}, {2000000000, 2147483647}};
-    build();
     for (const auto& c : cases) {
+        SetUp();
+        build();
         prefs().setInt("Dollars", c.before);
         gc->DoubleReward();
         EXPECT_EQ(prefs().getInt("Dollars"), c.after) << c.before;
+        // Once per mission: a second video must not double the whole balance again.
+        gc->DoubleReward();
+        EXPECT_EQ(prefs().getInt("Dollars"), c.after) << c.before << ", doubled twice";
+        TearDown();
     }
+    SetUp();
+    build();
     // Without an integration manager the video offer does nothing.
     prefs().setInt("Dollars", 10);
     gc->doubleRewardOnClick();

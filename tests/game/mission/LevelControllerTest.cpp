@@ -236,6 +236,34 @@ TEST_F(LevelControllerTest, KillsBeyondTheTotalNeverReportTheMissionAgain) {
     EXPECT_EQ(story.missionCompleted, 1);
 }
 
+TEST_F(LevelControllerTest, KillObjectiveIsAnnouncedOnceEvenWhenKillsGoOnOrItWasRestored) {
+    struct Case {
+        const char* what;
+        bool restored;  // objective 1 already complete (a checkpoint start)
+        std::vector<int> completed;
+    } cases[] = {{"played", false, {1}}, {"restored", true, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::Log::clear();
+        auto& level = makeLevel([&](sf::LevelController& l) {
+            l.totalEnemiesCount = 2;
+            l.objectives = {objective(1, c.restored), objective(2)};  // objective 2 keeps the mission open
+        });
+        auto& story = attachStory(level);
+        for (int kill = 0; kill < 4; ++kill) {
+            auto& e = counted();
+            level.EnemyKilled(&e, &e);
+        }
+        EXPECT_EQ(level.enemiesKilled, 4);
+        EXPECT_EQ(story.completed, c.completed);
+        EXPECT_EQ(countLines("obj completed"), static_cast<int>(c.completed.size()));
+        EXPECT_TRUE(level.objectives[0].objectiveStatus);
+        EXPECT_EQ(story.missionCompleted, 0);
+        level.SetLevelObjectiveStatus(2, true);
+        EXPECT_EQ(story.missionCompleted, 1);
+    }
+}
+
 // ---- mission completion: both conditions, whichever comes last ----
 
 TEST_F(LevelControllerTest, MissionCompletesWhenTheLaterOfKillsAndObjectivesArrives) {

@@ -39,7 +39,7 @@ TEST_F(GameManagerLevelModeTest, MasterVolumeFollowsTheSoundSetting) {
         bool present;
         int sound;
         float volume;
-    } cases[] = {{true, 1, 1.0f}, {true, 0, 0.0f}, {false, 0, 0.0f}, {true, 2, 0.0f}};
+    } cases[] = {{true, 1, 1.0f}, {true, 0, 0.0f}, {false, 0, 1.0f}, {true, 2, 0.0f}};  // never saved: on
     for (auto& c : cases) {
         SCOPED_TRACE(c.sound);
         TearDown();
@@ -395,6 +395,29 @@ TEST_F(GameManagerLevelModeTest, WinUnlocksTheNextLevelThenShowsTheWinPanel) {
     EXPECT_EQ(ui->youWinPanel->alpha, 1.0f);
     EXPECT_TRUE(ui->youWinPanel->blocksRaycasts);
     EXPECT_FALSE(gm->isSequenceRunning("fadeInMusic"));
+}
+
+TEST_F(GameManagerLevelModeTest, GameOverComesOnceAndNeverAfterAWin) {
+    build();
+    startPlay();
+    gm->takePlayerDamage(1000);
+    gm->takePlayerDamage(10);  // damage to a player already at 0
+    EXPECT_EQ(sf::Globals::levelsFailedOnTrot, 1);
+    gm->setMissionCompleted();  // lost: no unlock, no advance
+    EXPECT_EQ(GameConfiguration::GetIntegerGameKeyValue("lvlSelected"), 0);
+    TearDown();
+
+    SetUp();
+    GameConfiguration::SetIntegerGameKeyValue("mss_num", 1);
+    GameConfiguration::SetIntegerGameKeyValue("lvlSelected", 3);
+    build();
+    startPlay();
+    gm->setMissionCompleted();
+    gm->setGameOver();  // died in the seconds before the result screen
+    EXPECT_EQ(sf::Globals::levelsFailedOnTrot, 0);
+    EXPECT_FALSE(gm->isInvoking("freezeGame"));
+    EXPECT_EQ(GameConfiguration::GetIntegerGameKeyValue("lvlSelected"), 4);
+    EXPECT_TRUE(gm->isSequenceRunning("LevelCompleteSequence"));
 }
 
 TEST_F(GameManagerLevelModeTest, WinFadesTheMusicOut) {

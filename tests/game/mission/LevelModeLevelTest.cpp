@@ -40,7 +40,7 @@ TEST_F(LevelControllerLevelModeTest, EveryKillCountsAndTheWaveCounterWraps) {
     EXPECT_EQ(GameConfiguration::GetIntegerGameKeyValue("lvlSelected"), 0);  // not won yet
 }
 
-TEST_F(LevelControllerLevelModeTest, ReachingTheTotalWinsAndEachFurtherKillWinsAgain) {
+TEST_F(LevelControllerLevelModeTest, ReachingTheTotalWinsOnceAndFurtherKillsDoNotWinAgain) {
     GameConfiguration::SetIntegerGameKeyValue("mss_num", 1);
     GameConfiguration::SetIntegerGameKeyValue("lvlSelected", 3);
     build();
@@ -53,9 +53,35 @@ TEST_F(LevelControllerLevelModeTest, ReachingTheTotalWinsAndEachFurtherKillWinsA
     lvl->EnemyKilled(&e);
     EXPECT_EQ(GameConfiguration::GetIntegerGameKeyValue("lvlSelected"), 4);
     EXPECT_EQ(GameConfiguration::GetIntegerGameKeyValue("lvlstaus14"), 1);
-    lvl->EnemyKilled(&e);  // past the total: the win runs again
-    EXPECT_EQ(GameConfiguration::GetIntegerGameKeyValue("lvlSelected"), 5);
-    EXPECT_EQ(GameConfiguration::GetIntegerGameKeyValue("lvlstaus15"), 1);
+    // Past the total: a second win would skip level 4 and unlock level 5.
+    lvl->EnemyKilled(&e);
+    lvl->EnemyKilled(&e);
+    EXPECT_EQ(lvl->enemiesKilled, 5);
+    EXPECT_EQ(GameConfiguration::GetIntegerGameKeyValue("lvlSelected"), 4);
+    EXPECT_EQ(GameConfiguration::GetIntegerGameKeyValue("lvlstaus15"), 0);
+}
+
+TEST_F(LevelControllerLevelModeTest, KillsPastTheTotalPayTheResultOnce) {
+    GameConfiguration::SetIntegerGameKeyValue("mss_num", 1);
+    GameConfiguration::SetIntegerGameKeyValue("lvlSelected", 2);
+    GameConfiguration::SetIntegerGameKeyValue("cashKey", 10);
+    build();
+    startPlay();
+    lvl->totalEnemiesCount = 2;
+    lvl->levelReward = 300;
+    auto& e = enemyAt({0, 0, 3});
+    world->random().setSeed(1);
+    for (int kill = 0; kill < 4; ++kill) {
+        lvl->EnemyKilled(&e);
+        run(0.5);  // kills arrive while the win sequence is running
+    }
+    run(4.0);
+    // The reward panel may be on show instead; it ends with the same result call.
+    if (eng::Log::contains("rew given")) gm->FInalCompleteCall();
+    gm->FInalCompleteCall();  // a reward panel closed twice, say
+    // 4 kills, no head shots, 500 hit points: 400 + 0 + 250 + 300, paid once.
+    EXPECT_EQ(GameConfiguration::GetIntegerGameKeyValue("cashKey"), 10 + 950);
+    EXPECT_EQ(GameConfiguration::GetIntegerGameKeyValue("lvlSelected"), 3);
 }
 
 TEST_F(LevelControllerLevelModeTest, KillReportsToTheRegisteredControllerWhenUnlinked) {

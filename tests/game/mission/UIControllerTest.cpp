@@ -7,6 +7,9 @@
 #include "UIControllerFixture.hpp"
 #include "engine/audio/AudioListener.hpp"
 #include "engine/scene/SceneManager.hpp"
+#include "engine/services/Services.hpp"
+#include "game/integration/AdIdsManager.hpp"
+#include "game/integration/IntegrationManager.hpp"
 #include "game/player/WeaponBehavior.hpp"
 
 namespace hudtest {
@@ -477,6 +480,44 @@ TEST_F(UIControllerTest, DoubleHealthHidesItsOffer) {
     EXPECT_FALSE(shown(ui.btn_doubleHealth));
 }
 
+TEST_F(UIControllerTest, ContinueRevivesOnlyAPlayerLyingDeadForTheFirstTime) {
+    struct Case {
+        const char* what;
+        float hp;
+        bool firstDeath, revived;
+    } cases[] = {{"first death", 0.0f, true, true},
+                 {"final death", 0.0f, false, false},  // the game-over screen shares the panel
+                 {"alive", 60.0f, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        world = std::make_unique<eng::World>();
+        auto& ui = buildHud();
+        auto* player = storyFor(ui)._fpsPlayer.get();
+        player->hitPoints = c.hp;
+        player->firstTimeDie = c.firstDeath;
+        world->time().timeScale = 0;
+        ui.WatchVidToContinue();
+        EXPECT_EQ(player->hitPoints, c.revived ? 100.0f : c.hp);
+        EXPECT_FLOAT_EQ(world->time().timeScale, c.revived ? 1.0f : 0.0f);
+        if (!c.revived) {
+            EXPECT_TRUE(eng::Log::contains("no continue offer stands"));
+        }
+    }
+}
+
+TEST_F(UIControllerTest, AContinueVideoFinishingTwiceRevivesOnce) {
+    auto& ui = buildHud();
+    auto* player = storyFor(ui)._fpsPlayer.get();
+    player->hitPoints = 0;
+    ui.WatchVidToContinue();
+    ASSERT_FALSE(player->firstTimeDie);
+    player->hitPoints = 0;  // the final death
+    world->time().timeScale = 0;
+    ui.WatchVidToContinue();
+    EXPECT_EQ(player->hitPoints, 0.0f);
+    EXPECT_FLOAT_EQ(world->time().timeScale, 0.0f);
+}
+
 // ---- result screens ---------------------------------------------------------------------------
 
 TEST_F(UIControllerTest, StoryKillMissionShowsBonusesAndPaysNothing) {
@@ -590,6 +631,104 @@ TEST_F(UIControllerTest, DoubleRewardOnATaskMissionPaysTheRewardOnceMore) {
     EXPECT_EQ(saved("Dollars"), 1400);
 }
 
+TEST_F(UIControllerTest, DoubleRewardPaysTheSameAgainIntoTheWalletTheScreenPaid) {
+    // Level-mode results are paid into "cashKey": doubling pays the same there again, so
+    // the doubled total on screen is what the wallet received.
+    struct Case {
+        bool levelMode;
+        sf::LevelType type;
+        int cash, dollars;
+        const char* total;
+    } cases[] = {
+        {true, sf::LevelType::enemiesType, 2 * 1150, 0, "2300"},
+        {true, sf::LevelType::ObjectiveType, 2 * 300, 0, nullptr},
+        {false, sf::LevelType::ObjectiveType, 0, 2 * 300, nullptr},
+        {false, sf::LevelType::enemiesType, 0, 0, "3950"},  // a story kill mission paid nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.levelMode ? "level mode " : "story ") + std::to_string(static_cast<int>(c.type)));
+        world = std::make_unique<eng::World>();
+        prefs().deleteAll();
+        auto& ui = buildHud();
+        if (c.levelMode) {
+            levelModeFor(ui, 300);
+            ui.showMissionCompleteUILevelMode(5, 500, 2, 100, 500, 250, static_cast<int>(c.type));
+        } else {
+            storyFor(ui, c.type == sf::LevelType::enemiesType ? 500 : 300);
+            ui.showMissionCompleteUI(12, 1200, 3, 150, 37, 125, static_cast<int>(c.type));
+        }
+        ui.doubleReward();
+        EXPECT_EQ(saved("cashKey"), c.cash);
+        EXPECT_EQ(saved("Dollars"), c.dollars);
+        if (c.total) {
+            EXPECT_EQ(textOf(ui.totalRewardText), c.total);
+        }
+        EXPECT_FALSE(ui.doubleRewardBtn->interactable);
+    }
+}
+
+TEST_F(UIControllerTest, RewardIsDoubledOnlyOncePerResultScreen) {
+    for (auto type : {sf::LevelType::enemiesType, sf::LevelType::ObjectiveType}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        world = std::make_unique<eng::World>();
+        prefs().deleteAll();
+        auto& ui = buildHud();
+        levelModeFor(ui, 300);
+        ui.showMissionCompleteUILevelMode(1, 100, 0, 0, 100, 50, static_cast<int>(type));
+        const int paid = saved("cashKey");
+        ui.doubleReward();
+        ui.doubleReward();  // a second video, or a bound handler pressed again
+        EXPECT_EQ(saved("cashKey"), 2 * paid);
+        if (type == sf::LevelType::enemiesType) {
+            EXPECT_EQ(ui.totalRewardEarned, 2 * paid);
+        } else {
+            EXPECT_EQ(ui.objectiveLevelCompleteUI->children()[3]->getComponent<eng::Text>()->text, "600");
+        }
+    }
+}
+
+TEST_F(UIControllerTest, DoubleRewardBeforeAnyResultDoesNothing) {
+    prefs().setInt("Dollars", 70);
+    auto& ui = buildHud();
+    storyFor(ui, 300);
+    ui.doubleReward();
+    EXPECT_EQ(saved("Dollars"), 70);
+    EXPECT_EQ(ui.totalRewardEarned, 0);
+    // The real result afterwards still pays and can still be doubled.
+    ui.showMissionCompleteUI(0, 0, 0, 0, 100, 50, static_cast<int>(sf::LevelType::ObjectiveType));
+    ui.doubleReward();
+    EXPECT_EQ(saved("Dollars"), 70 + 600);
+}
+
+TEST_F(UIControllerTest, ASecondResultReportIsIgnoredAndPaysNothing) {
+    struct Case {
+        bool levelMode;
+        sf::LevelType type;
+        const char* key;
+        int once;
+    } cases[] = {{true, sf::LevelType::enemiesType, "cashKey", 1150},
+                 {true, sf::LevelType::ObjectiveType, "cashKey", 300},
+                 {false, sf::LevelType::ObjectiveType, "Dollars", 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(static_cast<int>(c.type)));
+        world = std::make_unique<eng::World>();
+        prefs().deleteAll();
+        eng::Log::clear();
+        auto& ui = buildHud();
+        for (int report = 0; report < 2; ++report) {
+            if (c.levelMode) {
+                levelModeFor(ui, 300);
+                ui.showMissionCompleteUILevelMode(5, 500, 2, 100, 500, 250, static_cast<int>(c.type));
+            } else {
+                if (report == 0) storyFor(ui, 300);
+                ui.showMissionCompleteUI(0, 0, 0, 0, 100, 50, static_cast<int>(c.type));
+            }
+        }
+        EXPECT_EQ(saved(c.key), c.once);
+        EXPECT_TRUE(eng::Log::contains("result screen already shown"));
+    }
+}
+
 TEST_F(UIControllerTest, UnknownLevelTypeIsLoggedAndPaysNothing) {
     auto& ui = buildHud();
     storyFor(ui, 700);
@@ -699,6 +838,69 @@ TEST_F(UIControllerTest, ResultButtonsShowTheLoadingScreenFirst) {
         auto& ui = buildHud();
         (ui.*button)();
         EXPECT_TRUE(shown(ui.loadingScreen));
+    }
+}
+
+}  // namespace
+}  // namespace hudtest
+
+namespace hudtest {
+namespace {
+
+// The analytics events the result screens send, by name, against the simulated services.
+class UIControllerEventsTest : public UIControllerTest {
+protected:
+    void SetUp() override {
+        UIControllerTest::SetUp();
+        eng::Services::instance().configure(eng::ServiceSettings{});
+        eng::Services::instance().log().clear();
+        sf::IntegrationManager::Instance.reset();
+        auto& go = world->createObject("IntegrationManager");
+        go.addComponent<sf::AdIdsManager>();
+        go.addComponent<sf::IntegrationManager>();
+    }
+    void TearDown() override {
+        UIControllerTest::TearDown();
+        sf::IntegrationManager::Instance.reset();
+        eng::Services::instance().configure(eng::ServiceSettings{});
+    }
+    static std::vector<std::string> sent() {
+        std::vector<std::string> names;
+        for (const auto& e : eng::Services::instance().log().analyticsEvents()) {
+            std::string n = e.value("name", std::string());
+            if (n.empty()) n = e.value("event", std::string());
+            if (!n.empty()) names.push_back(n);
+        }
+        return names;
+    }
+    static bool wasSent(const std::string& name) {
+        for (const auto& n : sent())
+            if (n == name) return true;
+        return false;
+    }
+};
+
+TEST_F(UIControllerEventsTest, ResultScreensReportTheirOutcomeByName) {
+    prefs().setInt("lvlSelected", 4);
+    {
+        auto& ui = buildHud();
+        storyFor(ui, 100);
+        ui.showMissionCompleteUI(1, 100, 0, 0, 100, 50, static_cast<int>(sf::LevelType::enemiesType));
+        EXPECT_FALSE(wasSent("game_complete_story_mode"));  // a second later
+        run(1.1);
+        EXPECT_TRUE(wasSent("game_complete_story_mode")) << ::testing::PrintToString(sent());
+        ui.showGameOver();
+        EXPECT_TRUE(wasSent("game_failed_at_objective_0"));
+    }
+    {
+        auto& ui = buildHud();
+        ui.gc = nullptr;
+        sf::GameController::instance.reset();
+        levelModeFor(ui, 100);
+        ui.showMissionCompleteUILevelMode(1, 100, 0, 0, 100, 50, static_cast<int>(sf::LevelType::enemiesType));
+        EXPECT_TRUE(wasSent("game_complete_level_num_4")) << ::testing::PrintToString(sent());
+        ui.showGameOver();
+        EXPECT_TRUE(wasSent("game_failed_at_level_4"));
     }
 }
 
