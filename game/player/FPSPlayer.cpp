@@ -479,6 +479,11 @@ void FPSPlayer::Die() {
 }
 
 void FPSPlayer::Revive() {
+    // The continue offer revives once, and only a player lying dead from a first death.
+    if (!firstTimeDie || hitPoints > 0.0f) {
+        eng::log("Revive refused: " + std::string(!firstTimeDie ? "the continue was already used" : "the player is alive"));
+        return;
+    }
     cancelInvoke("freezeGame");
     world().time().timeScale = 1.0f;
     if (auto* ui = UIController::instanse.get()) {

@@ -598,6 +598,22 @@ TEST_F(FPSPlayerDeathTest, FirstDeathOffersAContinueRevivalRestoresAndTheNextDea
     EXPECT_EQ(world->time().timeScale, 0.0f);
 }
 
+TEST_F(FPSPlayerDeathTest, TheContinueRevivesOnceAndNeverALivingPlayer) {
+    auto& v = makePlayer();
+    makeMission();
+    v.Revive();
+    EXPECT_FLOAT_EQ(v.hitPoints, 100.0f);
+    EXPECT_TRUE(v.firstTimeDie) << "a living player is not revived and keeps the continue";
+    EXPECT_TRUE(eng::Log::contains("Revive refused: the player is alive"));
+    v.ApplyDamage(120.0f);
+    v.Revive();
+    EXPECT_FLOAT_EQ(v.hitPoints, 100.0f);
+    v.ApplyDamage(30.0f);
+    v.Revive();  // a second video finishing late
+    EXPECT_FLOAT_EQ(v.hitPoints, 70.0f);
+    EXPECT_TRUE(eng::Log::contains("Revive refused: the continue was already used"));
+}
+
 TEST_F(FPSPlayerDeathTest, RevivalWithoutASpawnPointForTheStageStaysPut) {
     auto& v = makePlayer();
     makeMission();
