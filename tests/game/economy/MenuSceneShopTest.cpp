@@ -73,16 +73,21 @@ TEST_F(MenuSceneShopTest, TheSkinScreenOpensWithItsPreviewAndSellsThroughTheMenu
 
 TEST_F(MenuSceneShopTest, TheStoreScreenCarouselLeadsToTheLoadoutPopupAndOnToTheDifficultyChoice) {
     ASSERT_NO_FATAL_FAILURE(loadMenu());
-    auto* carousel = sf::WeaponSelectionController::instance.get();
-    ASSERT_TRUE(carousel);
-    EXPECT_EQ(carousel->mainMenu.get(), &menu());
-    ASSERT_GE(carousel->weapons.size(), 2u);
-    put("Dollars", carousel->weapons[1]->gunPrice + 1);
+    // The shop sleeps until the store screen is open: no first visit yet.
+    EXPECT_FALSE(sf::WeaponSelectionController::instance);
+    EXPECT_FALSE(prefs().hasKey("UserFirstTime"));
+    put("Dollars", 5000);
     put("FirstTime", 0);  // the loadout popup was seen before: it keeps the choice
 
     menu().GoTOStore();
     run(sf::MainMenuController::kCoverTime + 0.1);
     EXPECT_TRUE(on(menu().gunCam));
+    auto* carousel = sf::WeaponSelectionController::instance.get();
+    ASSERT_TRUE(carousel);
+    EXPECT_EQ(carousel->mainMenu.get(), &menu());
+    ASSERT_GE(carousel->weapons.size(), 2u);
+    EXPECT_EQ(stored("Gun0Bought"), 1);  // the first visit's weapon
+    ASSERT_LT(carousel->weapons[0]->gunPrice + carousel->weapons[1]->gunPrice, 5000);
     carousel->nextGunOnClick();
     EXPECT_EQ(carousel->currentGunIndex, 1);
     carousel->weapons[1]->buyObj->getComponent<eng::Button>()->Press();
