@@ -11,6 +11,7 @@
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/RenderSettings.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/services/PictureStore.hpp"
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Selectable.hpp"
@@ -189,6 +190,26 @@ void SceneView::drawWorld(eng::World& world, int width, int height) {
     }
 }
 
+TextureId SceneView::spriteTexture(const std::string& sprite) {
+    constexpr std::string_view kRunTimePrefix = "remote/";
+    if (sprite.compare(0, kRunTimePrefix.size(), kRunTimePrefix) != 0) return textures_.find(sprite);
+    const eng::PictureStore::Entry* e = eng::PictureStore::find(sprite);
+    if (!e || e->picture.empty() ||
+        e->picture.rgba.size() != static_cast<std::size_t>(e->picture.width) * e->picture.height * 4) {
+        // Not arrived yet, or dropped: drawn plain, and never looked for on disk.
+        return kNoTexture;
+    }
+    auto it = uploadedRevision_.find(sprite);
+    if (it != uploadedRevision_.end() && it->second == e->revision && textures_.has(sprite))
+        return textures_.find(sprite);
+    Image pixels;
+    pixels.width = e->picture.width;
+    pixels.height = e->picture.height;
+    pixels.rgba = e->picture.rgba;
+    uploadedRevision_[sprite] = e->revision;
+    return textures_.put(sprite, pixels);
+}
+
 void SceneView::drawUi(eng::World& world, int width, int height) {
     eng::UiSystem& ui = eng::UiSystem::of(world);
     auto items = ui.drawList();
@@ -220,7 +241,7 @@ void SceneView::drawUi(eng::World& world, int width, int height) {
         if (auto* img = dynamic_cast<eng::Image*>(g)) {
             ImageStyle st;
             st.color = c;
-            st.texture = textures_.find(img->sprite);
+            st.texture = spriteTexture(img->sprite);
             if (st.texture != kNoTexture && !eng::Image::spriteSizes().count(img->sprite))
                 eng::Image::spriteSizes()[img->sprite] = {static_cast<float>(textures_.width(st.texture)),
                                                           static_cast<float>(textures_.height(st.texture))};

@@ -56,12 +56,17 @@ public:
 
 private:
     void addParticles(const eng::ParticleSystem& ps, DrawList& list);
+    // A sprite's texture: pictures made at run time ("remote/..." names, held in
+    // eng::PictureStore) are uploaded when first drawn and again when replaced;
+    // anything else comes from the content folder.
+    TextureId spriteTexture(const std::string& sprite);
 
     Renderer3D& r3_;
     Renderer2D& r2_;
     TextureCache& textures_;
     DrawList list_;
     SceneViewStats stats_;
+    std::unordered_map<std::string, std::uint64_t> uploadedRevision_;  // run-time pictures by name
 };
 
 }  // namespace app

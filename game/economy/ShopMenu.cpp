@@ -3,29 +3,56 @@
 #include "engine/core/Component.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "game/menu/GenericPopUp.hpp"
+#include "game/menu/MainMenuController.hpp"
 
 namespace sf {
 
-bool ShopMenu::call(eng::Component* menu, std::string_view op) {
-    if (!menu) return false;
-    std::string err;
-    if (menu->call(op, {}, nullptr, &err)) return true;
-    eng::Log::write("[Shop] menu " + menu->name() + " cannot run " + std::string(op) + ": " + err);
-    return false;
+MainMenuController* ShopMenu::controller(eng::Component* menu) {
+    if (!menu) return nullptr;
+    auto* c = dynamic_cast<MainMenuController*>(menu);
+    if (!c) eng::Log::write("[Shop] menu " + menu->name() + " is a " + menu->typeInfo().name + ", not a MainMenuController");
+    return c;
+}
+
+void ShopMenu::click(eng::Component* menu) {
+    if (auto* c = controller(menu)) c->PlayBtnClick();
+}
+
+void ShopMenu::updateCounter(eng::Component* menu) {
+    if (auto* c = controller(menu)) c->updateDollarsText();
+}
+
+void ShopMenu::spendBurst(eng::Component* menu) {
+    if (auto* c = controller(menu)) c->showSpendCurrencyParticles();
 }
 
 void ShopMenu::showSpent(eng::Component* menu) {
-    call(menu, "updateDollarsText");
-    call(menu, "showSpendCurrencyParticles");
+    updateCounter(menu);
+    spendBurst(menu);
+}
+
+bool ShopMenu::call(eng::Component* menu, std::string_view op) {
+    auto* c = controller(menu);
+    if (!c) return false;
+    if (op == "PlayBtnClick") c->PlayBtnClick();
+    else if (op == "updateDollarsText") c->updateDollarsText();
+    else if (op == "showSpendCurrencyParticles") c->showSpendCurrencyParticles();
+    else {
+        eng::Log::write("[Shop] no menu call " + std::string(op));
+        return false;
+    }
+    return true;
 }
 
 void ShopMenu::popUp(eng::GameObject* popup, const std::string& title, const std::string& message,
                      const std::string& button, const std::string& action) {
     if (!popup) return;
     popup->setActive(true);
-    eng::ValueList texts{title, message, button, action};
-    if (popup->sendMessage("setPopUp", eng::Value(texts)) == 0)
-        eng::Log::write("[Shop] popup " + popup->name() + " has no setPopUp");
+    if (auto* p = popup->getComponent<GenericPopUp>())
+        p->setPopUp(title, message, button, action);
+    else
+        eng::Log::write("[Shop] popup " + popup->name() + " has no GenericPopUp");
 }
 
 }  // namespace sf

@@ -8,6 +8,8 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/menu/GenericPopUp.hpp"
+#include "game/menu/MainMenuController.hpp"
 #include "game/promotion/RemoteList.hpp"
 
 namespace sf {
@@ -56,34 +58,6 @@ bool MissionStats::readList(std::string_view body, const std::string& ownApplica
     return true;
 }
 
-namespace {
-
-// The object an object-reference field of `c` points at (by the path it writes).
-eng::GameObject* objectField(eng::Component& c, std::string_view field) {
-    for (const eng::FieldInfo* f : c.typeInfo().allFields()) {
-        if (f->name != field) continue;
-        eng::json j = f->get(c);
-        std::string path;
-        if (j.is_string()) path = j.get<std::string>();
-        else if (j.is_object() && j.contains("path") && j["path"].is_string()) path = j["path"].get<std::string>();
-        return path.empty() ? nullptr : c.world().find(path);
-    }
-    return nullptr;
-}
-
-const eng::FieldInfo* fieldOf(const eng::Component& c, std::string_view field) {
-    for (const eng::FieldInfo* f : c.typeInfo().allFields())
-        if (f->name == field) return f;
-    return nullptr;
-}
-
-void setPopupText(eng::Component& popup, const char* field, const std::string& text) {
-    if (auto* go = objectField(popup, field))
-        if (auto* t = go->getComponent<eng::Text>()) t->text = text;
-}
-
-}  // namespace
-
 void MissionItem::Awake() {
     if (!btn_Mission) btn_Mission = getComponent<eng::Button>();
     if (auto* b = btn_Mission.get(); b && !bound_) {
@@ -131,30 +105,20 @@ eng::Sequence MissionItem::DownloadSprite(std::string url) {
 
 void MissionItem::OPenConfirmationPopup() {
     const std::string where = "MissionItem on " + gameObject().path() + ": ";
-    const eng::TypeInfo* menuType = eng::TypeRegistry::find(menuControllerType);
-    auto menus = menuType ? world().findComponentsOfType(*menuType, true) : std::vector<eng::Component*>{};
-    eng::GameObject* popupObj = menus.empty() ? nullptr : objectField(*menus.front(), "genericPopup");
+    MainMenuController* menu = MainMenuController::instance.get();
+    eng::GameObject* popupObj = menu ? menu->genericPopup.get() : nullptr;
     if (!popupObj) {
-        eng::Log::write(where + "no generic popup (" + menuControllerType + ".genericPopup) to confirm with");
+        eng::Log::write(where + "no generic popup (MainMenuController.genericPopup) to confirm with");
         return;
     }
-    // The popup component is the one that answers its button.
-    eng::Component* popup = nullptr;
-    for (auto& c : popupObj->components())
-        if (c->typeInfo().findOp("PopUpAction")) popup = c.get();
+    auto* popup = popupObj->getComponent<GenericPopUp>();
     if (!popup) {
-        eng::Log::write(where + "popup " + popupObj->path() + " has no PopUpAction");
+        eng::Log::write(where + "popup " + popupObj->path() + " has no GenericPopUp");
         return;
     }
-    setPopupText(*popup, "title", kPopupTitle);
-    setPopupText(*popup, "msg", kPopupMessage);
-    setPopupText(*popup, "buttonText", kPopupButton);
-    std::string err;
-    if (const eng::FieldInfo* action = fieldOf(*popup, "action"); !action || !action->set(*popup, kPopupAction, nullptr, err))
-        eng::Log::write(where + "popup action not set: " + (err.empty() ? "no field 'action'" : err));
-    // The popup calls OnMission on the card's object when the player confirms.
-    if (!popup->call("registerGame", eng::Value(&gameObject()), nullptr, &err))
-        eng::Log::write(where + "card not registered with the popup: " + err);
+    popup->setPopUp(kPopupTitle, kPopupMessage, kPopupButton, kPopupAction);
+    // The popup calls OnMission on this card when the player confirms.
+    popup->registerGame(this);
     popupObj->setActive(true);
 }
 

@@ -24,9 +24,6 @@ public:
     static constexpr const char* kPopupMessage = "Do you want to download more missions from Playstore ?";
     static constexpr const char* kPopupButton = "Continue";
     static constexpr const char* kPopupAction = "OnMission";
-    // The menu component whose `genericPopup` field holds the popup object, found by
-    // type name so that the list works in scenes without the menu.
-    static inline std::string menuControllerType = "MainMenuController";
 
     eng::Ref<eng::Button> btn_Mission;
     eng::Ref<eng::Image> img_MissionSprite;

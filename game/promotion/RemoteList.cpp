@@ -8,6 +8,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/services/HttpClient.hpp"
 #include "engine/services/JsonRecords.hpp"
+#include "engine/services/PictureStore.hpp"
 #include "engine/services/UrlOpener.hpp"
 #include "engine/ui/Image.hpp"
 
@@ -116,9 +117,11 @@ void EntryCheck::logSkip() const {
 }
 
 // ---- pictures -------------------------------------------------------------
+// The pixels live in the engine's picture store, where the front end finds them;
+// here we only keep the sizes of our own entries for the limits.
 namespace {
 struct Store {
-    std::map<std::string, eng::DecodedImage, std::less<>> pictures;
+    std::map<std::string, std::size_t, std::less<>> sizes;
     std::size_t bytes = 0;
 };
 Store& store() {
@@ -139,30 +142,35 @@ std::string RemotePictures::put(const std::string& url, eng::DecodedImage pictur
     }
     Store& s = store();
     const std::string name = spriteName(url);
-    auto it = s.pictures.find(name);
-    const std::size_t old = it == s.pictures.end() ? 0 : it->second.rgba.size();
+    auto it = s.sizes.find(name);
+    const std::size_t old = it == s.sizes.end() ? 0 : it->second;
     if (s.bytes - old + picture.rgba.size() > kMaxPictureBytes) {
         error = "picture from " + url + " does not fit: downloaded pictures already hold " + std::to_string(s.bytes) +
                 " bytes";
         return {};
     }
     s.bytes = s.bytes - old + picture.rgba.size();
+    s.sizes[name] = picture.rgba.size();
     eng::Image::spriteSizes()[name] = {static_cast<float>(picture.width), static_cast<float>(picture.height)};
-    s.pictures[name] = std::move(picture);
+    eng::PictureStore::put(name, std::move(picture));
     return name;
 }
 
 const eng::DecodedImage* RemotePictures::find(std::string_view sprite) {
-    auto it = store().pictures.find(sprite);
-    return it == store().pictures.end() ? nullptr : &it->second;
+    if (!store().sizes.count(sprite)) return nullptr;
+    const eng::PictureStore::Entry* e = eng::PictureStore::find(sprite);
+    return e ? &e->picture : nullptr;
 }
 
-std::size_t RemotePictures::count() { return store().pictures.size(); }
+std::size_t RemotePictures::count() { return store().sizes.size(); }
 std::size_t RemotePictures::bytes() { return store().bytes; }
 
 void RemotePictures::clear() {
-    for (auto& [name, pic] : store().pictures) eng::Image::spriteSizes().erase(name);
-    store().pictures.clear();
+    for (auto& [name, size] : store().sizes) {
+        eng::Image::spriteSizes().erase(name);
+        eng::PictureStore::erase(name);
+    }
+    store().sizes.clear();
     store().bytes = 0;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Shared set-up of the economy tests: fresh saved settings and services, a world with
-// a fixed 60 Hz frame step, and stand-ins for the main menu controller and its
-// message popup that record what the shop asked of them.
+// a fixed 60 Hz frame step, and a bare main menu controller and message popup whose
+// sound, counter, burst and texts show what the shop asked of them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,18 +9,26 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClipBank.hpp"
+#include "engine/audio/AudioSource.hpp"
+#include "engine/audio/AudioSystem.hpp"
+#include "engine/audio/NullAudioBackend.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/services/Services.hpp"
+#include "engine/render/ParticleSystem.hpp"
 #include "engine/settings/Prefs.hpp"
+#include "engine/ui/Text.hpp"
 #include "game/economy/GunSelection.hpp"
 #include "game/economy/StoreManager.hpp"
 #include "game/economy/WeaponPopupController.hpp"
 #include "game/economy/WeaponSelectionController.hpp"
 #include "game/integration/AdIdsManager.hpp"
 #include "game/integration/IntegrationManager.hpp"
+#include "game/menu/GenericPopUp.hpp"
+#include "game/menu/MainMenuController.hpp"
 #include "game/shell/GameConfiguration.hpp"
 #include "game/shell/Globals.hpp"
 
@@ -28,32 +36,50 @@ namespace econtest {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// The main menu controller as the shop sees it: operations by name.
-class EconomyTestMenu : public eng::Component {
-    ENG_COMPONENT(EconomyTestMenu, eng::Component)
+// A bare main menu controller with what the shop touches (click sound, cash counter,
+// spend burst), read back as the player would notice it.
+class MenuProbe {
 public:
-    int clicks = 0;
-    int counterUpdates = 0;
-    int spendBursts = 0;
-    int shownCash = -1;  // what the top bar shows: the menu cash as last read
-    void PlayBtnClick() { ++clicks; }
-    void updateDollarsText() {
-        ++counterUpdates;
-        shownCash = sf::GameConfiguration::GetIntegerGameKeyValue(sf::GameConfiguration::cash_key);
+    static constexpr const char* kClickClip = "click";
+    static constexpr const char* kUnrefreshed = "-";  // the counter before the shop refreshes it
+    static constexpr int kBurstSize = 15;            // particles of one spend burst
+
+    MenuProbe(eng::World& world, eng::GameObject& root) : world_(world) {
+        eng::AudioSystem::of(world).clips().add(kClickClip, 0.2f);
+        world.beginLoad();
+        for (int i = 0; i < 3; ++i) root.addComponent<eng::AudioSource>().playOnAwake = false;
+        root.getComponents<eng::AudioSource>().front()->clip = kClickClip;
+        counter = &world.createObject("CashText", &root).addComponent<eng::Text>();
+        burst = &world.createObject("SpendParticles", &root).addComponent<eng::ParticleSystem>();
+        controller = &root.addComponent<sf::MainMenuController>();
+        controller->totalDollarsText = counter;
+        controller->spendCurrenyParticles = burst;
+        world.endLoad(false);
+        counter->text = kUnrefreshed;
     }
-    void showSpendCurrencyParticles() { ++spendBursts; }
+
+    int clicks() const {
+        auto* rec = eng::AudioSystem::of(world_).recorder();
+        return rec ? rec->countStarted(kClickClip) : -1;
+    }
+    int spendBursts() const { return burst->totalEmitted() / kBurstSize; }
+    bool counterRefreshed() const { return counter->text != kUnrefreshed; }
+    // What the top bar shows (-1 before the first refresh).
+    int shownCash() const { return counterRefreshed() ? std::stoi(counter->text) : -1; }
+    void updateDollarsText() { controller->updateDollarsText(); }
+
+    sf::MainMenuController* controller = nullptr;
+    eng::Text* counter = nullptr;
+    eng::ParticleSystem* burst = nullptr;
+
+private:
+    eng::World& world_;
 };
 
-// The message popup: filled through its list operation.
-class EconomyTestPopup : public eng::Component {
-    ENG_COMPONENT(EconomyTestPopup, eng::Component)
-public:
-    std::vector<std::string> texts;
-    void setPopUp(eng::ValueList list) {
-        texts.clear();
-        for (auto& v : list) texts.push_back(v.as<std::string>() ? *v.as<std::string>() : "?");
-    }
-};
+// The popup's texts as filled: [title, message, button, action].
+inline std::vector<std::string> popupTexts(const sf::GenericPopUp& p) {
+    return {p.shownTitle(), p.shownMessage(), p.shownButton(), p.action};
+}
 
 class EconomyTest : public ::testing::Test {
 protected:
@@ -65,9 +91,11 @@ protected:
         configureServices();
         sf::IntegrationManager::Instance.reset();
         sf::StoreManager::isCreated = false;
+        menus_.clear();
         world = std::make_unique<eng::World>();
     }
     void TearDown() override {
+        menus_.clear();
         world.reset();
         configureServices();
     }
@@ -90,11 +118,14 @@ protected:
     eng::GameObject& obj(const std::string& name, eng::GameObject* parent = nullptr) {
         return world->createObject(name, parent);
     }
-    EconomyTestMenu& makeMenu() { return obj("MainMenu").addComponent<EconomyTestMenu>(); }
+    MenuProbe& makeMenu() {
+        menus_.push_back(std::make_unique<MenuProbe>(*world, obj("MainMenu")));
+        return *menus_.back();
+    }
     // An inactive popup object, as the menu keeps it.
-    EconomyTestPopup& makePopup() {
+    sf::GenericPopUp& makePopup() {
         auto& go = obj("GenericPopup");
-        auto& p = go.addComponent<EconomyTestPopup>();
+        auto& p = go.addComponent<sf::GenericPopUp>();
         go.setActive(false);
         return p;
     }
@@ -126,6 +157,9 @@ protected:
     static bool on(const eng::Ref<eng::GameObject>& go) { return go && go->activeSelf(); }
 
     std::unique_ptr<eng::World> world;
+
+private:
+    std::vector<std::unique_ptr<MenuProbe>> menus_;
 };
 
 }  // namespace econtest

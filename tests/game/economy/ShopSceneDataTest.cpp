@@ -51,12 +51,15 @@ protected:
                       {object((s + "_select").c_str()), object((s + "_selected").c_str()),
                        object((s + "_buy").c_str())});
     }
-    // The menu controller, the carousel with two cards, the weapon popup, and the skin
+    // The menu controller with its spend burst, the carousel with two cards, the weapon popup, and the skin
     // screen with one entry.
     json shopScene() {
         json objects = json::array();
-        objects.push_back(object("menu", {{{"type", "EconomyTestMenu"}}}));
-        objects.push_back(object("popup", {{{"type", "EconomyTestPopup"}}}, json::array(), false));
+        objects.push_back(object("menu",
+                                 {{{"type", "MainMenuController"},
+                                   {"fields", {{"spendCurrenyParticles", ref("spend", "ParticleSystem")}}}}},
+                                 {object("spend", {{{"type", "ParticleSystem"}}})}));
+        objects.push_back(object("popup", {{{"type", "GenericPopUp"}}}, json::array(), false));
         objects.push_back(object("gun0_model"));
         objects.push_back(object("gun1_model"));
         objects.push_back(object(
@@ -68,7 +71,7 @@ protected:
                 {"buttonsParent", ref("row")},
                 {"weapons", {ref("gun0", "WeaponSelectionBtnController"), ref("gun1", "WeaponSelectionBtnController")}},
                 {"weaponsMainPopupObj", ref("weaponPopup")},
-                {"mainMenu", ref("menu", "EconomyTestMenu")}}}}},
+                {"mainMenu", ref("menu", "MainMenuController")}}}}},
             {object("next", {{{"type", "Button"}}}), object("prev", {{{"type", "Button"}}}),
              object("row", {{{"type", "RectTransform"}}}, {card("gun0", 0, 100), card("gun1", 1, 900)})}));
         objects.push_back(object(
@@ -83,7 +86,7 @@ protected:
                 {"grandesLockedBlock", ref("locked")},
                 {"grenadeQuanityText", ref("grenades", "Text")},
                 {"flashbangQuantityText", ref("flashbangs", "Text")},
-                {"mainMenu", ref("menu", "EconomyTestMenu")},
+                {"mainMenu", ref("menu", "MainMenuController")},
                 {"noCashPanel", ref("noCash")},
                 {"noVideoEffect", ref("noVideo")}}}}},
             {object("start", {{{"type", "Button"}}}), object("warning"), object("icon0"), object("icon1"),
@@ -105,7 +108,7 @@ protected:
                 {"damage", ref("damageBar", "Slider")},
                 {"fireRate", ref("fireRateBar", "Slider")},
                 {"clip", ref("clipBar", "Slider")},
-                {"mainMenu", ref("menu", "EconomyTestMenu")},
+                {"mainMenu", ref("menu", "MainMenuController")},
                 {"genericPopup", ref("popup")}}}}},
             {object("preview", json::array(), {object("akModel")}), object("lockImg"),
              object("purchase", {{{"type", "Button"}}}), object("select"), object("price", {{{"type", "Text"}}}),
@@ -156,8 +159,8 @@ TEST_F(WeaponSelectionControllerSceneDataTest, TheCarouselAndPopupRunFromSceneDa
     popup->buyGrenadeOnClick();
     EXPECT_EQ(stored("Dollars"), 300);
     EXPECT_EQ(popup->grenadeQuanityText->text, "4");  // 3 first-visit grenades + 1
-    auto* menu = world->findObjectOfType<EconomyTestMenu>();
-    EXPECT_EQ(menu->spendBursts, 2);
+    auto* menu = world->findObjectOfType<sf::MainMenuController>();
+    EXPECT_EQ(menu->spendCurrenyParticles->totalEmitted(), 2 * MenuProbe::kBurstSize);
 }
 
 TEST_F(GunSelectionSceneDataTest, TheSkinScreenRunsFromSceneData) {
@@ -172,10 +175,9 @@ TEST_F(GunSelectionSceneDataTest, TheSkinScreenRunsFromSceneData) {
     skin->getComponent<eng::Button>()->Press();
     EXPECT_EQ(g->AmountText->text, "400");
     g->PurcahseButton->getComponent<eng::Button>()->Press();
-    auto* popup = world->findObjectOfType<EconomyTestPopup>(true);
+    auto* popup = world->findObjectOfType<sf::GenericPopUp>(true);
     EXPECT_TRUE(popup->gameObject().activeSelf());
-    ASSERT_FALSE(popup->texts.empty());
-    EXPECT_EQ(popup->texts[0], "Not Enough Cash");
+    EXPECT_EQ(popup->shownTitle(), "Not Enough Cash");
     put("cashKey", 400);
     g->BuySkin();
     EXPECT_EQ(stored("cashKey"), 0);

@@ -44,7 +44,7 @@ protected:
             g.damage = bar("Damage");
             g.fireRate = bar("FireRate");
             g.clip = bar("Clip");
-            g.mainMenu = menu;
+            g.mainMenu = menu->controller;
             g.genericPopup = &popup->gameObject();
             if (fill) fill(g);
         });
@@ -73,8 +73,8 @@ protected:
         return out;
     }
 
-    EconomyTestMenu* menu = nullptr;
-    EconomyTestPopup* popup = nullptr;
+    MenuProbe* menu = nullptr;
+    sf::GenericPopUp* popup = nullptr;
 };
 
 class GunSelectionTest : public SkinShopTest {};
@@ -187,7 +187,7 @@ TEST_F(SkinItemTest, BuyingPaysFromTheMenuCashAndRecordsTheSkin) {
         EXPECT_EQ(stored(kCash), c.cash - c.price);
         EXPECT_EQ(stored("Dollars"), 1234);
         EXPECT_EQ(stored("skin_x"), 1);
-        EXPECT_EQ(menu->shownCash, c.cash - c.price);
+        EXPECT_EQ(menu->shownCash(), c.cash - c.price);
         EXPECT_FALSE(on(g.PurcahseButton));
         EXPECT_TRUE(on(g.SelectButton));
         EXPECT_FALSE(on(g.lockImg));
@@ -237,13 +237,13 @@ TEST_F(SkinItemTest, NotEnoughCashShowsThePopupAndChangesNothing) {
     g.BuySkin();
     EXPECT_EQ(prefs().all(), before);
     EXPECT_TRUE(popup->gameObject().activeSelf());
-    EXPECT_EQ(popup->texts, (std::vector<std::string>{"Not Enough Cash",
+    EXPECT_EQ(popupTexts(*popup), (std::vector<std::string>{"Not Enough Cash",
                                                       "Sorry, you dont have enough cash to buy this item.", "OK",
                                                       "ok"}));
     EXPECT_TRUE(on(g.PurcahseButton));
     EXPECT_TRUE(on(g.lockImg));
     EXPECT_TRUE(badge(s));
-    EXPECT_EQ(menu->counterUpdates, 0);
+    EXPECT_FALSE(menu->counterRefreshed());
 }
 
 TEST_F(SkinItemTest, EntriesPlacedBeforeTheScreenStillFindItAndAMissingScreenIsHarmless) {

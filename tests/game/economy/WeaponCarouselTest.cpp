@@ -50,7 +50,7 @@ protected:
         wc.nextGunBtn = &obj("Next", &panel).addComponent<eng::Button>();
         wc.previosGunBtn = &obj("Previous", &panel).addComponent<eng::Button>();
         wc.weaponsMainPopupObj = popupObj;
-        wc.mainMenu = menu;
+        wc.mainMenu = menu->controller;
         world->endLoad(false);
         return wc;
     }
@@ -71,7 +71,7 @@ protected:
     }
     static float alpha(const WeaponSelectionBtnController& c) { return c.getComponent<eng::Image>()->color.a; }
 
-    EconomyTestMenu* menu = nullptr;
+    MenuProbe* menu = nullptr;
     eng::GameObject* popupObj = nullptr;
 };
 
@@ -110,8 +110,8 @@ TEST_F(WeaponSelectionControllerTest, TheFirstVisitTriesToBuyTheFirstWeaponOnceU
         EXPECT_EQ(stored("Dollars"), c.dollarsAfter);
         EXPECT_EQ(stored("cashKey"), 50);
         EXPECT_EQ(cards(wc), c.bought ? "*B" : "BB");
-        EXPECT_EQ(menu->spendBursts, c.bought ? 1 : 0);
-        EXPECT_EQ(menu->counterUpdates, c.bought ? 1 : 0);
+        EXPECT_EQ(menu->spendBursts(), c.bought ? 1 : 0);
+        EXPECT_EQ(menu->counterRefreshed(), c.bought);
 
         // The attempt is never repeated, even with cash to spare.
         put("Dollars", 100000);
@@ -137,14 +137,14 @@ TEST_F(WeaponSelectionControllerTest, PurchaseNeedsMoreWeaponCashThanThePriceAnd
         ASSERT_EQ(cards(wc), "*BS");
         put("Dollars", dollars);
         put("cashKey", 999);
-        const int clicks = menu->clicks;
+        const int clicks = menu->clicks();
         wc.purchaseWeapon(1);
         EXPECT_EQ(stored("Dollars"), bought ? dollars - 800 : dollars);
         EXPECT_EQ(stored("cashKey"), 999);
         EXPECT_EQ(stored("Gun1Bought"), bought ? 1 : 0);
         EXPECT_EQ(stored("SelectedGunIndex"), bought ? 1 : 0);
         EXPECT_EQ(cards(wc), bought ? "S*S" : "*BS");
-        EXPECT_EQ(menu->clicks - clicks, bought ? 1 : 0);  // no reaction at all when short
+        EXPECT_EQ(menu->clicks() - clicks, bought ? 1 : 0);  // no reaction at all when short
         wc.gameObject().setActive(false);
     }
 }
@@ -187,7 +187,7 @@ TEST_F(WeaponSelectionControllerTest, SelectingAndGrantingMoveTheChoiceWithoutCh
     EXPECT_EQ(stored("SelectedGunIndex"), 2);
     EXPECT_EQ(stored("Dollars"), 50);
     EXPECT_EQ(cards(wc), "SS*");
-    EXPECT_EQ(menu->clicks, 2);
+    EXPECT_EQ(menu->clicks(), 2);
     // A card that does not exist changes nothing.
     auto before = prefs().all();
     wc.purchaseWeapon(7);
@@ -238,7 +238,7 @@ TEST_F(WeaponSelectionControllerTest, NextAndPreviousMoveTheRowWithAnOvershootAn
         EXPECT_FALSE(wc.nextGunBtn->interactable);
         wc.nextGunOnClick();  // past the end: nothing
         EXPECT_EQ(wc.currentGunIndex, 2);
-        EXPECT_EQ(menu->clicks, 2);
+        EXPECT_EQ(menu->clicks(), 2);
 
         wc.previosGunOnClick();
         wc.previosGunOnClick();
@@ -248,7 +248,7 @@ TEST_F(WeaponSelectionControllerTest, NextAndPreviousMoveTheRowWithAnOvershootAn
         EXPECT_FALSE(wc.previosGunBtn->interactable);
         wc.previosGunOnClick();
         EXPECT_EQ(wc.currentGunIndex, 0);
-        EXPECT_EQ(menu->clicks, 4);
+        EXPECT_EQ(menu->clicks(), 4);
     }
 }
 
@@ -259,7 +259,7 @@ TEST_F(WeaponSelectionControllerTest, DoneSelectionSwapsTheCarouselForThePopup) 
     wc.doneSelection();
     EXPECT_FALSE(wc.gameObject().activeSelf());
     EXPECT_TRUE(popupObj->activeSelf());
-    EXPECT_EQ(menu->clicks, 1);
+    EXPECT_EQ(menu->clicks(), 1);
     // The card went with its panel, and so did its model.
     EXPECT_FALSE(on(wc.weapons[0]->gun3D));
 }

@@ -30,7 +30,7 @@ protected:
             p.grandesLockedBlock = &obj("Locked", self);
             p.grenadeQuanityText = &obj("Grenades", self).addComponent<eng::Text>();
             p.flashbangQuantityText = &obj("Flashbangs", self).addComponent<eng::Text>();
-            p.mainMenu = menu;
+            p.mainMenu = menu->controller;
             p.noCashPanel = &obj("NoCash");
             p.noCashPanel->setActive(false);
             p.noVideoEffect = &obj("NoVideo");
@@ -49,7 +49,7 @@ protected:
         return found;
     }
 
-    EconomyTestMenu* menu = nullptr;
+    MenuProbe* menu = nullptr;
 };
 
 TEST_F(WeaponPopupControllerTest, TheFirstVisitChoosesTheFirstWeaponAndGivesThreeGrenadesOnce) {
@@ -145,16 +145,16 @@ TEST_F(WeaponPopupControllerTest, ThrowablesCostSixHundredWeaponCashAndNeverTouc
             p.buyFlashbangOnClick();
         else
             p.buyGrenadeOnClick();
-        EXPECT_EQ(menu->clicks, 1);
+        EXPECT_EQ(menu->clicks(), 1);
         EXPECT_EQ(stored("Dollars"), c.bought ? c.dollars - 600 : c.dollars);
         EXPECT_EQ(stored("Grenades"), 2 + (c.bought && !c.flash ? 1 : 0));
         EXPECT_EQ(stored("Flashbang"), 5 + (c.bought && c.flash ? 1 : 0));
         EXPECT_EQ(p.grenadeQuanityText->text, std::to_string(stored("Grenades")));
         EXPECT_EQ(p.flashbangQuantityText->text, std::to_string(stored("Flashbang")));
         EXPECT_EQ(on(p.noCashPanel), !c.bought);
-        EXPECT_EQ(menu->spendBursts, c.bought ? 1 : 0);
+        EXPECT_EQ(menu->spendBursts(), c.bought ? 1 : 0);
         EXPECT_EQ(stored("cashKey"), 3000);
-        EXPECT_EQ(menu->shownCash, 3000);
+        EXPECT_EQ(menu->shownCash(), 3000);
     }
 }
 
@@ -168,7 +168,7 @@ TEST_F(WeaponPopupControllerTest, AddGrenadeGivesThrowablesWithoutCharging) {
     EXPECT_EQ(p.grenadeQuanityText->text, "4");
     EXPECT_EQ(p.flashbangQuantityText->text, "2");
     EXPECT_EQ(stored("Dollars"), 100);
-    EXPECT_EQ(menu->spendBursts, 2);
+    EXPECT_EQ(menu->spendBursts(), 2);
     // A negative gift cannot take the count below 0.
     p.AddGrenade(false, -10);
     EXPECT_EQ(stored("Grenades"), 0);
@@ -212,7 +212,7 @@ TEST_F(WeaponPopupControllerTest, OpeningTheCarouselAndClearingTheVideoEffect) {
     p.openGunSelector();
     EXPECT_FALSE(p.gameObject().activeSelf());
     EXPECT_TRUE(on(p.gunsSlector));
-    EXPECT_EQ(menu->clicks, 1);
+    EXPECT_EQ(menu->clicks(), 1);
 }
 
 TEST_F(WeaponPopupControllerTest, APopupWithoutWidgetsOrMenuStillKeepsTheCounts) {

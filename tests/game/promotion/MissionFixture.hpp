@@ -1,51 +1,22 @@
 #pragma once
-// A mission-list scene made in code: a menu holding a generic popup (stand-ins with
-// the popup's reflected fields and operations), the screen, its container and the
-// card template (switched off, as scenes keep it).
+// A mission-list scene made in code: a bare main menu holding the generic popup, the
+// screen, its container and the card template (switched off, as scenes keep it).
 #include <string>
 
 #include "PromotionFixture.hpp"
+#include "game/menu/GenericPopUp.hpp"
+#include "game/menu/MainMenuController.hpp"
 #include "game/promotion/DynamicMissionScreen.hpp"
 #include "game/promotion/MissionItem.hpp"
 
 namespace promotest {
 
-// Stands in for the menu's popup: texts, an action, a registered card.
-class PromoTestPopUp : public eng::Component {
-    ENG_COMPONENT(PromoTestPopUp, eng::Component)
-public:
-    eng::Ref<eng::Text> title, msg, buttonText;
-    std::string action;
-    eng::Ref<eng::GameObject> game;
-    void registerGame(eng::GameObject* card) { game = card; }
-    void PopUpAction() {
-        if (action == "OnMission")
-            if (auto* card = game.get()) card->sendMessage("OnMission");
-        gameObject().setActive(false);
-    }
-};
-
-class PromoTestMenu : public eng::Component {
-    ENG_COMPONENT(PromoTestMenu, eng::Component)
-public:
-    eng::Ref<eng::GameObject> genericPopup;
-};
-
 class MissionTest : public PromotionTest {
 protected:
-    void SetUp() override {
-        PromotionTest::SetUp();
-        sf::MissionItem::menuControllerType = "PromoTestMenu";
-    }
-    void TearDown() override {
-        sf::MissionItem::menuControllerType = "MainMenuController";
-        PromotionTest::TearDown();
-    }
-
     struct Scene {
         sf::DynamicMissionScreen* screen = nullptr;
         eng::GameObject* container = nullptr;
-        PromoTestPopUp* popup = nullptr;
+        sf::GenericPopUp* popup = nullptr;
     };
 
     Scene makeScene(const std::string& listPath) {
@@ -53,12 +24,12 @@ protected:
         world->beginLoad();
         auto& menu = world->createObject("Menu");
         auto& popupGo = world->createObject("GenericPopup", &menu);
-        s.popup = &popupGo.addComponent<PromoTestPopUp>();
-        for (auto [name, field] : {std::pair{"Title", &PromoTestPopUp::title}, std::pair{"Msg", &PromoTestPopUp::msg},
-                                   std::pair{"ButtonText", &PromoTestPopUp::buttonText}})
+        s.popup = &popupGo.addComponent<sf::GenericPopUp>();
+        for (auto [name, field] : {std::pair{"Title", &sf::GenericPopUp::title}, std::pair{"Msg", &sf::GenericPopUp::msg},
+                                   std::pair{"ButtonText", &sf::GenericPopUp::buttonText}})
             s.popup->*field = &world->createObject(name, &popupGo).addComponent<eng::Text>();
         popupGo.setActive(false);
-        menu.addComponent<PromoTestMenu>().genericPopup = &popupGo;
+        menu.addComponent<sf::MainMenuController>().genericPopup = &popupGo;
 
         auto& screenGo = world->createObject("MissionScreen");
         auto& container = world->createObject("Cards", &screenGo);

@@ -17,7 +17,7 @@ TEST_F(MissionItemTest, PressAsksForConfirmationAndConfirmingOpensTheStorePage) 
     EXPECT_EQ(s.popup->msg->text, "Do you want to download more missions from Playstore ?");
     EXPECT_EQ(s.popup->buttonText->text, "Continue");
     EXPECT_EQ(s.popup->action, "OnMission");
-    EXPECT_EQ(s.popup->game.get(), &card->gameObject());
+    EXPECT_EQ(s.popup->game.get(), card);
     EXPECT_TRUE(urls().opened().empty());  // nothing before the confirmation
 
     s.popup->PopUpAction();

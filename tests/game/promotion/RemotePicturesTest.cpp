@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/services/PictureStore.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/promotion/RemoteList.hpp"
 
@@ -38,6 +39,24 @@ TEST_F(RemotePicturesTest, OneSpritePerAddressWithItsSizePublished) {
     RemotePictures::clear();
     EXPECT_EQ(RemotePictures::find(a), nullptr);
     EXPECT_EQ(eng::Image::spriteSizes().count(a), 0u);
+}
+
+TEST_F(RemotePicturesTest, PixelsReachTheEngineStoreUnderTheSpriteNameAndLeaveWithClear) {
+    std::string err;
+    const std::string a = RemotePictures::put("https://cdn.example/a.png", picture(4, 3), err);
+    eng::PictureStore::put("menu/own", picture(1, 1));  // someone else's picture
+    const eng::PictureStore::Entry* e = eng::PictureStore::find(a);
+    ASSERT_NE(e, nullptr);
+    const auto firstRevision = e->revision;
+    EXPECT_EQ(e->picture.width, 4);
+    EXPECT_EQ(e->picture.rgba.size(), 4u * 3u * 4u);
+    // A replacement is a new revision, so the renderer uploads it again.
+    RemotePictures::put("https://cdn.example/a.png", picture(2, 2), err);
+    EXPECT_GT(eng::PictureStore::find(a)->revision, firstRevision);
+    RemotePictures::clear();
+    EXPECT_EQ(eng::PictureStore::find(a), nullptr);
+    EXPECT_NE(eng::PictureStore::find("menu/own"), nullptr);
+    eng::PictureStore::erase("menu/own");
 }
 
 TEST_F(RemotePicturesTest, EmptyOversizedOrOverBudgetPicturesAreRefusedWithAReason) {

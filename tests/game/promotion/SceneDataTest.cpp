@@ -27,10 +27,10 @@ nlohmann::json screensScene(const std::string& feedUrl, const std::string& listU
          {"id": "slidesHolder", "name": "Holder", "components": [{"type": "CanvasGroup"}]},
          {"name": "Dots", "active": false}]},
       {"id": "menu", "name": "Menu", "components": [
-          {"type": "PromoTestMenu", "fields": {"genericPopup": {"ref": "popup"}}}],
+          {"type": "MainMenuController", "fields": {"genericPopup": {"ref": "popup"}}}],
        "children": [
          {"id": "popup", "name": "GenericPopup", "active": false, "components": [
-            {"type": "PromoTestPopUp", "fields": {"title": {"ref": "popupTitle", "component": "Text"}}}],
+            {"type": "GenericPopUp", "fields": {"title": {"ref": "popupTitle", "component": "Text"}}}],
           "children": [{"id": "popupTitle", "name": "Title", "components": [{"type": "Text"}]}]}]},
       {"id": "missions", "name": "MissionScreen", "components": [
           {"type": "DynamicMissionScreen", "fields": {"link": ")" + listUrl + R"(",
@@ -94,7 +94,7 @@ TEST_F(InGamePromotionSceneDataTest, BothScreensWorkFromSceneData) {
     EXPECT_EQ(screen->pnl_MissionItemsContainer->children().size(), 2u);
     screen->cards()[0]->btn_Mission->Press();
     EXPECT_EQ(world->find("/Menu/GenericPopup/Title")->getComponent<eng::Text>()->text, "More Missions");
-    world->find("/Menu/GenericPopup")->getComponent<PromoTestPopUp>()->PopUpAction();
+    world->find("/Menu/GenericPopup")->getComponent<sf::GenericPopUp>()->PopUpAction();
     ASSERT_EQ(urls().opened().size(), 1u);
     EXPECT_EQ(urls().opened()[0], link("m1"));
 }
