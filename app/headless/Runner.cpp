@@ -429,7 +429,9 @@ RunnerResult Runner::run() {
     // Outside services: simulated backends that record instead of writing or launching,
     // and a local clock that starts at a fixed date so runs repeat exactly.
     auto& services = eng::Services::instance();
-    services.configure(eng::ServiceSettings{});
+    eng::ServiceSettings serviceSettings;
+    serviceSettings.http.loopbackOnly = true;  // the same report with or without a network
+    services.configure(serviceSettings);
     services.identity().useDeviceIdForThisRun(eng::AppIdentity::uuidV4FromSeed(opts_.seed));
     services.log().clear();
     clock_ = std::make_shared<eng::ManualClock>();

@@ -51,7 +51,7 @@ public:
     SceneViewSettings settings;
     const SceneViewStats& stats() const { return stats_; }
 
-    // Unity-style rich-text tags (<b>, <color=...>, <size=...>) are not drawn.
+    // Rich-text tags (<b>, <color=...>, <size=...>) are taken out, not drawn.
     static std::string stripRichText(const std::string& text);
 
 private:

@@ -87,6 +87,19 @@ long millis(double seconds) {
 
 }  // namespace
 
+std::string HttpClient::hostOf(const std::string& url) {
+    CURLU* u = curl_url();
+    if (!u) return {};
+    std::string out;
+    char* host = nullptr;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK && curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        host)
+        out = lower(host);
+    curl_free(host);
+    curl_url_cleanup(u);
+    return out;
+}
+
 std::string HttpClient::checkAddress(const std::string& url) {
     if (url.empty()) return "empty address";
     // The scheme is checked by hand first, so that the reason is the scheme
@@ -160,6 +173,13 @@ HttpClient::Handle HttpClient::start(const std::string& url, HttpRequest::Kind k
     if (auto why = checkAddress(url); !why.empty()) {
         finishNow(req, why);
         return req;
+    }
+    if (options().loopbackOnly) {
+        const std::string host = hostOf(url);
+        if (host != "127.0.0.1" && host != "localhost" && host != "[::1]" && host != "::1") {
+            finishNow(req, "download of " + url + " skipped: this run reaches only this machine");
+            return req;
+        }
     }
     std::unique_lock lock(mutex_);
     if (stopping_) {

@@ -32,6 +32,9 @@ struct HttpOptions {
     int maxRedirects = 5;
     int maxImageSide = 4096;
     std::string userAgent = "StrikeForce/1.0";
+    // Only this machine (127.0.0.1, ::1, localhost) is reached; every other address
+    // fails at once. Headless runs use it so their reports never depend on the network.
+    bool loopbackOnly = false;
 };
 
 class HttpClient {
@@ -66,6 +69,8 @@ public:
 
     // Checks an address the way fetch does; empty when it may be fetched.
     static std::string checkAddress(const std::string& url);
+    // The address's host in lower case, or "" when it has none.
+    static std::string hostOf(const std::string& url);
 
 private:
     using Job = http_detail::Job;

@@ -151,6 +151,24 @@ TEST_F(HttpFixture, TextArrivesThroughPumpOnTheCallingThread) {
     EXPECT_EQ(client.unfinished(), 0u);
 }
 
+// A loopback-only client still reaches this machine and fails every other host at
+// once, without trying the network (headless runs depend on it for repeatable reports).
+TEST_F(HttpFixture, LoopbackOnlyReachesThisMachineAndNothingElse) {
+    HttpOptions o = quickOptions();
+    o.loopbackOnly = true;
+    client.setOptions(o);
+    auto local = client.fetchText(server.url("/text"));
+    auto outside = client.fetchText("https://example.com/feed.json");
+    EXPECT_FALSE(outside->done());  // still completes through pump(), like every request
+    client.pump();
+    EXPECT_TRUE(outside->done());
+    EXPECT_FALSE(outside->ok());
+    EXPECT_NE(outside->error().find("reaches only this machine"), std::string::npos) << outside->error();
+    ASSERT_TRUE(finish(local));
+    EXPECT_TRUE(local->ok()) << local->error();
+    EXPECT_EQ(HttpClient::hostOf("https://Example.COM:8080/x"), "example.com");
+}
+
 TEST_F(HttpFixture, DownloadedJsonFeedsTheRecordReader) {
     struct Mission {
         std::string name, status;

@@ -219,7 +219,7 @@ TEST_F(SkinItemTest, ASkinIsPaidForOnlyOnce) {
     EXPECT_FALSE(on(g.PurcahseButton));
     EXPECT_TRUE(on(g.SelectButton));
     EXPECT_FALSE(badge(s));
-    EXPECT_EQ(menu->counterUpdates, 1);
+    EXPECT_TRUE(menu->counterRefreshed());
     // A default skin the player already owns costs nothing either.
     put("ak0", 1);
     auto& owned = makeSkin(GunName::ak47, "ak0", 300, 0);

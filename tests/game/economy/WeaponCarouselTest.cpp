@@ -164,7 +164,7 @@ TEST_F(WeaponSelectionControllerTest, AnOwnedWeaponIsNeverPaidForAgain) {
     EXPECT_EQ(stored("Dollars"), 4200);
     EXPECT_EQ(stored("SelectedGunIndex"), 0);
     EXPECT_EQ(cards(wc), "*S");
-    EXPECT_EQ(menu->spendBursts, 1);
+    EXPECT_EQ(menu->spendBursts(), 1);
     // The first-visit gift of a weapon already owned costs nothing either.
     prefs().deleteKey("UserFirstTime");
     wc.gameObject().setActive(false);
