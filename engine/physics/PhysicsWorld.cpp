@@ -364,6 +364,7 @@ struct PhysicsWorld::Impl {
         bool operator==(const PairKey& o) const { return tie() == o.tie(); }
     };
     std::vector<PairKey> pairs;  // touching after the last step, sorted
+    std::vector<PairKey> pairsNext;  // storage for the next step's list
 
     struct RawContact {
         PairKey key;
@@ -1248,7 +1249,8 @@ void PhysicsWorld::step(float dt) {
         return btVector3(0, 0, 0);
     };
 
-    std::vector<Impl::PairKey> current;
+    std::vector<Impl::PairKey> current = std::move(w.pairsNext);  // reused: no allocation once warm
+    current.clear();
     current.reserve(w.pairs.size() + 8);
     auto emit = [&](const Impl::PairKey& k, ContactPhase phase, std::size_t rawBegin, std::size_t rawEnd) {
         ContactEvent e;
@@ -1289,6 +1291,7 @@ void PhysicsWorld::step(float dt) {
         }
     }
     w.pairs.swap(current);
+    w.pairsNext = std::move(current);
 }
 
 // ---- queries ------------------------------------------------------------------
