@@ -38,15 +38,19 @@ void AudioSystem::preUpdate() {
     float dt = world().time().unscaledDeltaTime();
     dsp_ += dt;
     if (paused_) return;
-    std::vector<Ref<AudioSource>> list = sources_;
+    std::vector<Ref<AudioSource>> list = std::move(scratch_);
+    list.assign(sources_.begin(), sources_.end());  // sources may come and go meanwhile
     for (auto& r : list)
         if (AudioSource* s = r.get()) s->advance(dsp_, dt);
+    scratch_ = std::move(list);
 }
 
 void AudioSystem::lateUpdate() {
-    std::vector<Ref<AudioSource>> list = sources_;
+    std::vector<Ref<AudioSource>> list = std::move(scratch_);
+    list.assign(sources_.begin(), sources_.end());
     for (auto& r : list)
         if (AudioSource* s = r.get()) s->push(master_);
+    scratch_ = std::move(list);
 }
 
 }  // namespace eng

@@ -43,6 +43,8 @@ private:
     AudioClipBank clips_;
     std::shared_ptr<AudioBackend> backend_;
     std::vector<Ref<AudioSource>> sources_;
+    // Storage for the per-frame copy of `sources_`, moved out while in use.
+    std::vector<Ref<AudioSource>> scratch_;
     double dsp_ = 0;
     float master_ = 1;
     bool paused_ = false;

@@ -31,6 +31,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::setEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
+    if (go_) ++go_->world().dispatchGen_;  // the per-frame call lists change
     if (!go_ || !awake_ || !go_->activeInHierarchy() || destroyPending_) return;
     World& w = go_->world();
     if (e) {

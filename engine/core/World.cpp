@@ -48,6 +48,7 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
         loadedObjects_.emplace_back(p);
     }
     p->activeInHierarchy_ = p->activeSelf_ && (!parent || parent->activeInHierarchy_);
+    ++dispatchGen_;
     return *p;
 }
 
@@ -58,6 +59,7 @@ GameObject& World::instantiate(const GameObject& original, GameObject* parent) {
 void World::registerComponent(Component* c) {
     c->listIndex_ = components_.size();
     components_.push_back(c);
+    ++dispatchGen_;
 }
 
 void World::queueStart(Component* c) {
@@ -83,6 +85,7 @@ void World::wakeComponent(Component* c) {
 void World::refreshActive(GameObject* go) {
     bool now = go->activeSelf_ && (!go->parent_ || go->parent_->activeInHierarchy_);
     if (now == go->activeInHierarchy_) return;
+    ++dispatchGen_;
     // Flags of the whole subtree change first, so callbacks see a settled hierarchy.
     std::vector<GameObject*> changed;
     std::function<void(GameObject*)> mark = [&](GameObject* g) {
@@ -143,6 +146,7 @@ void World::onBecameInactive(GameObject* go) {
 
 void World::destroy(GameObject* go) {
     if (!go || go->destroyPending_) return;
+    ++dispatchGen_;
     std::function<void(GameObject*)> mark = [&](GameObject* g) {
         g->destroyPending_ = true;
         for (auto& c : g->components_) c->destroyPending_ = true;
@@ -157,6 +161,7 @@ void World::destroy(Component* c) {
     if (!c || c->destroyPending_) return;
     componentDestroyQueue_.emplace_back(c);
     c->destroyPending_ = true;
+    ++dispatchGen_;
 }
 
 void World::requeueDestroy(GameObject* go) {
@@ -177,6 +182,7 @@ void World::detachComponent(Component* c) {
     if (c->listIndex_ < components_.size() && components_[c->listIndex_] == c) {
         components_[c->listIndex_] = nullptr;
         componentsDirty_ = true;
+        ++dispatchGen_;
     }
     c->inStartQueue_ = false;  // its handle in pendingStart_ reads empty once it is deleted
     for (System* s : systemOrder_) s->onComponentDestroyed(*c);
@@ -185,6 +191,7 @@ void World::detachComponent(Component* c) {
 void World::destroyComponentNow(Component* c) {
     Ref<Component> keep = c;
     c->destroyPending_ = true;
+    ++dispatchGen_;
     if (c->enableCalled_) {
         c->enableCalled_ = false;
         c->OnDisable();
@@ -209,6 +216,7 @@ void World::destroyComponentNow(Component* c) {
 void World::destroyNow(GameObject* go, bool unlinkFromParent) {
     // Already going: a callback of that destroy reached it again (an unload from OnDestroy).
     if (go->doomed_) return;
+    ++dispatchGen_;
     // Pre-order; everything in it is deleted at the end, wherever callbacks moved it.
     std::vector<GameObject*> tree;
     std::function<void(GameObject*)> collect = [&](GameObject* g) {
@@ -405,6 +413,7 @@ void World::endLoad(bool sceneLoad) {
         GameObject* g = r.get();
         if (!g || g->destroyPending_) continue;
         g->activeInHierarchy_ = g->activeSelf_ && (!g->parent_ || g->parent_->activeInHierarchy_);
+        ++dispatchGen_;
         if (g->activeInHierarchy_) onBecameActive(g);
     }
     if (!sceneLoad) return;
@@ -487,6 +496,7 @@ void World::runStarts() {
         // A component disabled before its first frame starts when it is enabled again.
         if (c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
+        ++dispatchGen_;
         c->Start();
     }
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
@@ -499,6 +509,30 @@ void World::compactLists() {
     components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
     for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->listIndex_ = i;
     componentsDirty_ = false;
+    ++dispatchGen_;
+}
+
+template <class Fn>
+void World::dispatch(Fn fn) {
+    // Components added during the pass wait for the next one, as before.
+    const std::size_t n = components_.size();
+    if (dispatchBuiltGen_ != dispatchGen_) {
+        dispatchList_.clear();
+        for (std::size_t i = 0; i < n; ++i)
+            if (callable(components_[i])) dispatchList_.push_back(i);
+        dispatchBuiltGen_ = dispatchGen_;
+    }
+    const std::uint64_t gen = dispatchGen_;
+    for (std::size_t k = 0; k < dispatchList_.size(); ++k) {
+        const std::size_t i = dispatchList_[k];
+        if (Component* c = components_[i]; callable(c)) fn(c);
+        if (dispatchGen_ != gen) {
+            // A callback changed who is callable: check the rest one by one.
+            for (std::size_t j = i + 1; j < n; ++j)
+                if (Component* c = components_[j]; callable(c)) fn(c);
+            return;
+        }
+    }
 }
 
 void World::step(float unscaledDt) {
@@ -515,11 +549,7 @@ void World::step(float unscaledDt) {
         ++steps;
         time_.setInFixedStep(true);
         time_.advanceFixed();
-        const std::size_t n = components_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && c->enabled_ && !c->destroyPending_ && c->go_->activeInHierarchy_) c->FixedUpdate();
-        }
+        dispatch([](Component* c) { c->FixedUpdate(); });
         for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->fixedStep(fixedDt);
         time_.setInFixedStep(false);
     }
@@ -528,23 +558,11 @@ void World::step(float unscaledDt) {
     for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->preUpdate();
 
     runStarts();
-    {
-        const std::size_t n = components_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && c->enabled_ && !c->destroyPending_ && c->go_->activeInHierarchy_) c->Update();
-        }
-    }
+    dispatch([](Component* c) { c->Update(); });
     sequences_.tick();
     runInvokes();
     for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->update();
-    {
-        const std::size_t n = components_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && c->enabled_ && !c->destroyPending_ && c->go_->activeInHierarchy_) c->LateUpdate();
-        }
-    }
+    dispatch([](Component* c) { c->LateUpdate(); });
     for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->lateUpdate();
 
     flushDestroyed();

@@ -13,6 +13,7 @@
 //   7. LateUpdate, systems' lateUpdate
 //   8. end of frame: deferred destroys (OnDisable, OnDestroy, removal), then
 //      end-of-frame actions (scene loads), systems' endFrame
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -167,6 +168,12 @@ private:
     void requeueDestroy(GameObject* go);
     void detachComponent(Component* c);
     void compactLists();
+    // Calls fn on every started, enabled, live component of an active object, in attach order.
+    template <class Fn>
+    void dispatch(Fn fn);
+    static bool callable(const Component* c) {
+        return c && c->started_ && c->enabled_ && !c->destroyPending_ && c->go_->activeInHierarchy_;
+    }
 
     Time time_;
     Random random_;
@@ -188,6 +195,13 @@ private:
     bool shuttingDown_ = false;
     std::unordered_map<std::type_index, std::unique_ptr<System>> systems_;
     std::vector<System*> systemOrder_;
+    // The per-frame calls skip the many sleeping components (inactive levels, hidden
+    // screens) through a list of the callable ones, made again after any change that can
+    // make a component callable or not (start, enable, activation, destroy, new or removed
+    // components). Changes during a pass fall back to checking every component.
+    std::uint64_t dispatchGen_ = 1;
+    std::uint64_t dispatchBuiltGen_ = 0;
+    std::vector<std::size_t> dispatchList_;  // indices into components_
 };
 
 }  // namespace eng

@@ -395,7 +395,7 @@ void Crowd::refreshCache(int id, const Slot& s) const {
     if (!s.hasPath) return;
     const dtCrowdAgent* ag = crowd_->getAgent(id);
     const dtPathCorridor& c = ag->corridor;
-    s.corners = query_->straightPath(v3(ag->npos), v3(c.getTarget()), c.getPath(), c.getPathCount());
+    query_->straightPath(v3(ag->npos), v3(c.getTarget()), c.getPath(), c.getPathCount(), s.corners);
     s.remaining = polylineLength(s.corners);
     if (ag->targetRef != c.getLastPoly()) {
         // Corridor cut short of a long path: count the rest as the crow flies.

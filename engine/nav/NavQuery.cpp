@@ -68,17 +68,24 @@ bool NavQuery::isOnMesh(Vec3 p, float tolerance) const {
 
 std::vector<Vec3> NavQuery::straightPath(Vec3 from, Vec3 to, const NavPolyRef* polys, int count) const {
     std::vector<Vec3> out;
-    if (!query_ || count <= 0) return out;
+    straightPath(from, to, polys, count, out);
+    return out;
+}
+
+void NavQuery::straightPath(Vec3 from, Vec3 to, const NavPolyRef* polys, int count, std::vector<Vec3>& out) const {
+    out.clear();
+    if (!query_ || count <= 0) return;
     const int maxPts = count + 2;
-    std::vector<float> pts(static_cast<std::size_t>(maxPts) * 3);
+    std::vector<float> pts = std::move(points_);
+    pts.resize(static_cast<std::size_t>(maxPts) * 3);
     int n = 0;
     const float s[3] = {from.x, from.y, from.z};
     const float e[3] = {to.x, to.y, to.z};
-    if (dtStatusFailed(query_->findStraightPath(s, e, polys, count, pts.data(), nullptr, nullptr, &n, maxPts)))
-        return out;
-    out.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) out.push_back(Vec3{pts[i * 3], pts[i * 3 + 1], pts[i * 3 + 2]});
-    return out;
+    if (!dtStatusFailed(query_->findStraightPath(s, e, polys, count, pts.data(), nullptr, nullptr, &n, maxPts))) {
+        out.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) out.push_back(Vec3{pts[i * 3], pts[i * 3 + 1], pts[i * 3 + 2]});
+    }
+    points_ = std::move(pts);
 }
 
 NavPath NavQuery::findPath(Vec3 from, Vec3 to) const { return findPath(nearest(from), nearest(to)); }

@@ -66,6 +66,8 @@ public:
 
     // Corner points of a corridor from `from` to `to` (both on the corridor's polygons).
     std::vector<Vec3> straightPath(Vec3 from, Vec3 to, const NavPolyRef* polys, int count) const;
+    // The same into `out` (cleared first), reusing its storage: agents ask every frame.
+    void straightPath(Vec3 from, Vec3 to, const NavPolyRef* polys, int count, std::vector<Vec3>& out) const;
 
     dtNavMeshQuery* detour() const { return query_; }
     const dtQueryFilter& filter() const { return *filter_; }
@@ -75,6 +77,7 @@ private:
     const NavMesh* mesh_;
     dtNavMeshQuery* query_ = nullptr;
     std::unique_ptr<dtQueryFilter> filter_;
+    mutable std::vector<float> points_;  // straightPath's corner buffer
 };
 
 }  // namespace eng

@@ -34,6 +34,9 @@ std::vector<RaycastHit> convert(PhysicsSystem& s, const std::vector<PhysicsHit>&
     return out;
 }
 
+// The engine's hits of the last all-hits query, kept so repeated queries reuse the storage.
+thread_local std::vector<PhysicsHit> t_hits;
+
 std::vector<Collider*> colliders(PhysicsSystem& s, const std::vector<ShapeRef>& refs) {
     std::vector<Collider*> out;
     out.reserve(refs.size());
@@ -57,10 +60,23 @@ bool Physics::Raycast(World& w, Vec3 origin, Vec3 dir, float maxDistance, std::u
 
 std::vector<RaycastHit> Physics::RaycastAll(World& w, Vec3 origin, Vec3 dir, float maxDistance, std::uint32_t mask,
                                             Q q) {
+    std::vector<RaycastHit> out;
+    RaycastAll(w, origin, dir, out, maxDistance, mask, q);
+    return out;
+}
+
+int Physics::RaycastAll(World& w, Vec3 origin, Vec3 dir, std::vector<RaycastHit>& out, float maxDistance,
+                        std::uint32_t mask, Q q) {
     PhysicsSystem& s = sys(w);
-    std::vector<PhysicsHit> hits;
+    std::vector<PhysicsHit> hits = std::move(t_hits);
     s.physics().raycastAll(origin, dir, hits, maxDistance, mask, q);
-    return convert(s, hits);
+    out.clear();
+    for (const PhysicsHit& h : hits) {
+        RaycastHit r;
+        if (fill(s, h, r)) out.push_back(r);
+    }
+    t_hits = std::move(hits);
+    return static_cast<int>(out.size());
 }
 
 bool Physics::Linecast(World& w, Vec3 start, Vec3 end, RaycastHit& hit, std::uint32_t mask, Q q) {

@@ -39,6 +39,11 @@ public:
     // One hit per collider, nearest first.
     static std::vector<RaycastHit> RaycastAll(World& w, Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
                                               std::uint32_t layerMask = kDefaultRaycastLayers, Q q = Q::UseGlobal);
+    // The same into `out` (cleared first), reusing its storage: for probes made every frame.
+    // Returns the number of hits.
+    static int RaycastAll(World& w, Vec3 origin, Vec3 direction, std::vector<RaycastHit>& out,
+                          float maxDistance = kInfinity, std::uint32_t layerMask = kDefaultRaycastLayers,
+                          Q q = Q::UseGlobal);
     static bool Linecast(World& w, Vec3 start, Vec3 end, RaycastHit& hit,
                          std::uint32_t layerMask = kDefaultRaycastLayers, Q q = Q::UseGlobal);
     static bool Linecast(World& w, Vec3 start, Vec3 end, std::uint32_t layerMask = kDefaultRaycastLayers,

@@ -50,10 +50,18 @@ std::size_t PhysicsSystem::colliderCount() const {
 
 // ---- binding colliders to bodies ---------------------------------------------------
 Rigidbody* PhysicsSystem::ownerFor(const Collider& c) const {
+    // Asked for every collider at every step: only objects holding a live body are asked
+    // for their components, which is slow.
+    if (hosts_.empty()) return nullptr;
     for (GameObject* g = &c.gameObject(); g; g = g->parent()) {
+        if (!hostsBody(*g)) continue;
         if (Rigidbody* rb = g->getComponent<Rigidbody>(); rb && rb->body_ != kNoBody) return rb;
     }
     return nullptr;
+}
+
+bool PhysicsSystem::hostsBody(const GameObject& g) const {
+    return std::binary_search(hosts_.begin(), hosts_.end(), &g);
 }
 
 namespace {
@@ -213,6 +221,8 @@ void PhysicsSystem::rigidbodyEnabled(Rigidbody& rb) {
     rb.lastRotation_ = d.rotation;
     rb.movePending_ = false;
     bodies_.push_back(&rb);
+    const GameObject* host = &rb.gameObject();
+    hosts_.insert(std::upper_bound(hosts_.begin(), hosts_.end(), host), host);
     applyRigidbody(rb);  // records what was applied
     // Colliders on this object and below now belong to this body.
     for (Collider* c : rb.gameObject().getComponentsInChildren<Collider>()) {
@@ -243,6 +253,9 @@ void PhysicsSystem::rigidbodyDisabled(Rigidbody& rb) {
     rb.body_ = kNoBody;
     rb.system_ = nullptr;
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &rb), bodies_.end());
+    if (auto it = std::lower_bound(hosts_.begin(), hosts_.end(), &rb.gameObject());
+        it != hosts_.end() && *it == &rb.gameObject())
+        hosts_.erase(it);
     for (Collider* c : orphans) bind(*c);
 }
 
@@ -332,12 +345,17 @@ void PhysicsSystem::syncBefore() {
             rb.lastRotation_ = q;
         }
     }
-    std::vector<Collider*> rebind;
-    std::vector<Collider*> solo = solo_;  // syncing may rebuild bodies but not the list
+    // Copies: syncing may rebuild bodies but not the lists.
+    std::vector<Collider*> rebind = std::move(rebindScratch_);
+    std::vector<Collider*> solo = std::move(soloScratch_);
+    std::vector<Rigidbody*> bodies = std::move(bodiesScratch_);
+    std::vector<Collider*> parts = std::move(partsScratch_);
+    rebind.clear();
+    solo.assign(solo_.begin(), solo_.end());
     for (Collider* c : solo) syncCollider(*c, rebind);
-    std::vector<Rigidbody*> bodies = bodies_;
+    bodies.assign(bodies_.begin(), bodies_.end());
     for (Rigidbody* rb : bodies) {
-        std::vector<Collider*> parts = rb->parts_;
+        parts.assign(rb->parts_.begin(), rb->parts_.end());
         for (Collider* c : parts) syncCollider(*c, rebind);
     }
     for (Collider* c : rebind) {
@@ -345,6 +363,10 @@ void PhysicsSystem::syncBefore() {
         c->system_ = this;
         bind(*c);
     }
+    rebindScratch_ = std::move(rebind);
+    soloScratch_ = std::move(solo);
+    bodiesScratch_ = std::move(bodies);
+    partsScratch_ = std::move(parts);
 }
 
 void PhysicsSystem::syncAfter() {
@@ -406,14 +428,8 @@ void PhysicsSystem::deliverEvents() {
     const std::vector<ContactEvent>& events = physics_.events();
     if (events.empty()) return;
     // Resolve first: callbacks may change the physics world and its event list.
-    struct Pending {
-        ContactPhase phase;
-        bool trigger;
-        Ref<Collider> a, b;
-        Vec3 relativeVelocity;
-        std::uint32_t first, count;
-    };
-    std::vector<Pending> pending;
+    std::vector<PendingEvent> pending = std::move(pendingScratch_);
+    pending.clear();
     pending.reserve(events.size());
     for (const ContactEvent& e : events) {
         Collider* a = colliderOf(e.a, e.partA);
@@ -421,9 +437,11 @@ void PhysicsSystem::deliverEvents() {
         if (!a || !b) continue;
         pending.push_back({e.phase, e.trigger, a, b, e.relativeVelocity, e.firstContact, e.contactCount});
     }
-    const std::vector<PhysicsContact> contacts = physics_.eventContacts();
+    std::vector<PhysicsContact> contacts = std::move(contactsScratch_);
+    contacts.assign(physics_.eventContacts().begin(), physics_.eventContacts().end());
     Collision col;
-    for (const Pending& p : pending) {
+    col.contacts = std::move(pointsScratch_);
+    for (const PendingEvent& p : pending) {
         for (int side = 0; side < 2; ++side) {
             Collider* self = (side == 0 ? p.a : p.b).get();
             Collider* other = (side == 0 ? p.b : p.a).get();
@@ -454,6 +472,9 @@ void PhysicsSystem::deliverEvents() {
             });
         }
     }
+    pendingScratch_ = std::move(pending);
+    contactsScratch_ = std::move(contacts);
+    pointsScratch_ = std::move(col.contacts);
 }
 
 void PhysicsSystem::onObjectDestroyed(GameObject& go) {

@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Object.hpp"
 #include "engine/core/System.hpp"
+#include "engine/physics/Collider.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 
 namespace eng {
@@ -62,12 +64,30 @@ private:
     void syncCollider(Collider& c, std::vector<Collider*>& rebind);
     BodyDesc rigidbodyDesc(Rigidbody& rb) const;
     Rigidbody* ownerFor(const Collider& c) const;
+    bool hostsBody(const GameObject& g) const;  // g holds one of `bodies_`
+
+    // A contact or trigger event resolved to its colliders, before any callback runs.
+    struct PendingEvent {
+        ContactPhase phase;
+        bool trigger;
+        Ref<Collider> a, b;
+        Vec3 relativeVelocity;
+        std::uint32_t first, count;
+    };
 
     PhysicsWorld physics_;
     std::vector<Collider*> solo_;     // colliders with a body of their own (static, follower)
     std::vector<Rigidbody*> bodies_;  // rigid bodies with a body
+    std::vector<const GameObject*> hosts_;  // their objects, sorted (one per body)
     std::vector<Collider*> failed_;   // enabled, but their shape was refused
     std::uint32_t nextGroup_ = 1;
+    // Storage reused by every step, so a step allocates nothing once warm. Each list is
+    // moved out while in use: a nested call simply starts with an empty one.
+    std::vector<Collider*> soloScratch_, partsScratch_, rebindScratch_;
+    std::vector<Rigidbody*> bodiesScratch_;
+    std::vector<PendingEvent> pendingScratch_;
+    std::vector<PhysicsContact> contactsScratch_;
+    std::vector<ContactPoint> pointsScratch_;
 };
 
 }  // namespace eng

@@ -269,8 +269,9 @@ void keepNearest(std::vector<RawHit>& hits, const RawHit& h) {
 struct AllRay final : btCollisionWorld::RayResultCallback {
     QueryFilter filter;
     btVector3 from, to;
-    std::vector<RawHit> hits;
-    AllRay(QueryFilter f, btVector3 a, btVector3 b) : filter(f), from(a), to(b) {
+    std::vector<RawHit>& hits;  // the caller's, cleared
+    AllRay(QueryFilter f, btVector3 a, btVector3 b, std::vector<RawHit>& out) : filter(f), from(a), to(b), hits(out) {
+        hits.clear();
         m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
     }
     bool needsCollision(btBroadphaseProxy* p) const override { return filter.pass(p); }
@@ -364,6 +365,8 @@ struct PhysicsWorld::Impl {
         bool operator==(const PairKey& o) const { return tie() == o.tie(); }
     };
     std::vector<PairKey> pairs;  // touching after the last step, sorted
+    std::vector<PairKey> pairsNext;  // storage for the next step's list
+    std::vector<RawHit> rayHits;     // storage for raycastAll, moved out while in use
 
     struct RawContact {
         PairKey key;
@@ -1248,7 +1251,8 @@ void PhysicsWorld::step(float dt) {
         return btVector3(0, 0, 0);
     };
 
-    std::vector<Impl::PairKey> current;
+    std::vector<Impl::PairKey> current = std::move(w.pairsNext);  // reused: no allocation once warm
+    current.clear();
     current.reserve(w.pairs.size() + 8);
     auto emit = [&](const Impl::PairKey& k, ContactPhase phase, std::size_t rawBegin, std::size_t rawEnd) {
         ContactEvent e;
@@ -1289,6 +1293,7 @@ void PhysicsWorld::step(float dt) {
         }
     }
     w.pairs.swap(current);
+    w.pairsNext = std::move(current);
 }
 
 // ---- queries ------------------------------------------------------------------
@@ -1369,9 +1374,13 @@ int PhysicsWorld::raycastAll(Vec3 origin, Vec3 dir, std::vector<PhysicsHit>& out
     out.clear();
     if (!finite(origin) || !prepareCast(dir, maxDistance)) return 0;
     btVector3 from = bt(origin), to = bt(origin + dir * maxDistance);
-    AllRay cb(makeFilter(mask, q, queriesHitTriggers_), from, to);
+    // Sight lines probe every frame: the raw list keeps its storage between calls.
+    std::vector<RawHit> raw = std::move(impl_->rayHits);
+    AllRay cb(makeFilter(mask, q, queriesHitTriggers_), from, to, raw);
     impl_->world.rayTest(from, to, cb);
-    return sortHits(cb.hits, maxDistance, dir, out);
+    const int n = sortHits(raw, maxDistance, dir, out);
+    impl_->rayHits = std::move(raw);
+    return n;
 }
 
 bool PhysicsWorld::linecast(Vec3 start, Vec3 end, PhysicsHit* hit, std::uint32_t mask,

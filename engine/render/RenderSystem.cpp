@@ -37,10 +37,12 @@ void RenderSystem::removeParticles(ParticleSystem* p) {
 
 void RenderSystem::update() {
     const Time& t = world().time();
-    std::vector<Ref<ParticleSystem>> list = particles_;
+    std::vector<Ref<ParticleSystem>> list = std::move(scratch_);
+    list.assign(particles_.begin(), particles_.end());  // systems may come and go meanwhile
     for (auto& r : list)
         if (ParticleSystem* p = r.get(); p && p->isActiveAndEnabled())
             p->simulate(p->useUnscaledTime ? t.unscaledDeltaTime() : t.deltaTime());
+    scratch_ = std::move(list);
 }
 
 }  // namespace eng

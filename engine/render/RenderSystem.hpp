@@ -26,6 +26,7 @@ public:
 private:
     std::vector<Ref<Camera>> cameras_;
     std::vector<Ref<ParticleSystem>> particles_;
+    std::vector<Ref<ParticleSystem>> scratch_;  // storage for update's copy, moved out while in use
 };
 
 }  // namespace eng

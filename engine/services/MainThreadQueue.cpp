@@ -19,11 +19,12 @@ void MainThreadQueue::post(Task task) {
 }
 
 std::size_t MainThreadQueue::pump() {
+    std::unique_lock lock(mutex_);
+    // Most frames have nothing to run; an empty queue costs no allocation then.
+    if (tasks_.empty()) return 0;
     std::deque<Task> batch;
-    {
-        std::lock_guard lock(mutex_);
-        batch.swap(tasks_);
-    }
+    batch.swap(tasks_);
+    lock.unlock();
     std::size_t ran = 0;
     for (auto& task : batch) {
         try {

@@ -498,7 +498,7 @@ bool AI::CanSeeTarget() {
     }
 
     // Sight probe.
-    hits = eng::Physics::RaycastAll(world(), eye, targetDirection, targetDistance, searchMask);
+    eng::Physics::RaycastAll(world(), eye, targetDirection, hits, targetDistance, searchMask);  // keeps its storage
     eng::Collider* bodyCol = body ? body->getComponent<eng::Collider>() : nullptr;
     eng::Collider* leanCol = walker ? walker->leanCol.get() : nullptr;
     bool visible = false;

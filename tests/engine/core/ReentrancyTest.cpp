@@ -391,3 +391,42 @@ TEST_F(ReentrancyTest, OnDestroyRunsOnceWhenItTakesItsOwnObjectDown) {
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(world.objectCount(), 0u);
 }
+
+// An Update that switches later components on or off counts in the same pass: the ones it
+// switches off are not called, the ones it switches back on (enabled again, or their
+// object activated) are, and a sleeping component stays asleep once things settle.
+TEST_F(ReentrancyTest, UpdateSeesComponentsSwitchedByAnEarlierUpdateOfTheSameFrame) {
+    World w;
+    int calls[4] = {0, 0, 0, 0};
+    auto counter = [&](int i) { return [&calls, i](Hook& h) { h.onUpdate = [&calls, i](Hook&) { ++calls[i]; }; }; };
+    auto& first = w.createObject("First");
+    auto& off = w.createObject("Off");
+    auto& back = w.createObject("Back");
+    auto& woken = w.createObject("Woken");
+    bool switchNow = false;
+    Hook* toOff = nullptr;
+    Hook* toBack = nullptr;
+    addHook(first, [&](Hook& h) {  // attached first, so called first
+        h.onUpdate = [&](Hook&) {
+            ++calls[0];
+            if (!switchNow) return;
+            switchNow = false;
+            toOff->setEnabled(false);
+            toBack->setEnabled(true);
+            woken.setActive(true);
+        };
+    });
+    toOff = &addHook(off, counter(1));
+    toBack = &addHook(back, counter(2));
+    addHook(woken, counter(3));
+    w.step(kDt);  // everyone starts
+    toBack->setEnabled(false);
+    woken.setActive(false);
+    w.step(kDt);
+    EXPECT_EQ((std::vector<int>{calls[0], calls[1], calls[2], calls[3]}), (std::vector<int>{2, 2, 1, 1}));
+    switchNow = true;
+    w.step(kDt);
+    EXPECT_EQ((std::vector<int>{calls[0], calls[1], calls[2], calls[3]}), (std::vector<int>{3, 2, 2, 2}));
+    w.step(kDt);
+    EXPECT_EQ((std::vector<int>{calls[0], calls[1], calls[2], calls[3]}), (std::vector<int>{4, 2, 3, 3}));
+}
