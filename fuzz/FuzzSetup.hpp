@@ -15,6 +15,7 @@
 #include "engine/services/ManualClock.hpp"
 #include "engine/services/Services.hpp"
 #include "engine/services/ServicesSystem.hpp"
+#include "engine/ui/Button.hpp"
 
 namespace sffuzz {
 
@@ -37,6 +38,21 @@ inline void prepareWorld(eng::World& world, std::shared_ptr<eng::ManualClock>& c
     eng::SceneManager::of(world).setContent(contentDir(), &errors);
     std::string err;
     eng::AudioSystem::of(world).clips().loadContentList(contentDir(), err);
+}
+
+// FNV-1a of the input: picks which buttons a run presses, the same for the same input.
+inline std::uint64_t inputHash(const std::uint8_t* data, std::size_t size) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 1099511628211ull;
+    return h;
+}
+
+// Presses one of the active buttons (pick modulo their number), as a tap would: menu
+// and HUD handlers then run on whatever the scene or the saved settings gave them.
+inline void pressSomeButton(eng::World& world, std::uint64_t pick) {
+    auto buttons = world.findObjectsOfType<eng::Button>(false);
+    if (buttons.empty()) return;
+    buttons[pick % buttons.size()]->Press();
 }
 
 // SF_FUZZ_WRITE_DICT=FILE: writes every registered component type, field and operation

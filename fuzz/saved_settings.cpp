@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the game as its saved-settings file, then boots the real
 // content: Boot until the main menu, a moment there, then the gameplay scene in the
-// mode and level the store names ("typee", "lvlSelected"), played for a few seconds.
+// mode and level the store names ("typee", "lvlSelected"), played for a few seconds,
+// with a few taps on buttons in the menu and in play.
 // Saved values can be anything (huge, negative, the wrong kind); the game must never
 // crash or hang on them.
 //
@@ -44,6 +45,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::filesystem::path base = std::filesystem::is_directory(shm, ec) ? shm : std::filesystem::temp_directory_path();
     g_dir = (base / ("sf-fuzz-prefs-" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(g_dir, ec);
+    sfapp::Runner::registerStep("fuzzPress", [](eng::World& w, const nlohmann::json& step, std::string&) {
+        sffuzz::pressSomeButton(w, step["fuzzPress"].get<std::uint64_t>());
+        return true;
+    });
     std::atexit([] {
         std::error_code e;
         std::filesystem::remove_all(g_dir, e);
@@ -61,12 +66,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     opts.contentDir = sffuzz::contentDir();
     opts.prefsFile = prefsPath();
     opts.maxSeconds = 30;
-    opts.script = nlohmann::json::parse(R"({"steps": [
-        {"until": {"scene": "MainMenu"}, "timeout": 10},
-        {"seconds": 1},
-        {"load": "Gameplay"},
-        {"seconds": 4}
-    ]})");
+    // Taps on menu and HUD buttons chosen by the input, so shops, pages and the pause
+    // menu meet the saved values too.
+    std::uint64_t pick = sffuzz::inputHash(data, size);
+    auto taps = [&](int n) {
+        nlohmann::json steps = nlohmann::json::array();
+        for (int i = 0; i < n; ++i) {
+            steps.push_back({{"fuzzPress", pick % 1000003}});
+            steps.push_back({{"seconds", 0.5}});
+            pick = pick * 6364136223846793005ull + 1442695040888963407ull;
+        }
+        return steps;
+    };
+    nlohmann::json steps = nlohmann::json::array();
+    steps.push_back({{"until", {{"scene", "MainMenu"}}}, {"timeout", 10}});
+    steps.push_back({{"seconds", 1}});
+    for (auto& s : taps(6)) steps.push_back(s);
+    steps.push_back({{"load", "Gameplay"}});
+    steps.push_back({{"seconds", 2}});
+    for (auto& s : taps(4)) steps.push_back(s);
+    opts.script = nlohmann::json{{"steps", steps}};
     sfapp::Runner runner(opts);
     sfapp::RunnerResult result = runner.run();
     if (std::getenv("SF_FUZZ_VERBOSE")) {

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the scene loader: parse, validate, instantiate, then play
-// half a second of the scene (30 frames of 1/60 s at time scale 1) so every component's
-// Awake, Start and Update run on whatever field values the file gave. Must never crash
-// or hang.
+// half a second of the scene (30 frames of 1/60 s at time scale 1, a button pressed every
+// sixth frame) so every component's Awake, Start, Update and click handlers run on
+// whatever field values the file gave. Must never crash or hang.
 //
 //   build-fuzz/bin/fuzz_scene_loader -dict=fuzz/scene.dict fuzz-corpus/scenes content/scenes content/prefabs/environment
 //   SF_FUZZ_WRITE_DICT=fuzz/scene.dict build-fuzz/bin/fuzz_scene_loader   (regenerates the dictionary)
@@ -58,7 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             world.time().timeScale = 1.0f;
             const char* frames = std::getenv("SF_FUZZ_FRAMES");  // longer plays for a sweep
             const int n = frames ? std::atoi(frames) : 30;
+            std::uint64_t pick = sffuzz::inputHash(data, size);
             for (int i = 0; i < n; ++i) {
+                if (i % 6 == 5) {  // a tap on some button now and then
+                    sffuzz::pressSomeButton(world, pick);
+                    pick = pick * 6364136223846793005ull + 1442695040888963407ull;
+                }
                 world.step(1.0f / 60);
                 clock->advanceSeconds(1.0 / 60);
             }
