@@ -19,6 +19,9 @@ static_assert(std::is_same_v<NavPolyRef, dtPolyRef>, "Detour was built with 64-b
 // ---------------------------------------------------------------------------------------------
 // Settings
 
+// Widest agent the baker takes, in cells: each tile gets this much border on every side.
+constexpr int kMaxRadiusCells = 1024;
+
 float NavSettings::resolvedCellSize() const {
     if (cellSize > 0.0f) return cellSize;
     // A third of the radius keeps erosion accurate to about 15%; the clamp keeps tiny agents
@@ -358,17 +361,32 @@ NavResult NavMesh::build(const std::vector<Vec3>& verts, const std::vector<int>&
     const int polyBits = std::min(22 - tileBits, 16);
     if (polyBits < 8) return NavResult::fail("navmesh geometry: too many tiles for the polygon id space");
 
+    // The agent measured in cells must fit the voxel grid: a huge agent (or a tiny cell)
+    // would overflow the counts and ask Recast for absurd buffers.
+    const double heightInCells = std::ceil(static_cast<double>(s.agentHeight) / ch);
+    const double climbInCells = std::floor(static_cast<double>(s.maxClimb) / ch);
+    const double radiusInCells = std::ceil(static_cast<double>(s.agentRadius) / cs);
+    if (heightInCells > RC_SPAN_MAX_HEIGHT || climbInCells > RC_SPAN_MAX_HEIGHT)
+        return NavResult::fail("navmesh settings: agent height " + std::to_string(s.agentHeight) + " or max climb " +
+                               std::to_string(s.maxClimb) + " is more than " + std::to_string(RC_SPAN_MAX_HEIGHT) +
+                               " cells of height " + std::to_string(ch));
+    if (radiusInCells > kMaxRadiusCells)
+        return NavResult::fail("navmesh settings: agent radius " + std::to_string(s.agentRadius) + " is more than " +
+                               std::to_string(kMaxRadiusCells) + " cells of size " + std::to_string(cs));
+    const double regionCells = std::floor(static_cast<double>(s.minRegionArea) / (static_cast<double>(cs) * cs));
+    const double edgeCells = 12.0 / cs;
+
     rcConfig cfg;
     std::memset(&cfg, 0, sizeof(cfg));
     cfg.cs = cs;
     cfg.ch = ch;
     cfg.walkableSlopeAngle = s.maxSlope;
-    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / ch));
-    cfg.walkableClimb = static_cast<int>(std::floor(s.maxClimb / ch));
-    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cs));
-    cfg.maxEdgeLen = static_cast<int>(12.0f / cs);
+    cfg.walkableHeight = static_cast<int>(heightInCells);
+    cfg.walkableClimb = static_cast<int>(climbInCells);
+    cfg.walkableRadius = static_cast<int>(radiusInCells);
+    cfg.maxEdgeLen = static_cast<int>(std::min(edgeCells, 1.0e9));
     cfg.maxSimplificationError = 1.3f;
-    cfg.minRegionArea = static_cast<int>(s.minRegionArea / (cs * cs));
+    cfg.minRegionArea = static_cast<int>(std::min(regionCells, 1.0e9));
     cfg.mergeRegionArea = 20 * 20;
     cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
     cfg.tileSize = ts;

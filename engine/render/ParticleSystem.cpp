@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/World.hpp"
@@ -27,7 +28,11 @@ ENG_REGISTER_COMPONENT(ParticleSystem) {
     t.validate([](const ParticleSystem& p, std::vector<std::string>& errs) {
         if (p.duration <= 0) errs.push_back("duration must be positive");
         if (p.startLifetime < 0 || p.emissionRate < 0) errs.push_back("startLifetime and emissionRate must not be negative");
-        if (p.maxParticles < 0) errs.push_back("maxParticles must not be negative");
+        if (p.maxParticles < 0 || p.maxParticles > ParticleSystem::kParticleCap)
+            errs.push_back("maxParticles must be between 0 and " + std::to_string(ParticleSystem::kParticleCap));
+        if (!(p.emissionRate <= ParticleSystem::kRateCap))
+            errs.push_back("emissionRate must be at most " + std::to_string(static_cast<int>(ParticleSystem::kRateCap)) +
+                           " per second");
     });
 }
 
@@ -67,7 +72,9 @@ void ParticleSystem::Clear(bool withChildren) {
 }
 
 void ParticleSystem::spawn(int n) {
-    for (int i = 0; i < n && static_cast<int>(ages_.size()) < maxParticles; ++i) {
+    // Capped here too: fields set from code skip the scene checks.
+    const int limit = std::min(maxParticles, kParticleCap);
+    for (int i = 0; i < n && static_cast<int>(ages_.size()) < limit; ++i) {
         ages_.push_back(0);
         ++emitted_;
     }
@@ -86,6 +93,8 @@ void ParticleSystem::simulate(float dt) {
         if (!loop) run = std::min(dt, std::max(0.0f, duration - time_));
         time_ += dt;
         carry_ += run * emissionRate;
+        // More than a full system's worth in one frame is a full system (and no overflow).
+        if (!(carry_ < static_cast<float>(kParticleCap))) carry_ = static_cast<float>(kParticleCap);
         int n = static_cast<int>(std::floor(carry_));
         carry_ -= static_cast<float>(n);
         spawn(n);

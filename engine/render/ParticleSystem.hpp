@@ -23,6 +23,9 @@ public:
     Color startColor = Color::white();
     float emissionRate = 10;  // particles per second while emitting
     int maxParticles = 1000;
+    // Limits the scene checks enforce: beyond them a system only eats memory and time.
+    static constexpr int kParticleCap = 100000;
+    static constexpr float kRateCap = 1.0e6f;
     bool useUnscaledTime = false;
 
     void Play(bool withChildren = true);

@@ -1,6 +1,7 @@
 #include "game/economy/WeaponPopupController.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/settings/Prefs.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Text.hpp"
@@ -55,6 +56,19 @@ void WeaponPopupController::OnEnable() {
 }
 
 void WeaponPopupController::checkGunStats() {
+    // A block or icon wired to the popup's own object switches the popup off and on
+    // again, which re-enters here through OnEnable: broken content, said once, not a
+    // recursion without end.
+    if (checking_) {
+        eng::Log::write("WeaponPopupController on " + gameObject().path() +
+                        ": a block or icon switches the popup itself; check its references");
+        return;
+    }
+    checking_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{checking_};
     selectedGunIndex = eng::Prefs::instance().getInt(WeaponSelectionController::selectedGunKey, -1);
     auto icon = [this](int i) {
         if (i >= 0 && i < static_cast<int>(gunsIcons.size())) show(gunsIcons[static_cast<std::size_t>(i)], true);

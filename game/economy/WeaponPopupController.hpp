@@ -61,6 +61,7 @@ public:
 private:
     void buyThrowable(bool isFlash);
     void showCount(bool isFlash, int count);
+    bool checking_ = false;  // checkGunStats running: a block wired to the popup itself re-enters it
 };
 
 }  // namespace sf

@@ -29,6 +29,17 @@ void PolicyPopUp::OnEnable() {
     if (!popUpParent) {
         if (auto* canvas = world().findObjectOfType<eng::Canvas>()) popUpParent = &canvas->gameObject();
     }
+    if (making_) {
+        // The copy being made holds a PolicyPopUp too (the template is this object or
+        // one above it): broken content, said once, instead of copies without end.
+        eng::Log::write("PolicyPopUp on " + gameObject().path() +
+                        ": popUpPrefab contains a PolicyPopUp; no prompt is made from inside a prompt");
+        return;
+    }
+    making_ = true;
+    struct Done {
+        ~Done() { making_ = false; }
+    } done;
     auto& made = world().instantiate(*prefab);
     if (auto* popup = made.getComponent<GenericPopUp>())
         popup->setPopUp("Privacy Policy Guide", "Do you want to subscribe updates ?", "Yes", "PolicyYes");

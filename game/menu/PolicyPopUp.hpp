@@ -11,6 +11,8 @@ public:
     eng::Ref<eng::GameObject> popUpPrefab;  // carries a GenericPopUp
     eng::Ref<eng::GameObject> popUpParent;
     static inline int PopUpEnablingCounter = 0;  // per run, not saved
+    // A prompt being made: a template holding a PolicyPopUp itself would make another.
+    static inline bool making_ = false;
     int DelayNextToShow = 3;
 
     void OnEnable() override;

@@ -1,6 +1,7 @@
 #include "game/mission/MobleInputController.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
@@ -57,7 +58,9 @@ bool onInterface(const eng::EventSystem* es, const eng::Touch& t) {
 
 void MobleInputController::Start() {
     if (!input) input = world().findObjectOfType<InputControl>();
-    tutorialLevel_ = GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::levelSelected) - 1;
+    // A damaged save may hold the lowest int: no level below it, and no wrap round.
+    const int selected = GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::levelSelected);
+    tutorialLevel_ = selected == std::numeric_limits<int>::min() ? selected : selected - 1;
 }
 
 float MobleInputController::lookFromDrag(float d, float sens) {

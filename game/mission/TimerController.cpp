@@ -1,6 +1,7 @@
 #include "game/mission/TimerController.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
@@ -42,7 +43,12 @@ void TimerController::Update() {
             story->hostagesBurnt();
     }
     timeLeft -= world().time().deltaTime();
-    tempTime = static_cast<int>(std::trunc(timeLeft));
+    // Whole seconds shown; a huge or non-finite time from content saturates instead of
+    // overflowing the conversion.
+    const double whole = std::trunc(static_cast<double>(timeLeft));
+    tempTime = !(whole < 2147483647.0) ? (std::isnan(whole) ? 0 : std::numeric_limits<int>::max())
+               : whole <= -2147483648.0 ? std::numeric_limits<int>::min()
+                                        : static_cast<int>(whole);
     if (tempTime != previousTime) {
         previousTime = tempTime;
         if (auto* t = timerText.get()) t->text = std::to_string(tempTime) + " sec " + addtionalText;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
@@ -193,8 +194,12 @@ WeaponBehavior* FPSPlayer::currentWeapon() {
 
 int FPSPlayer::displayRound(float v) {
     if (!std::isfinite(v)) return 0;
-    // The default rounding mode sends halves to the even neighbour.
-    return static_cast<int>(std::nearbyint(v));
+    // The default rounding mode sends halves to the even neighbour. Health set huge in
+    // content shows as the int limit rather than overflowing the conversion.
+    const double r = std::nearbyint(static_cast<double>(v));
+    if (r >= 2147483647.0) return std::numeric_limits<int>::max();
+    if (r <= -2147483648.0) return std::numeric_limits<int>::min();
+    return static_cast<int>(r);
 }
 
 bool FPSPlayer::thirdPerson() const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/anim/Animator.hpp"
 #include "engine/audio/AudioSource.hpp"
@@ -36,6 +37,16 @@
 #include "game/shell/GameConfiguration.hpp"
 
 namespace sf {
+
+namespace {
+// Reserve plus a saved bonus: a huge or damaged saved count stops at the int limits
+// instead of wrapping round.
+int addAmmo(int ammo, int bonus) {
+    const long long sum = static_cast<long long>(ammo) + bonus;
+    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+}  // namespace
+
 
 namespace {
 constexpr int kGrenadeGunNumber = 7;
@@ -393,13 +404,13 @@ void WeaponBehavior::Start() {
     } else if (weaponNumber == 2) {
         int bonus = GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::ak47Amo);
         eng::Log::write("ak ; " + std::to_string(bonus));
-        ammo += bonus;
+        ammo = addAmmo(ammo, bonus);
         if (hud) hud->updateAmmoInfo(bulletsLeft, 30, ammo, 300);
     } else if (weaponNumber == 1) {
-        ammo += GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::sniperAmmo);
+        ammo = addAmmo(ammo, GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::sniperAmmo));
         if (hud) hud->updateAmmoInfo(bulletsLeft, 30, ammo, 90);
     } else {
-        ammo += 100;
+        ammo = addAmmo(ammo, 100);
         if (hud) hud->updateAmmoInfo(bulletsLeft, 30, ammo, 300);
     }
 }

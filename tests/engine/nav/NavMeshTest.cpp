@@ -112,6 +112,14 @@ TEST(NavMesh, RejectsBadInputWithClearErrors) {
     zeroRadius.agentRadius = 0;
     NavSettings steep;
     steep.maxSlope = 95;
+    // Agents too big for the voxel grid once measured in cells (a scene gave 1e30).
+    NavSettings giantHeight;
+    giantHeight.agentHeight = 1e30f;
+    NavSettings giantClimb;
+    giantClimb.maxClimb = 1e30f;
+    NavSettings giantRadius;
+    giantRadius.agentRadius = 1e30f;
+    giantRadius.cellSize = 0.3f;
     std::vector<int> badIndex = good.tris;
     badIndex[4] = 9999;
     std::vector<Vec3> nanVerts = good.verts;
@@ -129,6 +137,9 @@ TEST(NavMesh, RejectsBadInputWithClearErrors) {
         {"nan vertex", nanVerts, good.tris, {}, "vertex 2 is not a finite number"},
         {"zero radius", good.verts, good.tris, zeroRadius, "agent radius"},
         {"slope over 90", good.verts, good.tris, steep, "max slope"},
+        {"giant agent height", good.verts, good.tris, giantHeight, "agent height"},
+        {"giant climb", good.verts, good.tris, giantClimb, "max climb"},
+        {"giant agent radius", good.verts, good.tris, giantRadius, "agent radius"},
         {"only a wall", wallOnly, wallTris, {}, "no walkable polygons"},
         {"floor too small", tiny, tinyTris, {}, "no walkable polygons"},
     };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/GameObject.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/Screen.hpp"
@@ -219,4 +221,39 @@ TEST(Renderers, HidingAndSkinSwapsAreObservable) {
     EXPECT_TRUE(errs.empty());
     scope.shape = MeshShape::Mesh;
     EXPECT_EQ(MeshRenderer::staticType().validate(scope).size(), 1u);
+}
+
+TEST(ParticleSystem, SceneChecksRefuseRunawayCountsAndRates) {
+    const TypeInfo* t = TypeRegistry::find("ParticleSystem");
+    ASSERT_NE(t, nullptr);
+    struct Case {
+        int maxParticles;
+        float emissionRate;
+        bool ok;
+    };
+    const Case cases[] = {{ParticleSystem::kParticleCap, ParticleSystem::kRateCap, true},
+                          {ParticleSystem::kParticleCap + 1, 10, false},
+                          {2147483647, 10, false},
+                          {1000, 1e30f, false},
+                          {1000, std::numeric_limits<float>::quiet_NaN(), false}};
+    for (const Case& c : cases) {
+        ParticleSystem ps;
+        ps.maxParticles = c.maxParticles;
+        ps.emissionRate = c.emissionRate;
+        EXPECT_EQ(t->validate(ps).empty(), c.ok) << c.maxParticles << " / " << c.emissionRate;
+    }
+}
+
+TEST(ParticleSystem, RunawayValuesSetFromCodeStayWithinTheCap) {
+    // A huge count and rate once made one frame spawn billions of particles.
+    World w;
+    auto& ps = w.createObject("Fire").addComponent<ParticleSystem>();
+    ps.maxParticles = 2147483647;
+    ps.emissionRate = 1e30f;
+    ps.startLifetime = 1e30f;
+    w.step(1.0f / 60);
+    w.step(1.0f / 60);
+    EXPECT_EQ(ps.particleCount(), ParticleSystem::kParticleCap);
+    ps.Emit(2147483647);
+    EXPECT_EQ(ps.particleCount(), ParticleSystem::kParticleCap);
 }

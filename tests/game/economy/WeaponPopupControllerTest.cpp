@@ -1,5 +1,6 @@
 // The pre-mission weapon popup, on a small popup built in code.
 #include "EconomyFixture.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/services/SimulatedAdMediation.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Text.hpp"
@@ -224,6 +225,21 @@ TEST_F(WeaponPopupControllerTest, APopupWithoutWidgetsOrMenuStillKeepsTheCounts)
     EXPECT_EQ(stored("Dollars"), 100);
     EXPECT_EQ(stored("Grenades"), 4);
     EXPECT_EQ(stored("Flashbang"), 0);
+}
+
+TEST_F(WeaponPopupControllerTest, BlocksWiredToThePopupItselfAreReportedNotRecursedInto) {
+    // Each block switch turned the popup off and on, which checked the stats again,
+    // without end. Now the second entry is refused with a log line naming the popup.
+    put("LevelsCleared", 1);
+    eng::Log::clear();
+    auto& p = make<WeaponPopupController>("SelfWired", [](WeaponPopupController& w) {
+        w.grandesLockedBlock = &w.gameObject();
+        w.grenadesUnlockBlock = &w.gameObject();
+    });
+    step();
+    EXPECT_TRUE(eng::Log::contains("WeaponPopupController on /SelfWired: a block or icon switches the popup itself"));
+    p.checkGunStats();  // still usable afterwards
+    EXPECT_EQ(stored("Grenades"), 3);
 }
 
 }  // namespace

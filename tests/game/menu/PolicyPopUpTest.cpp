@@ -79,6 +79,15 @@ TEST_F(PolicyPopUpTest, MissingTemplateIsReportedAndNothingIsMade) {
     EXPECT_TRUE(eng::Log::contains("PolicyPopUp on /PolicyPrompt: no popUpPrefab"));
 }
 
+TEST_F(PolicyPopUpTest, ATemplateHoldingThePromptItselfMakesOneCopyAndSaysSo) {
+    // Each copy woke its own PolicyPopUp, which copied the template again, without end.
+    policy->popUpPrefab = holder;
+    eng::Log::clear();
+    enableOnce();
+    EXPECT_TRUE(eng::Log::contains("popUpPrefab contains a PolicyPopUp"));
+    EXPECT_EQ(world->findObjectsOfType<sf::PolicyPopUp>(true).size(), 2u);  // the holder and one copy
+}
+
 TEST_F(PolicyPopUpTest, PrivacyButtonsOpenTheirAccountsPage) {
     struct Case {
         sf::PolicyUI::Accounts account;

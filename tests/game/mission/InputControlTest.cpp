@@ -615,7 +615,8 @@ TEST_F(MobleInputControllerTest, MissingRecordOrStickIsSkipped) {
 namespace {
 
 TEST_F(MobleInputControllerTest, StickFirstDragAnswersOnlyTheLevelTwoHint) {
-    for (int level : {1, 2, 3}) {
+    // The int limits come from damaged saves: no hint, and no overflow on the way.
+    for (int level : {1, 2, 3, -2147483647 - 1, 2147483647}) {
         eng::Log::clear();
         eng::Prefs::instance().setInt("lvlSelected", level);
         makePlayer();

@@ -46,6 +46,15 @@ TEST_F(TimerControllerTest, TextFollowsTheTruncatedSecondsLeft) {
     }
 }
 
+TEST_F(TimerControllerTest, AHugeTimeShowsTheIntLimitAndNeverFires) {
+    // The float seconds round up past the int range: the shown count saturates.
+    auto& t = timer(2147483647, true);
+    run(0.5);
+    EXPECT_EQ(t.tempTime, 2147483647);
+    EXPECT_EQ(t.timerText->text, "2147483647 sec");
+    EXPECT_EQ(countLines("timer ran out"), 0);
+}
+
 TEST_F(TimerControllerTest, FiresOnceAboutASecondBeforeTheFullTime) {
     struct Case {
         bool bomb;

@@ -239,6 +239,21 @@ TEST_F(FPSPlayerTest, DamageLowersHealthWithoutAFloorAndShowsItRounded) {
     }
 }
 
+TEST_F(FPSPlayerTest, HealthBeyondTheIntRangeShowsTheLimitInsteadOfOverflowing) {
+    // Content may give any health; the shown number saturates, the value is kept.
+    struct Case {
+        float hp;
+        int shown;
+    } cases[] = {{2.5e9f, 2147483647}, {1e30f, 2147483647}, {-1e30f, -2147483647 - 1}, {2147483520.0f, 2147483520}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hp);
+        EXPECT_EQ(sf::FPSPlayer::displayRound(c.hp), c.shown);
+    }
+    auto& v = makePlayer([](sf::FPSPlayer& p) { p.hitPoints = 1e30f; });
+    v.ApplyDamage(1.0f);
+    EXPECT_EQ(healthText->text, "2147483647");
+}
+
 TEST_F(FPSPlayerTest, TheDeadTakeNoMoreDamageAndCanBeClampedToZero) {
     auto& v = makePlayer();
     v.ApplyDamage(150.0f);

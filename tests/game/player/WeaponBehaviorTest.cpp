@@ -130,6 +130,10 @@ TEST_F(WeaponBehaviorTest, StartingReserveFollowsTheWeaponSlot) {
         {1, 20, 5, 40, 30, 50},    // sniper: plus its own bonus
         {3, 150, 5, 40, 30, 250},  // anything else: a fixed hundred more
         {0, 0, 5, 40, 30, 100},
+        // Saved bonuses at the int limits (a damaged save) stop there instead of wrapping.
+        {2, 150, 5, 2147483647, 30, 2147483647},
+        {1, -20, 5, 40, -2147483647 - 1, -2147483647 - 1},
+        {3, 2147483647, 5, 40, 30, 2147483647},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("weaponNumber " + std::to_string(c.weaponNumber));
