@@ -933,14 +933,16 @@ TEST_F(GameControllerTest, BombClearNeverLowersTheClearedLevel) {
 }
 
 TEST_F(GameControllerTest, BombAndHostageResultsAndGameOverExcludeEachOther) {
-    using Op = void (sf::GameController::*)();
     struct Case {
         const char* what;
-        Op win;
-        eng::Ref<eng::GameObject> sf::UIController::*panel;
-    } cases[] = {{"bomb", &sf::GameController::clearBombLevel, &sf::UIController::plantBombCompletedParent},
-                 {"hostages", &sf::GameController::setHostageLevelCompleted,
-                  &sf::UIController::hostageLevelCompleteParent}};
+        void (*win)(sf::GameController&);
+        eng::GameObject* (*panel)(sf::UIController&);
+    };
+    const Case cases[] = {
+        {"bomb", [](sf::GameController& g) { g.clearBombLevel(); },
+         [](sf::UIController& u) { return u.plantBombCompletedParent.get(); }},
+        {"hostages", [](sf::GameController& g) { g.setHostageLevelCompleted(); },
+         [](sf::UIController& u) { return u.hostageLevelCompleteParent.get(); }}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // Lost first: the result never shows and nothing is cleared.
@@ -950,9 +952,9 @@ TEST_F(GameControllerTest, BombAndHostageResultsAndGameOverExcludeEachOther) {
         world->step(kFrame);
         gc->startMissionOnClick();
         gc->setGameOver();
-        (gc->*c.win)();
+        c.win(*gc);
         EXPECT_EQ(prefs().getInt("LevelsCleared"), 0);
-        if (auto* p = ((*hud).*c.panel).get()) {
+        if (auto* p = c.panel(*hud)) {
             EXPECT_FALSE(p->activeSelf());
         }
         TearDown();
@@ -962,7 +964,7 @@ TEST_F(GameControllerTest, BombAndHostageResultsAndGameOverExcludeEachOther) {
         build();
         world->step(kFrame);
         gc->startMissionOnClick();
-        (gc->*c.win)();
+        c.win(*gc);
         gc->setGameOver();
         EXPECT_FALSE(gc->isInvoking("freezeGame"));
         EXPECT_EQ(sf::Globals::levelsFailedOnTrot, 0);
