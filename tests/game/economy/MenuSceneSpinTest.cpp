@@ -145,6 +145,22 @@ TEST_F(MenuSceneSpinTest, ThePaidSpinChargesItsPriceAndTheStorePacksAreWired) {
     }
     EXPECT_TRUE(store->price_Pack1 && store->price_Pack2 && store->price_Pack3);
     EXPECT_TRUE(store->remainingVids1 && store->remainingVids2 && store->remainingVids3);
+
+    // The pack buttons reach the store with their own pack number.
+    menu().GoTOStore();
+    run(sf::MainMenuController::kCoverTime + 0.1);
+    menu().showStoreOnClick();  // the packs open over the store screen
+    ASSERT_TRUE(store->gameObject().activeInHierarchy());
+    auto press = [&](const char* name) {
+        auto* go = store->gameObject().findChild(name);
+        ASSERT_TRUE(go) << name;
+        go->getComponent<eng::Button>()->Press();
+    };
+    press("Pack2Button");
+    EXPECT_EQ(store->packNumber, 2);
+    press("Pack3VideoBtn");
+    EXPECT_EQ(store->currPackNum, 3);
+    EXPECT_TRUE(on(menu().genericPopup));  // the video offer
 }
 
 }  // namespace
