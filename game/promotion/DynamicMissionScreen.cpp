@@ -5,6 +5,7 @@
 #include "engine/core/World.hpp"
 #include "engine/services/Services.hpp"
 #include "engine/services/ServicesSystem.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "game/promotion/MissionItem.hpp"
 #include "game/promotion/RemoteList.hpp"
 
@@ -14,6 +15,8 @@ ENG_REGISTER_COMPONENT(DynamicMissionScreen) {
     t.field("link", &DynamicMissionScreen::link);
     t.field("itemMissionStats", &DynamicMissionScreen::itemMissionStats);
     t.field("pnl_MissionItemsContainer", &DynamicMissionScreen::pnl_MissionItemsContainer);
+    t.field("columns", &DynamicMissionScreen::columns);
+    t.field("cardSpacing", &DynamicMissionScreen::cardSpacing);
 }
 
 void DynamicMissionScreen::Awake() { world().system<eng::ServicesSystem>(); }
@@ -70,10 +73,23 @@ void DynamicMissionScreen::PopulateData(const std::vector<MissionStats>& records
         copy.setActive(true);  // the template may be kept switched off
         auto* card = copy.getComponent<MissionItem>();
         if (!card) continue;
+        placeCard(copy, static_cast<int>(cards_.size()));
         ++number;
         cards_.emplace_back(card);
         card->InitItem(record, number);
     }
+}
+
+void DynamicMissionScreen::placeCard(eng::GameObject& card, int index) const {
+    // A copy keeps the template's place; without this every card would sit on the first.
+    auto* rect = card.getComponent<eng::RectTransform>();
+    const auto* tmpl = itemMissionStats ? itemMissionStats->gameObject().getComponent<eng::RectTransform>() : nullptr;
+    if (!rect || !tmpl) return;
+    const int perRow = columns < 1 ? 1 : columns;
+    const float col = static_cast<float>(index % perRow);
+    const float row = static_cast<float>(index / perRow);
+    rect->anchoredPosition = tmpl->anchoredPosition + eng::Vec2{col * (tmpl->sizeDelta.x + cardSpacing),
+                                                                -row * (tmpl->sizeDelta.y + cardSpacing)};
 }
 
 }  // namespace sf

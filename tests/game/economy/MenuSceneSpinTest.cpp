@@ -1,0 +1,167 @@
+// The prize wheel and the pack store of the game's own main menu scene, reached the way
+// the player reaches them: through the menu controller and the screens' buttons.
+#include <cmath>
+
+#include "EconomyFixture.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Text.hpp"
+#include "game/economy/DailyBonusController.hpp"
+#include "game/economy/DailySpinManager.hpp"
+#include "game/economy/DailySpinUIController.hpp"
+#include "game/economy/Store.hpp"
+
+namespace econtest {
+namespace {
+
+class MenuSceneSpinTest : public EconomyTest {
+protected:
+    void SetUp() override {
+        EconomyTest::SetUp();
+        sf::MainMenuController::instance.reset();
+        sf::DailySpinManager::isCreated = false;
+    }
+    eng::SceneManager& scenes() { return eng::SceneManager::of(*world); }
+    void loadMenu() {
+        std::vector<eng::ContentError> errors;
+        ASSERT_TRUE(scenes().setContent(std::string(SF_SOURCE_DIR) + "/content", &errors))
+            << (errors.empty() ? "" : errors.front().text());
+        ASSERT_TRUE(scenes().loadSceneNow(0, &errors)) << (errors.empty() ? "" : errors.front().text());
+        for (int i = 0; i < 60 * 10 && scenes().activeSceneName() != "MainMenu"; ++i) step();
+        ASSERT_EQ(scenes().activeSceneName(), "MainMenu");
+        run(2.5);
+        ASSERT_TRUE(sf::MainMenuController::instance);
+    }
+    sf::MainMenuController& menu() { return *sf::MainMenuController::instance; }
+
+    // What the saved prizes add up to, to see a prize paid exactly once.
+    struct Winnings {
+        int cash, kits, shotgun, sniper, mp5;
+        bool operator==(const Winnings&) const = default;
+    };
+    static Winnings winnings() {
+        return {sf::StoreManager::GetTotalCashCount(), stored(sf::GameConfiguration::inv_count),
+                stored(sf::GameConfiguration::shotgun), stored(sf::GameConfiguration::amSniper),
+                stored(sf::GameConfiguration::mp5)};
+    }
+    static Winnings after(Winnings w, int prize) {
+        switch (prize) {
+            case 1: w.shotgun = 1; break;
+            case 2: w.sniper = 1; break;
+            case 3: w.cash += 2000; break;
+            case 4: w.mp5 = 1; break;
+            case 5: w.cash += 3000; break;
+            case 6: w.kits += 3; break;
+            case 7: w.kits += 1; break;
+            case 8: w.cash += 1500; break;
+            default: ADD_FAILURE() << "prize " << prize;
+        }
+        return w;
+    }
+};
+
+TEST_F(MenuSceneSpinTest, TheFreeSpinOfAFreshInstallTurnsThePointerOntoItsSectorAndPaysOnce) {
+    ASSERT_NO_FATAL_FAILURE(loadMenu());
+    ASSERT_EQ(world->findObjectsOfType<sf::DailySpinManager>(true).size(), 1u);  // from the boot scene
+    auto* screen = world->findObjectOfType<sf::DailySpinUIController>(true);
+    ASSERT_TRUE(screen);
+    auto* wheel = screen->refBonus.get();
+    ASSERT_TRUE(wheel && wheel->Arrow && wheel->SpineSound && wheel->ChoiceEndedSound);
+    ASSERT_EQ(wheel->BonusItems.size(), 8u);
+    EXPECT_FALSE(on(screen->rewardPanel));
+    EXPECT_FALSE(on(screen->ClaimPanel));
+
+    menu().OpenSpinUI();
+    run(sf::MainMenuController::kCoverTime + 0.1);
+    ASSERT_TRUE(screen->manager && screen->manager->isSpinAvailable);
+    EXPECT_TRUE(on(screen->FreeSpinPanel));
+    EXPECT_FALSE(on(screen->BuyPanel));
+    EXPECT_EQ(screen->RemaingingSpins->text, "Remaining Spins  1");
+
+    const Winnings before = winnings();
+    screen->playBtn->Press();
+    ASSERT_TRUE(wheel->isSpinning());
+    EXPECT_FALSE(screen->playBtn->interactable);
+    EXPECT_FALSE(screen->buyspinBtn->interactable);
+    for (int i = 0; i < 60 * 60 && !on(screen->rewardPanel); ++i) step();
+    ASSERT_TRUE(on(screen->rewardPanel));
+    EXPECT_FALSE(wheel->isSpinning());
+
+    const int prize = wheel->id;
+    EXPECT_EQ(screen->rewardText2->text, sf::DailySpinUIController::rewardText(prize));
+    EXPECT_EQ(winnings(), after(before, prize));
+    // The pointer rests on the drawn sector.
+    float angle = -1;
+    for (const auto& item : wheel->BonusItems)
+        if (item.ID == prize) angle = item.Angle;
+    const float z = std::fmod(wheel->Arrow->transform().localEulerAngles().z + 360.0f, 360.0f);
+    EXPECT_NEAR(std::fmod(z - angle + 540.0f, 360.0f) - 180.0f, 0.0f, 0.5f) << "prize " << prize;
+
+    screen->rewardPanel->getComponentInChildren<eng::Button>()->Press();  // OK
+    EXPECT_FALSE(on(screen->rewardPanel));
+    ASSERT_TRUE(on(screen->ClaimPanel));
+    screen->ClaimPanel->getComponentInChildren<eng::Button>()->Press();
+    EXPECT_FALSE(on(screen->ClaimPanel));
+    step();
+    EXPECT_FALSE(screen->manager->isSpinAvailable);
+    EXPECT_TRUE(on(screen->BuyPanel));
+    EXPECT_TRUE(prefs().hasKey(sf::DailySpinManager::lastSpinKey));
+
+    // The free spin is gone: another press turns nothing and pays nothing.
+    const Winnings paid = winnings();
+    screen->playBtn->Press();
+    EXPECT_FALSE(wheel->isSpinning());
+    run(30);
+    EXPECT_EQ(winnings(), paid);
+    EXPECT_FALSE(on(screen->rewardPanel));
+}
+
+TEST_F(MenuSceneSpinTest, ThePaidSpinChargesItsPriceAndTheStorePacksAreWired) {
+    ASSERT_NO_FATAL_FAILURE(loadMenu());
+    auto* screen = world->findObjectOfType<sf::DailySpinUIController>(true);
+    ASSERT_TRUE(screen);
+    menu().OpenSpinUI();
+    run(sf::MainMenuController::kCoverTime + 0.1);
+    sf::StoreManager::addCash(1000 - sf::StoreManager::GetTotalCashCount());
+    const Winnings before = winnings();
+    screen->buyspinBtn->Press();
+    ASSERT_TRUE(screen->refBonus->isSpinning());
+    for (int i = 0; i < 60 * 60 && !on(screen->rewardPanel); ++i) step();
+    ASSERT_TRUE(on(screen->rewardPanel));
+    Winnings charged = before;
+    charged.cash -= 1000;
+    EXPECT_EQ(winnings(), after(charged, screen->refBonus->id));
+
+    auto* store = world->findObjectOfType<sf::Store>(true);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->genericPopup.get(), menu().genericPopup.get());
+    EXPECT_EQ(store->txt_price.size(), 3u);
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(*store->adsRemaining(n), n + 2);
+        EXPECT_EQ(store->pack_ids[static_cast<std::size_t>(n - 1)], "pack" + std::to_string(n));
+        EXPECT_TRUE(store->txt_price[static_cast<std::size_t>(n - 1)]);
+    }
+    EXPECT_TRUE(store->price_Pack1 && store->price_Pack2 && store->price_Pack3);
+    EXPECT_TRUE(store->remainingVids1 && store->remainingVids2 && store->remainingVids3);
+
+    // The pack buttons reach the store with their own pack number.
+    menu().GoTOStore();
+    run(sf::MainMenuController::kCoverTime + 0.1);
+    menu().showStoreOnClick();  // the packs open over the store screen
+    ASSERT_TRUE(store->gameObject().activeInHierarchy());
+    auto press = [&](const char* name) {
+        auto* go = store->gameObject().findChild(name);
+        ASSERT_TRUE(go) << name;
+        go->getComponent<eng::Button>()->Press();
+    };
+    press("Pack2Button");
+    EXPECT_EQ(store->packNumber, 2);
+    press("Pack3VideoBtn");
+    EXPECT_EQ(store->currPackNum, 3);
+    EXPECT_TRUE(on(menu().genericPopup));  // the video offer
+}
+
+}  // namespace
+}  // namespace econtest
