@@ -167,7 +167,7 @@ TEST_F(SceneFlowTest, FreshStartReachesTheMenuAfterThreeSecondsWithTheFirstRunVa
     EXPECT_EQ(activeIndex(), 0);
     run(0.1);
     EXPECT_EQ(active(), "MainMenu");
-    EXPECT_EQ(prefs().all(), firstRunMenuStore());
+    EXPECT_EQ(storeWithoutSpinTime(prefs().all()), firstRunMenuStore());
     // The key holder came along; the menu's own objects are there.
     ASSERT_TRUE(sf::GameConfiguration::instance);
     EXPECT_EQ(world->findObjectsOfType<sf::GameConfiguration>(true).size(), 1u);
@@ -189,7 +189,7 @@ TEST_F(SceneFlowTest, SecondStartWritesNoDefaultsButResetsManualShoot) {
     expected["grenadeAmo"] = 2;
     expected["typee"] = 0;
     expected.erase("lvlstaus21");
-    EXPECT_EQ(prefs().all(), expected);
+    EXPECT_EQ(storeWithoutSpinTime(prefs().all()), expected);
 }
 
 TEST_F(SceneFlowTest, BootBarAnimatesUntilTheMenuReplacesIt) {

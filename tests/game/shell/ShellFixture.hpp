@@ -97,12 +97,22 @@ inline std::map<std::string, eng::Prefs::Value> firstRunStore() {
 }
 
 // The store once the main menu has started after a first start: the menu also clears
-// the checkpoint choice and any pending mission bonus.
+// the checkpoint choice and any pending mission bonus, and the prize wheel offers its
+// first free spin ("TotalSpins" 1; "LastSpin", a time, is left to storeWithoutSpinTime).
 inline std::map<std::string, eng::Prefs::Value> firstRunMenuStore() {
     using V = eng::Prefs::Value;
     auto store = firstRunStore();
     for (const char* key : {"startFromCheckPoint", "health", "AK47Ammo", "SniperAmmo"}) store[key] = V(0);
+    store["TotalSpins"] = V(1);
     return store;
+}
+
+// The whole store but the wheel's clock reading, which must be there as a text.
+inline std::map<std::string, eng::Prefs::Value> storeWithoutSpinTime(std::map<std::string, eng::Prefs::Value> all) {
+    auto it = all.find("LastSpin");
+    EXPECT_TRUE(it != all.end() && std::holds_alternative<std::string>(it->second)) << "the wheel's LastSpin";
+    if (it != all.end()) all.erase(it);
+    return all;
 }
 
 }  // namespace shelltest
