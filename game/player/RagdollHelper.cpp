@@ -12,8 +12,8 @@ ENG_REGISTER_ENUM(RagdollState, {"animated", 0}, {"ragdolled", 1}, {"blendToAnim
 
 ENG_REGISTER_COMPONENT(RagdollHelper) {
     t.field("state", &RagdollHelper::state);
-    t.field("ragdollToMecanimBlendTime", &RagdollHelper::ragdollToMecanimBlendTime);
-    t.field("mecanimToGetUpTransitionTime", &RagdollHelper::mecanimToGetUpTransitionTime);
+    t.field("ragdollToAnimBlendTime", &RagdollHelper::ragdollToAnimBlendTime);
+    t.field("animToGetUpTransitionTime", &RagdollHelper::animToGetUpTransitionTime);
 }
 
 void RagdollHelper::Awake() {
@@ -52,7 +52,7 @@ void RagdollHelper::setRagdolled(bool value) {
 void RagdollHelper::Update() {
     if (state != RagdollState::blendToAnim) return;
     float since = static_cast<float>(world().time().time()) - ragdollingEndTime;
-    if (since >= mecanimToGetUpTransitionTime + ragdollToMecanimBlendTime) state = RagdollState::animated;
+    if (since >= animToGetUpTransitionTime + ragdollToAnimBlendTime) state = RagdollState::animated;
 }
 
 }  // namespace sf

@@ -20,8 +20,8 @@ public:
     };
 
     RagdollState state = RagdollState::animated;
-    float ragdollToMecanimBlendTime = 0.5f;
-    float mecanimToGetUpTransitionTime = 0.05f;
+    float ragdollToAnimBlendTime = 0.5f;
+    float animToGetUpTransitionTime = 0.05f;
     float ragdollingEndTime = -100.0f;
     eng::Vec3 ragdolledHipPosition{}, ragdolledHeadPosition{}, ragdolledFeetPosition{};
     std::vector<BodyPart> bodyParts;
