@@ -264,23 +264,29 @@ void EnemyBase::disableColliders() {
 
 // ---- flashbang -------------------------------------------------------------------
 
-void EnemyBase::showFlashEffect() {
-    if (auto* level = levelController.get()) {
+void EnemyBase::showMissionFlash(LevelController* level, LevelControllerLevelMode* levelMode) {
+    if (level) {
         if (auto* gc = level->gc.get()) return gc->showFlashEffect();
-    } else if (auto* levelMode = levelControllerLevelMode.get()) {
+    } else if (levelMode) {
         if (auto* gm = levelMode->gc.get()) return gm->showFlashEffect();
     }
     if (auto* gc = GameController::instance.get()) gc->showFlashEffect();
 }
 
-eng::GameObject* EnemyBase::missionPlayer() const {
-    if (auto* level = levelController.get()) {
+eng::GameObject* EnemyBase::missionPlayerOf(LevelController* level, LevelControllerLevelMode* levelMode) {
+    if (level) {
         if (auto* gc = level->gc.get()) return gc->fpsPlayer.get();
-    } else if (auto* levelMode = levelControllerLevelMode.get()) {
+    } else if (levelMode) {
         if (auto* gm = levelMode->gc.get()) return gm->fpsPlayer.get();
     }
     if (auto* gc = GameController::instance.get()) return gc->fpsPlayer.get();
     return nullptr;
+}
+
+void EnemyBase::showFlashEffect() { showMissionFlash(levelController.get(), levelControllerLevelMode.get()); }
+
+eng::GameObject* EnemyBase::missionPlayer() const {
+    return missionPlayerOf(levelController.get(), levelControllerLevelMode.get());
 }
 
 void EnemyBase::flashEnemy() {

@@ -318,22 +318,11 @@ void EnemyController::hitByFlash(eng::Vec3 flashPos) {
 }
 
 void EnemyController::showFlashEffect() {
-    if (auto* level = levelController.get()) {
-        if (auto* gc = level->gc.get()) return gc->showFlashEffect();
-    } else if (auto* levelMode = levelControllerLevelMode.get()) {
-        if (auto* gm = levelMode->gc.get()) return gm->showFlashEffect();
-    }
-    if (auto* gc = GameController::instance.get()) gc->showFlashEffect();
+    EnemyBase::showMissionFlash(levelController.get(), levelControllerLevelMode.get());
 }
 
 eng::GameObject* EnemyController::missionPlayer() const {
-    if (auto* level = levelController.get()) {
-        if (auto* gc = level->gc.get()) return gc->fpsPlayer.get();
-    } else if (auto* levelMode = levelControllerLevelMode.get()) {
-        if (auto* gm = levelMode->gc.get()) return gm->fpsPlayer.get();
-    }
-    if (auto* gc = GameController::instance.get()) return gc->fpsPlayer.get();
-    return nullptr;
+    return EnemyBase::missionPlayerOf(levelController.get(), levelControllerLevelMode.get());
 }
 
 void EnemyController::flashEnemy() {

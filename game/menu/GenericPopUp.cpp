@@ -19,7 +19,6 @@ ENG_REGISTER_COMPONENT(GenericPopUp) {
     t.field("popupSound", &GenericPopUp::popupSound);
     t.field("closeButton", &GenericPopUp::closeButton);
     t.op("PopUpAction", &GenericPopUp::PopUpAction);
-    t.op("setPopUp", &GenericPopUp::setPopUpTexts);
     t.op("closePopUp", &GenericPopUp::closePopUp);
     t.op("Sound", &GenericPopUp::Sound);
 }
@@ -32,14 +31,6 @@ void GenericPopUp::setPopUp(std::string label, std::string des, std::string btnT
     if (auto* t = title.get()) t->text = title_;
     if (auto* t = msg.get()) t->text = msg_;
     if (auto* t = buttonText.get()) t->text = button_;
-}
-
-void GenericPopUp::setPopUpTexts(const eng::ValueList& texts) {
-    auto text = [&texts](std::size_t i) {
-        const std::string* s = i < texts.size() ? texts[i].as<std::string>() : nullptr;
-        return s ? *s : std::string();
-    };
-    setPopUp(text(0), text(1), text(2), text(3));
 }
 
 void GenericPopUp::ShowPopup(std::string label, std::string des, std::string btnText, std::string act,

@@ -30,8 +30,6 @@ public:
     Action gameAction;  // run by "free"
 
     void setPopUp(std::string label, std::string des, std::string btnText, std::string act);
-    // By-name form for callers that only know the popup's object: [title, message, button, action].
-    void setPopUpTexts(const eng::ValueList& texts);
     void ShowPopup(std::string label, std::string des, std::string btnText, std::string act, Action toPerform);
     void registerGame(eng::Component* g);
     void PopUpAction();

@@ -1,4 +1,3 @@
-#include "game/enemies/EnemyBase.hpp"
 #include "game/mission/GameController.hpp"
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/enemies/EnemyBase.hpp"
 #include "game/integration/IntegrationManager.hpp"
 #include "game/mission/InputControl.hpp"
 #include "game/mission/LevelController.hpp"
@@ -861,17 +861,15 @@ bool GameController::IsHaveAnyWeapon() {
     return true;
 }
 
+bool GameController::weaponAvailable(const WeaponBehavior& w) {
+    if (w.gunNumber == 3) return false;
+    if (GameConfiguration::GetIntegerGameKeyValue(w.weaponKey) != 0) return true;
+    return w.gunNumber == 1 || w.gunNumber == 2 || w.gunNumber == 7;
+}
+
 void GameController::InitPlayerWeapon() {
-    for (auto& ref : weapons) {
-        auto* w = ref.get();
-        if (!w) continue;
-        bool available = w->gunNumber != 3;
-        // Pistol, AK and the grenade weapon come without being bought.
-        if (GameConfiguration::GetIntegerGameKeyValue(w->weaponKey) == 0 && w->gunNumber != 1 && w->gunNumber != 2 &&
-            w->gunNumber != 7)
-            available = false;
-        w->haveWeapon = available;
-    }
+    for (auto& ref : weapons)
+        if (auto* w = ref.get()) w->haveWeapon = weaponAvailable(*w);
     selectMainGun(firstWeaponNum);
     mainGunIndex = firstWeaponNum;
     if (playerWeapons) playerWeapons->firstWeapon = firstWeaponNum;

@@ -168,6 +168,9 @@ public:
     void selectMainGun(int index);
     bool IsHaveAnyWeapon();
     void InitPlayerWeapon();
+    // Whether a weapon may be used in a mission (both game modes): gun number 3 never;
+    // gun numbers 1, 2 and 7 without being bought; the rest once their key reads 1.
+    static bool weaponAvailable(const WeaponBehavior& w);
     void InitObjectivePanel();
     std::string GetStatus(bool status, eng::Text* textComp);
     void DelayLevelComplete();

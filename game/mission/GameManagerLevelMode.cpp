@@ -1,4 +1,3 @@
-#include "game/economy/LevelReward.hpp"
 #include "game/mission/GameManagerLevelMode.hpp"
 
 #include <algorithm>
@@ -15,18 +14,20 @@
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/economy/LevelReward.hpp"
 #include "game/integration/IntegrationManager.hpp"
+#include "game/mission/GameController.hpp"
 #include "game/mission/InputControl.hpp"
 #include "game/mission/LevelControllerLevelMode.hpp"
 #include "game/mission/LevelType.hpp"
 #include "game/mission/MobleInputController.hpp"
+#include "game/mission/ScreenEffects.hpp"
+#include "game/mission/TutorialController.hpp"
 #include "game/mission/UIController.hpp"
 #include "game/player/FPSPlayer.hpp"
 #include "game/player/PlayerWeapons.hpp"
 #include "game/player/WeaponBehavior.hpp"
 #include "game/shell/GameConfiguration.hpp"
-#include "game/mission/ScreenEffects.hpp"
-#include "game/mission/TutorialController.hpp"
 
 namespace sf {
 
@@ -560,15 +561,8 @@ void GameManagerLevelMode::selectSecondaryGun() {
 // ---- internal steps --------------------------------------------------------
 
 void GameManagerLevelMode::InitPlayerWeapon() {
-    for (auto& ref : weapons) {
-        auto* w = ref.get();
-        if (!w) continue;
-        bool available = w->gunNumber != 3;
-        // Pistol, AK and grenades come with the game; the rest must be owned.
-        if (available && GameConfiguration::GetIntegerGameKeyValue(w->weaponKey) == 0)
-            available = w->gunNumber == 1 || w->gunNumber == 2 || w->gunNumber == 7;
-        w->InitWeaponAttributes(available);
-    }
+    for (auto& ref : weapons)
+        if (auto* w = ref.get()) w->InitWeaponAttributes(GameController::weaponAvailable(*w));
 }
 
 void GameManagerLevelMode::freezeGame() { world().time().timeScale = 0; }

@@ -514,8 +514,7 @@ void FPSRigidBodyWalker::stepLean() {
                                       clipMask, eng::QueryTriggerInteraction::Ignore))
             target = side * dist;
     }
-    leanTarget_ = target;
-    leanPos = eng::mathf::smoothDamp(leanPos, leanTarget_, leanVel, 0.1f, 1e9f, world().time().deltaTime());
+    leanPos = eng::mathf::smoothDamp(leanPos, target, leanVel, 0.1f, 1e9f, world().time().deltaTime());
     leanAmt = leanPos;
     if (auto* c = leanCol.get()) c->setEnabled(std::fabs(leanAmt) > 0.1f);
 }
@@ -560,7 +559,6 @@ void FPSRigidBodyWalker::stepGround() {
         grounded = false;
     }
     if (grounded) lastGroundedTime_ = t;
-    wasGrounded_ = grounded;
 
     // Slope under the feet; walking uphill onto a too-steep surface blocks the push.
     rayTooSteep = false;

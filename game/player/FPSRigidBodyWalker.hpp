@@ -194,13 +194,11 @@ private:
     eng::Rigidbody* body_ = nullptr;
     eng::CapsuleCollider* capsule_ = nullptr;
     bool wasMoving_ = false;
-    bool wasGrounded_ = false;
     bool prevSprintHold_ = false;
     float lastGroundedTime_ = 0.0f;
     float startTime_ = 0.0f;
     bool catchBreathPlayed_ = false;
     bool wasHoldingBreath_ = false;
-    float leanTarget_ = 0.0f;
 };
 
 // Landing clips per surface; the walker picks one by the tag under the player.
