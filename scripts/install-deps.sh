@@ -12,6 +12,7 @@ PACKAGES=(
   nlohmann-json3-dev       # scene files, saved settings, runner scripts
   libcurl4-openssl-dev     # downloads
   libstb-dev               # image decoding, TrueType rasterising, PNG writing
+  libtinygltf-dev          # glTF 2.0 models
   libgtest-dev libgmock-dev googletest # unit tests
   libbenchmark-dev         # benchmarks
   libcpp-httplib-dev       # loopback HTTP servers in tests

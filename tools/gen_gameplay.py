@@ -21,6 +21,8 @@ import os
 import random
 import sys
 
+from character_anims import soldier_animator
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ARGS = [a for a in sys.argv[1:] if not a.startswith("--")]
 OUT = ARGS[0] if ARGS else os.path.join(ROOT, "content", "scenes", "Gameplay.json")
@@ -547,8 +549,9 @@ def soldier(sid, pos, yaw, faction=2, hp=100, route=None, stand=True, colour="#B
     return {
         "id": sid, "name": "Soldier", "layer": CHARACTERS, "position": r3(pos), "rotation": [0, yaw, 0],
         "components": [
-            {"type": "MeshRenderer", "fields": {"shape": "Capsule", "size": [0.8, 1.8, 0.8],
+            {"type": "MeshRenderer", "fields": {"shape": "Capsule", "size": [0.8, 1.8, 0.8], "model": "soldier",
                                                 "material": {"name": "soldier", "color": colour}}},
+            soldier_animator(),
             {"type": "CapsuleCollider", "fields": {"radius": 0.4, "height": 1.8}},
             {"type": "NavMeshAgent", "fields": {"speed": 3.5, "radius": 0.4, "height": 1.8, "baseOffset": 0.9}},
             {"type": "AI", "fields": fields},
@@ -561,15 +564,16 @@ def soldier(sid, pos, yaw, faction=2, hp=100, route=None, stand=True, colour="#B
             {"name": "Marker", "tag": "sniperEnemy"},
             {"name": "HealthBar"},
             {"name": "Head", "tag": "EnemyHead", "layer": CHARACTERS, "position": [0, 0.75, 0],
-             "components": [{"type": "MeshRenderer", "fields": {"shape": "Sphere", "size": [0.34, 0.34, 0.34],
-                                                                "material": {"name": "skin", "color": "#D9B38CFF"}}},
+             "components": [{"type": "MeshRenderer", "enabled": False,  # the soldier model has its head
+                             "fields": {"shape": "Sphere", "size": [0.34, 0.34, 0.34],
+                                        "material": {"name": "skin", "color": "#D9B38CFF"}}},
                             {"type": "SphereCollider", "fields": {"radius": 0.18}},
                             {"type": "LocationDamage", "fields": {"isHeadShot": True, "damageMultiplier": 4}}]},
             {"name": "Body", "layer": CHARACTERS,
              "components": [{"type": "BoxCollider", "fields": {"size": [0.6, 1.2, 0.4]}},
                             {"type": "LocationDamage", "fields": {"damageMultiplier": 1}}]},
             {"name": "Weapon", "position": [0.3, 0.25, 0.4],
-             "components": [{"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.08, 0.1, 0.7],
+             "components": [{"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.08, 0.1, 0.7], "model": "ak",
                                                                 "material": {"name": "gun", "color": "#222222FF"}}}]},
         ]}
 

@@ -17,7 +17,9 @@ namespace {
 
 // Lighting and fog distance are worked out per vertex: a software rasteriser
 // pays per fragment, so the fragment stage only blends colour, texture and fog.
-const char* kSceneVs = R"(#version 330 core
+// Compiled twice: plain, and with SKINNED defined for characters, whose vertices
+// follow up to four joints of the palette.
+const char* kSceneVsBody = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
@@ -36,8 +38,18 @@ out vec4 vColor;
 out vec2 vUV;
 out float vDepth;
 flat out float vUnlit;
+#ifdef SKINNED
+layout(location = 10) in vec4 aJoints;
+layout(location = 11) in vec4 aWeights;
+uniform mat4 uBones[32];
+#endif
 void main() {
     mat4 M = mat4(iM0, iM1, iM2, iM3);
+#ifdef SKINNED
+    mat4 S = uBones[int(aJoints.x)] * aWeights.x + uBones[int(aJoints.y)] * aWeights.y +
+             uBones[int(aJoints.z)] * aWeights.z + uBones[int(aJoints.w)] * aWeights.w;
+    M = M * S;
+#endif
     vec4 wp = M * vec4(aPos, 1.0);
     gl_Position = uViewProj * wp;
     mat3 m3 = mat3(M);
@@ -129,20 +141,28 @@ float maxAbsScale(Vec3 s) { return std::max({std::fabs(s.x), std::fabs(s.y), std
 
 Renderer3D::~Renderer3D() { shutdown(); }
 
+bool Renderer3D::Program::build(const std::string& vs, const char* fs, std::string& error) {
+    id = gl::buildProgram(vs.c_str(), fs, error);
+    if (!id) return false;
+    viewProj = glGetUniformLocation(id, "uViewProj");
+    lightDir = glGetUniformLocation(id, "uLightDir");
+    lightColor = glGetUniformLocation(id, "uLightColor");
+    ambient = glGetUniformLocation(id, "uAmbient");
+    fog = glGetUniformLocation(id, "uFog");
+    fogColor = glGetUniformLocation(id, "uFogColor");
+    tex = glGetUniformLocation(id, "uTex");
+    textured = glGetUniformLocation(id, "uTextured");
+    bones = glGetUniformLocation(id, "uBones");
+    return true;
+}
+
 bool Renderer3D::init(TextureCache& textures, std::string& error) {
     textures_ = &textures;
-    program_ = gl::buildProgram(kSceneVs, kSceneFs, error);
-    if (!program_) return false;
+    if (!scene_.build(std::string("#version 330 core\n") + kSceneVsBody, kSceneFs, error)) return false;
+    if (!skinned_.build(std::string("#version 330 core\n#define SKINNED\n") + kSceneVsBody, kSceneFs, error))
+        return false;
     fxProgram_ = gl::buildProgram(kFxVs, kFxFs, error);
     if (!fxProgram_) return false;
-    uViewProj_ = glGetUniformLocation(program_, "uViewProj");
-    uLightDir_ = glGetUniformLocation(program_, "uLightDir");
-    uLightColor_ = glGetUniformLocation(program_, "uLightColor");
-    uAmbient_ = glGetUniformLocation(program_, "uAmbient");
-    uFog_ = glGetUniformLocation(program_, "uFog");
-    uFogColor_ = glGetUniformLocation(program_, "uFogColor");
-    uTex_ = glGetUniformLocation(program_, "uTex");
-    uTextured_ = glGetUniformLocation(program_, "uTextured");
     fxViewProj_ = glGetUniformLocation(fxProgram_, "uViewProj");
 
     glGenBuffers(1, &instanceVbo_);
@@ -187,19 +207,24 @@ void Renderer3D::shutdown() {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ebo);
+        if (m.skinVbo) glDeleteBuffers(1, &m.skinVbo);
     }
     meshes_.clear();
     meshByName_.clear();
+    models_.clear();
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
     if (fxVbo_) glDeleteBuffers(1, &fxVbo_);
     if (fxVao_) glDeleteVertexArrays(1, &fxVao_);
-    if (program_) glDeleteProgram(program_);
+    if (scene_.id) glDeleteProgram(scene_.id);
+    if (skinned_.id) glDeleteProgram(skinned_.id);
     if (fxProgram_) glDeleteProgram(fxProgram_);
-    instanceVbo_ = fxVbo_ = fxVao_ = program_ = fxProgram_ = 0;
+    scene_ = {};
+    skinned_ = {};
+    instanceVbo_ = fxVbo_ = fxVao_ = fxProgram_ = 0;
     instanceCapacity_ = fxCapacity_ = 0;
 }
 
-MeshId Renderer3D::upload(std::string_view name, const MeshData& data) {
+MeshId Renderer3D::upload(std::string_view name, const MeshData& data, const ModelPart* skin) {
     GpuMesh g;
     float r2 = 0;
     for (const auto& v : data.vertices) r2 = std::max(r2, v.position.sqrLength());
@@ -222,6 +247,24 @@ MeshId Renderer3D::upload(std::string_view name, const MeshData& data) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    if (skin && skin->joints.size() == data.vertices.size() && skin->weights.size() == data.vertices.size()) {
+        // Joints (bytes, read as floats) then weights, in one buffer of two runs.
+        g.skinned = true;
+        const size_t n = data.vertices.size();
+        const size_t jointBytes = n * 4, weightBytes = n * sizeof(float) * 4;
+        glGenBuffers(1, &g.skinVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.skinVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(jointBytes + weightBytes), nullptr, GL_STATIC_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(jointBytes), skin->joints.data());
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(jointBytes), static_cast<GLsizeiptr>(weightBytes),
+                        skin->weights.data());
+        glEnableVertexAttribArray(10);
+        glVertexAttribPointer(10, 4, GL_UNSIGNED_BYTE, GL_FALSE, 4, nullptr);
+        glEnableVertexAttribArray(11);
+        glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, sizeof(float) * 4, reinterpret_cast<void*>(jointBytes));
+        // An animated limb reaches beyond the rest pose's sphere.
+        g.radius *= 1.5f;
+    }
     // Per-instance attributes; their pointers are re-aimed per batch in drawBatches.
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (GLuint loc = 3; loc <= 9; ++loc) {
@@ -237,6 +280,7 @@ MeshId Renderer3D::upload(std::string_view name, const MeshData& data) {
         glDeleteVertexArrays(1, &old.vao);
         glDeleteBuffers(1, &old.vbo);
         glDeleteBuffers(1, &old.ebo);
+        if (old.skinVbo) glDeleteBuffers(1, &old.skinVbo);
         old = g;
         return it->second;
     }
@@ -277,6 +321,44 @@ MeshId Renderer3D::mesh(std::string_view name) {
         return 0;
     }
     return upload(key, data);
+}
+
+const Renderer3D::LoadedModel* Renderer3D::addModel(std::string_view name, Model data) {
+    auto lm = std::make_unique<LoadedModel>();
+    lm->cpu = std::move(data);
+    for (size_t i = 0; i < lm->cpu.parts.size(); ++i) {
+        const ModelPart& p = lm->cpu.parts[i];
+        if (p.mesh.indices.empty()) continue;
+        LoadedModel::Part gp;
+        gp.mesh = upload("#model/" + std::string(name) + "/" + std::to_string(i), p.mesh,
+                         lm->cpu.skinned() ? &p : nullptr);
+        gp.color = p.color;
+        gp.material = p.material;
+        gp.texture = p.texture.empty() || !textures_ ? kNoTexture : textures_->find(p.texture);
+        lm->parts.push_back(gp);
+    }
+    auto& slot = models_[std::string(name)];
+    slot = std::move(lm);
+    return slot.get();
+}
+
+const Renderer3D::LoadedModel* Renderer3D::model(std::string_view name) {
+    if (name.empty()) return nullptr;
+    std::string key(name);
+    if (auto it = models_.find(key); it != models_.end()) return it->second.get();
+    namespace fs = std::filesystem;
+    const fs::path path = fs::path(textures_ ? textures_->contentDir() : std::string(".")) / "models" / (key + ".glb");
+    Model data;
+    std::string err;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) err = "not found";
+    else if (!loadGlbFile(path.string(), data, err)) err = "unreadable: " + err;
+    if (!err.empty()) {
+        diag("content warning: model '" + key + "' (models/" + key + ".glb) " + err + "; drawing its shape instead");
+        models_[key] = nullptr;
+        return nullptr;
+    }
+    return addModel(key, std::move(data));
 }
 
 MeshId Renderer3D::meshFor(const DrawItem& item, int lod) const {
@@ -349,22 +431,34 @@ void Renderer3D::gather(const std::vector<DrawItem>& items, const Frustum& fr, V
         inst.flags[1] = inst.flags[2] = inst.flags[3] = 0.0f;
         int index = static_cast<int>(instances_.size());
         instances_.push_back(inst);
-        if (!out.empty()) {
+        const int bones = meshes_[id - 1].skinned ? it.bones : -1;
+        if (!out.empty() && bones < 0) {
             Batch& b = out.back();
-            if (b.mesh == id && b.texture == it.texture && b.mirrored == mirrored && b.first + b.count == index) {
+            if (b.mesh == id && b.texture == it.texture && b.mirrored == mirrored && b.first + b.count == index &&
+                b.bones < 0) {
                 ++b.count;
                 return;
             }
         }
-        out.push_back({id, it.texture, mirrored, index, 1});
+        out.push_back({id, it.texture, mirrored, index, 1, bones});
     };
     for (auto& k : sortKeys_) emit(static_cast<size_t>(k.second), opaque);
     for (auto& k : depthKeys_) emit(static_cast<size_t>(k.second), blended);
 }
 
-void Renderer3D::drawBatches(const std::vector<Batch>& batches) {
+void Renderer3D::drawBatches(const std::vector<Batch>& batches, const std::vector<Mat4>& palette) {
+    const Program* current = &scene_;
+    glUseProgram(scene_.id);
     for (const Batch& b : batches) {
         const GpuMesh& m = meshes_[b.mesh - 1];
+        const bool skin = m.skinned && b.bones >= 0 &&
+                          static_cast<size_t>(b.bones) + static_cast<size_t>(kMaxJoints) <= palette.size();
+        const Program* want = skin ? &skinned_ : &scene_;
+        if (want != current) {
+            current = want;
+            glUseProgram(current->id);
+        }
+        if (skin) glUniformMatrix4fv(current->bones, kMaxJoints, GL_FALSE, palette[static_cast<size_t>(b.bones)].m);
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         const auto base = static_cast<size_t>(b.first) * sizeof(Instance);
@@ -376,7 +470,7 @@ void Renderer3D::drawBatches(const std::vector<Batch>& batches) {
         glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, uvst)));
         glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, flags)));
         glBindTexture(GL_TEXTURE_2D, textures_->glName(b.texture));
-        glUniform1i(uTextured_, b.texture != kNoTexture ? 1 : 0);
+        glUniform1i(current->textured, b.texture != kNoTexture ? 1 : 0);
         glCullFace(b.mirrored ? GL_FRONT : GL_BACK);
         glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
         ++stats_.drawCalls;
@@ -460,23 +554,25 @@ void Renderer3D::drawEffects(const Mat4& viewProj) {
 }
 
 void Renderer3D::setSceneUniforms(const Mat4& viewProj, const DrawList& list) {
-    glUseProgram(program_);
-    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj.m);
     Vec3 ld = list.light.direction.normalized();
     if (ld.sqrLength() < 0.5f) ld = Vec3::down();
-    glUniform3f(uLightDir_, ld.x, ld.y, ld.z);
     const Color& lc = list.light.color;
     const float li = list.light.intensity;
-    glUniform3f(uLightColor_, lc.r * li, lc.g * li, lc.b * li);
-    glUniform3f(uAmbient_, list.light.ambient.r, list.light.ambient.g, list.light.ambient.b);
-    glUniform3f(uFog_, list.fog.start, list.fog.end, list.fog.enabled ? 1.0f : 0.0f);
-    glUniform3f(uFogColor_, list.fog.color.r, list.fog.color.g, list.fog.color.b);
-    glUniform1i(uTex_, 0);
+    for (const Program* p : {&skinned_, &scene_}) {
+        glUseProgram(p->id);
+        glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, viewProj.m);
+        glUniform3f(p->lightDir, ld.x, ld.y, ld.z);
+        glUniform3f(p->lightColor, lc.r * li, lc.g * li, lc.b * li);
+        glUniform3f(p->ambient, list.light.ambient.r, list.light.ambient.g, list.light.ambient.b);
+        glUniform3f(p->fog, list.fog.start, list.fog.end, list.fog.enabled ? 1.0f : 0.0f);
+        glUniform3f(p->fogColor, list.fog.color.r, list.fog.color.g, list.fog.color.b);
+        glUniform1i(p->tex, 0);
+    }
 }
 
 void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
     stats_ = {};
-    if (!program_ || fbw <= 0 || fbh <= 0) return;
+    if (!scene_.id || fbw <= 0 || fbh <= 0) return;
     const CameraView& cam = list.camera;
     const int vx = static_cast<int>(std::lround(cam.viewport.x * static_cast<float>(fbw)));
     const int vy = static_cast<int>(std::lround(cam.viewport.y * static_cast<float>(fbh)));
@@ -536,12 +632,12 @@ void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
 
     const Mat4 viewProj = Mat4::perspective(cam.fovY, aspect, nearZ, farZ) * view;
     setSceneUniforms(viewProj, list);
-    drawBatches(worldOpaque);
+    drawBatches(worldOpaque, list.bonePalette);
     if (!worldBlended.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        drawBatches(worldBlended);
+        drawBatches(worldBlended, list.bonePalette);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -553,12 +649,12 @@ void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
         glClear(GL_DEPTH_BUFFER_BIT);
         const Mat4 fpViewProj = Mat4::perspective(list.firstPersonFovY, aspect, fpNear, fpFar) * view;
         setSceneUniforms(fpViewProj, list);
-        drawBatches(fpOpaque);
+        drawBatches(fpOpaque, list.bonePalette);
         if (!fpBlended.empty()) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
-            drawBatches(fpBlended);
+            drawBatches(fpBlended, list.bonePalette);
             glDepthMask(GL_TRUE);
             glDisable(GL_BLEND);
         }

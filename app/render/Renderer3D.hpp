@@ -2,6 +2,7 @@
 // Draws a DrawList with GL 3.3: instanced shapes (one draw call per shape and
 // texture), per-vertex directional light with ambient, linear fog, blended
 // shapes sorted back to front, camera-facing effects and a first-person pass.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include "app/render/GL.hpp"
 #include "app/render/Mat4.hpp"
 #include "app/render/MeshData.hpp"
+#include "app/render/Model.hpp"
 #include "app/render/TextureCache.hpp"
 
 namespace app {
@@ -41,6 +43,22 @@ public:
     MeshId mesh(std::string_view name);
     MeshId addMesh(std::string_view name, const MeshData& data);
 
+    // A model by name from models/<name>.glb in the content folder, its parts
+    // uploaded. Missing or broken files are reported once (a content warning)
+    // and give null: the caller draws its fallback shape.
+    struct LoadedModel {
+        struct Part {
+            MeshId mesh = 0;
+            eng::Color color = eng::Color::white();
+            TextureId texture = kNoTexture;
+            std::string material;
+        };
+        Model cpu;
+        std::vector<Part> parts;
+    };
+    const LoadedModel* model(std::string_view name);
+    const LoadedModel* addModel(std::string_view name, Model data);
+
     // Draws into the current framebuffer of the given pixel size.
     void draw(const DrawList& list, int framebufferWidth, int framebufferHeight);
 
@@ -49,8 +67,16 @@ public:
 private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
+        GLuint skinVbo = 0;  // joints and weights, for skinned meshes
         GLsizei indexCount = 0;
         float radius = 1;  // bounding sphere around the origin, for culling
+        bool skinned = false;
+    };
+    struct Program {
+        GLuint id = 0;
+        GLint viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, fog = -1, fogColor = -1, tex = -1,
+              textured = -1, bones = -1;
+        bool build(const std::string& vs, const char* fs, std::string& error);
     };
     struct Instance {
         float model[16];
@@ -63,6 +89,7 @@ private:
         TextureId texture;
         bool mirrored;
         int first, count;
+        int bones = -1;  // skinned: first palette matrix in the draw list
     };
     struct EffectVertex {
         float pos[3];
@@ -79,19 +106,18 @@ private:
     static constexpr int kShapeKinds = 6;
     static constexpr int kLods = 3;
 
-    MeshId upload(std::string_view name, const MeshData& data);
+    MeshId upload(std::string_view name, const MeshData& data, const ModelPart* skin = nullptr);
     MeshId meshFor(const DrawItem& item, int lod) const;
     void gather(const std::vector<DrawItem>& items, const Frustum& fr, eng::Vec3 eye, std::vector<Batch>& opaque,
                 std::vector<Batch>& blended);
-    void drawBatches(const std::vector<Batch>& batches);
+    void drawBatches(const std::vector<Batch>& batches, const std::vector<Mat4>& palette);
     void buildEffects(const DrawList& list);
     void drawEffects(const Mat4& viewProj);
     void setSceneUniforms(const Mat4& viewProj, const DrawList& list);
 
     TextureCache* textures_ = nullptr;
-    GLuint program_ = 0, fxProgram_ = 0;
-    GLint uViewProj_ = -1, uLightDir_ = -1, uLightColor_ = -1, uAmbient_ = -1, uFog_ = -1,
-          uFogColor_ = -1, uTex_ = -1, uTextured_ = -1;
+    Program scene_, skinned_;
+    GLuint fxProgram_ = 0;
     GLint fxViewProj_ = -1;
     GLuint instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
@@ -101,6 +127,7 @@ private:
     std::vector<GpuMesh> meshes_;  // MeshId = index + 1; the first six are the built-in shapes
     std::unordered_map<std::string, MeshId> meshByName_;
     std::unordered_map<std::string, bool> missingMeshes_;
+    std::unordered_map<std::string, std::unique_ptr<LoadedModel>> models_;  // null: missing or broken
 
     MeshId lodMesh_[kShapeKinds][kLods] = {};
     std::vector<std::uint8_t> lods_;
