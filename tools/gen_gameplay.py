@@ -22,6 +22,7 @@ import random
 import sys
 
 from character_anims import soldier_animator
+from model_names import VIEW_MODELS
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ARGS = [a for a in sys.argv[1:] if not a.startswith("--")]
@@ -147,7 +148,7 @@ def weapon_objects(p, weapons_holder):
         objs.append({
             "id": wid, "name": name, "active": False, "position": [0.22, -0.2, 0.45],
             "components": [{"type": "WeaponBehavior", "fields": fields},
-                           {"type": "MeshRenderer", "fields": {"shape": shape, "size": size,
+                           {"type": "MeshRenderer", "fields": {"shape": shape, "size": size, "model": VIEW_MODELS[name],
                                                                "material": {"name": "gun", "color": color}}}],
             "children": [
                 {"id": wid + "muzzle", "name": "Muzzle", "position": [0, 0.02, size[2] / 2 + 0.02]},

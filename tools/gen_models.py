@@ -638,17 +638,17 @@ def weapon(kind):
         m.box("gunmetal", (0, -0.015, 0.04), (0.008, 0.025, 0.04))
         m.box("gunmetal", (0, 0.057, 0.12), (0.006, 0.012, 0.008))
     elif kind == "ak":
-        rifle(m, 1.75, 0.011, True, "curved", "iron", True,
+        rifle(m, 1.1, 0.011, True, "curved", "iron", True,
               lambda m: m.tube("gunmetal", (0, 0.075, 0.3), (0, 0.075, 0.5), 0.012, 0.012, sides=8, rings=2))
     elif kind == "mp5":
-        rifle(m, 1.25, 0.014, True, "straight", "iron", False,
+        rifle(m, 0.85, 0.014, True, "straight", "iron", False,
               lambda m: m.tube("gunmetal", (0, 0.08, -0.02), (0, 0.08, 0.04), 0.012, 0.012, sides=8, rings=2))
     elif kind == "shotgun":
-        rifle(m, 1.8, 0.016, True, "tube", "iron", True)
+        rifle(m, 1.2, 0.016, True, "tube", "iron", True)
         m.box("wood", (0, 0.0, 0.4), (0.05, 0.045, 0.13), bevel=0.012)  # pump
     elif kind == "sniper":
-        rifle(m, 2.2, 0.012, True, "straight", "scope", False,
-              lambda m: [m.tube("gunmetal", (s * 0.02, -0.02, 0.95), (s * 0.06, -0.22, 1.0), 0.006, 0.006, sides=6,
+        rifle(m, 1.5, 0.012, True, "straight", "scope", False,
+              lambda m: [m.tube("gunmetal", (s * 0.02, -0.02, 0.8), (s * 0.06, -0.22, 0.85), 0.006, 0.006, sides=6,
                                 rings=2) for s in (-1, 1)])
     elif kind == "grenade":
         m.sphere("olive", (0, 0, 0), 0.045, slices=12, stacks=8, scale=(1, 1.2, 1))
@@ -664,22 +664,32 @@ def weapon(kind):
     return m
 
 
-def view_model(kind):
-    """The gun held in two gloved hands and sleeves, as the player sees it (eye at the origin)."""
+def view_model(kind, muzzle_z):
+    """The gun held in two gloved hands and sleeves, as the player sees it.
+
+    The player's weapon object sits in front of the eye (0.22 right, 0.2 down,
+    0.45 ahead) with its muzzle point `muzzle_z` ahead of it: the gun is scaled
+    about the eye to put its muzzle there, so it looks full size but stays clear
+    of walls, and the arms reach back towards the eye."""
     gun = weapon(kind)
     m = Mesh()
-    off = (0.0, 0.0, 0.0)
-    m.merge(gun, lambda p, n: (add(p, off), n))
+    m.merge(gun)
     small = kind in ("pistol", "grenade", "flashbang")
     grip = (0.0, -0.03, 0.0)
     fore = (0.0, 0.0, 0.16 if small else 0.3)
-    # right arm: from behind and below the eye to the grip
     m.tube("sleeve", add(grip, (0.07, -0.14, -0.34)), add(grip, (0.0, -0.03, -0.05)), 0.05, 0.042, sides=10, rings=3)
     m.box("glove", add(grip, (0.0, -0.02, -0.02)), (0.055, 0.08, 0.09), bevel=0.015)
     if not small or kind == "pistol":
         m.tube("sleeve", add(fore, (-0.2, -0.16, -0.28)), add(fore, (-0.02, -0.05, -0.03)), 0.05, 0.042, sides=10,
                rings=3)
         m.box("glove", add(fore, (-0.005, -0.035, 0.0)), (0.06, 0.06, 0.09), rot=euler(z=-20), bevel=0.015)
+    tip = max(p[2] for verts, _ in gun.parts.values() for p, _, _, _ in verts)
+    barrel_y = 0.045 if not small else 0.03
+    # Full size, the grip would sit at `hold` from the eye; scaled about the eye, the muzzle lands at the object's.
+    eye = (-0.22, 0.2, -0.45)
+    hold = (0.3, -0.22 - barrel_y, 0.3)
+    f = (muzzle_z - eye[2]) / (hold[2] + tip)
+    m.transform(lambda p, n: (add(mul(add(p, hold), f), eye), n))
     return m
 
 
@@ -714,10 +724,19 @@ def prop(kind):
                     m.box("plank", tuple(c), tuple(size), bevel=0.01)
         for s in (-1, 1):
             m.box("plank", (0, 0, s * 0.485), (1.15, 0.08, 0.03), rot=euler(z=45))
-    elif kind == "barrel":  # 1 m across, 1.2 m tall around the centre
-        m.tube("barrel", (0, -0.6, 0), (0, 0.6, 0), 0.48, 0.48, sides=20, rings=5, bulge=0.03)
-        for y in (-0.35, 0.0, 0.35):
-            m.tube("gunmetal", (0, y - 0.02, 0), (0, y + 0.02, 0), 0.5, 0.5, sides=20, rings=2, caps=False)
+    elif kind == "barrel":  # fills the unit cylinder (1 m across, 2 m tall) that it replaces
+        m.tube("barrel", (0, -1.0, 0), (0, 1.0, 0), 0.48, 0.48, sides=20, rings=5, bulge=0.03)
+        for y in (-0.6, 0.0, 0.6):
+            m.tube("gunmetal", (0, y - 0.035, 0), (0, y + 0.035, 0), 0.5, 0.5, sides=20, rings=2, caps=False)
+        m.tube("gunmetal", (0, 0.98, 0), (0, 1.0, 0), 0.44, 0.44, sides=20, rings=2)
+    elif kind == "window":  # 1.2 x 1.3, set into a wall face (+z out)
+        m.box("glass", (0, 0, -0.02), (1.1, 1.2, 0.04))
+        for x in (-0.6, 0.6):
+            m.box("trim", (x, 0, 0.0), (0.1, 1.4, 0.14))
+        m.box("trim", (0, 0.65, 0), (1.3, 0.1, 0.14))
+        m.box("trim", (0, -0.67, 0.04), (1.4, 0.08, 0.22))
+        m.box("trim", (0, 0, 0.0), (0.05, 1.2, 0.08))
+        m.box("trim", (0, 0.1, 0.0), (1.1, 0.05, 0.08))
     elif kind == "door":  # 1 x 2 x 0.1
         m.box("wood", (0, 0, 0), (1.0, 2.0, 0.08), bevel=0.01)
         for y in (-0.5, 0.45):
@@ -937,10 +956,10 @@ def gallery():
     for w, x, z in rack:
         objects.append(obj(w.capitalize(), (x, 0.58, z), w, yaw=-90))
     objects.append(obj("Table", (0, 0.27, -1.7), "crate", scale=(5.4, 0.54, 0.9)))
-    props = [("crate", (-4.5, 0.5, 3), 20), ("barrel", (-3.2, 0.6, 3.5), 0), ("terminal", (3.4, 0.6, 3), 200),
+    props = [("crate", (-4.5, 0.5, 3), 20), ("barrel", (-3.2, 0.6, 3.5), 0, (0.7, 0.6, 0.7)), ("terminal", (3.4, 0.6, 3), 200),
              ("security_machine", (4.6, 0.8, 3.6), 190), ("bomb", (2.2, 0.06, 2.2), 30), ("door", (0, 1.0, 6.85), 0)]
-    for kind, pos, yaw in props:
-        objects.append(obj(kind.capitalize(), pos, kind, yaw=yaw))
+    for kind, pos, yaw, *scale in props:
+        objects.append(obj(kind.capitalize(), pos, kind, yaw=yaw, scale=scale[0] if scale else None))
     for i, piece in enumerate(("wall", "wall_window", "wall_door", "wall_window", "wall")):
         objects.append(obj(piece.capitalize(), ((i - 2) * 4.0, 1.5, 7), piece))
     objects.append(obj("Stairs", (7.5, 1.0, 5.5), "stairs", yaw=-90))
@@ -968,9 +987,11 @@ def main():
                                         ["idle", "walk", "run", "hit", "die", "TiedUp"])
     for kind in ("pistol", "ak", "mp5", "shotgun", "sniper", "grenade", "flashbang"):
         counts[kind] = write_static(kind, weapon(kind), WEAPON_MATS)
-        counts[kind + "_view"] = write_static(kind + "_view", view_model(kind), WEAPON_MATS)
+        # the player's weapon objects are 0.42 m long (0.55 for sniper rifles), 0.12 for grenades
+        length = 0.55 if kind == "sniper" else 0.12 if kind in ("grenade", "flashbang") else 0.42
+        counts[kind + "_view"] = write_static(kind + "_view", view_model(kind, length / 2 + 0.02), WEAPON_MATS)
     for kind in ("crate", "barrel", "door", "terminal", "camera", "pipe", "bomb", "rope", "ladder", "security_machine",
-                 "wall", "wall_window", "wall_door", "stairs"):
+                 "wall", "wall_window", "wall_door", "stairs", "window"):
         counts[kind] = write_static(kind, prop(kind), PROP_MATS)
     for k, v in counts.items():
         print("wrote models/%s.glb (%d triangles)" % (k, v))

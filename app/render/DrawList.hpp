@@ -57,6 +57,7 @@ struct DrawItem {
     eng::Vec2 offset{0, 0};
     bool unlit = false;  // ignores light and fog (fireballs, emissive glows)
     int bones = -1;      // skinned meshes: first of the joint matrices in DrawList::bonePalette
+    float worldUv = 0;   // > 0: the texture tiles in world space, repeating every 1/worldUv metres
 };
 
 enum class BillboardStyle : std::uint8_t {

@@ -60,6 +60,12 @@ void main() {
     vec3 lit = mix(uAmbient + uLightColor * d, vec3(1.0), iFlags.x);
     vColor = vec4(iColor.rgb * lit, iColor.a);
     vUV = vec2(aUV.x, 1.0 - aUV.y) * iUVST.xy + iUVST.zw;
+    if (iFlags.y > 0.0) {
+        // Textured primitives (walls, ground) tile in world space, a repeat per 1/iFlags.y metres.
+        vec3 an = abs(n);
+        vec2 w = an.x > an.y && an.x > an.z ? wp.zy : (an.y > an.z ? wp.xz : wp.xy);
+        vUV = w * iFlags.y;
+    }
     vDepth = gl_Position.w;  // the projection copies view depth into w
     vUnlit = iFlags.x;
 }
@@ -428,7 +434,8 @@ void Renderer3D::gather(const std::vector<DrawItem>& items, const Frustum& fr, V
         inst.uvst[2] = it.offset.x;
         inst.uvst[3] = it.offset.y;
         inst.flags[0] = it.unlit ? 1.0f : 0.0f;
-        inst.flags[1] = inst.flags[2] = inst.flags[3] = 0.0f;
+        inst.flags[1] = it.worldUv;
+        inst.flags[2] = inst.flags[3] = 0.0f;
         int index = static_cast<int>(instances_.size());
         instances_.push_back(inst);
         const int bones = meshes_[id - 1].skinned ? it.bones : -1;

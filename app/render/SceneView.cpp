@@ -51,6 +51,8 @@ std::uint32_t hash32(std::uint32_t x) {
 }
 float unit(std::uint32_t h) { return static_cast<float>(h & 0xffffff) / 16777216.0f; }
 
+constexpr float kWorldTextureRepeat = 0.4f;  // once every 2.5 m
+
 }  // namespace
 
 std::string SceneView::stripRichText(const std::string& text) {
@@ -236,6 +238,10 @@ void SceneView::gather(eng::World& world, const eng::Camera& cam, DrawList& list
         it.scale = Vec3::scale(t.lossyScale(), r->size);
         it.color = r->material.color;
         it.texture = textures_.find(r->material.mainTexture);
+        // Surfaces of the built-in shapes have no texture layout of their own: a
+        // wall or a floor of any size shows its texture at a metre-sized scale.
+        if (it.texture != kNoTexture && it.shape != ShapeKind::Mesh && it.shape != ShapeKind::Quad)
+            it.worldUv = kWorldTextureRepeat;
         list.items.push_back(it);
         ++stats_.renderers;
     }
