@@ -30,8 +30,17 @@ CLIP_LENGTHS = {"Idle": 2.0, "Walk": 1.0, "Run": 0.66, "Crouch": 1.0, "Aim": 1.0
                 "Hit": 0.4, "Die": 1.2, "TiedUp": 3.0}
 
 
-def showcase_animator(state):
-    """An animator that plays one looping state (galleries, menus)."""
+def showcase_animator(state, loop=True):
+    """An animator that plays one state (galleries, menus; a corpse's fall, held at its end)."""
     return {"type": "Animator", "fields": {
         "layers": [{"name": "Base", "defaultState": state,
-                    "states": [{"name": state, "length": CLIP_LENGTHS[state], "loop": True}]}]}}
+                    "states": [{"name": state, "length": CLIP_LENGTHS[state], "loop": loop}]}]}}
+
+
+def corpse(oid, model):
+    """A dead character's template: the model falling and lying still until RemoveBody clears it.
+    Without the model nothing is drawn, as before corpses existed."""
+    return {"id": oid, "name": "Corpse", "active": False,
+            "components": [{"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0, 0, 0], "model": model,
+                                                                 "castShadows": True}},
+                           showcase_animator("Die", loop=False), {"type": "RemoveBody"}]}

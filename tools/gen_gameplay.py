@@ -21,7 +21,7 @@ import os
 import random
 import sys
 
-from character_anims import soldier_animator
+from character_anims import corpse, soldier_animator
 from model_names import VIEW_MODELS
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -556,7 +556,8 @@ def soldier(sid, pos, yaw, faction=2, hp=100, route=None, stand=True, colour="#B
             {"type": "CapsuleCollider", "fields": {"radius": 0.4, "height": 1.8}},
             {"type": "NavMeshAgent", "fields": {"speed": 3.5, "radius": 0.4, "height": 1.8, "baseOffset": 0.9}},
             {"type": "AI", "fields": fields},
-            {"type": "CharacterDamage", "fields": {"hitPoints": hp, "dieSound": "die"}},
+            {"type": "CharacterDamage", "fields": {"hitPoints": hp, "dieSound": "die",
+                                                   "deadReplacement": ref("soldierCorpse")}},
             {"type": "MapMarker", "fields": {"markerSprite": "enemy", "markerSize": 8}},
         ] + ([{"type": "NPCAttack", "fields": {"damage": 6, "burstShots": 3, "randomShots": 3, "firesnd": "shot"}}]
              if WITH_SOLDIER_WEAPON else []) + [
@@ -705,6 +706,7 @@ def effects():
                  "components": [{"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.08, 0.08, 0.01],
                                                                     "material": {"name": "mark",
                                                                                  "color": "#151515FF"}}}]},
+                corpse("soldierCorpse", "soldier"),
                 burst("fxDirt", "DirtImpact", "#7A6A4FFF"), burst("fxMetal", "MetalImpact", "#FFE08AFF"),
                 burst("fxWood", "WoodImpact", "#9A6B3AFF"), burst("fxStone", "StoneImpact", "#B0B0B0FF"),
                 burst("fxFlesh", "FleshImpact", "#8E1B1BFF"), burst("fxExplosion", "Explosion", "#FF8C2AFF")]}

@@ -951,6 +951,8 @@ def gallery():
         x = (i - 2) * 1.3
         objects.append(obj(name, (x, 0.9, 0.4), model, yaw=180 + (i - 2) * 12, shape="Capsule",
                            size=(0.8, 1.8, 0.8), extra=[showcase_animator(state)]))
+    objects.append(obj("Fallen", (0.6, 0.9, 2.6), "soldier", yaw=100, shape="Capsule", size=(0.8, 1.8, 0.8),
+                       extra=[showcase_animator("Die", loop=False)]))
     rack = [("pistol", -2.3, -1.55), ("grenade", -2.0, -1.35), ("flashbang", -1.7, -1.45), ("mp5", -0.9, -1.45),
             ("ak", 0.6, -1.45), ("shotgun", -0.6, -1.9), ("sniper", 1.3, -1.9)]
     for w, x, z in rack:
