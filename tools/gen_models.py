@@ -56,7 +56,10 @@ def euler(x=0.0, y=0.0, z=0.0):
 
 # ---------------------------------------------------------------- meshes
 class Mesh:
-    """Triangles grouped by material; each vertex rides on one joint."""
+    """Triangles grouped by material; each vertex rides on one joint. `detail`
+    below 1 builds the same pieces with fewer sides (the far version of a model)."""
+
+    detail = 1.0
 
     def __init__(self):
         self.parts = {}  # material -> (verts, indices); verts are (pos, normal, uv, joint)
@@ -115,7 +118,7 @@ class Mesh:
         faces = [((1, 0, 0), (0, 0, 1), (0, 1, 0)), ((-1, 0, 0), (0, 0, -1), (0, 1, 0)),
                  ((0, 1, 0), (1, 0, 0), (0, 0, 1)), ((0, -1, 0), (1, 0, 0), (0, 0, -1)),
                  ((0, 0, 1), (-1, 0, 0), (0, 1, 0)), ((0, 0, -1), (1, 0, 0), (0, 1, 0))]
-        b = min(bevel, hx * 0.9, hy * 0.9, hz * 0.9)
+        b = min(bevel, hx * 0.9, hy * 0.9, hz * 0.9) if Mesh.detail >= 1 else 0.0
         for n, u, v in faces:
             # face centre, in-plane axes and their half extents
             ext = (hx, hy, hz)
@@ -169,6 +172,8 @@ class Mesh:
 
     def tube(self, material, a, b, ra, rb, joint=0, sides=12, rings=3, caps=True, bulge=0.0, squash=(1.0, 1.0)):
         """A tapered tube from a to b (radii ra, rb), optionally bulging in the middle."""
+        sides = max(4, int(round(sides * Mesh.detail)))
+        rings = max(2, int(round(rings * Mesh.detail))) if bulge else min(rings, max(2, int(round(rings * Mesh.detail))))
         axis = norm(sub(b, a))
         ref = (0, 0, 1) if abs(axis[2]) < 0.9 else (1, 0, 0)
         u = norm(cross(axis, ref))
@@ -191,6 +196,8 @@ class Mesh:
     def sphere(self, material, centre, radius, joint=0, slices=14, stacks=9, scale=(1, 1, 1), top_only=False,
                cut=0.0):
         """A sphere (or its upper part: `top_only` keeps latitudes above `cut` of the radius)."""
+        slices = max(5, int(round(slices * Mesh.detail)))
+        stacks = max(3, int(round(stacks * Mesh.detail)))
         rings = []
         lo = math.asin(max(-1.0, min(1.0, cut))) if top_only else -math.pi / 2
         for i in range(1, stacks):
@@ -398,7 +405,7 @@ def humanoid(look):
         hip, knee, ankle = P("Thigh." + s), P("Shin." + s), P("Foot." + s)
         m.tube("uniform", hip, knee, 0.085, 0.065, BONE["Thigh." + s], sides=12, rings=4, bulge=0.012)
         m.tube("uniform", knee, up(ankle, 0.06), 0.063, 0.05, BONE["Shin." + s], sides=12, rings=4, bulge=0.01)
-        if look.get("kneepads"):
+        if look.get("kneepads") and Mesh.detail >= 1:
             m.box("vest", add(knee, (0, 0.0, 0.055)), (0.1, 0.11, 0.04), BONE["Shin." + s], bevel=0.012)
         boot = look.get("boots", "boots")
         m.tube(boot, up(ankle, 0.1), ankle, 0.058, 0.06, BONE["Foot." + s], sides=12, rings=2)
@@ -416,7 +423,7 @@ def humanoid(look):
              top_only=True)
     if look.get("vest"):
         m.box("vest", add(chest, (0, 0.06, 0.02)), (0.36, 0.34, 0.27), BONE["Chest"], bevel=0.03)
-        for x in (-0.09, 0.0, 0.09):  # magazine pouches
+        for x in ((-0.09, 0.0, 0.09) if Mesh.detail >= 1 else ()):  # magazine pouches
             m.box("vest", add(chest, (x, -0.02, 0.16)), (0.075, 0.11, 0.05), BONE["Chest"], bevel=0.01)
         m.box("belt", add(chest, (0, 0.19, 0.1)), (0.3, 0.03, 0.09), BONE["Chest"], bevel=0.008)
     if look.get("scarf"):
@@ -430,15 +437,16 @@ def humanoid(look):
         m.tube(sleeve, el, up(wr, 0.03), 0.05, 0.04, BONE["ForeArm." + s], sides=10, rings=3)
         hand = look.get("hands", "skin")
         m.box(hand, up(wr, -0.05), (0.05, 0.1, 0.085), BONE["Hand." + s], bevel=0.015)
-        m.tube(hand, add(wr, (0, -0.02, 0.04)), add(wr, (0, -0.07, 0.06)), 0.014, 0.012, BONE["Hand." + s], sides=6,
-               rings=2)
+        if Mesh.detail >= 1:  # thumb
+            m.tube(hand, add(wr, (0, -0.02, 0.04)), add(wr, (0, -0.07, 0.06)), 0.014, 0.012, BONE["Hand." + s],
+                   sides=6, rings=2)
     # neck and head
     head = P("Head")
     m.tube("skin", up(head, -0.02), up(head, 0.08), 0.055, 0.05, BONE["Head"], sides=10, rings=2)
     hc = up(head, 0.17)
     m.sphere("skin", hc, 0.105, BONE["Head"], slices=16, stacks=12, scale=(0.9, 1.1, 1.0))
     m.box("skin", add(hc, (0, -0.01, 0.1)), (0.03, 0.045, 0.03), BONE["Head"], bevel=0.01)  # nose
-    for x in (-0.095, 0.095):  # ears
+    for x in ((-0.095, 0.095) if Mesh.detail >= 1 else ()):  # ears
         m.box("skin", add(hc, (x, 0, -0.005)), (0.02, 0.05, 0.035), BONE["Head"], bevel=0.008)
     for x in (-0.036, 0.036):  # eyes
         m.box("eyes", add(hc, (x, 0.02, 0.097)), (0.026, 0.012, 0.01), BONE["Head"])
@@ -447,7 +455,8 @@ def humanoid(look):
                  top_only=True, cut=-0.15)
         m.tube("helmet", add(hc, (0, 0.0, 0)), add(hc, (0, 0.012, 0)), 0.14, 0.14, BONE["Head"], sides=16, rings=2,
                caps=False, squash=(1.0, 1.1))
-        m.box("vest", add(hc, (0, 0.11, 0.1)), (0.05, 0.035, 0.03), BONE["Head"], bevel=0.006)  # mount
+        if Mesh.detail >= 1:
+            m.box("vest", add(hc, (0, 0.11, 0.1)), (0.05, 0.035, 0.03), BONE["Head"], bevel=0.006)  # mount
     if look.get("balaclava"):
         m.sphere("balaclava", up(hc, 0.01), 0.112, BONE["Head"], slices=16, stacks=8, scale=(0.92, 1.1, 1.02),
                  top_only=True, cut=0.25)
@@ -544,9 +553,11 @@ def clip_keys():
     return C
 
 
-def write_character(name, look, materials, clips):
+def write_character(name, look, materials, clips, detail=1.0):
     g = Gltf()
+    Mesh.detail = detail
     mesh = humanoid(look)
+    Mesh.detail = 1.0
     joints = []
     for i, (bname, parent, _) in enumerate(BONES):
         t = rest_local(i)
@@ -721,7 +732,7 @@ def prop(kind):
                     o = [i for i in range(3) if i != a]
                     c[o[0]] = s1 * 0.46
                     c[o[1]] = s2 * 0.46
-                    m.box("plank", tuple(c), tuple(size), bevel=0.01)
+                    m.box("plank", tuple(c), tuple(size))
         for s in (-1, 1):
             m.box("plank", (0, 0, s * 0.485), (1.15, 0.08, 0.03), rot=euler(z=45))
     elif kind == "barrel":  # fills the unit cylinder (1 m across, 2 m tall) that it replaces
@@ -987,8 +998,19 @@ def main():
                                                         "sleeves": "uniform"}, TERRORIST_MATS, FIGHTER_CLIPS)
     counts["hostage"] = write_character("hostage", {"hair": True}, HOSTAGE_MATS,
                                         ["idle", "walk", "run", "hit", "die", "TiedUp"])
+    # Far versions (the renderer swaps them in when a figure covers few pixels): same parts, fewer sides.
+    for name in ("soldier", "terrorist", "hostage"):
+        src = {"soldier": ({"helmet": True, "vest": True, "kneepads": True, "hands": "boots"}, SOLDIER_MATS),
+               "terrorist": ({"balaclava": True, "vest": True, "scarf": True, "sleeves": "uniform"}, TERRORIST_MATS),
+               "hostage": ({"hair": True}, HOSTAGE_MATS)}[name]
+        clips = FIGHTER_CLIPS if name != "hostage" else ["idle", "walk", "run", "hit", "die", "TiedUp"]
+        counts[name + "_far"] = write_character(name + "_far", src[0], src[1], clips, detail=0.4)
     for kind in ("pistol", "ak", "mp5", "shotgun", "sniper", "grenade", "flashbang"):
         counts[kind] = write_static(kind, weapon(kind), WEAPON_MATS)
+        if kind in ("ak", "mp5", "shotgun", "sniper"):  # carried by soldiers, mostly seen from afar
+            Mesh.detail = 0.5
+            counts[kind + "_far"] = write_static(kind + "_far", weapon(kind), WEAPON_MATS)
+            Mesh.detail = 1.0
         # the player's weapon objects are 0.42 m long (0.55 for sniper rifles), 0.12 for grenades
         length = 0.55 if kind == "sniper" else 0.12 if kind in ("grenade", "flashbang") else 0.42
         counts[kind + "_view"] = write_static(kind + "_view", view_model(kind, length / 2 + 0.02), WEAPON_MATS)

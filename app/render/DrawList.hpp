@@ -88,7 +88,7 @@ struct DrawList {
     std::vector<DrawItem> items;
     std::vector<Billboard> billboards;
     std::vector<Tracer> tracers;
-    std::vector<Mat4> bonePalette;  // skinned items' joint matrices, kMaxJoints apart
+    std::vector<Mat4> bonePalette;  // skinned items' joint matrices, each item's in a run
 
     // Hands and weapon: drawn after the world with the depth buffer cleared,
     // through their own field of view and near plane from the same eye.

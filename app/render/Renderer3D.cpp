@@ -18,7 +18,9 @@ namespace {
 // Lighting and fog distance are worked out per vertex: a software rasteriser
 // pays per fragment, so the fragment stage only blends colour, texture and fog.
 // Compiled twice: plain, and with SKINNED defined for characters, whose vertices
-// follow up to four joints of the palette.
+// follow up to four joints. Every character's joint matrices of the frame sit in
+// one buffer texture (four texels a matrix), each instance naming its first, so
+// all soldiers' boots (say) are one instanced draw.
 const char* kSceneVsBody = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -41,13 +43,19 @@ flat out float vUnlit;
 #ifdef SKINNED
 layout(location = 10) in vec4 aJoints;
 layout(location = 11) in vec4 aWeights;
-uniform mat4 uBones[32];
+uniform samplerBuffer uBones;
+mat4 bone(float j) {
+    int b = (int(iFlags.z) + int(j)) * 4;
+    return mat4(texelFetch(uBones, b), texelFetch(uBones, b + 1), texelFetch(uBones, b + 2), texelFetch(uBones, b + 3));
+}
 #endif
 void main() {
     mat4 M = mat4(iM0, iM1, iM2, iM3);
 #ifdef SKINNED
-    mat4 S = uBones[int(aJoints.x)] * aWeights.x + uBones[int(aJoints.y)] * aWeights.y +
-             uBones[int(aJoints.z)] * aWeights.z + uBones[int(aJoints.w)] * aWeights.w;
+    mat4 S = bone(aJoints.x) * aWeights.x;
+    if (aWeights.y > 0.0) S += bone(aJoints.y) * aWeights.y;
+    if (aWeights.z > 0.0) S += bone(aJoints.z) * aWeights.z;
+    if (aWeights.w > 0.0) S += bone(aJoints.w) * aWeights.w;
     M = M * S;
 #endif
     vec4 wp = M * vec4(aPos, 1.0);
@@ -218,9 +226,13 @@ void Renderer3D::shutdown() {
     meshes_.clear();
     meshByName_.clear();
     models_.clear();
+    farMesh_.clear();
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
     if (fxVbo_) glDeleteBuffers(1, &fxVbo_);
     if (fxVao_) glDeleteVertexArrays(1, &fxVao_);
+    if (boneBuffer_) glDeleteBuffers(1, &boneBuffer_);
+    if (boneTexture_) glDeleteTextures(1, &boneTexture_);
+    boneBuffer_ = boneTexture_ = 0;
     if (scene_.id) glDeleteProgram(scene_.id);
     if (skinned_.id) glDeleteProgram(skinned_.id);
     if (fxProgram_) glDeleteProgram(fxProgram_);
@@ -364,13 +376,29 @@ const Renderer3D::LoadedModel* Renderer3D::model(std::string_view name) {
         models_[key] = nullptr;
         return nullptr;
     }
-    return addModel(key, std::move(data));
+    const LoadedModel* m = addModel(key, std::move(data));
+    // A far version (<name>_far.glb, the same parts with fewer sides) stands in for figures that cover few pixels.
+    const fs::path farPath = path.parent_path() / (key + "_far.glb");
+    Model far;
+    std::string farErr;
+    if (m && fs::is_regular_file(farPath, ec)) {
+        if (!loadGlbFile(farPath.string(), far, farErr) || far.joints.size() != m->cpu.joints.size()) {
+            diag("content warning: model '" + key + "_far' " + (farErr.empty() ? "has another skeleton" : farErr));
+        } else if (const LoadedModel* f = addModel(key + "_far", std::move(far))) {
+            for (const auto& part : m->parts)
+                for (const auto& fp : f->parts)
+                    if (fp.material == part.material) farMesh_[part.mesh] = fp.mesh;
+        }
+    }
+    return m;
 }
 
 MeshId Renderer3D::meshFor(const DrawItem& item, int lod) const {
     if (item.shape == ShapeKind::Mesh) {
-        if (item.mesh >= 1 && item.mesh <= meshes_.size()) return item.mesh;
-        return 1;
+        if (item.mesh < 1 || item.mesh > meshes_.size()) return 1;
+        if (lod > 0)
+            if (auto it = farMesh_.find(item.mesh); it != farMesh_.end()) return it->second;
+        return item.mesh;
     }
     return lodMesh_[static_cast<int>(item.shape)][lod];
 }
@@ -415,7 +443,9 @@ void Renderer3D::gather(const std::vector<DrawItem>& items, const Frustum& fr, V
             sortKeys_.push_back({key, static_cast<int>(i)});
         }
     }
-    std::sort(sortKeys_.begin(), sortKeys_.end());
+    // Models (higher ids) before the built-in shapes: the big boxes of floors and
+    // walls come last, so the depth test skips their pixels behind figures and props.
+    std::sort(sortKeys_.begin(), sortKeys_.end(), [](auto& a, auto& b) { return a.first > b.first; });
     std::sort(depthKeys_.begin(), depthKeys_.end(), [](auto& a, auto& b) { return a.first > b.first; });
 
     auto emit = [&](size_t src, std::vector<Batch>& out) {
@@ -435,37 +465,33 @@ void Renderer3D::gather(const std::vector<DrawItem>& items, const Frustum& fr, V
         inst.uvst[3] = it.offset.y;
         inst.flags[0] = it.unlit ? 1.0f : 0.0f;
         inst.flags[1] = it.worldUv;
-        inst.flags[2] = inst.flags[3] = 0.0f;
+        inst.flags[2] = static_cast<float>(std::max(it.bones, 0));
+        inst.flags[3] = 0.0f;
         int index = static_cast<int>(instances_.size());
         instances_.push_back(inst);
-        const int bones = meshes_[id - 1].skinned ? it.bones : -1;
-        if (!out.empty() && bones < 0) {
+        if (!out.empty()) {
             Batch& b = out.back();
-            if (b.mesh == id && b.texture == it.texture && b.mirrored == mirrored && b.first + b.count == index &&
-                b.bones < 0) {
+            if (b.mesh == id && b.texture == it.texture && b.mirrored == mirrored && b.first + b.count == index) {
                 ++b.count;
                 return;
             }
         }
-        out.push_back({id, it.texture, mirrored, index, 1, bones});
+        out.push_back({id, it.texture, mirrored, index, 1});
     };
     for (auto& k : sortKeys_) emit(static_cast<size_t>(k.second), opaque);
     for (auto& k : depthKeys_) emit(static_cast<size_t>(k.second), blended);
 }
 
-void Renderer3D::drawBatches(const std::vector<Batch>& batches, const std::vector<Mat4>& palette) {
+void Renderer3D::drawBatches(const std::vector<Batch>& batches) {
     const Program* current = &scene_;
     glUseProgram(scene_.id);
     for (const Batch& b : batches) {
         const GpuMesh& m = meshes_[b.mesh - 1];
-        const bool skin = m.skinned && b.bones >= 0 &&
-                          static_cast<size_t>(b.bones) + static_cast<size_t>(kMaxJoints) <= palette.size();
-        const Program* want = skin ? &skinned_ : &scene_;
+        const Program* want = m.skinned && bonesReady_ ? &skinned_ : &scene_;
         if (want != current) {
             current = want;
             glUseProgram(current->id);
         }
-        if (skin) glUniformMatrix4fv(current->bones, kMaxJoints, GL_FALSE, palette[static_cast<size_t>(b.bones)].m);
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         const auto base = static_cast<size_t>(b.first) * sizeof(Instance);
@@ -574,6 +600,7 @@ void Renderer3D::setSceneUniforms(const Mat4& viewProj, const DrawList& list) {
         glUniform3f(p->fog, list.fog.start, list.fog.end, list.fog.enabled ? 1.0f : 0.0f);
         glUniform3f(p->fogColor, list.fog.color.r, list.fog.color.g, list.fog.color.b);
         glUniform1i(p->tex, 0);
+        if (p->bones >= 0) glUniform1i(p->bones, 1);
     }
 }
 
@@ -630,6 +657,21 @@ void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
                         instances_.data());
 
+    // The frame's joint matrices, on texture unit 1.
+    bonesReady_ = !list.bonePalette.empty();
+    if (bonesReady_) {
+        if (!boneBuffer_) {
+            glGenBuffers(1, &boneBuffer_);
+            glGenTextures(1, &boneTexture_);
+        }
+        glBindBuffer(GL_TEXTURE_BUFFER, boneBuffer_);
+        glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(list.bonePalette.size() * sizeof(Mat4)),
+                     list.bonePalette.data(), GL_STREAM_DRAW);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_BUFFER, boneTexture_);
+        glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, boneBuffer_);
+        glBindBuffer(GL_TEXTURE_BUFFER, 0);
+    }
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -639,12 +681,12 @@ void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
 
     const Mat4 viewProj = Mat4::perspective(cam.fovY, aspect, nearZ, farZ) * view;
     setSceneUniforms(viewProj, list);
-    drawBatches(worldOpaque, list.bonePalette);
+    drawBatches(worldOpaque);
     if (!worldBlended.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        drawBatches(worldBlended, list.bonePalette);
+        drawBatches(worldBlended);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -656,12 +698,12 @@ void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
         glClear(GL_DEPTH_BUFFER_BIT);
         const Mat4 fpViewProj = Mat4::perspective(list.firstPersonFovY, aspect, fpNear, fpFar) * view;
         setSceneUniforms(fpViewProj, list);
-        drawBatches(fpOpaque, list.bonePalette);
+        drawBatches(fpOpaque);
         if (!fpBlended.empty()) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
-            drawBatches(fpBlended, list.bonePalette);
+            drawBatches(fpBlended);
             glDepthMask(GL_TRUE);
             glDisable(GL_BLEND);
         }

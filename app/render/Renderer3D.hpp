@@ -89,7 +89,6 @@ private:
         TextureId texture;
         bool mirrored;
         int first, count;
-        int bones = -1;  // skinned: first palette matrix in the draw list
     };
     struct EffectVertex {
         float pos[3];
@@ -110,7 +109,7 @@ private:
     MeshId meshFor(const DrawItem& item, int lod) const;
     void gather(const std::vector<DrawItem>& items, const Frustum& fr, eng::Vec3 eye, std::vector<Batch>& opaque,
                 std::vector<Batch>& blended);
-    void drawBatches(const std::vector<Batch>& batches, const std::vector<Mat4>& palette);
+    void drawBatches(const std::vector<Batch>& batches);
     void buildEffects(const DrawList& list);
     void drawEffects(const Mat4& viewProj);
     void setSceneUniforms(const Mat4& viewProj, const DrawList& list);
@@ -122,12 +121,15 @@ private:
     GLuint instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
     GLuint fxVao_ = 0, fxVbo_ = 0;
+    GLuint boneBuffer_ = 0, boneTexture_ = 0;  // joint matrices of the frame, as a buffer texture
+    bool bonesReady_ = false;
     size_t fxCapacity_ = 0;
 
     std::vector<GpuMesh> meshes_;  // MeshId = index + 1; the first six are the built-in shapes
     std::unordered_map<std::string, MeshId> meshByName_;
     std::unordered_map<std::string, bool> missingMeshes_;
     std::unordered_map<std::string, std::unique_ptr<LoadedModel>> models_;  // null: missing or broken
+    std::unordered_map<MeshId, MeshId> farMesh_;  // a model part's far version
 
     MeshId lodMesh_[kShapeKinds][kLods] = {};
     std::vector<std::uint8_t> lods_;

@@ -158,7 +158,6 @@ void SceneView::addModel(eng::World& world, const eng::Renderer& r, const Render
         m.cpu.skinPalette(pose_, palette_);
         bones = static_cast<int>(list.bonePalette.size());
         list.bonePalette.insert(list.bonePalette.end(), palette_.begin(), palette_.end());
-        list.bonePalette.resize(static_cast<size_t>(bones) + static_cast<size_t>(kMaxJoints));
     }
     const auto& t = r.transform();
     const TextureId swapped = r.material.mainTexture.empty() ? kNoTexture : textures_.find(r.material.mainTexture);
