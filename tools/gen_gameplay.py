@@ -244,6 +244,11 @@ def player_rig(p, start):
 
 
 # ---------------------------------------------------------------- HUD
+# Slot by slot: button click, result counter, gate opening, gate closing, rope climbing,
+# simple door opening, unlock hacking, typing, alarm siren.
+HUD_SOUNDS = ["click", "counter", "gate_open", "gate_close", "climb", "door_open", "hacking", "typing", "siren"]
+
+
 def hud(p, controller, ctype, level_mode):
     """The mission HUD for one mode; every button calls `controller` (a `ctype`)."""
     c = lambda m, a=None: call(controller, ctype, m, a)  # noqa: E731
@@ -265,7 +270,8 @@ def hud(p, controller, ctype, level_mode):
                         {"type": "Joystick", "fields": {"background": ref(p + "stick", "RectTransform"),
                                                         "handle": ref(p + "stickHandle", "RectTransform"),
                                                         "horizontalAxisName": "Joystick Move X",
-                                                        "verticalAxisName": "Joystick Move Y"}}],
+                                                        "verticalAxisName": "Joystick Move Y",
+                                                        "onFirstDrag": [mob("OnStickFirstDrag")]}}],
          "children": [{"id": p + "stickHandle", "name": "Handle",
                        "components": [rect(C, (0, 0), (110, 110)), {"type": "Image", "fields": {
                            "color": "#FFFFFF66", "raycastTarget": False}}]}]},
@@ -273,9 +279,10 @@ def hud(p, controller, ctype, level_mode):
                     [c("onFireBtnDown")], [c("onFireBtnUp")], color="#A33232CC", font=30),
         button(p + "reload", "ReloadButton", "RELOAD", BR, (-330, 120), (130, 70), [c("reloadWeapon")], color=BLUE),
         button(p + "zoom", "ZoomButton", "ZOOM", BR, (-330, 210), (130, 70), [c("Zooming")], color=BLUE),
-        button(p + "jump", "JumpButton", "JUMP", BR, (-150, 60), (150, 70), [c("Jump")], color=BLUE),
-        button(p + "crouch", "CrouchButton", "CROUCH", BR, (-330, 40), (130, 60), [c("Crouch", True)], color=BLUE,
-               font=20),
+        hold_button(p + "jump", "JumpButton", "JUMP", BR, (-150, 60), (150, 70), [c("Jump", True)],
+                    [c("Jump", False)], color=BLUE),
+        hold_button(p + "crouch", "CrouchButton", "CROUCH", BR, (-330, 40), (130, 60), [c("Crouch", True)],
+                    [c("Crouch", False)], color=BLUE, font=20),
         hold_button(p + "run", "RunButton", "RUN", BL, (190, 380), (130, 60), [mob("runBtnPressed")],
                     [mob("runBtnUnPressed")], color=BLUE),
         hold_button(p + "grenade", "GrenadeButton", "GRENADE", BR, (-60, 380), (110, 70),
@@ -293,6 +300,15 @@ def hud(p, controller, ctype, level_mode):
         label(p + "enemies", "EnemyCount", "", TC, (0, -40), (360, 44), 28),
         label(p + "grenadeCount", "GrenadeCount", "0", BR, (-60, 440), (110, 36), 22),
         label(p + "flashCount", "FlashCount", "0", BR, (-180, 440), (110, 36), 22),
+        {"id": p + "inv", "name": "InvulnerabilityButton",
+         "components": [rect(TL, (110, -100 if level_mode else -310), (150, 64)),
+                        {"type": "Image", "fields": {"color": "#3A6FA8CC"}},
+                        {"type": "Button", "fields": {"targetGraphic": ref(p + "inv", "Image")}},
+                        {"type": "Invulnerability", "fields": {
+                            "player": ref(p + "body", "FPSPlayer"), "inv_fader": ref(p + "invFader"),
+                            "count": ref(p + "invCount", "Text"), "slowFactor": 0.5, "inv_time": 7}}],
+         "children": [label(p + "invCaption", "Text", "SHIELD", (0.5, 0.5), (-20, 0), (100, 64), 20),
+                      label(p + "invCount", "Count", "8", (1, 0.5), (-22, 0), (40, 64), 24, color="#FFE08AFF")]},
         button(p + "autoAim", "AutoAimButton", "AUTO", BR, (-330, 300), (130, 56), [ui("AutoAimPress")], color=DARK,
                font=20),
         {"id": p + "crosshair", "name": "Crosshair",
@@ -332,15 +348,19 @@ def hud(p, controller, ctype, level_mode):
         {"id": p + "rowHp", "name": "HealthBonusRow", "components": [rect(C, (0, -20), (560, 44))],
          "children": [label(p + "hpVal", "Value", "0", (0, 0.5), (140, 0), (240, 44), 26, align="MiddleLeft"),
                       label(p + "hpBonus", "Bonus", "0", (1, 0.5), (-120, 0), (200, 44), 26)]},
-        {"id": p + "totalParent", "name": "TotalReward", "components": [rect(C, (0, -80), (560, 50))],
+        {"id": p + "rowReward", "name": "LevelRewardRow", "components": [rect(C, (0, -70), (560, 44))],
+         "children": [label(p + "rewardCaption", "Caption", "LEVEL REWARD", (0, 0.5), (140, 0), (240, 44), 26,
+                            align="MiddleLeft"),
+                      label(p + "rewardVal", "Bonus", "0", (1, 0.5), (-120, 0), (200, 44), 26)]},
+        {"id": p + "totalParent", "name": "TotalReward", "components": [rect(C, (0, -120), (560, 50))],
          "children": [label(p + "totalText", "Value", "0", C, (0, 0), (560, 50), 34, color="#FFD27AFF")]},
-        {"id": p + "resButtons", "name": "Buttons", "components": [rect(C, (0, -170), (600, 80))],
+        {"id": p + "resButtons", "name": "Buttons", "components": [rect(C, (0, -195), (600, 80))],
          "children": [
              button(p + "home", "HomeButton", "HOME", C, (-200, 0), (170, 64), [ui("loadMainMenu")], color=DARK),
              button(p + "next", "NextButton", "NEXT", C, (0, 0), (170, 64), [ui("loadNextLevel")]),
              button(p + "replay", "ReplayButton", "REPLAY", C, (200, 0), (170, 64), [ui("restartLevel")],
                     color=BLUE)]},
-        button(p + "double", "DoubleRewardButton", "DOUBLE REWARD", C, (0, -250), (300, 56),
+        button(p + "double", "DoubleRewardButton", "DOUBLE REWARD", C, (0, -270), (300, 56),
                [c("doubleRewardOnClick")], color=AMBER, font=20),
     ]
     children = [
@@ -372,6 +392,16 @@ def hud(p, controller, ctype, level_mode):
                                  {"type": "Image", "fields": {"color": "#F2A516FF", "raycastTarget": False}}]}]},
             button(p + "sound", "SoundButton", "SOUND", C, (0, -270), (200, 56), [ui("soundsBtnOnClick")],
                    color=DARK, font=20)], active=False),
+        panel(p + "youWin", "YouWin", [label(p + "youWinText", "Text", "YOU WIN!", C, (0, 0), (700, 100), 64,
+                                             color="#FFD27AFF")], color="#00000066", group=True),
+        panel(p + "rewardPanel", "LevelReward", [
+            label(p + "rewardText", "Text", "LEVEL REWARD", C, (0, 170), (700, 80), 44, color="#FFD27AFF")] +
+            [label(p + "reward" + n, n, t, C, (0, 40), (700, 90), 40, active=False)
+             for n, t in (("Sniper", "SNIPER RIFLE"), ("Shotgun", "SHOTGUN"), ("Cash", "+ CASH"),
+                          ("Health", "+ HEALTH"), ("Grenades", "+ GRENADES"))] +
+            [button(p + "rewardClose", "CloseButton", "COLLECT", C, (0, -120), (240, 64),
+                    [call(p + "rewardPanel", "LevelReward", "Close")])],
+            color="#000000AA", group=True),
         panel(p + "complete", "MissionComplete", [
             panel(p + "completePanel", "Panel", result_rows, color="#00000000", group=True)], active=False),
         panel(p + "gameOver", "GameOver", [
@@ -383,22 +413,11 @@ def hud(p, controller, ctype, level_mode):
             button(p + "goHome", "HomeButton", "HOME", C, (-120, -120), (200, 64), [ui("loadMainMenu")], color=DARK),
             button(p + "goReplay", "ReplayButton", "REPLAY", C, (120, -120), (200, 64), [ui("restartLevel")],
                    color=BLUE)], active=False),
-        panel(p + "youWin", "YouWin", [label(p + "youWinText", "Text", "YOU WIN!", C, (0, 0), (700, 100), 64,
-                                             color="#FFD27AFF")], color="#00000066", group=True),
-        panel(p + "rewardPanel", "LevelReward", [
-            label(p + "rewardText", "Text", "LEVEL REWARD", C, (0, 170), (700, 80), 44, color="#FFD27AFF")] +
-            [label(p + "reward" + n, n, t, C, (0, 40), (700, 90), 40, active=False)
-             for n, t in (("Sniper", "SNIPER RIFLE"), ("Shotgun", "SHOTGUN"), ("Cash", "+ CASH"),
-                          ("Health", "+ HEALTH"), ("Grenades", "+ GRENADES"))] +
-            [button(p + "rewardClose", "CloseButton", "COLLECT", C, (0, -120), (240, 64),
-                    [call(p + "rewardPanel", "LevelReward", "Close")])],
-            color="#000000AA", group=True),
         panel(p + "hint", "HintMenu", [
             label(p + "hintText", "HintDetails", "", C, (0, 40), (760, 160), 26),
             button(p + "hintOk", "GotItButton", "GOT IT", C, (0, -120), (220, 64), [c("hintGotItOnClick")])],
             active=False),
-        panel(p + "saved", "GameSavedPopup", [label(p + "savedText", "Text", "GAME SAVED", C, (0, 0), (400, 60), 30)],
-              anchor=C, pos=(0, 200), size=(420, 80), active=False),
+        save_popup(p, active=not level_mode),
         panel(p + "store", "Store", [
             label(p + "storeText", "Text", "OUT OF AMMO", C, (0, 200), (600, 60), 36)] + store_packs(p) + [
             button(p + "storeClose", "CloseButton", "CLOSE", C, (0, -230), (220, 64), [c("resumeGameOnclick")],
@@ -412,15 +431,23 @@ def hud(p, controller, ctype, level_mode):
         {"id": p + "headShot", "name": "HeadShotEffect", "active": False,
          "components": [rect(C, (0, 90), (400, 60)), text_comp("HEADSHOT!", 36, "#FF5A5AFF"),
                         {"type": "HUDTextEffectController"}]},
+        # The hostage countdown; the bomb countdown sets its own length when it starts.
         {"id": p + "timer", "name": "Timer", "active": False,
-         "components": [rect(TC, (0, -100), (300, 50)), text_comp("", 34, "#FFD27AFF"),
-                        {"type": "TimerController"}]},
+         "components": [rect(TC, (0, -100), (600, 50)), text_comp("", 34, "#FFD27AFF"),
+                        {"type": "TimerController", "fields": {"timerText": ref(p + "timer", "Text"),
+                                                               "totalTime": 30}}]},
         {"id": p + "pain", "name": "PainFade", "active": False,
          "components": [rect(stretch=True), {"type": "Image", "fields": {"color": "#B0000066",
                                                                          "raycastTarget": False}},
                         {"type": "PainFade"}]},
-        {"id": p + "flashFx", "name": "FlashEffect", "active": False,
-         "components": [rect(stretch=True), {"type": "Image", "fields": {"color": "#FFFFFFF0",
+        # The flash fades on a child image and then hides this overlay.
+        {"id": p + "flashFx", "name": "FlashEffect", "active": False, "components": [rect(stretch=True)],
+         "children": [{"id": p + "flashImage", "name": "Flash",
+                       "components": [rect(stretch=True),
+                                      {"type": "Image", "fields": {"color": "#FFFFFFF0", "raycastTarget": False}},
+                                      {"type": "FlashEffectController"}]}]},
+        {"id": p + "invFader", "name": "InvulnerabilityFader", "active": False,
+         "components": [rect(stretch=True), {"type": "Image", "fields": {"color": "#3A6FA833",
                                                                          "raycastTarget": False}}]},
         {"id": p + "scope", "name": "Scope", "active": False,
          "components": [rect(stretch=True), {"type": "Image", "fields": {"color": "#000000B0",
@@ -452,7 +479,7 @@ def hud(p, controller, ctype, level_mode):
         "HPText": ref(p + "hpText", "Text"), "grenadeCountText": ref(p + "grenadeCount", "Text"),
         "flashbangCountText": ref(p + "flashCount", "Text"), "enemyCount": ref(p + "enemies", "Text"),
         "amoLeftText": ref(p + "amoLeft", "Text"), "totalAmo": ref(p + "amoTotal", "Text"),
-        "levelClearHeading": ref(p + "resHeading"), "enemiesKilledRow": ref(p + "rowKills"),
+        "levelReward": ref(p + "rewardVal", "Text"), "levelClearHeading": ref(p + "resHeading"), "enemiesKilledRow": ref(p + "rowKills"),
         "headShotsRow": ref(p + "rowHead"), "healtBonusRow": ref(p + "rowHp"), "buttonParent": ref(p + "resButtons"),
         "totalRewardParent": ref(p + "totalParent"), "headShotEffect": ref(p + "headShot"),
         "mainCamera": ref(p + "cam", "Camera"), "_canvas": ref(p + "hud", "RectTransform"),
@@ -462,10 +489,14 @@ def hud(p, controller, ctype, level_mode):
     }
     comps = [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "matchWidthOrHeight": 1}},
              {"type": "RectTransform"}, {"type": "UIController", "fields": fields}]
-    # Nine sound sources: the first is the click, the ninth the alarm siren.
-    comps += [{"type": "AudioSource"} for _ in range(8)]
-    comps.append({"type": "AudioSource", "enabled": False, "fields": {"clip": "siren", "loop": True,
-                                                                       "playOnAwake": True}})
+    # The HUD's sound bank, reached by position: the devices switch slots 2 to 8 on and off.
+    for i, clip in enumerate(HUD_SOUNDS):
+        if i < 2:
+            comps.append({"type": "AudioSource", "fields": {"clip": clip}})
+        else:
+            comps.append({"type": "AudioSource", "enabled": False,
+                          "fields": {"clip": clip, "loop": clip not in ("gate_close", "door_open"),
+                                     "playOnAwake": True}})
     # The level reward giver and the pack store live on their panels.
     for child in children:
         if child["id"] == p + "rewardPanel":
@@ -492,6 +523,23 @@ def hud(p, controller, ctype, level_mode):
             "fireBtn": ref(p + "fire"), "jump": ref(p + "jump"), "reloadBtn": ref(p + "reload"),
             "joystick": ref(p + "stick"), "grenadeBtn": ref(p + "grenade"), "autoShoot": ref(p + "autoAim")}})
     return {"id": p + "hud", "name": "HUD", "components": comps, "children": children}
+
+
+def save_popup(p, active):
+    """The checkpoint offer: SAVE types "Saving..." into the status line, then "Saved"."""
+    return panel(p + "saved", "GameSavedPopup", [
+        label(p + "savedTitle", "Title", "CHECKPOINT", C_, (0, 45), (440, 40), 26),
+        label(p + "savedMsg", "Message", "Save here to resume from this point.", C_, (0, 10), (440, 30), 18),
+        button(p + "save", "SaveButton", "SAVE", C_, (-80, -40), (150, 44), [call(p + "hud", "UIController",
+                                                                                    "SaveGameState")], font=20),
+        {"id": p + "savedStatus", "name": "Status", "components": [rect(C_, (90, -40), (170, 44))],
+         "children": [{"id": p + "savedBox", "name": "Box", "components": [rect(stretch=True)],
+                       "children": [{"name": "Icon", "components": [rect(stretch=True)]},
+                                    label(p + "savedText", "Text", "", C_, (0, 0), (170, 44), 22)]}]}],
+        anchor=(0.5, 1), pos=(0, -150), size=(460, 140), active=active)
+
+
+C_ = (0.5, 0.5)
 
 
 def radar(p):
@@ -625,6 +673,7 @@ def story_root():
                   "components": [{"type": "AudioSource", "fields": {"clip": "music", "loop": True, "volume": 0.4}},
                                  {"type": "GameController", "fields": {
                                      "initialRotation": [0, 0, 0], "firstWeaponNum": 1,
+                                     "spawnPoints": [ref("story_start")],
                                      "weapons": [ref(p + "w" + w[0], "WeaponBehavior") for w in WEAPONS],
                                      "playerWeapons": ref(p + "weapons", "PlayerWeapons"),
                                      "input": ref(p + "body", "MobleInputController"),
