@@ -301,7 +301,7 @@ def hud(p, controller, ctype, level_mode):
         label(p + "grenadeCount", "GrenadeCount", "0", BR, (-60, 440), (110, 36), 22),
         label(p + "flashCount", "FlashCount", "0", BR, (-180, 440), (110, 36), 22),
         {"id": p + "inv", "name": "InvulnerabilityButton",
-         "components": [rect(TL, (110, -100 if level_mode else -310), (150, 64)),
+         "components": [rect(TR, (-180, -45), (150, 60)),
                         {"type": "Image", "fields": {"color": "#3A6FA8CC"}},
                         {"type": "Button", "fields": {"targetGraphic": ref(p + "inv", "Image")}},
                         {"type": "Invulnerability", "fields": {

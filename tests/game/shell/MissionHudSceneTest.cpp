@@ -1,5 +1,7 @@
 // The mission HUDs of the real gameplay scene, reached from the menu and played through
 // their buttons, the movement stick and the result screens.
+#include <functional>
+
 #include "SceneFixture.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/services/Services.hpp"
@@ -13,6 +15,7 @@
 #include "game/mission/InputControl.hpp"
 #include "game/mission/LevelController.hpp"
 #include "game/mission/LevelControllerLevelMode.hpp"
+#include "game/mission/ScreenEffects.hpp"
 #include "game/mission/TimerController.hpp"
 #include "game/mission/UIController.hpp"
 #include "game/player/CharacterDamage.hpp"
@@ -39,6 +42,11 @@ protected:
     bool shown(const std::string& path) const {
         auto* go = object(path);
         return go && go->activeInHierarchy();
+    }
+    static bool under(const eng::GameObject* go, const eng::GameObject* ancestor) {
+        for (; go; go = go->parent())
+            if (go == ancestor) return true;
+        return false;
     }
     int intKey(const std::string& key) const { return sf::GameConfiguration::GetIntegerGameKeyValue(key); }
 
@@ -369,6 +377,60 @@ TEST_F(MissionHudSceneTest, HudSoundBankAndRewardPicturesMatchTheirSlots) {
         for (auto& pic : reward->levelRewards)
             if (pic->activeSelf()) visible.push_back(pic->getComponent<eng::Text>()->text);
         EXPECT_EQ(visible, std::vector<std::string>{c.picture});
+    }
+}
+
+// Each mode's controller, HUD, player and bound buttons reach only their own mode's
+// objects (or the shared scene), and the HUD references the controllers rely on hold
+// what the controllers need.
+TEST_F(MissionHudSceneTest, EachModeIsWiredWithinItselfAndItsHudReferencesHoldWhatIsUsed) {
+    useContent();
+    ASSERT_TRUE(eng::SceneManager::of(*world).loadSceneNow(2));
+    const std::pair<std::string, std::string> modes[] = {{"/StoryMode", "/LevelMode"}, {"/LevelMode", "/StoryMode"}};
+    for (const auto& [own, other] : modes) {
+        SCOPED_TRACE(own);
+        auto* root = object(own);
+        ASSERT_NE(root, nullptr);
+        int ownLinks = 0;
+        std::function<void(const eng::json&, const std::string&)> check = [&](const eng::json& j,
+                                                                              const std::string& where) {
+            if (j.is_string()) {
+                const std::string& path = j.get_ref<const std::string&>();
+                if (path.rfind(other + "/", 0) == 0 || path == other) ADD_FAILURE() << where << " -> " << path;
+                if (path.rfind(own + "/", 0) == 0) ++ownLinks;
+            } else if (j.is_structured()) {
+                for (const auto& item : j) check(item, where);
+            }
+        };
+        for (auto* c : root->getComponentsInChildren<eng::Component>(true))
+            for (const auto* f : c->typeInfo().allFields())
+                check(f->get(*c), c->gameObject().path() + " " + c->typeInfo().name + "." + f->name);
+        EXPECT_GT(ownLinks, 100) << "the references were read";
+
+        auto* ui = root->getComponentInChildren<sf::UIController>(true);
+        ASSERT_NE(ui, nullptr);
+        ASSERT_NE(ui->timerObj.get(), nullptr);
+        auto* timer = ui->timerObj->getComponent<sf::TimerController>();
+        ASSERT_NE(timer, nullptr);
+        EXPECT_NE(timer->timerText.get(), nullptr);
+        EXPECT_GT(timer->totalTime, 0);
+        // The flash hides its parent: it sits on a child of the overlay.
+        eng::GameObject* overlay = nullptr;
+        if (auto* gc = root->getComponentInChildren<sf::GameController>(true)) overlay = gc->falseEffectObj.get();
+        if (auto* gm = root->getComponentInChildren<sf::GameManagerLevelMode>(true)) overlay = gm->falseEffectObj.get();
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(overlay->getComponent<sf::FlashEffectController>(), nullptr);
+        EXPECT_EQ(overlay->getComponentsInChildren<sf::FlashEffectController>(true).size(), 1u);
+        ASSERT_NE(ui->missionFailedPanel.get(), nullptr);
+        EXPECT_TRUE(under(&ui->missionFailedPanel->gameObject(), ui->gameOverParent.get()));
+        ASSERT_NE(ui->levelReward.get(), nullptr);
+        EXPECT_TRUE(under(&ui->levelReward->gameObject(), ui->missionCompleteParent.get()));
+        ASSERT_NE(ui->saveGamePopup.get(), nullptr);
+        const auto& popup = ui->saveGamePopup->children();
+        ASSERT_GT(popup.size(), 3u);
+        ASSERT_FALSE(popup[3]->children().empty());
+        ASSERT_GT(popup[3]->children()[0]->children().size(), 1u);
+        EXPECT_NE(popup[3]->children()[0]->children()[1]->getComponent<eng::Text>(), nullptr) << "the save status line";
     }
 }
 
