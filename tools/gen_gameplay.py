@@ -188,7 +188,7 @@ def player_rig(p, start):
                 "landfx": "land"}},
             {"type": "FPSPlayer", "fields": {
                 "painFadeObj": ref(p + "pain"), "crosshairImage": ref(p + "crosshair", "Image"),
-                "HealthText": ref(p + "hpText", "Text"), "cameraObj": ref(p + "cam"),
+                "cameraObj": ref(p + "cam"),
                 "InputComponent": ref(p + "body", "InputControl"),
                 "PlayerWeaponsComponent": ref(holder, "PlayerWeapons"), "walkerObj": ref(p + "body"),
                 "ironsightsObj": ref(p + "cam"), "cameraControlObj": ref(p + "cam"),

@@ -202,7 +202,9 @@ TEST_F(MissionHudSceneTest, StoryContinueRevivesAtTheSpawnPointAndTheFinalDeathO
 
     const std::string hp = controls + "HPText";
     const std::string offer = std::string(kStoryHud) + "GameOver/ContinueOffer";
+    const std::string before = text(hp);
     p->ApplyDamage(p->hitPoints + 5.0f, nullptr, false);  // enemy fire
+    EXPECT_EQ(text(hp), before) << "only the controller writes the percentage, once a frame";
     run(0.1);
     EXPECT_EQ(text(hp), "0");
     ASSERT_TRUE(shown(std::string(kStoryHud) + "GameOver"));
@@ -227,8 +229,9 @@ TEST_F(MissionHudSceneTest, StoryContinueRevivesAtTheSpawnPointAndTheFinalDeathO
         EXPECT_EQ(e.dump().find("showRewardedVideo"), std::string::npos) << e.dump();
 }
 
-// The story HUD's SAVE types its confirmation and saves the checkpoint; the shield
-// button keeps the player from harm for 7 s, from 8 charges at every mission start.
+// The story HUD's SAVE types its confirmation and saves the checkpoint, which the menu
+// then offers; the shield button keeps the player from harm for 7 s, from 8 charges at
+// every mission start.
 TEST_F(MissionHudSceneTest, StorySaveButtonSavesTheCheckpointAndTheShieldSpendsACharge) {
     prefs().setInt("inv_count", 11);  // bought or won before
     startStory();
@@ -259,6 +262,23 @@ TEST_F(MissionHudSceneTest, StorySaveButtonSavesTheCheckpointAndTheShieldSpendsA
     EXPECT_EQ(intKey("inv_count"), 7);
     run(7.1);
     EXPECT_FALSE(p->invulnerable);
+
+    // The saved checkpoint is offered by the menu and resumes at the level's second start.
+    tap(std::string(kStoryHud) + "Controls/PauseButton");
+    tap(std::string(kStoryHud) + "PauseMenu/HomeButton");
+    ASSERT_TRUE(runUntil([&] { return active() == "MainMenu"; }, 4.0));
+    world->step(kFrame);
+    run(2.1);
+    tap(std::string(kMain) + "StoryButton");
+    run(3.5);
+    tap("/Canvas/UIRoot/DifficultyScreen/EasyButton");
+    ASSERT_TRUE(shown("/Canvas/UIRoot/DifficultyScreen/CheckpointPanel"));
+    tap("/Canvas/UIRoot/DifficultyScreen/CheckpointPanel/ContinueButton");
+    waitForGameplay();
+    world->step(kFrame);
+    auto* level = sf::GameController::instance ? sf::GameController::instance->level.get() : nullptr;
+    ASSERT_TRUE(level && level->playerStartingPosition.size() > 1 && level->playerStartingPosition[1]);
+    EXPECT_EQ(player()->gameObject().transform().position(), level->playerStartingPosition[1]->transform().position());
 }
 
 // The countdowns have their length and text; switching the alarm off ends the hunt and
