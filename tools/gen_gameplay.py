@@ -315,8 +315,13 @@ def hud(p, controller, ctype, level_mode):
          "components": [rect(C, (0, 0), (8, 8)), {"type": "Image", "fields": {"color": "#FFFFFFCC",
                                                                               "raycastTarget": False}}]},
     ]
+    # Device buttons, shown by the devices: the bomb site makes PLANT BOMB usable.
+    controls.append(button(p + "bomb", "BombButton", "PLANT BOMB", C, (0, -250), (220, 64), [c("plantBombOnClick")],
+                           color=AMBER, font=20, active=False))
     if not level_mode:
         controls.append(radar(p))
+        controls.append(button(p + "alarmOff", "AlarmOffButton", "ALARM OFF", C, (0, -90), (220, 64),
+                               [ui("OnAlarmOffClicked")], color=RED, font=20, active=False))
     if level_mode:
         # Hints of the first levels, laid out by the tutorial controller.
         controls += [
@@ -479,7 +484,7 @@ def hud(p, controller, ctype, level_mode):
         "HPText": ref(p + "hpText", "Text"), "grenadeCountText": ref(p + "grenadeCount", "Text"),
         "flashbangCountText": ref(p + "flashCount", "Text"), "enemyCount": ref(p + "enemies", "Text"),
         "amoLeftText": ref(p + "amoLeft", "Text"), "totalAmo": ref(p + "amoTotal", "Text"),
-        "levelReward": ref(p + "rewardVal", "Text"), "levelClearHeading": ref(p + "resHeading"), "enemiesKilledRow": ref(p + "rowKills"),
+        "bombBtn": ref(p + "bomb", "Button"), "levelReward": ref(p + "rewardVal", "Text"), "levelClearHeading": ref(p + "resHeading"), "enemiesKilledRow": ref(p + "rowKills"),
         "headShotsRow": ref(p + "rowHead"), "healtBonusRow": ref(p + "rowHp"), "buttonParent": ref(p + "resButtons"),
         "totalRewardParent": ref(p + "totalParent"), "headShotEffect": ref(p + "headShot"),
         "mainCamera": ref(p + "cam", "Camera"), "_canvas": ref(p + "hud", "RectTransform"),
@@ -487,6 +492,8 @@ def hud(p, controller, ctype, level_mode):
         "smoothMouseLook": ref(p + "cam", "SmoothMouseLook"), "inputControl": ref(p + "body", "InputControl"),
         "player": ref(p + "body"),
     }
+    if not level_mode:
+        fields["btn_alarmOff"] = ref(p + "alarmOff")
     comps = [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "matchWidthOrHeight": 1}},
              {"type": "RectTransform"}, {"type": "UIController", "fields": fields}]
     # The HUD's sound bank, reached by position: the devices switch slots 2 to 8 on and off.

@@ -70,7 +70,7 @@ TEST_F(TimerControllerTest, FiresOnceAboutASecondBeforeTheFullTime) {
         EXPECT_EQ(countLines(c.line), 1);
         run(3.0);
         EXPECT_EQ(countLines("timer ran out"), 1) << "fires only once";
-        EXPECT_TRUE(eng::Log::contains("no story controller to tell"));
+        EXPECT_TRUE(eng::Log::contains("no mission controller to tell"));
     }
 }
 

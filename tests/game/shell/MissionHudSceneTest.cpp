@@ -4,12 +4,14 @@
 
 #include "SceneFixture.hpp"
 #include "engine/audio/AudioSource.hpp"
+#include "engine/physics/Collider.hpp"
 #include "engine/services/Services.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/economy/LevelReward.hpp"
 #include "game/enemies/AI.hpp"
+#include "game/mission/AlarmOff.hpp"
 #include "game/mission/GameController.hpp"
 #include "game/mission/GameManagerLevelMode.hpp"
 #include "game/mission/InputControl.hpp"
@@ -310,17 +312,28 @@ TEST_F(MissionHudSceneTest, StoryCountdownsAlarmAndBomb) {
     hunter->huntPlayer = true;
     gc->alarm = true;
     siren->setEnabled(true);
-    ui->OnAlarmOffClicked();
+    // The story yard has no alarm switch; one is put where the player stands.
+    auto& alarmSwitch = world->createObject("TestAlarmSwitch");
+    alarmSwitch.transform().setPosition(player()->gameObject().transform().position());
+    alarmSwitch.addComponent<eng::BoxCollider>().isTrigger = true;
+    alarmSwitch.addComponent<sf::AlarmOff>();
+    const std::string alarmButton = std::string(kStoryHud) + "Controls/AlarmOffButton";
+    ASSERT_TRUE(runUntil([&] { return shown(alarmButton); }, 1.0));
+    tap(alarmButton);
     EXPECT_FALSE(hunter->huntPlayer);
     EXPECT_FALSE(siren->enabled());
     EXPECT_FALSE(gc->alarm);
 
-    // The story yard has no bomb site; one is placed far from the player.
+    // Nor a bomb site: the bomb goes far from the player, and the site's trigger makes
+    // the bomb button usable.
     auto& bomb = world->createObject("TestBomb");
     bomb.transform().setPosition(player()->gameObject().transform().position() + eng::Vec3{0, 0, 30});
     bomb.setActive(false);
     gc->level->plantedBomb = &bomb;
-    gc->plantBombOnClick();
+    gc->showBombBtn();
+    gc->enablePlantBomb();
+    tap(std::string(kStoryHud) + "Controls/BombButton");
+    EXPECT_TRUE(bomb.activeSelf());
     run(1.1);
     EXPECT_EQ(countdown->tempTime, 13);
     EXPECT_EQ(text(timer), "13 sec  to move away from the bomb");
@@ -329,6 +342,29 @@ TEST_F(MissionHudSceneTest, StoryCountdownsAlarmAndBomb) {
     ASSERT_TRUE(runUntil([&] { return !shown(timer); }, 16.0));
     world->step(kFrame);
     for (auto* s : soldiers) EXPECT_EQ(s->hitPoints, 0.0f) << s->gameObject().path();
+}
+
+// Level mode's bomb countdown tells its own controller: the blast fells the soldiers,
+// which wins the level.
+TEST_F(MissionHudSceneTest, LevelModeBombClearOfThePlayerFellsTheSoldiers) {
+    reachMenu();
+    launchFirstLevel(/*byTouch=*/true);
+    world->step(kFrame);
+    tap(std::string(kLevelHud) + "Briefing/StartMissionButton");
+    auto* gm = sf::GameManagerLevelMode::instance.get();
+    ASSERT_TRUE(gm && gm->level);
+    auto& bomb = world->createObject("TestBomb");
+    bomb.transform().setPosition(player()->gameObject().transform().position() + eng::Vec3{0, 0, 30});
+    bomb.setActive(false);
+    gm->level->plantedBomb = &bomb;
+    gm->showBombBtn();
+    gm->enablePlantBomb();
+    tap(std::string(kLevelHud) + "Controls/BombButton");
+    const auto soldiers = gm->level->gameObject().getComponentsInChildren<sf::CharacterDamage>();
+    ASSERT_FALSE(soldiers.empty());
+    run(15.0);
+    for (auto* s : soldiers) EXPECT_EQ(s->hitPoints, 0.0f) << s->gameObject().path();
+    EXPECT_EQ(gm->level->enemiesKilled, static_cast<int>(soldiers.size()));
 }
 
 // A flash whitens the screen and clears again, in both HUDs.
