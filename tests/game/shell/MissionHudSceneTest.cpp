@@ -1,5 +1,6 @@
 // The mission HUDs of the real gameplay scene, reached from the menu and played through
 // their buttons, the movement stick and the result screens.
+#include <cstdint>
 #include <functional>
 
 #include "SceneFixture.hpp"
@@ -88,35 +89,48 @@ protected:
 // of the result add up to its total; level 2's stick hint answers the first drag; the
 // shield button starts each mission with 8 charges.
 TEST_F(MissionHudSceneTest, LevelModeWinLeadsToLevelTwoWhoseStickHintAnswersTheFirstDrag) {
-    reachMenu();
-    sf::GameConfiguration::SetIntegerGameKeyValue("inv_count", 2);  // spent in an earlier mission
-    launchFirstLevel(/*byTouch=*/true);
-    world->step(kFrame);
-    tap(std::string(kLevelHud) + "Briefing/StartMissionButton");
-    EXPECT_EQ(intKey("inv_count"), 8);
-    EXPECT_EQ(text(std::string(kLevelHud) + "Controls/InvulnerabilityButton/Count"), "8");
+    // The win draws whether the reward panel comes first; these seeds give both.
+    const struct {
+        std::uint64_t seed;
+        bool rewardPanel;
+    } wins[] = {{1, true}, {2, false}};
+    for (const auto& win : wins) {
+        SCOPED_TRACE(win.rewardPanel ? "through the reward panel" : "straight to the result");
+        restartWorld();
+        eng::Log::clear();
+        reachMenu();
+        sf::GameConfiguration::SetIntegerGameKeyValue("inv_count", 2);  // spent in an earlier mission
+        sf::GameConfiguration::SetIntegerGameKeyValue("lvlSelected", 1);
+        launchFirstLevel(/*byTouch=*/true);
+        world->step(kFrame);
+        tap(std::string(kLevelHud) + "Briefing/StartMissionButton");
+        EXPECT_EQ(intKey("inv_count"), 8);
+        EXPECT_EQ(text(std::string(kLevelHud) + "Controls/InvulnerabilityButton/Count"), "8");
 
-    auto* gm = sf::GameManagerLevelMode::instance.get();
-    ASSERT_NE(gm, nullptr);
-    ASSERT_NE(gm->level.get(), nullptr);
-    killTheLevel(&gm->level->gameObject());
-    ASSERT_TRUE(reachLevelResult());
+        auto* gm = sf::GameManagerLevelMode::instance.get();
+        ASSERT_NE(gm, nullptr);
+        ASSERT_NE(gm->level.get(), nullptr);
+        world->random().setSeed(win.seed);
+        killTheLevel(&gm->level->gameObject());
+        ASSERT_TRUE(reachLevelResult());
+        EXPECT_EQ(eng::Log::contains("rew given"), win.rewardPanel);
 
-    // Kills, head shots, health and the level's own reward make the total.
-    const std::string rows = std::string(kLevelHud) + "MissionComplete/Panel/";
-    EXPECT_TRUE(shown(rows + "LevelRewardRow"));
-    EXPECT_EQ(text(rows + "LevelRewardRow/Bonus"), std::to_string(gm->level->levelReward));
-    int sum = 0;
-    for (const char* row : {"EnemiesKilledRow", "HeadShotsRow", "HealthBonusRow", "LevelRewardRow"})
-        sum += std::stoi(text(rows + row + "/Bonus"));
-    EXPECT_EQ(std::to_string(sum), text(rows + "TotalReward/Value"));
+        // Kills, head shots, health and the level's own reward make the total.
+        const std::string rows = std::string(kLevelHud) + "MissionComplete/Panel/";
+        EXPECT_TRUE(shown(rows + "LevelRewardRow"));
+        EXPECT_EQ(text(rows + "LevelRewardRow/Bonus"), std::to_string(gm->level->levelReward));
+        int sum = 0;
+        for (const char* row : {"EnemiesKilledRow", "HeadShotsRow", "HealthBonusRow", "LevelRewardRow"})
+            sum += std::stoi(text(rows + row + "/Bonus"));
+        EXPECT_EQ(std::to_string(sum), text(rows + "TotalReward/Value"));
 
-    // The you-win banner stays up under the result screen; NEXT still takes the touch.
-    tap(rows + "Buttons/NextButton");
-    ASSERT_TRUE(runUntil([&] { return countLines("Loaded scene Gameplay") == 2; }, 4.0));
-    world->step(kFrame);
-    EXPECT_EQ(activeLevels(), std::vector<int>{1});
-    EXPECT_EQ(intKey("lvlSelected"), 2);
+        // The you-win banner stays up under the result screen; NEXT still takes the touch.
+        tap(rows + "Buttons/NextButton");
+        ASSERT_TRUE(runUntil([&] { return countLines("Loaded scene Gameplay") == 2; }, 4.0));
+        world->step(kFrame);
+        EXPECT_EQ(activeLevels(), std::vector<int>{1});
+        EXPECT_EQ(intKey("lvlSelected"), 2);
+    }
 
     tap(std::string(kLevelHud) + "Briefing/StartMissionButton");
     const std::string tipStick = std::string(kLevelHud) + "Controls/TipStick";
