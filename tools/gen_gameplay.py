@@ -325,7 +325,7 @@ def hud(p, controller, ctype, level_mode):
     if level_mode:
         # Hints of the first levels, laid out by the tutorial controller.
         controls += [
-            label(p + "tipFire", "TipFire", "TAP FIRE TO SHOOT", BR, (-150, 330), (360, 40), 24, color="#FFE08AFF",
+            label(p + "tipFire", "TipFire", "TAP FIRE TO SHOOT", BR, (-150, 500), (360, 40), 24, color="#FFE08AFF",
                   active=False),
             label(p + "tipStick", "TipStick", "DRAG THE STICK TO MOVE", BL, (190, 350), (380, 40), 24,
                   color="#FFE08AFF", active=False),
