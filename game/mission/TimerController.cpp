@@ -21,6 +21,10 @@ ENG_REGISTER_COMPONENT(TimerController) {
     t.field("gc", &TimerController::gc);
     t.field("addtionalText", &TimerController::addtionalText);
     t.field("detonateBomb", &TimerController::detonateBomb);
+    t.validate([](const TimerController& c, std::vector<std::string>& errs) {
+        if (!c.timerText) errs.push_back("timerText is not set: the countdown would never be shown");
+        if (c.totalTime < 0) errs.push_back("totalTime cannot be negative");
+    });
 }
 
 void TimerController::OnEnable() {

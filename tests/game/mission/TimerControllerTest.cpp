@@ -101,5 +101,18 @@ TEST_F(TimerControllerTest, NoTimeAtAllFiresOnTheFirstFrame) {
     EXPECT_EQ(countLines("timer ran out: hostages"), 1);
 }
 
+// Scene data that leaves a countdown without its text or with a negative length is
+// reported by the content check.
+TEST_F(TimerControllerTest, SceneDataWithoutTextOrWithNegativeLengthIsReported) {
+    auto& go = world->createObject("Timer");
+    auto& t = go.addComponent<sf::TimerController>();
+    const auto& type = sf::TimerController::staticType();
+    t.totalTime = -1;
+    EXPECT_EQ(type.validate(t).size(), 2u);
+    t.timerText = &go.addComponent<eng::Text>();
+    t.totalTime = 0;  // the bomb countdown sets its own length
+    EXPECT_TRUE(type.validate(t).empty());
+}
+
 }  // namespace
 }  // namespace hudtest
