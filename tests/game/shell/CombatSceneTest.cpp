@@ -16,6 +16,7 @@
 #include "game/mission/LevelController.hpp"
 #include "game/player/CharacterDamage.hpp"
 #include "game/player/FPSPlayer.hpp"
+#include "game/player/GunName.hpp"
 #include "game/player/PlayerWeapons.hpp"
 #include "game/player/WeaponBehavior.hpp"
 #include "game/shell/GameConfiguration.hpp"
@@ -266,6 +267,50 @@ TEST_F(CombatSceneTest, AimedShotsKillASoldierAndAutoFireKillsTheNext) {
     tap(std::string(kControls) + "AutoAimButton");
     EXPECT_EQ(sf::GameConfiguration::GetStringGameKeyValue("isManualShoot"), "YES");
     EXPECT_TRUE(object(fire)->activeSelf());
+}
+
+// A pack bought in the menu leaves its bonus for the next mission: the AK and the
+// sniper each get their own. The inventory order the bonus goes by is pinned for both
+// player rigs: slot 1 the sniper, 2 the AK, 7 the grenade.
+class PackBonusSceneTest : public CombatSceneTest {
+protected:
+    void beforeStory() override {
+        // What a pack purchase writes (the menu has already cleared the last mission's).
+        prefs().setInt("AK47Ammo", 40);
+        prefs().setInt("SniperAmmo", 7);
+    }
+};
+
+TEST_F(PackBonusSceneTest, EachGunGetsItsOwnBonusAndTheSlotsAreTheOnesTheRulesUse) {
+    reachStoryBriefing();
+    for (const char* rig : {"/StoryMode", "/LevelMode"}) {
+        auto* holder = object(std::string(rig) + "/Main Camera/WeaponPivot/GunSway/Weapons");
+        ASSERT_NE(holder, nullptr) << rig;
+        auto* inv = holder->getComponent<sf::PlayerWeapons>();
+        ASSERT_NE(inv, nullptr) << rig;
+        ASSERT_EQ(inv->weaponOrder.size(), 8u) << rig;
+        auto slot = [&](int i) { return inv->weaponOrder[static_cast<std::size_t>(i)]->getComponent<sf::WeaponBehavior>(); };
+        EXPECT_EQ(slot(1)->gunType, sf::GunName::sniper) << rig;
+        EXPECT_EQ(slot(1)->weaponKey, "sniper") << rig;
+        EXPECT_EQ(slot(2)->gunType, sf::GunName::ak47) << rig;
+        EXPECT_EQ(slot(7)->gunNumber, 7) << rig;
+        EXPECT_EQ(slot(7)->weaponKey, "grenade") << rig;
+        ASSERT_EQ(inv->grenadeOrder.size(), 1u) << rig;
+        EXPECT_EQ(inv->grenadeOrder[0].get(), inv->weaponOrder[7].get()) << rig;
+    }
+    auto* inv = inventory();
+    auto* sniper = inv->weaponAt(1);
+    auto* ak = inv->weaponAt(2);
+    ASSERT_TRUE(sniper && ak);
+    EXPECT_EQ(sniper->weaponNumber, 1);
+    EXPECT_EQ(ak->weaponNumber, 2);
+    const int akReserve = 150;  // the AK's reserve in the scene
+
+    startMission();
+    EXPECT_EQ(weaponInHand(), ak);
+    EXPECT_EQ(ak->ammo, akReserve + 40);
+    run(2 * kFrame);
+    EXPECT_EQ(text(std::string(kControls) + "AmmoLeft"), std::to_string(akReserve + 40));
 }
 
 }  // namespace
