@@ -104,18 +104,35 @@ def hold_button(oid, name, caption, anchor, pos, size, down, up, color=RED, font
 
 
 # ---------------------------------------------------------------- weapons
-# Inventory order: slot 0 is empty hands; the controllers' weapon list starts at slot 1,
-# so weapons[i] is slot i + 1 (the main gun index plus one).
+# Inventory order: slot 0 is empty hands, then the weapons in slot order. The slot is
+# the weapon number the game's rules go by: the mission bonus of a bought pack goes to
+# slot 1 (the sniper, "SniperAmmo") and slot 2 (the AK, "AK47Ammo"), slot 7 is the
+# grenade, and level mode's sidearm button draws slot 6. The story controller's weapon
+# list is indexed like the inventory; level mode's starts at slot 1 (its main gun
+# index plus one).
 WEAPONS = [
     # name, gun type, gun number, saved key, ammo, clip, damage, fire rate, semi, pellets, spread, zoom fov, colour
-    ("AK47", "ak47", 2, "ak47", 150, 30, 22, 0.1, False, 1, 0.012, 50, "#3B3B3BFF"),
     ("Sniper", "sniper", 1, "sniper", 30, 5, 90, 1.1, True, 1, 0.0, 18, "#2F3A2FFF"),
+    ("AK47", "ak47", 2, "smg", 150, 30, 22, 0.1, False, 1, 0.012, 50, "#3B3B3BFF"),
     ("MP5", "mp5", 4, "mp5", 180, 30, 14, 0.075, False, 1, 0.02, 55, "#262626FF"),
     ("Shotgun", "shotgun", 5, "shotgun", 40, 8, 12, 0.9, True, 6, 0.06, 60, "#5A3A22FF"),
-    ("Pistol", "m1911", 8, "pistol", 60, 12, 18, 0.25, True, 1, 0.01, 60, "#1E1E1EFF"),
     ("AMSniper", "sniper", 6, "amSniper", 30, 5, 120, 1.3, True, 1, 0.0, 16, "#3A2F2FFF"),
+    ("Pistol", "m1911", 8, "pistol", 60, 12, 18, 0.25, True, 1, 0.01, 60, "#1E1E1EFF"),
     ("Grenade", "none", 7, "grenade", 7, 1, 100, 1.0, True, 1, 0.0, 75, "#4B5320FF"),
 ]
+SLOT = {w[0]: i + 1 for i, w in enumerate(WEAPONS)}
+# Recoil per shot (up, side; degrees before the kick's standing factor and blend). The
+# kick comes before the shot leaves, so it decides how far the first round strays from
+# the crosshair: a few tenths of a degree, so an aimed shot hits what the sight is on.
+KICK = {"Sniper": (1.0, 0.2), "AK47": (0.8, 0.4), "MP5": (0.6, 0.4), "Shotgun": (2.0, 0.6),
+        "AMSniper": (1.2, 0.2), "Pistol": (0.8, 0.3), "Grenade": (0.0, 0.0)}
+
+# What a shot, the automatic-fire sight and a blast can reach: the world and its props,
+# the scenery, the soldiers (and, for blasts, the player's body).
+SHOT_MASK = (1 << 0) | (1 << 1) | (1 << 10) | (1 << CHARACTERS)
+BLAST_MASK = SHOT_MASK | (1 << PLAYER_LAYER)
+COVER_MASK = (1 << 0) | (1 << 10)
+GRENADE_POOL = 1  # the effects pool's entry of thrown grenades
 
 
 def weapon_objects(p, weapons_holder):
@@ -134,10 +151,14 @@ def weapon_objects(p, weapons_holder):
             "FPSPlayerComponent": ref(p + "body", "FPSPlayer"), "InputComponent": ref(p + "body", "InputControl"),
             "PlayerWeaponsComponent": ref(weapons_holder, "PlayerWeapons"),
             "muzzleFlash": ref(wid + "flash"), "shotOrigin": ref(wid + "muzzle"),
+            "bulletMask": SHOT_MASK, "ammoUiText": ref(p + "ammoText", "Text"),
+            "kickUp": KICK[name][0], "kickSide": KICK[name][1],
         }
         if grenade:
+            # A throw launches a grenade from the shared effects pool; it goes off on its fuse.
             fields.update({"pullProjectileForce": True, "fireOnRelease": True, "doReload": False,
-                           "nonReloadWeapon": True, "projectileForce": 14, "fuseTime": 2.5})
+                           "nonReloadWeapon": True, "projectileForce": 14, "fuseTime": 2.5,
+                           "projectilePoolIndex": GRENADE_POOL, "effectsPool": ref("effects", "KelObjectPool")})
         if pellets > 1:
             fields["bulletsToReload"] = 1  # shells go in one by one
         shape = "Sphere" if grenade else "Box"
@@ -193,7 +214,7 @@ def player_rig(p, start):
                 "PlayerWeaponsComponent": ref(holder, "PlayerWeapons"), "walkerObj": ref(p + "body"),
                 "ironsightsObj": ref(p + "cam"), "cameraControlObj": ref(p + "cam"),
                 "otherfx": ref(p + "body", "AudioSource"), "painLittle": "pain", "painBig": "pain", "die": "die",
-                "rayMask": (1 << 0) | (1 << 1) | (1 << 10) | (1 << 13)}},
+                "rayMask": SHOT_MASK, "bulletMask": SHOT_MASK}},
             {"type": "NavMeshAgent", "fields": {"speed": 6, "acceleration": 30, "radius": 0.4, "height": 2.0,
                                                 "updatePosition": False, "updateRotation": False}},
         ]}
@@ -309,8 +330,8 @@ def hud(p, controller, ctype, level_mode):
                             "count": ref(p + "invCount", "Text"), "slowFactor": 0.5, "inv_time": 7}}],
          "children": [label(p + "invCaption", "Text", "SHIELD", (0.5, 0.5), (-20, 0), (100, 64), 20),
                       label(p + "invCount", "Count", "8", (1, 0.5), (-22, 0), (40, 64), 24, color="#FFE08AFF")]},
-        button(p + "autoAim", "AutoAimButton", "AUTO", BR, (-330, 300), (130, 56), [ui("AutoAimPress")], color=DARK,
-               font=20),
+        # The HUD wires this button to AutoAimPress itself when it is enabled.
+        button(p + "autoAim", "AutoAimButton", "AUTO", BR, (-330, 300), (130, 56), [], color=DARK, font=20),
         {"id": p + "crosshair", "name": "Crosshair",
          "components": [rect(C, (0, 0), (8, 8)), {"type": "Image", "fields": {"color": "#FFFFFFCC",
                                                                               "raycastTarget": False}}]},
@@ -594,6 +615,8 @@ def store_packs(p):
 
 # ---------------------------------------------------------------- soldiers
 def soldier(sid, pos, yaw, faction=2, hp=100, route=None, stand=True, colour="#B23A3AFF"):
+    """A soldier standing 1.8 tall on its agent: legs and torso in the root capsule, the
+    head above it, so a shot at the head meets the head part first and counts as one."""
     fields = {"factionNum": faction, "standWatch": stand, "shotDuration": 0.6, "attackRange": 30, "shootRange": 15}
     if route:
         fields["waypointGroup"] = [ref(r) for r in route]
@@ -602,25 +625,25 @@ def soldier(sid, pos, yaw, faction=2, hp=100, route=None, stand=True, colour="#B
     return {
         "id": sid, "name": "Soldier", "layer": CHARACTERS, "position": r3(pos), "rotation": [0, yaw, 0],
         "components": [
-            {"type": "MeshRenderer", "fields": {"shape": "Capsule", "size": [0.8, 1.8, 0.8],
-                                                "material": {"name": "soldier", "color": colour}}},
-            {"type": "CapsuleCollider", "fields": {"radius": 0.4, "height": 1.8}},
+            {"type": "CapsuleCollider", "fields": {"radius": 0.4, "height": 1.4, "center": [0, -0.2, 0]}},
             {"type": "NavMeshAgent", "fields": {"speed": 3.5, "radius": 0.4, "height": 1.8, "baseOffset": 0.9}},
             {"type": "AI", "fields": fields},
-            {"type": "CharacterDamage", "fields": {"hitPoints": hp, "dieSound": "die"}},
+            {"type": "CharacterDamage", "fields": {"hitPoints": hp, "dieSound": "die", "AIComponent": ref(sid, "AI")}},
             {"type": "MapMarker", "fields": {"markerSprite": "enemy", "markerSize": 8}},
         ] + ([{"type": "NPCAttack", "fields": {"damage": 6, "burstShots": 3, "randomShots": 3, "firesnd": "shot"}}]
-             if WITH_SOLDIER_WEAPON else []) + [
-        ],
+             if WITH_SOLDIER_WEAPON else []),
         "children": [
             {"name": "Marker", "tag": "sniperEnemy"},
             {"name": "HealthBar"},
-            {"name": "Head", "tag": "EnemyHead", "layer": CHARACTERS, "position": [0, 0.75, 0],
-             "components": [{"type": "MeshRenderer", "fields": {"shape": "Sphere", "size": [0.34, 0.34, 0.34],
+            {"name": "Torso", "position": [0, -0.2, 0],
+             "components": [{"type": "MeshRenderer", "fields": {"shape": "Capsule", "size": [0.8, 1.4, 0.8],
+                                                                "material": {"name": "soldier", "color": colour}}}]},
+            {"name": "Head", "tag": "EnemyHead", "layer": CHARACTERS, "position": [0, 0.72, 0],
+             "components": [{"type": "MeshRenderer", "fields": {"shape": "Sphere", "size": [0.4, 0.4, 0.4],
                                                                 "material": {"name": "skin", "color": "#D9B38CFF"}}},
-                            {"type": "SphereCollider", "fields": {"radius": 0.18}},
+                            {"type": "SphereCollider", "fields": {"radius": 0.2}},
                             {"type": "LocationDamage", "fields": {"isHeadShot": True, "damageMultiplier": 4}}]},
-            {"name": "Body", "layer": CHARACTERS,
+            {"name": "Body", "layer": CHARACTERS, "position": [0, -0.1, 0],
              "components": [{"type": "BoxCollider", "fields": {"size": [0.6, 1.2, 0.4]}},
                             {"type": "LocationDamage", "fields": {"damageMultiplier": 1}}]},
             {"name": "Weapon", "position": [0.3, 0.25, 0.4],
@@ -647,7 +670,9 @@ def level_mode_level(n):
         "id": lid, "name": "Level%d" % n, "active": False,
         "components": [
             {"type": "LevelControllerLevelMode", "fields": {
-                "firstGunIndex": 1 if n % 5 == 0 else 0, "startRotationAngles": [0, 0, 0],
+                # Main gun slot minus one: the AK, and the sniper on every fifth level.
+                "firstGunIndex": (SLOT["Sniper"] if n % 5 == 0 else SLOT["AK47"]) - 1,
+                "startRotationAngles": [0, 0, 0],
                 "levelReward": 100 + 50 * n, "missionDetails": details,
                 "hintText": "Tap FIRE to shoot, drag the right side of the screen to look around.",
                 "totalEnemiesCount": count, "playerStartingPosition": ref(lid + "_start")}},
@@ -679,9 +704,10 @@ def story_root():
     controller = {"id": "gameController", "name": "GameController",
                   "components": [{"type": "AudioSource", "fields": {"clip": "music", "loop": True, "volume": 0.4}},
                                  {"type": "GameController", "fields": {
-                                     "initialRotation": [0, 0, 0], "firstWeaponNum": 1,
+                                     "initialRotation": [0, 0, 0], "firstWeaponNum": SLOT["AK47"],
                                      "spawnPoints": [ref("story_start")],
-                                     "weapons": [ref(p + "w" + w[0], "WeaponBehavior") for w in WEAPONS],
+                                     "weapons": [ref(p + "unarmed", "WeaponBehavior")] +
+                                                [ref(p + "w" + w[0], "WeaponBehavior") for w in WEAPONS],
                                      "playerWeapons": ref(p + "weapons", "PlayerWeapons"),
                                      "input": ref(p + "body", "MobleInputController"),
                                      "mainPlayer": ref(p + "body"), "fpsPlayer": ref(p + "body"),
@@ -750,8 +776,24 @@ def effects():
                     "defaultImpactSounds": ["impact"], "metalImpactSounds": ["impact_metal"],
                     "woodImpactSounds": ["impact"], "stoneImpactSounds": ["impact"], "fleshImpactSounds": ["impact"],
                     "dirtMarksID": 0, "metalMarksID": 0, "woodMarksID": 0, "stoneMarksID": 0, "glassMarksID": 0}},
-                {"type": "KelObjectPool", "fields": {"pools": [{"prefab": ref("markTemplate"), "initialCount": 24}]}}],
+                {"type": "KelObjectPool", "fields": {"pools": [{"prefab": ref("markTemplate"), "initialCount": 24},
+                                                               {"prefab": ref("grenadeTemplate"), "initialCount": 2}]}}],
             "children": [
+                # A thrown grenade: it bounces on the world, goes off when its fuse runs out
+                # and hurts everything in the open within its radius, the thrower included.
+                {"id": "grenadeTemplate", "name": "ThrownGrenade", "active": False, "layer": 0, "tag": "Metal",
+                 "components": [
+                     {"type": "MeshRenderer", "fields": {"shape": "Sphere", "size": [0.14, 0.14, 0.14],
+                                                         "material": {"name": "grenade", "color": "#4B5320FF"}}},
+                     {"type": "SphereCollider", "fields": {"radius": 0.07}},
+                     {"type": "Rigidbody", "fields": {"mass": 0.4}},
+                     {"type": "AudioSource", "fields": {"clip": "explosion", "playOnAwake": False,
+                                                        "spatialBlend": 1, "minDistance": 3, "maxDistance": 120}},
+                     {"type": "ExplosiveObject", "fields": {
+                         "explosionDamage": 200, "radius": 7, "blastForce": 15, "damageDelay": 0.2,
+                         "blastMask": BLAST_MASK, "obstructionMask": COVER_MASK, "objectPoolIndex": GRENADE_POOL,
+                         "WeaponEffectsComponent": ref("effects", "WeaponEffects")}},
+                     {"type": "GrenadeObject"}]},
                 {"id": "markTemplate", "name": "BulletMark", "active": False,
                  "components": [{"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.08, 0.08, 0.01],
                                                                     "material": {"name": "mark",

@@ -300,6 +300,8 @@ void GameController::Start() {
 }
 
 void GameController::Update() {
+    // The ammunition figures follow the weapon in hand, as in level mode.
+    updateAmmoInfo();
     if (ui && level)
         if (auto* t = ui->enemyCount.get()) t->text = std::to_string(level->totalEnemiesCount - level->enemiesKilled);
     if (auto* p = _fpsPlayer.get()) playerHP = static_cast<int>(p->hitPoints);
@@ -1023,9 +1025,15 @@ float GameController::machineAnimOffset() const {
     return v.is_number() ? v.get<float>() : 0.0f;
 }
 
-void GameController::showWeaponAmmo(int slot) const {
-    if (!ui) return;
-    if (auto* w = at(weapons, slot)) ui->updateAmmoInfo(w->bulletsLeft, w->bulletsPerClip, w->ammo, w->maxAmmo);
+// The figures of a weapon not yet drawn; the weapon in hand replaces them every frame.
+void GameController::showWeaponAmmo(int slot) {
+    auto* w = at(weapons, slot);
+    if (!w) return;
+    bulletLeft = w->bulletsLeft;
+    bulletToRelod = w->bulletsPerClip;
+    ammo = w->ammo;
+    maxAmmo = w->maxAmmo;
+    updateAmmoInfo();
 }
 
 }  // namespace sf

@@ -215,7 +215,7 @@ private:
     void setBodyState(float value) const;
     float machineAnimOffset() const;
     void shutOffAlarm();
-    void showWeaponAmmo(int slot) const;
+    void showWeaponAmmo(int slot);
     void refreshObjectiveRows();
 
     eng::Ref<eng::GameObject> machineCamPos_;   // registered machine's camera pose
