@@ -227,6 +227,11 @@ void SceneView::gather(eng::World& world, const eng::Camera& cam, DrawList& list
                 addModel(world, *r, *m, list);
                 continue;
             }
+        if (r->standIn)
+            if (const eng::GameObject* parent = r->gameObject().parent())
+                if (const eng::Renderer* owner = parent->getComponent<eng::Renderer>();
+                    owner && !owner->model.empty() && r3_.model(owner->model))
+                    continue;
         const auto& t = r->transform();
         DrawItem it;
         it.shape = shapeOf(r->shape);

@@ -19,6 +19,9 @@ public:
     MeshShape shape = MeshShape::Box;
     std::string mesh;    // mesh name for MeshShape::Mesh
     std::string model;   // model name; empty draws the shape
+    // A piece of the shapes that stand in for the model of the renderer on the
+    // parent object: drawn only while that model is missing.
+    bool standIn = false;
     Vec3 size{1, 1, 1};  // primitive size in local units
     bool castShadows = true;
 
