@@ -823,16 +823,16 @@ PROP_MATS = {"wood": ((0.62, 0.45, 0.27, 1), "wood"), "plank": ((0.47, 0.32, 0.1
 
 
 # ---------------------------------------------------------------- textures
-def write_png(path, w, h, pixels):
+def write_png(path, w, h, pixels, channels=3):
     raw = bytearray()
     for y in range(h):
         raw.append(0)
-        raw.extend(pixels[y * w * 3:(y + 1) * w * 3])
+        raw.extend(pixels[y * w * channels:(y + 1) * w * channels])
 
     def chunk(tag, data):
         c = struct.pack(">I", len(data)) + tag + data
         return c + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2 if channels == 3 else 6, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
     with open(path, "wb") as f:
         f.write(png)
@@ -911,6 +911,51 @@ def texture(kind, size=128):
                 c = (v, v, v)
             px.extend(max(0, min(255, int(v * 255))) for v in c)
     write_png(os.path.join(TEXTURES, kind + ".png"), size, size, px)
+
+
+# ---------------------------------------------------------------- sprites
+def hex_rgb(h):
+    return tuple(int(h[i:i + 2], 16) / 255.0 for i in (1, 3, 5))
+
+
+# The prize wheel's sectors, anticlockwise from the top as the menu lays out their labels.
+WHEEL_SECTORS = ["#922B21", "#1F618D", "#B7950B", "#6C3483", "#117A65", "#A04000", "#2E4053", "#196F3D"]
+
+
+def sprites():
+    """sprites/wheel.png (the daily prize wheel: eight sectors, rim and studs) and sprites/disc.png."""
+    n = 256
+    px = bytearray()
+    for y in range(n):
+        for x in range(n):
+            dx, dy = (x + 0.5) / n * 2 - 1, 1 - (y + 0.5) / n * 2
+            r = math.hypot(dx, dy)
+            a = 0.0 if r > 1 else min(1.0, (1 - r) * n / 2)  # smooth outer edge
+            ang = math.degrees(math.atan2(dy, dx))  # 0 = right, anticlockwise
+            k = int(((ang - 90 + 22.5) % 360) // 45)  # sector 0 is centred at the top
+            c = hex_rgb(WHEEL_SECTORS[k])
+            edge = abs(((ang - 90 + 22.5) % 45) - 22.5)  # degrees from a sector's middle
+            if edge > 21.3 and r < 0.9:
+                c = (0.95, 0.9, 0.75)  # divider lines
+            shade = 0.82 + 0.18 * (1 - r)
+            c = tuple(v * shade for v in c)
+            if r > 0.9:
+                c = (0.85, 0.68, 0.2)  # gold rim
+                for sk in range(16):  # studs
+                    sa = math.radians(sk * 22.5 + 11.25)
+                    if math.hypot(dx - 0.95 * math.cos(sa), dy - 0.95 * math.sin(sa)) < 0.03:
+                        c = (1.0, 0.97, 0.85)
+            px.extend(max(0, min(255, int(v * 255))) for v in c)
+            px.append(int(a * 255))
+    write_png(os.path.join(ROOT, "sprites", "wheel.png"), n, n, px, channels=4)
+    n = 64
+    px = bytearray()
+    for y in range(n):
+        for x in range(n):
+            r = math.hypot((x + 0.5) / n * 2 - 1, (y + 0.5) / n * 2 - 1)
+            a = 0.0 if r > 1 else min(1.0, (1 - r) * n / 2)
+            px.extend((255, 255, 255, int(a * 255)))
+    write_png(os.path.join(ROOT, "sprites", "disc.png"), n, n, px, channels=4)
 
 
 # ---------------------------------------------------------------- the set
@@ -1021,6 +1066,8 @@ def main():
         print("wrote models/%s.glb (%d triangles)" % (k, v))
     gallery()
     print("wrote scenes/ModelGallery.json")
+    sprites()
+    print("wrote sprites/wheel.png, sprites/disc.png")
 
 
 if __name__ == "__main__":
