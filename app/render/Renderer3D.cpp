@@ -65,7 +65,9 @@ void main() {
     vec3 s2 = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
     vec3 n = normalize(m3 * (aNormal / max(s2, vec3(1e-8))));
     float d = max(dot(n, -uLightDir), 0.0);
-    vec3 lit = mix(uAmbient + uLightColor * d, vec3(1.0), iFlags.x);
+    // Hemisphere ambient: surfaces facing up get the sky's share, facing down the ground's.
+    vec3 ambient = uAmbient * mix(vec3(0.72, 0.68, 0.62), vec3(1.12, 1.14, 1.2), n.y * 0.5 + 0.5);
+    vec3 lit = mix(ambient + uLightColor * d, vec3(1.0), iFlags.x);
     vColor = vec4(iColor.rgb * lit, iColor.a);
     vUV = vec2(aUV.x, 1.0 - aUV.y) * iUVST.xy + iUVST.zw;
     if (iFlags.y > 0.0) {
@@ -344,6 +346,9 @@ MeshId Renderer3D::mesh(std::string_view name) {
 const Renderer3D::LoadedModel* Renderer3D::addModel(std::string_view name, Model data) {
     auto lm = std::make_unique<LoadedModel>();
     lm->cpu = std::move(data);
+    eng::Vec3 lo, hi;
+    lm->cpu.bounds(lo, hi);
+    lm->footY = lo.y;
     for (size_t i = 0; i < lm->cpu.parts.size(); ++i) {
         const ModelPart& p = lm->cpu.parts[i];
         if (p.mesh.indices.empty()) continue;

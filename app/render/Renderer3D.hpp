@@ -55,6 +55,7 @@ public:
         };
         Model cpu;
         std::vector<Part> parts;
+        float footY = 0;  // the lowest point at rest, for the shadow under a figure
     };
     const LoadedModel* model(std::string_view name);
     const LoadedModel* addModel(std::string_view name, Model data);

@@ -176,6 +176,19 @@ void SceneView::addModel(eng::World& world, const eng::Renderer& r, const Render
         it.bones = bones;
         list.items.push_back(it);
     }
+    if (m.cpu.skinned() && r.castShadows) {
+        // A soft shadow under a figure's feet (the model's lowest point at rest), laid on the ground.
+        DrawItem shadow;
+        shadow.shape = ShapeKind::Plane;
+        const eng::Vec3 s = t.lossyScale();
+        shadow.position = t.position() + eng::Vec3{0, m.footY * s.y + 0.03f, 0};
+        shadow.rotation = eng::Quat::euler(0, t.rotation().eulerAngles().y, 0);
+        shadow.scale = {0.11f * s.x, 1, 0.11f * s.z};  // the plane is 10 m across
+        shadow.color = {0, 0, 0, 0.6f * r.material.color.a};
+        shadow.texture = textures_.find("disc");
+        shadow.unlit = true;
+        list.items.push_back(shadow);
+    }
     ++stats_.renderers;
 }
 
