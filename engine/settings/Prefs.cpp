@@ -84,7 +84,8 @@ enum class Load { Ok, Missing, Bad };
 Load loadFile(const std::string& path, Values& out, std::string& why) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) return Load::Missing;
+        // No file there at all (ENOTDIR: a part of the path is a file, not a folder).
+        if (errno == ENOENT || errno == ENOTDIR) return Load::Missing;
         why = std::strerror(errno);
         return Load::Bad;
     }
