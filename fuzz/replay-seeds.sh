@@ -4,7 +4,7 @@
 # libFuzzer: this builds them in their own tree (once; later runs rebuild what changed)
 # and exits 77 (skipped) with a message when clang is not installed.
 #
-#   fuzz/replay-seeds.sh SOURCE_DIR BUILD_DIR
+#   fuzz/replay-seeds.sh SOURCE_DIR BUILD_DIR      (SF_FUZZ_JOBS=N: build jobs)
 set -euo pipefail
 src=${1:?source folder}
 out=${2:?build folder}
@@ -27,8 +27,9 @@ if [ ! -f "$out/CMakeCache.txt" ]; then
     -DSF_BUILD_APP=OFF -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -gline-tables-only" \
     -DCMAKE_C_FLAGS_RELEASE="-O1 -gline-tables-only" >/dev/null
 fi
-jobs=$(( $(nproc) / 2 ))
-[ "$jobs" -ge 2 ] || jobs=2
+# Half the machine, as other tests run beside it; SF_FUZZ_JOBS overrides.
+jobs=${SF_FUZZ_JOBS:-$(( $(nproc) / 2 ))}
+[ "$jobs" -ge 1 ] || jobs=1
 if ! cmake --build "$out" -j"$jobs" >"$out/build.log" 2>&1; then
   tail -n 40 "$out/build.log"
   exit 1
