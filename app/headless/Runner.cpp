@@ -43,6 +43,14 @@ std::string describe(const json& step) {
     return s.size() > 120 ? s.substr(0, 117) + "..." : s;
 }
 
+// Downloads reach the game at fixed game times (request time plus the latency), so
+// a report never depends on how fast the machine or the server is.
+void scheduleDownloads(eng::World& world, double latency) {
+    eng::World* w = &world;
+    eng::Services::instance().http().scheduleDelivery([w] { return w->time().unscaledTime(); }, latency);
+}
+void unscheduleDownloads() { eng::Services::instance().http().scheduleDelivery({}, 0); }
+
 json prefsJson() {
     json out = json::object();
     for (auto& [k, v] : eng::Prefs::instance().all()) {
@@ -87,7 +95,9 @@ bool Runner::frames(long n) {
     return true;
 }
 
-eng::Component* Runner::findTarget(const json& step, std::string& err) {
+eng::Component* Runner::findTarget(const json& step, std::string& err) { return findStepTarget(*world_, step, err); }
+
+eng::Component* findStepTarget(eng::World& world, const json& step, std::string& err) {
     std::string type = step.value("component", std::string());
     const eng::TypeInfo* ti = nullptr;
     if (!type.empty()) {
@@ -103,7 +113,7 @@ eng::Component* Runner::findTarget(const json& step, std::string& err) {
             return nullptr;
         }
         std::string path = step["object"].get<std::string>();
-        eng::GameObject* go = world_->find(path);
+        eng::GameObject* go = world.find(path);
         if (!go) {
             err = "no object at \"" + path + "\"";
             return nullptr;
@@ -123,8 +133,8 @@ eng::Component* Runner::findTarget(const json& step, std::string& err) {
         err = "give \"object\" or \"component\"";
         return nullptr;
     }
-    auto all = world_->findComponentsOfType(*ti, false);
-    if (all.empty()) all = world_->findComponentsOfType(*ti, true);
+    auto all = world.findComponentsOfType(*ti, false);
+    if (all.empty()) all = world.findComponentsOfType(*ti, true);
     if (all.empty()) {
         err = "no " + type + " in the loaded scenes";
         return nullptr;
@@ -168,13 +178,17 @@ static eng::Value toValue(const json& j, std::string& err) {
 }
 
 bool Runner::checkUntil(const json& cond, bool& met, std::string& err) {
+    return untilConditionMet(*world_, cond, met, err);
+}
+
+bool untilConditionMet(eng::World& world, const json& cond, bool& met, std::string& err) {
     met = false;
     if (!cond.is_object()) {
         err = "\"until\" needs {\"scene\"}, {\"log\"} or {\"field\"}";
         return false;
     }
     if (cond.contains("scene")) {
-        met = world_->activeSceneName == cond["scene"].get<std::string>();
+        met = world.activeSceneName == cond["scene"].get<std::string>();
         return true;
     }
     if (cond.contains("log")) {
@@ -183,7 +197,7 @@ bool Runner::checkUntil(const json& cond, bool& met, std::string& err) {
     }
     if (cond.contains("field")) {
         std::string e;
-        eng::Component* c = findTarget(cond, e);
+        eng::Component* c = findStepTarget(world, cond, e);
         if (!c) return true;  // may appear later
         const eng::FieldInfo* f = c->typeInfo().findField(cond["field"].get<std::string>());
         if (!f) {
@@ -470,6 +484,9 @@ RunnerResult Runner::run() {
     // Tinier steps vanish when added to the float frame time: the clock would stand still
     // and no --max-seconds limit would ever stop the run.
     if (!(opts_.dt >= 1e-4 && opts_.dt <= 1.0)) return argError("--dt must be between 0.0001 and 1 (seconds)");
+    if (!(opts_.downloadLatency >= 0 && opts_.downloadLatency <= 60))
+        return argError("--download-latency must be between 0 and 60 (seconds)");
+    if (std::string why = contentFolderProblem(opts_.contentDir); !why.empty()) return argError(why);
 
     json script = json{{"steps", json::array()}};
     if (opts_.script) {
@@ -528,6 +545,8 @@ RunnerResult Runner::run() {
         Runner& r;
         ~Cleanup() {
             r.recorder_.reset();
+            unscheduleDownloads();
+            eng::Log::setEcho(false);
             r.world_.reset();
             eng::Clock::useSystem();
             r.clock_.reset();
@@ -551,6 +570,8 @@ RunnerResult Runner::run() {
         eng::Screen::of(*world_).setSize(recording.header.screenWidth, recording.header.screenHeight);
     }
     eng::Clock::setCurrent(clock_);
+    scheduleDownloads(*world_, opts_.downloadLatency);
+    if (opts_.verbose) eng::Log::setEcho(true);
     world_->system<eng::ServicesSystem>();
     auto& sm = eng::SceneManager::of(*world_);
     std::vector<eng::ContentError> contentErrors;
@@ -624,7 +645,20 @@ RunnerResult Runner::run() {
     return result;
 }
 
+std::string contentFolderProblem(const std::string& contentDir) {
+    std::error_code ec;
+    if (!fs::exists(contentDir, ec)) return "the content folder " + contentDir + " does not exist (--content DIR)";
+    if (!fs::is_directory(contentDir, ec)) return "the content folder " + contentDir + " is not a folder (--content DIR)";
+    if (!fs::exists(fs::path(contentDir) / "manifest.json", ec))
+        return "the content folder " + contentDir + " has no manifest.json (--content DIR)";
+    return {};
+}
+
 int checkContent(const std::string& contentDir) {
+    if (std::string why = contentFolderProblem(contentDir); !why.empty()) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return 2;
+    }
     eng::ContentStore store(contentDir);
     std::vector<eng::ContentError> errors;
     auto files = store.listJsonFiles();
@@ -705,6 +739,8 @@ bool parseRunnerArgs(int argc, char** argv, RunnerOptions& o, bool& checkOnly, s
             o.maxSeconds = d;
             continue;
         }
+        if (a == "--download-latency") { if (!number(d)) return false; o.downloadLatency = d; continue; }
+        if (a == "--verbose") { o.verbose = true; continue; }
         if (a == "--seed") {
             if (!value(s)) return false;
             char* end = nullptr;
