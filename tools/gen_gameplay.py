@@ -706,11 +706,11 @@ def environment():
 
 def effects():
     """Impacts, marks and tracers that every shot in the scene shares."""
-    def burst(oid, name, colour):
-        # Bursts only: the weapon effects emit them where a shot lands.
+    def burst(oid, name, colour, size=0.08, speed=2.5, life=0.4):
+        # Bursts only: the weapon effects emit them where a shot lands or a blast goes off.
         return {"id": oid, "name": name, "components": [{"type": "ParticleSystem", "fields": {
             "startColor": colour, "maxParticles": 64, "playOnAwake": False, "loop": False, "emissionRate": 0,
-            "startLifetime": 0.4, "startSpeed": 2.5, "startSize": 0.08}}]}
+            "startLifetime": life, "startSpeed": speed, "startSize": size}}]}
     return {"id": "effects", "name": "Effects",
             "components": [
                 {"type": "WeaponEffects", "fields": {
@@ -730,7 +730,7 @@ def effects():
                      {"type": "MeshRenderer", "fields": {"shape": "Sphere", "size": [0.14, 0.14, 0.14],
                                                          "material": {"name": "grenade", "color": "#4B5320FF"}}},
                      {"type": "SphereCollider", "fields": {"radius": 0.07}},
-                     {"type": "Rigidbody", "fields": {"mass": 0.4}},
+                     {"type": "Rigidbody", "fields": {"mass": 0.4, "drag": 1.0, "angularDrag": 1.0}},
                      {"type": "AudioSource", "fields": {"clip": "explosion", "playOnAwake": False,
                                                         "spatialBlend": 1, "minDistance": 3, "maxDistance": 120}},
                      {"type": "ExplosiveObject", "fields": {
@@ -744,7 +744,7 @@ def effects():
                                                                                  "color": "#151515FF"}}}]},
                 burst("fxDirt", "DirtImpact", "#7A6A4FFF"), burst("fxMetal", "MetalImpact", "#FFE08AFF"),
                 burst("fxWood", "WoodImpact", "#9A6B3AFF"), burst("fxStone", "StoneImpact", "#B0B0B0FF"),
-                burst("fxFlesh", "FleshImpact", "#8E1B1BFF"), burst("fxExplosion", "Explosion", "#FF8C2AFF")]}
+                burst("fxFlesh", "FleshImpact", "#8E1B1BFF"), burst("fxExplosion", "Explosion", "#FF8C2AFF", size=0.9, speed=6, life=0.8)]}
 
 
 def scene():

@@ -8,6 +8,7 @@
 #include "engine/core/Transform.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/physics/Physics.hpp"
+#include "engine/render/ParticleSystem.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/enemies/AI.hpp"
@@ -16,7 +17,10 @@
 #include "game/mission/LevelController.hpp"
 #include "game/player/CharacterDamage.hpp"
 #include "game/player/FPSPlayer.hpp"
+#include "game/player/ExplosiveObject.hpp"
+#include "game/player/GrenadeObject.hpp"
 #include "game/player/GunName.hpp"
+#include "game/player/KelObjectPool.hpp"
 #include "game/player/PlayerWeapons.hpp"
 #include "game/player/WeaponBehavior.hpp"
 #include "game/shell/GameConfiguration.hpp"
@@ -311,6 +315,69 @@ TEST_F(PackBonusSceneTest, EachGunGetsItsOwnBonusAndTheSlotsAreTheOnesTheRulesUs
     EXPECT_EQ(ak->ammo, akReserve + 40);
     run(2 * kFrame);
     EXPECT_EQ(text(std::string(kControls) + "AmmoLeft"), std::to_string(akReserve + 40));
+}
+
+// GRENADE then FIRE throws a grenade: it flies from the pool, goes off when its fuse
+// runs out, shows the explosion there and hurts whoever is in the open within 7 units,
+// the thrower included, by 200 x (1 - distance / 7).
+TEST_F(CombatSceneTest, AThrownGrenadeFliesAndGoesOffOnItsFuseHurtingTheThrower) {
+    reachStoryBriefing();
+    startMission();
+    // The soldier that comes at the start first, so only the grenade hurts the player.
+    eng::Ref<eng::GameObject> soldier = nearestSoldier();
+    ASSERT_TRUE(soldier);
+    for (int burst = 0; burst < 10 && soldier; ++burst) {
+        aimAt(headOf(*soldier));
+        hold(std::string(kControls) + "ShootButton", 0.3);
+    }
+    ASSERT_FALSE(soldier);
+    run(3.0);
+
+    auto* effects = object("/Effects");
+    auto* pool = effects->getComponent<sf::KelObjectPool>();
+    auto* blastFx = object("/Effects/Explosion")->getComponent<eng::ParticleSystem>();
+    ASSERT_TRUE(pool && blastFx);
+    auto* grenades = inventory()->weaponAt(7);
+    ASSERT_NE(grenades, nullptr);
+    const int carried = grenades->ammo;
+    ASSERT_GT(carried, 0);
+
+    aimAt(camera().position() + eng::Vec3{0.5f, -1.9f, 2.5f}, 1.0f);  // at the ground just ahead
+    tap(std::string(kControls) + "GrenadeButton");
+    run(1.0);  // the grenade is drawn and pulled
+    EXPECT_EQ(inventory()->currentWeapon, 7);
+    tap(std::string(kControls) + "ShootButton");
+    ASSERT_EQ(pool->activeCount(1), 1) << "no grenade left the hand";
+    eng::GameObject* thrown = nullptr;
+    for (auto* c : effects->children())
+        if (c->activeSelf() && c->getComponent<sf::GrenadeObject>()) thrown = c;
+    ASSERT_NE(thrown, nullptr);
+    auto* fuse = thrown->getComponent<sf::GrenadeObject>();
+    auto* bomb = thrown->getComponent<sf::ExplosiveObject>();
+    EXPECT_EQ(grenades->ammo, carried - 1);
+    EXPECT_EQ(text(std::string(kControls) + "GrenadeCount"), std::to_string(carried - 1));
+    const eng::Vec3 from = thrown->transform().position();
+    const double goesOff = fuse->startTime + fuse->fuseTimeAmt + bomb->damageDelay;
+
+    // It flies and lands; nothing happens before the fuse and the blast delay are over.
+    const int emitted = blastFx->totalEmitted();
+    float hpBefore = player()->hitPoints;
+    float distance = 0.0f;
+    while (!bomb->audioPlayed && world->time().time() < goesOff + 1.0) {
+        hpBefore = player()->hitPoints;
+        distance = eng::Vec3::distance(thrown->transform().position(), player()->transform().position());
+        world->step(kFrame);
+    }
+    ASSERT_TRUE(bomb->audioPlayed) << "the grenade never went off";
+    EXPECT_NEAR(world->time().time(), goesOff, 2 * kFrame);
+    EXPECT_GT(eng::Vec3::distance(thrown->transform().position(), from), 1.0f);
+    EXPECT_GT(blastFx->totalEmitted(), emitted);
+    EXPECT_LT(eng::Vec3::distance(object("/Effects/Explosion")->transform().position(), thrown->transform().position()),
+              0.5f);
+    ASSERT_LT(distance, 7.0f);
+    EXPECT_NEAR(hpBefore - player()->hitPoints, 200.0f * (1.0f - distance / 7.0f), 1.0f);
+    // Spent, it goes back to the pool for the next throw.
+    EXPECT_TRUE(runUntil([&] { return pool->activeCount(1) == 0; }, 5.0));
 }
 
 }  // namespace
