@@ -345,7 +345,8 @@ void GameManagerLevelMode::detotanteBomb() {
         if (auto* p = vitals()) p->ApplyDamage(200.0f, nullptr, false);
         return;
     }
-    // needs CharacterDamage.ApplyDamage (100 to every navigation AI, as an explosion by the player)
+    // Level mode has no level-clear step after the blast.
+    GameController::blastNavigationAIs(world(), body);
 }
 
 void GameManagerLevelMode::showHintMenu() {
