@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ShellFixture.hpp"
+#include "SceneFixture.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/physics/Physics.hpp"
@@ -33,50 +33,26 @@ constexpr const char* kControls = "/StoryMode/HUD/Controls/";
 // What the player's eye stops at: everything but the player's own body.
 constexpr std::uint32_t kSight = ~((1u << 2) | (1u << 11));
 
-class CombatSceneTest : public ShellTest {
+class CombatSceneTest : public SceneTest {
 protected:
-    eng::GameObject* object(const std::string& path) const { return world->find(path.c_str()); }
-    std::string active() const { return eng::SceneManager::of(*world).activeSceneName(); }
     eng::Input& touches() { return eng::Input::of(*world); }
-
-    eng::Vec2 centreOf(const std::string& path) {
-        auto* go = object(path);
-        EXPECT_NE(go, nullptr) << path;
-        auto* rt = go ? go->getComponent<eng::RectTransform>() : nullptr;
-        EXPECT_NE(rt, nullptr) << path;
-        return rt ? rt->screenRect().center() : eng::Vec2{};
-    }
-    // A touch pressed and released on an element, a frame apart.
-    void tap(const std::string& path) {
-        eng::Vec2 at = centreOf(path);
-        touches().beginTouch(++touchId_, at);
-        world->step(kFrame);
-        touches().endTouch(touchId_, at);
-        world->step(kFrame);
-    }
     // A finger held on an element for a while, then lifted.
     void hold(const std::string& path, double seconds) {
-        eng::Vec2 at = centreOf(path);
-        touches().beginTouch(++touchId_, at);
+        int id = touchDown(path);
         run(seconds);
-        touches().endTouch(touchId_, at);
-        world->step(kFrame);
+        lift(id);
     }
 
-    // Boot, the main menu, then a story mission at the easy difficulty, up to its briefing.
+    // Boot, the main menu, then a story mission at the easy difficulty through the menu's
+    // buttons, up to its briefing.
     void reachStoryBriefing() {
-        useContent();
-        ASSERT_TRUE(eng::SceneManager::of(*world).loadSceneNow(0));
-        ASSERT_TRUE(runUntil([&] { return active() == "MainMenu"; }, 4.0));
-        run(2.2);  // the menu buttons come after two seconds
+        reachMenu();
         beforeStory();
-        tap("/Canvas/UIRoot/MainMenuScreen/MainMenuParent/StoryButton");
-        run(3.5);
-        tap("/Canvas/UIRoot/DifficultyScreen/EasyButton");
-        ASSERT_TRUE(runUntil([&] { return active() == "Gameplay"; }, 4.0));
+        launchStory(true);
         world->step(kFrame);
         ASSERT_NE(gc(), nullptr);
     }
+    // What the player did in the menu before starting (nothing by default).
     virtual void beforeStory() {}
     void startMission() {
         tap(std::string(kHud) + "Briefing/StartMissionButton");
@@ -193,7 +169,6 @@ protected:
         return false;
     }
 
-    int touchId_ = 500;
     eng::Vec2 degPerPixel_{0.3f, 0.3f};
 };
 
