@@ -626,7 +626,11 @@ def soldier(sid, pos, yaw, faction=2, hp=100, route=None, stand=True, colour="#B
         "id": sid, "name": "Soldier", "layer": CHARACTERS, "position": r3(pos), "rotation": [0, yaw, 0],
         "components": [
             {"type": "CapsuleCollider", "fields": {"radius": 0.4, "height": 1.4, "center": [0, -0.2, 0]}},
-            {"type": "NavMeshAgent", "fields": {"speed": 3.5, "radius": 0.4, "height": 1.8, "baseOffset": 0.9}},
+            # A soldier that runs at a player it cannot see (round a corner, behind another
+            # soldier) heads for the player's own spot: it stops short of it, still inside
+            # the 2.5 it counts as arrived at its posts and waypoints.
+            {"type": "NavMeshAgent", "fields": {"speed": 3.5, "radius": 0.4, "height": 1.8, "baseOffset": 0.9,
+                                                "stoppingDistance": 2.4}},
             {"type": "AI", "fields": fields},
             {"type": "CharacterDamage", "fields": {"hitPoints": hp, "dieSound": "die", "AIComponent": ref(sid, "AI")}},
             {"type": "MapMarker", "fields": {"markerSprite": "enemy", "markerSize": 8}},

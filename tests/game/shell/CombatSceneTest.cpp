@@ -2,7 +2,6 @@
 // plays them: the look pad turns the view, FIRE, AUTO, RELOAD and GRENADE are touches.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "SceneFixture.hpp"
 #include "engine/core/Transform.hpp"
@@ -167,6 +166,34 @@ protected:
             if (std::fabs(px.y) >= 10.0f && std::fabs(dPitch) > 0.05f) degPerPixel_.y = dPitch / px.y;
         }
         return false;
+    }
+
+    static float flatDistance(const eng::GameObject& a, const eng::GameObject& b) {
+        eng::Vec3 d = a.transform().position() - b.transform().position();
+        d.y = 0.0f;
+        return d.length();
+    }
+    // Turns towards a spot on the ground with the look pad, then walks there with the
+    // stick held forward (a straight line, so the way must be clear).
+    bool walkTo(eng::Vec3 spot) {
+        eng::Vec3 eye = camera().position();
+        if (!aimAt({spot.x, eye.y, spot.z}, 1.0f)) return false;
+        auto left = [&] {
+            eng::Vec3 d = spot - player()->transform().position();
+            d.y = 0.0f;
+            return d.length();
+        };
+        int stick = touchDown(std::string(kControls) + "Joystick");
+        slide(stick, {0.0f, 90.0f}, 5);
+        float last = left();
+        for (int f = 0; f < 60 * 20 && left() > 0.3f; ++f) {
+            slide(stick, {f % 2 ? 0.01f : -0.01f, 0.0f}, 1);  // a finger never rests quite still
+            if (left() > last + 0.5f) break;  // walked past it
+            last = std::min(last, left());
+        }
+        lift(stick);
+        run(0.5);
+        return left() < 0.6f;
     }
 
     eng::Vec2 degPerPixel_{0.3f, 0.3f};
@@ -353,6 +380,27 @@ TEST_F(CombatSceneTest, AThrownGrenadeFliesAndGoesOffOnItsFuseHurtingTheThrower)
     EXPECT_NEAR(hpBefore - player()->hitPoints, 200.0f * (1.0f - distance / 7.0f), 1.0f);
     // Spent, it goes back to the pool for the next throw.
     EXPECT_TRUE(runUntil([&] { return pool->activeCount(1) == 0; }, 5.0));
+}
+
+// A soldier that loses sight of the player behind a building runs to where the player
+// stands. It must stop short of him, not walk on into the camera.
+TEST_F(CombatSceneTest, ASoldierRunningToAHiddenPlayerStopsShortOfHim) {
+    reachStoryBriefing();
+    startMission();
+    // Against the south wall of the building east of the start, by its corner: the
+    // soldier that comes at the start loses sight of the player there and comes round.
+    ASSERT_TRUE(walkTo({9.6f, 0.0f, -18.6f}));
+    aimAt(camera().position() + eng::Vec3{0, 10, 10}, 3.0f);
+    hold(std::string(kControls) + "ShootButton", 0.2);  // and is heard
+
+    float closest = 1e9f;
+    for (int f = 0; f < 60 * 15; ++f) {
+        world->step(kFrame);
+        for (auto* s : livingSoldiers()) closest = std::min(closest, flatDistance(*s, player()->gameObject()));
+    }
+    EXPECT_LT(closest, 6.0f) << "no soldier came for the player";
+    // Two bodies side by side are 0.8 apart; the soldier keeps a step more than that.
+    EXPECT_GE(closest, 1.5f) << "a soldier walked into the player's view";
 }
 
 }  // namespace
