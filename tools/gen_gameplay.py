@@ -640,7 +640,8 @@ def soldier(sid, pos, yaw, faction=2, hp=100, route=None, stand=True, colour="#B
             {"name": "Marker", "tag": "sniperEnemy"},
             {"name": "HealthBar"},
             {"name": "Torso", "position": [0, -0.2, 0],
-             "components": [{"type": "MeshRenderer", "fields": {"shape": "Capsule", "size": [0.8, 1.4, 0.8],
+             # The unit capsule is 2 tall: this one is 1.4, like the collider.
+             "components": [{"type": "MeshRenderer", "fields": {"shape": "Capsule", "size": [0.8, 0.7, 0.8],
                                                                 "material": {"name": "soldier", "color": colour}}}]},
             {"name": "Head", "tag": "EnemyHead", "layer": CHARACTERS, "position": [0, 0.72, 0],
              "components": [{"type": "MeshRenderer", "fields": {"shape": "Sphere", "size": [0.4, 0.4, 0.4],
