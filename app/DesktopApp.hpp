@@ -37,6 +37,8 @@ struct DesktopOptions {
     float fixedStep = 0;     // > 0: the engine clock advances this much per frame (repeatable runs)
     // Called once per frame before the world steps (e.g. to load the first scene).
     std::function<void(eng::World&, long frame)> beforeFrame;
+    // Short texts shown over the game for the first seconds (problems with saved data).
+    std::vector<std::string> notices;
     // Called right after the world steps, with the frame time used and the wall time
     // that passed (recordings).
     std::function<void(eng::World&, float dt, double wall)> afterStep;
@@ -48,8 +50,6 @@ struct DesktopOptions {
     // A simulated advert or purchase dialog was answered ("closeAdvert",
     // "confirmPurchase", "cancelPurchase").
     std::function<void(const char* answer)> onOverlayAnswer;
-    // Short texts shown over the game for the first seconds (problems with saved data).
-    std::vector<std::string> notices;
 };
 
 class DesktopApp {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -319,6 +318,32 @@ private:
     eng::Quat markRot_;
 };
 
+// Every log line goes to game.log in the data folder (the previous run's kept as
+// game.log.1); the terminal gets warnings and errors, or everything with --verbose.
+void setUpLog(const std::string& dataDir, bool verbose) {
+    namespace fs = std::filesystem;
+    if (verbose) eng::Log::setEcho(true);
+    else eng::Log::setEchoLevel(eng::Log::Level::Warning);
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    const fs::path file = fs::path(dataDir) / "game.log";
+    if (fs::exists(file, ec)) fs::rename(file, fs::path(dataDir) / "game.log.1", ec);
+    if (!eng::Log::setFile(file.string())) eng::Log::warning("game: cannot write the log file " + file.string());
+}
+
+// What the player must hear about the saved data before playing: a damaged file
+// that was set aside, or a folder where progress cannot be saved.
+std::vector<std::string> savedDataNotices(const eng::Prefs& prefs) {
+    std::vector<std::string> out;
+    if (!prefs.setAsideFile().empty())
+        out.push_back("Your saved progress was damaged and has been set aside (" +
+                      std::filesystem::path(prefs.setAsideFile()).filename().string() + "). " +
+                      (prefs.startedFromBackup() ? "The game started from the last backup."
+                                                 : "The game started with fresh progress."));
+    if (std::string why; !prefs.canSave(why)) out.push_back("Progress will not be saved: " + why + ".");
+    for (auto& line : out) eng::Log::warning("notice: " + line);
+    return out;
+}
 
 // Recording and replay in the window. Every session keeps its recording in memory from
 // the start (inputs only, about 30 MB an hour), so F9 can save a session that replays
@@ -433,33 +458,6 @@ public:
 private:
     double clockAdvance_ = 0;
 };
-
-// Every log line goes to game.log in the data folder (the previous run's kept as
-// game.log.1); the terminal gets warnings and errors, or everything with --verbose.
-void setUpLog(const std::string& dataDir, bool verbose) {
-    namespace fs = std::filesystem;
-    if (verbose) eng::Log::setEcho(true);
-    else eng::Log::setEchoLevel(eng::Log::Level::Warning);
-    std::error_code ec;
-    fs::create_directories(dataDir, ec);
-    const fs::path file = fs::path(dataDir) / "game.log";
-    if (fs::exists(file, ec)) fs::rename(file, fs::path(dataDir) / "game.log.1", ec);
-    if (!eng::Log::setFile(file.string())) eng::Log::warning("game: cannot write the log file " + file.string());
-}
-
-// What the player must hear about the saved data before playing: a damaged file
-// that was set aside, or a folder where progress cannot be saved.
-std::vector<std::string> savedDataNotices(const eng::Prefs& prefs) {
-    std::vector<std::string> out;
-    if (!prefs.setAsideFile().empty())
-        out.push_back("Your saved progress was damaged and has been set aside (" +
-                      std::filesystem::path(prefs.setAsideFile()).filename().string() + "). " +
-                      (prefs.startedFromBackup() ? "The game started from the last backup."
-                                                 : "The game started with fresh progress."));
-    if (std::string why; !prefs.canSave(why)) out.push_back("Progress will not be saved: " + why + ".");
-    for (auto& line : out) eng::Log::warning("notice: " + line);
-    return out;
-}
 
 }  // namespace
 

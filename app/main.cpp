@@ -38,6 +38,8 @@ void printUsage(std::FILE* to) {
         "  --scene NAME           the first scene instead of build index 0\n"
         "  --seed N               the random seed\n"
         "  --verbose              every log line on the terminal, not only warnings and errors\n"
+        "  --record FILE          record the session's input, frame by frame, from its start\n"
+        "  --replay FILE [--check]   play a recording back (--check: every frame must match it)\n"
         "\n"
         "window options:\n"
         "  --width W --height H   window size (default 1280x720)\n"

@@ -544,9 +544,9 @@ RunnerResult Runner::run() {
     struct Cleanup {
         Runner& r;
         ~Cleanup() {
-            r.recorder_.reset();
             unscheduleDownloads();
             eng::Log::setEcho(false);
+            r.recorder_.reset();
             r.world_.reset();
             eng::Clock::useSystem();
             r.clock_.reset();

@@ -297,9 +297,14 @@ std::vector<Completion> HttpClient::takeDue() {
     for (auto& req : scheduled_) {
         if (req->dueAt_ > now || hasCompletion(req.get())) continue;
         const auto until = req->startedAt_ + budget;
-        if (!completedChanged_.wait_until(lock, until, [&] { return hasCompletion(req.get()) || stopping_; }))
+        if (!completedChanged_.wait_until(lock, until, [&] { return hasCompletion(req.get()) || stopping_; })) {
+            // Said once; its result is handed over whenever it comes.
             Log::write("download of " + req->url() + " is still running after its timeout");
+            req->dueAt_ = 0;
+            req = nullptr;
+        }
     }
+    scheduled_.erase(std::remove(scheduled_.begin(), scheduled_.end(), nullptr), scheduled_.end());
     std::vector<Completion> due, later;
     // Requests started before the schedule was set are due at once (time 0).
     for (auto& c : completed_) (c.req->dueAt_ > now ? later : due).push_back(std::move(c));
