@@ -3,11 +3,14 @@
 // display, and reports what happened as JSON. Used by tests, benchmarks and bug reports.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/math/Math.hpp"
 
 namespace eng {
 class ManualClock;
@@ -58,7 +61,23 @@ private:
     bool frames(long n);
     eng::Component* findTarget(const nlohmann::json& step, std::string& err);
     bool checkUntil(const nlohmann::json& cond, bool& met, std::string& err);
+    // Steps frames until the condition holds; false with the reason on a timeout or a
+    // bad condition (err empty when the run itself stopped).
+    bool waitUntil(const nlohmann::json& cond, double timeout, std::string& err);
     void fail(const std::string& msg);
+
+    // ---- touches a player makes on the controls: hold, release, drag ----
+    bool holdStep(const nlohmann::json& step, const std::string& where);
+    bool releaseStep(const nlohmann::json& step, const std::string& where);
+    bool dragStep(const nlohmann::json& step, const std::string& where);
+    // Where a touch on the element named by step[key] lands: its centre moved by "at".
+    bool touchPoint(const nlohmann::json& step, const std::string& key, eng::Vec2& at, std::string& err);
+    struct HeldTouch {
+        int id = 0;
+        eng::Vec2 at;
+    };
+    std::map<std::string, HeldTouch> held_;  // fingers still down after their step, by element path
+    int nextTouchId_ = 0;
 
     RunnerOptions opts_;
     std::unique_ptr<eng::World> world_;
