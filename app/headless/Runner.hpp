@@ -58,26 +58,33 @@ public:
 
 private:
     bool runStep(const nlohmann::json& step, std::size_t index);
+    // The built-in steps, one handler per key; runStep's table lists them.
+    bool stepFrames(const nlohmann::json& step);
+    bool stepSeconds(const nlohmann::json& step);
+    bool stepUntil(const nlohmann::json& step);
+    bool stepCall(const nlohmann::json& step);
+    bool stepSet(const nlohmann::json& step);
+    bool stepDump(const nlohmann::json& step);
+    bool stepPrefs(const nlohmann::json& step);
+    bool stepClick(const nlohmann::json& step);
+    bool stepService(const nlohmann::json& step);
+    bool stepClock(const nlohmann::json& step);
+    bool stepLoad(const nlohmann::json& step);
+    // Touches a player makes on the controls, in their own handlers.
+    bool stepHold(const nlohmann::json& step);
+    bool stepRelease(const nlohmann::json& step);
+    bool stepDrag(const nlohmann::json& step);
+    // Reports the running step as failed, naming it; returns false.
+    bool bad(const std::string& why);
     bool frames(long n);
     eng::Component* findTarget(const nlohmann::json& step, std::string& err);
     bool checkUntil(const nlohmann::json& cond, bool& met, std::string& err);
     // Steps frames until the condition holds; false with the reason on a timeout or a
     // bad condition (err empty when the run itself stopped).
     bool waitUntil(const nlohmann::json& cond, double timeout, std::string& err);
-    void fail(const std::string& msg);
-
-    // ---- touches a player makes on the controls: hold, release, drag ----
-    bool holdStep(const nlohmann::json& step, const std::string& where);
-    bool releaseStep(const nlohmann::json& step, const std::string& where);
-    bool dragStep(const nlohmann::json& step, const std::string& where);
     // Where a touch on the element named by step[key] lands: its centre moved by "at".
     bool touchPoint(const nlohmann::json& step, const std::string& key, eng::Vec2& at, std::string& err);
-    struct HeldTouch {
-        int id = 0;
-        eng::Vec2 at;
-    };
-    std::map<std::string, HeldTouch> held_;  // fingers still down after their step, by element path
-    int nextTouchId_ = 0;
+    void fail(const std::string& msg);
 
     RunnerOptions opts_;
     std::unique_ptr<eng::World> world_;
@@ -85,7 +92,15 @@ private:
     std::vector<std::string> errors_;
     long frameCount_ = 0;
     bool stoppedByLimit_ = false;
+    std::size_t stepIndex_ = 0;
+    std::string stepWhere_;        // "step N {...}", the prefix of the running step's errors
     std::shared_ptr<eng::ManualClock> clock_;
+    struct HeldTouch {
+        int id = 0;
+        eng::Vec2 at;
+    };
+    std::map<std::string, HeldTouch> held_;  // fingers still down after their step, by element path
+    int nextTouchId_ = 0;
 };
 
 // Validates every content file; prints errors; returns the exit code.
