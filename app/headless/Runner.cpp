@@ -11,7 +11,9 @@
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Selectable.hpp"
@@ -169,7 +171,7 @@ static eng::Value toValue(const json& j, std::string& err) {
 bool Runner::checkUntil(const json& cond, bool& met, std::string& err) {
     met = false;
     if (!cond.is_object()) {
-        err = "\"until\" needs {\"scene\"}, {\"log\"}, {\"tappable\"} or {\"field\"}";
+        err = "\"until\" needs {\"scene\"}, {\"log\"}, {\"tappable\"}, {\"sighted\"} or {\"field\"}";
         return false;
     }
     if (cond.contains("scene")) {
@@ -196,6 +198,34 @@ bool Runner::checkUntil(const json& cond, bool& met, std::string& err) {
         if (auto* control = met ? go->getComponent<eng::Selectable>() : nullptr) met = control->isInteractable();
         return true;
     }
+    if (cond.contains("sighted")) {
+        // The centre of the main camera's view (the crosshair) rests on something that
+        // carries a TYPE component, on the object hit or above it: what a shot fired now
+        // would meet. The player's own body ("Player" and below) does not count.
+        if (!cond["sighted"].is_string()) {
+            err = "\"sighted\" needs a component type";
+            return false;
+        }
+        const eng::TypeInfo* ti = eng::TypeRegistry::find(cond["sighted"].get<std::string>());
+        if (!ti) {
+            err = "unknown component type \"" + cond["sighted"].get<std::string>() + "\"";
+            return false;
+        }
+        eng::GameObject* cam = world_->findWithTag("MainCamera");
+        if (!cam) return true;
+        auto ownBody = [](eng::GameObject* o) {
+            for (; o; o = o->parent())
+                if (o->tag() == "Player") return true;
+            return false;
+        };
+        for (auto& hit : eng::Physics::RaycastAll(*world_, cam->transform().position(), cam->transform().forward(),
+                                                  1000.0f, eng::Physics::AllLayers, eng::Physics::Q::Ignore)) {
+            if (!hit.gameObject || ownBody(hit.gameObject)) continue;
+            for (eng::GameObject* o = hit.gameObject; o && !met; o = o->parent()) met = o->getComponent(*ti) != nullptr;
+            break;
+        }
+        return true;
+    }
     if (cond.contains("field")) {
         std::string e;
         eng::Component* c = findTarget(cond, e);
@@ -209,7 +239,7 @@ bool Runner::checkUntil(const json& cond, bool& met, std::string& err) {
         met = cond.contains("equals") ? v == cond["equals"] : v.is_boolean() && v.get<bool>();
         return true;
     }
-    err = "\"until\" needs {\"scene\"}, {\"log\"}, {\"tappable\"} or {\"field\"}";
+    err = "\"until\" needs {\"scene\"}, {\"log\"}, {\"tappable\"}, {\"sighted\"} or {\"field\"}";
     return false;
 }
 

@@ -370,6 +370,15 @@ TEST(RunnerTest, DragsMoveTheStickAndTurnTheLookPad) {
     EXPECT_EQ(probeAt(r, 4)["presses"], 0);  // no touch reached the button
 }
 
+TEST(RunnerTest, SightedLooksWhereTheMainCameraPointsPastThePlayersOwnBody) {
+    EXPECT_EQ(runControls(R"([{"until": {"sighted": "RunnerProbe"}, "timeout": 0.1}])").exitCode, 0);
+    auto missed = runControls(R"([{"until": {"sighted": "Joystick"}, "timeout": 0.1}])");
+    EXPECT_EQ(missed.exitCode, 1);
+    EXPECT_NE(missed.reason.find("timed out"), std::string::npos) << missed.reason;
+    auto unknown = runControls(R"([{"until": {"sighted": "Nothing"}}])");
+    EXPECT_NE(unknown.reason.find("unknown component type \"Nothing\""), std::string::npos) << unknown.reason;
+}
+
 TEST(RunnerTest, TouchStepsRefuseWhatAFingerCannotDo) {
     struct Case {
         const char* steps;
