@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -401,4 +402,42 @@ TEST(RunnerTest, TouchStepsRefuseWhatAFingerCannotDo) {
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_NE(r.reason.find(c.reasonPart), std::string::npos) << r.reason;
     }
+}
+
+// The touch steps on the shipped game: a story mission started through the menu, FIRE
+// held down, the stick pushed forward, the look pad turned until a soldier is in sight.
+TEST(RunnerTest, TouchStepsPlayTheShippedStoryHud) {
+    sfapp::RunnerOptions o;
+    o.contentDir = std::string(SF_SOURCE_DIR) + "/content";
+    o.script = json::parse(R"({"steps": [
+        {"until": {"scene": "MainMenu"}, "timeout": 10},
+        {"until": {"tappable": "/Canvas/UIRoot/MainMenuScreen/MainMenuParent/StoryButton"}, "timeout": 5},
+        {"click": "/Canvas/UIRoot/MainMenuScreen/MainMenuParent/StoryButton"},
+        {"until": {"tappable": "/Canvas/UIRoot/DifficultyScreen/EasyButton"}, "timeout": 10},
+        {"click": "/Canvas/UIRoot/DifficultyScreen/EasyButton"},
+        {"until": {"scene": "Gameplay"}, "timeout": 15},
+        {"until": {"tappable": "/StoryMode/HUD/Briefing/StartMissionButton"}, "timeout": 10},
+        {"click": "/StoryMode/HUD/Briefing/StartMissionButton"},
+        {"hold": "/StoryMode/HUD/Controls/ShootButton"},
+        {"frames": 5},
+        {"dump": "firing", "component": "InputControl", "fields": ["fireHold"]},
+        {"release": "/StoryMode/HUD/Controls/ShootButton"},
+        {"dump": "released", "component": "InputControl", "fields": ["fireHold"]},
+        {"dump": "start", "component": "FPSPlayer", "fields": []},
+        {"drag": "/StoryMode/HUD/Controls/Joystick", "by": [0, 80], "frames": 5, "then": "hold"},
+        {"seconds": 1},
+        {"release": "/StoryMode/HUD/Controls/Joystick"},
+        {"dump": "walked", "component": "FPSPlayer", "fields": []},
+        {"drag": "/StoryMode/HUD/Controls/UI_Aim", "by": [3, 0], "until": {"sighted": "CharacterDamage"}, "timeout": 20},
+        {"dump": "aimed", "component": "SmoothMouseLook", "fields": []}
+    ]})");
+    auto r = sfapp::Runner(o).run();
+    ASSERT_EQ(r.exitCode, 0) << r.reason;
+    const json& d = r.output["dumps"];
+    EXPECT_EQ(d[0]["fields"]["fireHold"], true);
+    EXPECT_EQ(d[1]["fields"]["fireHold"], false);
+    // Forward is +z in the yard: the stick pushed up walks the player that way.
+    EXPECT_GT(d[3]["position"][2].get<double>() - d[2]["position"][2].get<double>(), 1.0);
+    // The soldiers stand ahead and to the side: the view turned to one of them.
+    EXPECT_GT(std::fabs(d[4]["rotation"][1].get<double>()), 1.0);
 }
