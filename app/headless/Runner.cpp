@@ -80,6 +80,7 @@ bool Runner::frames(long n) {
             stoppedByLimit_ = true;
             return false;
         }
+        restHeldFingers();
         world_->step(static_cast<float>(opts_.dt));
         // The local clock moves with the session's unscaled time.
         if (clock_) clock_->advanceSeconds(opts_.dt);
@@ -455,6 +456,16 @@ bool readDuration(const json& step, double dt, long& n, std::string& err) {
 }
 }  // namespace
 
+// A finger left down is never quite still: it trembles by a twentieth of a pixel, so
+// the look area reads it as resting (a stationary touch would keep its last turn going)
+// and no button or stick notices.
+void Runner::restHeldFingers() {
+    if (held_.empty()) return;
+    auto& input = eng::Input::of(*world_);
+    const eng::Vec2 tremble = frameCount_ % 2 ? eng::Vec2{0.05f, 0.0f} : eng::Vec2{};
+    for (auto& [path, finger] : held_) input.moveTouch(finger.id, finger.at + tremble);
+}
+
 bool Runner::touchPoint(const json& step, const std::string& key, eng::Vec2& at, std::string& err) {
     if (!step[key].is_string()) {
         err = key + " needs an object path";
@@ -495,10 +506,8 @@ bool Runner::stepHold(const json& step) {
     auto& input = eng::Input::of(*world_);
     const int id = 8000 + nextTouchId_++;
     input.beginTouch(id, at);
-    if (n == 0 && !step.contains("until")) {
-        held_[path] = {id, at};
-        return frames(1);
-    }
+    held_[path] = {id, at};
+    if (n == 0 && !step.contains("until")) return frames(1);
     bool ok = true;
     if (step.contains("until")) {
         if (!frames(1)) return false;
@@ -507,6 +516,7 @@ bool Runner::stepHold(const json& step) {
         ok = frames(n);
     }
     // Lifted whatever happened, so a failed wait leaves no finger on the screen.
+    held_.erase(path);
     input.endTouch(id, at);
     if (!ok) return err.empty() ? false : bad(err);
     return frames(1);

@@ -84,6 +84,7 @@ private:
     bool waitUntil(const nlohmann::json& cond, double timeout, std::string& err);
     // Where a touch on the element named by step[key] lands: its centre moved by "at".
     bool touchPoint(const nlohmann::json& step, const std::string& key, eng::Vec2& at, std::string& err);
+    void restHeldFingers();
     void fail(const std::string& msg);
 
     RunnerOptions opts_;
