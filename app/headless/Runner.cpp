@@ -172,7 +172,7 @@ static eng::Value toValue(const json& j, std::string& err) {
 bool Runner::checkUntil(const json& cond, bool& met, std::string& err) {
     met = false;
     if (!cond.is_object()) {
-        err = "\"until\" needs {\"scene\"}, {\"log\"}, {\"tappable\"}, {\"sighted\"} or {\"field\"}";
+        err = "\"until\" needs {\"scene\"}, {\"log\"}, {\"tappable\"}, {\"sighted\"}, {\"field\"} or {\"any\"}";
         return false;
     }
     if (cond.contains("scene")) {
@@ -181,6 +181,18 @@ bool Runner::checkUntil(const json& cond, bool& met, std::string& err) {
     }
     if (cond.contains("log")) {
         met = eng::Log::contains(cond["log"].get<std::string>());
+        return true;
+    }
+    if (cond.contains("any")) {
+        // Whichever comes first (a panel that may or may not show, and what follows it).
+        if (!cond["any"].is_array() || cond["any"].empty()) {
+            err = "\"any\" needs a list of conditions";
+            return false;
+        }
+        for (const json& c : cond["any"]) {
+            if (!checkUntil(c, met, err)) return false;
+            if (met) return true;
+        }
         return true;
     }
     if (cond.contains("tappable")) {
@@ -240,7 +252,7 @@ bool Runner::checkUntil(const json& cond, bool& met, std::string& err) {
         met = cond.contains("equals") ? v == cond["equals"] : v.is_boolean() && v.get<bool>();
         return true;
     }
-    err = "\"until\" needs {\"scene\"}, {\"log\"}, {\"tappable\"}, {\"sighted\"} or {\"field\"}";
+    err = "\"until\" needs {\"scene\"}, {\"log\"}, {\"tappable\"}, {\"sighted\"}, {\"field\"} or {\"any\"}";
     return false;
 }
 
@@ -625,6 +637,13 @@ bool Runner::runStep(const json& step, std::size_t index) {
     stepWhere_ = "step " + std::to_string(index) + " " + describe(step);
     if (!step.is_object()) return bad("a step must be an object");
     try {
+        // "when": the step is for a moment that may not come (a panel shown only sometimes).
+        if (step.contains("when")) {
+            bool met = false;
+            std::string err;
+            if (!checkUntil(step["when"], met, err)) return bad(err);
+            if (!met) return true;
+        }
         for (auto& [key, handler] : builtIn)
             if (step.contains(key)) return (this->*handler)(step);
         for (auto& [key, handler] : registry().steps) {

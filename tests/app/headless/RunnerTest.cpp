@@ -289,6 +289,23 @@ TEST(RunnerTest, TappableWaitsUntilATouchWouldReachTheControl) {
     }
 }
 
+// "any" waits for the first of several moments, "when" runs a step only if its moment
+// has come: a panel that shows only sometimes is closed when it is there.
+TEST(RunnerTest, AnyWaitsForTheFirstConditionAndWhenSkipsAStepWhoseMomentDidNotCome) {
+    auto r = runScript(json::parse(R"([
+        {"until": {"any": [{"log": "never"}, {"tappable": "/Canvas/Open"}]}, "timeout": 0.1},
+        {"click": "/Canvas/Open", "when": {"tappable": "/Canvas/Open"}},
+        {"click": "/Canvas/Covered", "when": {"tappable": "/Canvas/Covered"}},
+        {"call": "Add", "object": "/Counter", "args": [1000], "when": {"log": "never"}},
+        {"dump": "after", "object": "/Counter", "component": "RunnerProbe", "fields": ["ticks"]}
+    ])"));
+    ASSERT_EQ(r.exitCode, 0) << r.reason;
+    // The open button's 100 and the two frames of its click; nothing else ran.
+    EXPECT_EQ(r.output["dumps"][0]["fields"]["ticks"], 102);
+    auto bad = runScript(json::parse(R"([{"until": {"any": []}}])"));
+    EXPECT_NE(bad.reason.find("\"any\" needs a list of conditions"), std::string::npos) << bad.reason;
+}
+
 TEST(RunnerTest, ClickPressesWhatATouchWouldHit) {
     auto r = runScript(json::parse(R"([
         {"frames": 1},
