@@ -183,6 +183,48 @@ static eng::Value toValue(const json& j, std::string& err) {
     return {};
 }
 
+namespace {
+bool readOffset(const json& step, const char* key, eng::Vec2& out, std::string& err) {
+    if (!step.contains(key)) return true;
+    const json& v = step[key];
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number() ||
+        !std::isfinite(v[0].get<double>()) || !std::isfinite(v[1].get<double>()) ||
+        std::fabs(v[0].get<double>()) > 1e6 || std::fabs(v[1].get<double>()) > 1e6) {
+        err = std::string("\"") + key + "\" must be [x, y] in pixels";
+        return false;
+    }
+    out = {v[0].get<float>(), v[1].get<float>()};
+    return true;
+}
+}  // namespace
+
+// Where a touch on the element named by step[key] lands (its centre, moved by "at").
+static bool touchPointIn(eng::World& world, const json& step, const std::string& key, eng::Vec2& at, std::string& err) {
+    if (!step[key].is_string()) {
+        err = key + " needs an object path";
+        return false;
+    }
+    std::string path = step[key].get<std::string>();
+    eng::GameObject* go = world.find(path);
+    if (!go) {
+        err = "no object at \"" + path + "\"";
+        return false;
+    }
+    if (!go->activeInHierarchy()) {
+        err = "\"" + path + "\" is not active";
+        return false;
+    }
+    auto* rt = go->getComponent<eng::RectTransform>();
+    if (!rt) {
+        err = "\"" + path + "\" is not a user-interface element";
+        return false;
+    }
+    eng::Vec2 offset;
+    if (!readOffset(step, "at", offset, err)) return false;
+    at = rt->screenRect().center() + offset;
+    return true;
+}
+
 bool Runner::checkUntil(const json& cond, bool& met, std::string& err) {
     return untilConditionMet(*world_, cond, met, err);
 }
@@ -208,7 +250,7 @@ bool untilConditionMet(eng::World& world, const json& cond, bool& met, std::stri
             return false;
         }
         for (const json& c : cond["any"]) {
-            if (!checkUntil(c, met, err)) return false;
+            if (!untilConditionMet(world, c, met, err)) return false;
             if (met) return true;
         }
         return true;
@@ -222,9 +264,9 @@ bool untilConditionMet(eng::World& world, const json& cond, bool& met, std::stri
         }
         eng::Vec2 at;
         std::string e;
-        if (!touchPoint(cond, "tappable", at, e)) return true;  // may appear later
-        eng::GameObject* go = world_->find(cond["tappable"].get<std::string>());
-        auto* events = eng::EventSystem::current(*world_);
+        if (!touchPointIn(world, cond, "tappable", at, e)) return true;  // may appear later
+        eng::GameObject* go = world.find(cond["tappable"].get<std::string>());
+        auto* events = eng::EventSystem::current(world);
         for (eng::GameObject* o = events ? events->raycast(at) : nullptr; o && !met; o = o->parent()) met = o == go;
         if (auto* control = met ? go->getComponent<eng::Selectable>() : nullptr) met = control->isInteractable();
         return true;
@@ -242,14 +284,14 @@ bool untilConditionMet(eng::World& world, const json& cond, bool& met, std::stri
             err = "unknown component type \"" + cond["sighted"].get<std::string>() + "\"";
             return false;
         }
-        eng::GameObject* cam = world_->findWithTag("MainCamera");
+        eng::GameObject* cam = world.findWithTag("MainCamera");
         if (!cam) return true;
         auto ownBody = [](eng::GameObject* o) {
             for (; o; o = o->parent())
                 if (o->tag() == "Player") return true;
             return false;
         };
-        for (auto& hit : eng::Physics::RaycastAll(*world_, cam->transform().position(), cam->transform().forward(),
+        for (auto& hit : eng::Physics::RaycastAll(world, cam->transform().position(), cam->transform().forward(),
                                                   1000.0f, eng::Physics::AllLayers, eng::Physics::Q::Ignore)) {
             if (!hit.gameObject || ownBody(hit.gameObject)) continue;
             for (eng::GameObject* o = hit.gameObject; o && !met; o = o->parent()) met = o->getComponent(*ti) != nullptr;
@@ -452,18 +494,6 @@ bool Runner::stepLoad(const json& step) {
 // canvas's 1280 x 720 reference size), y up.
 
 namespace {
-bool readOffset(const json& step, const char* key, eng::Vec2& out, std::string& err) {
-    if (!step.contains(key)) return true;
-    const json& v = step[key];
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number() ||
-        !std::isfinite(v[0].get<double>()) || !std::isfinite(v[1].get<double>()) ||
-        std::fabs(v[0].get<double>()) > 1e6 || std::fabs(v[1].get<double>()) > 1e6) {
-        err = std::string("\"") + key + "\" must be [x, y] in pixels";
-        return false;
-    }
-    out = {v[0].get<float>(), v[1].get<float>()};
-    return true;
-}
 
 // A step's "frames" or "seconds" as a frame count; 0 when it has neither.
 bool readDuration(const json& step, double dt, long& n, std::string& err) {
@@ -497,29 +527,7 @@ void Runner::restHeldFingers() {
 }
 
 bool Runner::touchPoint(const json& step, const std::string& key, eng::Vec2& at, std::string& err) {
-    if (!step[key].is_string()) {
-        err = key + " needs an object path";
-        return false;
-    }
-    std::string path = step[key].get<std::string>();
-    eng::GameObject* go = world_->find(path);
-    if (!go) {
-        err = "no object at \"" + path + "\"";
-        return false;
-    }
-    if (!go->activeInHierarchy()) {
-        err = "\"" + path + "\" is not active";
-        return false;
-    }
-    auto* rt = go->getComponent<eng::RectTransform>();
-    if (!rt) {
-        err = "\"" + path + "\" is not a user-interface element";
-        return false;
-    }
-    eng::Vec2 offset;
-    if (!readOffset(step, "at", offset, err)) return false;
-    at = rt->screenRect().center() + offset;
-    return true;
+    return touchPointIn(*world_, step, key, at, err);
 }
 
 // {"hold": PATH, "frames": N | "seconds": S | "until": COND, "timeout": S, "at": [x, y]}:
