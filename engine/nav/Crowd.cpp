@@ -166,7 +166,8 @@ bool Crowd::plan(int id, Slot& s) {
     s.dest = end.position;
     s.destRef = end.poly;
     NavPoint start{ag->corridor.getFirstPoly(), v3(ag->npos)};
-    NavPath path = query_->findPath(start, end);
+    NavPath& path = path_;
+    query_->findPath(start, end, path);
     if (path.status == NavPathStatus::Invalid) {
         clearPath(id, s);
         return false;
@@ -194,7 +195,7 @@ bool Crowd::plan(int id, Slot& s) {
     ag->ncorners = 0;
     s.hasPath = true;
     s.status = path.status;
-    s.corners = std::move(path.corners);
+    s.corners = path.corners;  // a copy into the slot's own storage: no allocation once warm
     s.remaining = polylineLength(s.corners);
     s.cacheValid = true;
     return true;

@@ -111,6 +111,7 @@ private:
     std::vector<int> walking_;
     std::vector<std::pair<long long, int>> cells_;
     std::vector<char> moved_;
+    NavPath path_;  // plan's storage
 };
 
 }  // namespace eng

@@ -36,11 +36,11 @@ public:
                         std::uint32_t layerMask = kDefaultRaycastLayers, Q q = Q::UseGlobal);
     static bool Raycast(World& w, Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
                         std::uint32_t layerMask = kDefaultRaycastLayers, Q q = Q::UseGlobal);
-    // One hit per collider, nearest first.
+    // All-hits queries: one hit per collider, nearest first. The forms taking `out` fill
+    // it (cleared first) and return the count, reusing its storage: for probes made every
+    // frame, where a new list each time would allocate.
     static std::vector<RaycastHit> RaycastAll(World& w, Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
                                               std::uint32_t layerMask = kDefaultRaycastLayers, Q q = Q::UseGlobal);
-    // The same into `out` (cleared first), reusing its storage: for probes made every frame.
-    // Returns the number of hits.
     static int RaycastAll(World& w, Vec3 origin, Vec3 direction, std::vector<RaycastHit>& out,
                           float maxDistance = kInfinity, std::uint32_t layerMask = kDefaultRaycastLayers,
                           Q q = Q::UseGlobal);
@@ -54,6 +54,9 @@ public:
     static std::vector<RaycastHit> SphereCastAll(World& w, Vec3 origin, float radius, Vec3 direction,
                                                  float maxDistance = kInfinity,
                                                  std::uint32_t layerMask = kDefaultRaycastLayers, Q q = Q::UseGlobal);
+    static int SphereCastAll(World& w, Vec3 origin, float radius, Vec3 direction, std::vector<RaycastHit>& out,
+                             float maxDistance = kInfinity, std::uint32_t layerMask = kDefaultRaycastLayers,
+                             Q q = Q::UseGlobal);
     // point1/point2: centres of the capsule's end spheres.
     static bool CapsuleCast(World& w, Vec3 point1, Vec3 point2, float radius, Vec3 direction, RaycastHit& hit,
                             float maxDistance = kInfinity, std::uint32_t layerMask = kDefaultRaycastLayers,
@@ -61,13 +64,23 @@ public:
     static std::vector<RaycastHit> CapsuleCastAll(World& w, Vec3 point1, Vec3 point2, float radius, Vec3 direction,
                                                   float maxDistance = kInfinity,
                                                   std::uint32_t layerMask = kDefaultRaycastLayers, Q q = Q::UseGlobal);
-    // Colliders touching or inside the volume, in a fixed order.
+    static int CapsuleCastAll(World& w, Vec3 point1, Vec3 point2, float radius, Vec3 direction,
+                              std::vector<RaycastHit>& out, float maxDistance = kInfinity,
+                              std::uint32_t layerMask = kDefaultRaycastLayers, Q q = Q::UseGlobal);
+    // Colliders touching or inside the volume, in a fixed order. The forms taking `out`
+    // fill it (cleared first) and return the count.
     static std::vector<Collider*> OverlapSphere(World& w, Vec3 center, float radius,
                                                 std::uint32_t layerMask = kAllLayers, Q q = Q::UseGlobal);
+    static int OverlapSphere(World& w, Vec3 center, float radius, std::vector<Collider*>& out,
+                             std::uint32_t layerMask = kAllLayers, Q q = Q::UseGlobal);
     static std::vector<Collider*> OverlapCapsule(World& w, Vec3 point1, Vec3 point2, float radius,
                                                  std::uint32_t layerMask = kAllLayers, Q q = Q::UseGlobal);
+    static int OverlapCapsule(World& w, Vec3 point1, Vec3 point2, float radius, std::vector<Collider*>& out,
+                              std::uint32_t layerMask = kAllLayers, Q q = Q::UseGlobal);
     static std::vector<Collider*> OverlapBox(World& w, Vec3 center, Vec3 halfExtents, Quat orientation = {},
                                              std::uint32_t layerMask = kAllLayers, Q q = Q::UseGlobal);
+    static int OverlapBox(World& w, Vec3 center, Vec3 halfExtents, Quat orientation, std::vector<Collider*>& out,
+                          std::uint32_t layerMask = kAllLayers, Q q = Q::UseGlobal);
     static bool CheckSphere(World& w, Vec3 center, float radius, std::uint32_t layerMask = kDefaultRaycastLayers,
                             Q q = Q::UseGlobal);
     static bool CheckCapsule(World& w, Vec3 point1, Vec3 point2, float radius,

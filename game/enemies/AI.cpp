@@ -498,7 +498,10 @@ bool AI::CanSeeTarget() {
     }
 
     // Sight probe.
-    eng::Physics::RaycastAll(world(), eye, targetDirection, hits, targetDistance, searchMask);  // keeps its storage
+    // One hit list for every soldier's probes: it soon holds the longest any of them needs.
+    static thread_local std::vector<eng::RaycastHit> t_hits;
+    std::vector<eng::RaycastHit> hits = std::move(t_hits);
+    eng::Physics::RaycastAll(world(), eye, targetDirection, hits, targetDistance, searchMask);
     eng::Collider* bodyCol = body ? body->getComponent<eng::Collider>() : nullptr;
     eng::Collider* leanCol = walker ? walker->leanCol.get() : nullptr;
     bool visible = false;
@@ -522,6 +525,7 @@ bool AI::CanSeeTarget() {
         sightBlocked = true;
         break;
     }
+    t_hits = std::move(hits);
     if (visible) {
         targetVisible = true;
         if (tgt != lean) pursueTarget = false;

@@ -129,14 +129,20 @@ void NPCAttack::shoot() {
 
     damageAmt = rng.range(damage, 2.0f * damage);
     hitObject.reset();
-    hits = eng::Physics::RaycastAll(world(), rayOrigin, targetDir, range, ai->searchMask);
+    // One hit list for every soldier's shots: it soon holds the longest any of them needs.
+    static thread_local std::vector<eng::RaycastHit> t_hits;
+    std::vector<eng::RaycastHit> hits = std::move(t_hits);
+    eng::Physics::RaycastAll(world(), rayOrigin, targetDir, hits, range, ai->searchMask);
+    const eng::RaycastHit* first = nullptr;
     for (auto& h : hits) {
         if (!h.collider) continue;
         eng::GameObject* g = &h.collider->gameObject();
         if (g == &shooter || g->isChildOf(&shooter)) continue;
-        hitSomething(h, targetDir);
+        first = &h;
         break;
     }
+    if (first) hitSomething(*first, targetDir);  // shots its reactions set off take a list of their own
+    t_hits = std::move(hits);
 
     if (auto* src = aSource.get(); src && !firesnd.empty()) {
         src->pitch = rng.range(fireFxRandPitch, 1.0f);
