@@ -90,6 +90,24 @@ int Physics::RaycastAll(World& w, Vec3 origin, Vec3 dir, std::vector<RaycastHit>
     });
 }
 
+bool Physics::RaycastFirst(World& w, Vec3 origin, Vec3 dir, RaycastHit& hit, float maxDistance, std::uint32_t mask,
+                           Q q, bool (*skip)(const Collider&, void*), void* context) {
+    PhysicsSystem& s = sys(w);
+    struct Ctx {
+        PhysicsSystem& s;
+        bool (*skip)(const Collider&, void*);
+        void* context;
+    } ctx{s, skip, context};
+    // Shapes without a collider are not in RaycastAll's list either.
+    auto skipShape = [](BodyId body, int part, void* c) {
+        auto& x = *static_cast<Ctx*>(c);
+        const Collider* col = x.s.colliderOf(body, part);
+        return !col || (x.skip && x.skip(*col, x.context));
+    };
+    PhysicsHit h;
+    return s.physics().raycastFirst(origin, dir, &h, maxDistance, mask, q, skipShape, &ctx) && fill(s, h, hit);
+}
+
 bool Physics::Linecast(World& w, Vec3 start, Vec3 end, RaycastHit& hit, std::uint32_t mask, Q q) {
     PhysicsSystem& s = sys(w);
     PhysicsHit h;

@@ -4,6 +4,7 @@
 // layer n; the default mask leaves out layer 2 (ignore raycast). Triggers are hit
 // unless the query says Ignore or queriesHitTriggers is switched off.
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "engine/physics/Collider.hpp"
@@ -44,6 +45,17 @@ public:
     static int RaycastAll(World& w, Vec3 origin, Vec3 direction, std::vector<RaycastHit>& out,
                           float maxDistance = kInfinity, std::uint32_t layerMask = kDefaultRaycastLayers,
                           Q q = Q::UseGlobal);
+    // The first hit of RaycastAll's list whose collider `skip` does not pass over, without
+    // testing the colliders beyond it: for sight lines and shots through crowds, where only
+    // the nearest few of many colliders on the ray matter. skip(const Collider&) -> bool.
+    template <class Skip>
+    static bool RaycastFirst(World& w, Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+                             std::uint32_t layerMask, Skip&& skip, Q q = Q::UseGlobal) {
+        auto thunk = [](const Collider& c, void* s) { return (*static_cast<std::remove_reference_t<Skip>*>(s))(c); };
+        return RaycastFirst(w, origin, direction, hit, maxDistance, layerMask, q, thunk, &skip);
+    }
+    static bool RaycastFirst(World& w, Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+                             std::uint32_t layerMask, Q q, bool (*skip)(const Collider&, void*), void* context);
     static bool Linecast(World& w, Vec3 start, Vec3 end, RaycastHit& hit,
                          std::uint32_t layerMask = kDefaultRaycastLayers, Q q = Q::UseGlobal);
     static bool Linecast(World& w, Vec3 start, Vec3 end, std::uint32_t layerMask = kDefaultRaycastLayers,

@@ -129,20 +129,14 @@ void NPCAttack::shoot() {
 
     damageAmt = rng.range(damage, 2.0f * damage);
     hitObject.reset();
-    // One hit list for every soldier's shots: it soon holds the longest any of them needs.
-    static thread_local std::vector<eng::RaycastHit> t_hits;
-    std::vector<eng::RaycastHit> hits = std::move(t_hits);
-    eng::Physics::RaycastAll(world(), rayOrigin, targetDir, hits, range, ai->searchMask);
-    const eng::RaycastHit* first = nullptr;
-    for (auto& h : hits) {
-        if (!h.collider) continue;
-        eng::GameObject* g = &h.collider->gameObject();
-        if (g == &shooter || g->isChildOf(&shooter)) continue;
-        first = &h;
-        break;
-    }
-    if (first) hitSomething(*first, targetDir);  // shots its reactions set off take a list of their own
-    t_hits = std::move(hits);
+    // The first collider on the line that is not the shooter's own.
+    auto ownPart = [&shooter](const eng::Collider& c) {
+        const eng::GameObject* g = &c.gameObject();
+        return g == &shooter || g->isChildOf(&shooter);
+    };
+    eng::RaycastHit first;
+    if (eng::Physics::RaycastFirst(world(), rayOrigin, targetDir, first, range, ai->searchMask, ownPart))
+        hitSomething(first, targetDir);
 
     if (auto* src = aSource.get(); src && !firesnd.empty()) {
         src->pitch = rng.range(fireFxRandPitch, 1.0f);
