@@ -13,6 +13,8 @@
 #include "engine/input/Input.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/scene/SceneManager.hpp"
+#include "app/headless/Recording.hpp"
+#include "engine/input/Screen.hpp"
 #include "engine/services/Clock.hpp"
 #include "engine/services/DateTime.hpp"
 #include "engine/services/ManualClock.hpp"
@@ -75,9 +77,11 @@ bool Runner::frames(long n) {
             stoppedByLimit_ = true;
             return false;
         }
+        if (recorder_) recorder_->beforeStep(*world_);
         world_->step(static_cast<float>(opts_.dt));
         // The local clock moves with the session's unscaled time.
         if (clock_) clock_->advanceSeconds(opts_.dt);
+        if (recorder_) recorder_->afterStep(*world_, opts_.dt);
         ++frameCount_;
     }
     return true;
@@ -194,171 +198,212 @@ bool Runner::checkUntil(const json& cond, bool& met, std::string& err) {
     return false;
 }
 
-bool Runner::runStep(const json& step, std::size_t index) {
-    const std::string where = "step " + std::to_string(index) + " " + describe(step);
-    auto bad = [&](const std::string& why) {
-        fail(where + ": " + why);
-        return false;
-    };
-    if (!step.is_object()) return bad("a step must be an object");
-    try {
-        if (step.contains("frames")) {
-            if (!step["frames"].is_number_integer() || step["frames"].get<long>() < 0) return bad("frames must be >= 0");
-            return frames(step["frames"].get<long>());
+bool Runner::stepFrames(const json& step) {
+    if (!step["frames"].is_number_integer() || step["frames"].get<long>() < 0) return bad("frames must be >= 0");
+    return frames(step["frames"].get<long>());
+}
+
+bool Runner::stepSeconds(const json& step) {
+    if (!step["seconds"].is_number() || step["seconds"].get<double>() < 0) return bad("seconds must be >= 0");
+    // Capped before the conversion: a huge number of seconds runs into --max-seconds.
+    double n = std::ceil(step["seconds"].get<double>() / opts_.dt - 1e-9);
+    return frames(n < 1e15 ? static_cast<long>(n) : static_cast<long>(1e15));
+}
+
+bool Runner::stepUntil(const json& step) {
+    double timeout = step.value("timeout", 30.0);
+    double start = world_->time().unscaledTime();
+    while (true) {
+        bool met = false;
+        std::string err;
+        if (!checkUntil(step["until"], met, err)) return bad(err);
+        if (met) return true;
+        if (world_->time().unscaledTime() - start >= timeout - 1e-9)
+            return bad("timed out after " + std::to_string(timeout) + " s");
+        if (!frames(1)) return false;
+    }
+}
+
+bool Runner::stepCall(const json& step) {
+    std::string err;
+    eng::Component* c = findTarget(step, err);
+    if (!c) return bad(err);
+    eng::Value arg;
+    if (step.contains("args")) {
+        const json& a = step["args"];
+        if (!a.is_array()) return bad("args must be a list");
+        if (a.size() == 1) arg = toValue(a[0], err);
+        else if (a.size() > 1) {
+            eng::ValueList list;
+            for (auto& x : a) list.push_back(toValue(x, err));
+            arg = eng::Value(std::move(list));
         }
-        if (step.contains("seconds")) {
-            if (!step["seconds"].is_number() || step["seconds"].get<double>() < 0) return bad("seconds must be >= 0");
-            // Capped before the conversion: a huge number of seconds runs into --max-seconds.
-            double n = std::ceil(step["seconds"].get<double>() / opts_.dt - 1e-9);
-            return frames(n < 1e15 ? static_cast<long>(n) : static_cast<long>(1e15));
+        if (!err.empty()) return bad(err);
+    }
+    if (!c->call(step["call"].get<std::string>(), arg, nullptr, &err)) return bad(err);
+    return true;
+}
+
+bool Runner::stepSet(const json& step) {
+    std::string err;
+    eng::Component* c = findTarget(step, err);
+    if (!c) return bad(err);
+    const eng::FieldInfo* f = c->typeInfo().findField(step["set"].get<std::string>());
+    if (!f) return bad("no field \"" + step["set"].get<std::string>() + "\" on " + c->typeInfo().name);
+    eng::FieldReadContext ctx;
+    if (!step.contains("value")) return bad("\"set\" needs a \"value\"");
+    if (!f->set(*c, step["value"], &ctx, err)) return bad(err);
+    return true;
+}
+
+bool Runner::stepDump(const json& step) {
+    std::string err;
+    eng::Component* c = findTarget(step, err);
+    json rec = {{"label", step["dump"]}};
+    if (!c) return bad(err);
+    json fields = json::object();
+    if (step.contains("fields")) {
+        for (auto& name : step["fields"]) {
+            const eng::FieldInfo* f = c->typeInfo().findField(name.get<std::string>());
+            if (!f) return bad("no field \"" + name.get<std::string>() + "\" on " + c->typeInfo().name);
+            fields[name.get<std::string>()] = f->get(*c);
         }
-        if (step.contains("until")) {
-            double timeout = step.value("timeout", 30.0);
-            double start = world_->time().unscaledTime();
-            while (true) {
-                bool met = false;
-                std::string err;
-                if (!checkUntil(step["until"], met, err)) return bad(err);
-                if (met) return true;
-                if (world_->time().unscaledTime() - start >= timeout - 1e-9)
-                    return bad("timed out after " + std::to_string(timeout) + " s");
-                if (!frames(1)) return false;
-            }
+    } else {
+        for (auto* f : c->typeInfo().allFields()) fields[f->name] = f->get(*c);
+    }
+    rec["object"] = c->gameObject().path();
+    rec["position"] = eng::FieldCodec<eng::Vec3>::write(c->transform().position());
+    rec["rotation"] = eng::FieldCodec<eng::Vec3>::write(c->transform().eulerAngles());
+    rec["component"] = c->typeInfo().name;
+    rec["fields"] = fields;
+    dumps_.push_back(rec);
+    return true;
+}
+
+bool Runner::stepPrefs(const json& step) {
+    auto& p = eng::Prefs::instance();
+    const json& pr = step["prefs"];
+    if (!pr.is_object()) return bad("prefs must be an object");
+    for (auto it = pr.begin(); it != pr.end(); ++it) {
+        const std::string& kind = it.key();
+        if (kind == "delete") {
+            for (auto& k : it.value()) p.deleteKey(k.get<std::string>());
+            continue;
         }
-        if (step.contains("call")) {
-            std::string err;
-            eng::Component* c = findTarget(step, err);
-            if (!c) return bad(err);
-            eng::Value arg;
-            if (step.contains("args")) {
-                const json& a = step["args"];
-                if (!a.is_array()) return bad("args must be a list");
-                if (a.size() == 1) arg = toValue(a[0], err);
-                else if (a.size() > 1) {
-                    eng::ValueList list;
-                    for (auto& x : a) list.push_back(toValue(x, err));
-                    arg = eng::Value(std::move(list));
-                }
-                if (!err.empty()) return bad(err);
-            }
-            if (!c->call(step["call"].get<std::string>(), arg, nullptr, &err)) return bad(err);
-            return true;
-        }
-        if (step.contains("set")) {
-            std::string err;
-            eng::Component* c = findTarget(step, err);
-            if (!c) return bad(err);
-            const eng::FieldInfo* f = c->typeInfo().findField(step["set"].get<std::string>());
-            if (!f) return bad("no field \"" + step["set"].get<std::string>() + "\" on " + c->typeInfo().name);
-            eng::FieldReadContext ctx;
-            if (!step.contains("value")) return bad("\"set\" needs a \"value\"");
-            if (!f->set(*c, step["value"], &ctx, err)) return bad(err);
-            return true;
-        }
-        if (step.contains("dump")) {
-            std::string err;
-            eng::Component* c = findTarget(step, err);
-            json rec = {{"label", step["dump"]}};
-            if (!c) return bad(err);
-            json fields = json::object();
-            if (step.contains("fields")) {
-                for (auto& name : step["fields"]) {
-                    const eng::FieldInfo* f = c->typeInfo().findField(name.get<std::string>());
-                    if (!f) return bad("no field \"" + name.get<std::string>() + "\" on " + c->typeInfo().name);
-                    fields[name.get<std::string>()] = f->get(*c);
-                }
+        if (kind != "int" && kind != "float" && kind != "text") return bad("unknown prefs kind \"" + kind + "\"");
+        for (auto kv = it.value().begin(); kv != it.value().end(); ++kv) {
+            if (kind == "int") {
+                if (!kv.value().is_number_integer()) return bad(kv.key() + ": expected an integer");
+                p.setInt(kv.key(), kv.value().get<std::int32_t>());
+            } else if (kind == "float") {
+                if (!kv.value().is_number()) return bad(kv.key() + ": expected a number");
+                p.setFloat(kv.key(), kv.value().get<float>());
             } else {
-                for (auto* f : c->typeInfo().allFields()) fields[f->name] = f->get(*c);
+                if (!kv.value().is_string()) return bad(kv.key() + ": expected a text");
+                p.setString(kv.key(), kv.value().get<std::string>());
             }
-            rec["object"] = c->gameObject().path();
-            rec["position"] = eng::FieldCodec<eng::Vec3>::write(c->transform().position());
-            rec["rotation"] = eng::FieldCodec<eng::Vec3>::write(c->transform().eulerAngles());
-            rec["component"] = c->typeInfo().name;
-            rec["fields"] = fields;
-            dumps_.push_back(rec);
-            return true;
         }
-        if (step.contains("prefs")) {
-            auto& p = eng::Prefs::instance();
-            const json& pr = step["prefs"];
-            if (!pr.is_object()) return bad("prefs must be an object");
-            for (auto it = pr.begin(); it != pr.end(); ++it) {
-                const std::string& kind = it.key();
-                if (kind == "delete") {
-                    for (auto& k : it.value()) p.deleteKey(k.get<std::string>());
-                    continue;
-                }
-                if (kind != "int" && kind != "float" && kind != "text") return bad("unknown prefs kind \"" + kind + "\"");
-                for (auto kv = it.value().begin(); kv != it.value().end(); ++kv) {
-                    if (kind == "int") {
-                        if (!kv.value().is_number_integer()) return bad(kv.key() + ": expected an integer");
-                        p.setInt(kv.key(), kv.value().get<std::int32_t>());
-                    } else if (kind == "float") {
-                        if (!kv.value().is_number()) return bad(kv.key() + ": expected a number");
-                        p.setFloat(kv.key(), kv.value().get<float>());
-                    } else {
-                        if (!kv.value().is_string()) return bad(kv.key() + ": expected a text");
-                        p.setString(kv.key(), kv.value().get<std::string>());
-                    }
-                }
+    }
+    return true;
+}
+
+bool Runner::stepClick(const json& step) {
+    // A touch pressed and released at the centre of the element, a frame apart:
+    // whatever the event system finds there (the button, or what covers it) gets it.
+    if (!step["click"].is_string()) return bad("click needs an object path");
+    std::string path = step["click"].get<std::string>();
+    eng::GameObject* go = world_->find(path);
+    if (!go) return bad("no object at \"" + path + "\"");
+    if (!go->activeInHierarchy()) return bad("\"" + path + "\" is not active");
+    auto* rt = go->getComponent<eng::RectTransform>();
+    if (!rt) return bad("\"" + path + "\" is not a user-interface element");
+    eng::Vec2 at = rt->screenRect().center();
+    auto& input = eng::Input::of(*world_);
+    const int touchId = 7000 + static_cast<int>(stepIndex_);
+    input.beginTouch(touchId, at);
+    if (!frames(1)) return false;
+    input.endTouch(touchId, at);
+    return frames(1);
+}
+
+bool Runner::stepService(const json& step) {
+    std::string err;
+    if (!eng::Services::instance().applyServiceStep(step["service"], err)) return bad(err);
+    return true;
+}
+
+bool Runner::stepClock(const json& step) {
+    // {"clock": {"advance": seconds}} or {"clock": {"set": [y, m, d, h, min, s]}}
+    const json& c = step["clock"];
+    if (!c.is_object()) return bad("clock needs {\"advance\": S} or {\"set\": [y, m, d, h, min, s]}");
+    if (c.contains("advance")) {
+        if (!c["advance"].is_number()) return bad("clock advance needs seconds");
+        // About three centuries either way; more overflows the clock's ticks.
+        if (std::fabs(c["advance"].get<double>()) > 1e10) return bad("clock advance out of range");
+        clock_->advanceSeconds(c["advance"].get<double>());
+    }
+    if (c.contains("set")) {
+        const json& v = c["set"];
+        if (!v.is_array() || v.size() < 3 || v.size() > 6) return bad("clock set needs [y, m, d, h, min, s]");
+        int f[6] = {0, 1, 1, 0, 0, 0};
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            if (!v[i].is_number_integer()) return bad("clock set needs integers");
+            f[i] = v[i].get<int>();
+        }
+        auto dt = eng::DateTime::fromCivil(f[0], f[1], f[2], f[3], f[4], f[5]);
+        if (!dt) return bad("not a valid date and time");
+        clock_->setNow(*dt);
+    }
+    return true;
+}
+
+bool Runner::stepLoad(const json& step) {
+    auto& sm = eng::SceneManager::of(*world_);
+    const json& s = step["load"];
+    int index = s.is_number_integer() ? s.get<int>() : sm.indexOf(s.get<std::string>());
+    if (index < 0 || index >= sm.sceneCount()) return bad("unknown scene");
+    if (!sm.loadSceneNow(index)) return bad(sm.lastErrors().empty() ? "load failed" : sm.lastErrors().front().text());
+    return true;
+}
+
+bool Runner::bad(const std::string& why) {
+    fail(stepWhere_ + ": " + why);
+    return false;
+}
+
+bool Runner::runStep(const json& step, std::size_t index) {
+    // A step is an object with one key naming what it does; the first key of this table
+    // that the step holds picks its handler, then the steps other facilities register.
+    using Handler = bool (Runner::*)(const json&);
+    static const std::pair<const char*, Handler> builtIn[] = {
+        {"frames", &Runner::stepFrames},
+        {"seconds", &Runner::stepSeconds},
+        {"until", &Runner::stepUntil},
+        {"call", &Runner::stepCall},
+        {"set", &Runner::stepSet},
+        {"dump", &Runner::stepDump},
+        {"prefs", &Runner::stepPrefs},
+        {"click", &Runner::stepClick},
+        {"service", &Runner::stepService},
+        {"clock", &Runner::stepClock},
+        {"load", &Runner::stepLoad},
+    };
+    stepIndex_ = index;
+    stepWhere_ = "step " + std::to_string(index) + " " + describe(step);
+    if (!step.is_object()) return bad("a step must be an object");
+    // Steps that act on the game directly go into a recording as they are; input steps
+    // (click and the like) reach it through the input they feed.
+    if (recorder_) {
+        for (const char* direct : {"call", "set", "prefs", "service", "clock", "load"}) {
+            if (step.contains(direct)) {
+                recorder_->note({"step", step});
+                break;
             }
-            return true;
         }
-        if (step.contains("click")) {
-            // A touch pressed and released at the centre of the element, a frame apart:
-            // whatever the event system finds there (the button, or what covers it) gets it.
-            if (!step["click"].is_string()) return bad("click needs an object path");
-            std::string path = step["click"].get<std::string>();
-            eng::GameObject* go = world_->find(path);
-            if (!go) return bad("no object at \"" + path + "\"");
-            if (!go->activeInHierarchy()) return bad("\"" + path + "\" is not active");
-            auto* rt = go->getComponent<eng::RectTransform>();
-            if (!rt) return bad("\"" + path + "\" is not a user-interface element");
-            eng::Vec2 at = rt->screenRect().center();
-            auto& input = eng::Input::of(*world_);
-            const int touchId = 7000 + static_cast<int>(index);
-            input.beginTouch(touchId, at);
-            if (!frames(1)) return false;
-            input.endTouch(touchId, at);
-            return frames(1);
-        }
-        if (step.contains("service")) {
-            std::string err;
-            if (!eng::Services::instance().applyServiceStep(step["service"], err)) return bad(err);
-            return true;
-        }
-        if (step.contains("clock")) {
-            // {"clock": {"advance": seconds}} or {"clock": {"set": [y, m, d, h, min, s]}}
-            const json& c = step["clock"];
-            if (!c.is_object()) return bad("clock needs {\"advance\": S} or {\"set\": [y, m, d, h, min, s]}");
-            if (c.contains("advance")) {
-                if (!c["advance"].is_number()) return bad("clock advance needs seconds");
-                // About three centuries either way; more overflows the clock's ticks.
-                if (std::fabs(c["advance"].get<double>()) > 1e10) return bad("clock advance out of range");
-                clock_->advanceSeconds(c["advance"].get<double>());
-            }
-            if (c.contains("set")) {
-                const json& v = c["set"];
-                if (!v.is_array() || v.size() < 3 || v.size() > 6) return bad("clock set needs [y, m, d, h, min, s]");
-                int f[6] = {0, 1, 1, 0, 0, 0};
-                for (std::size_t i = 0; i < v.size(); ++i) {
-                    if (!v[i].is_number_integer()) return bad("clock set needs integers");
-                    f[i] = v[i].get<int>();
-                }
-                auto dt = eng::DateTime::fromCivil(f[0], f[1], f[2], f[3], f[4], f[5]);
-                if (!dt) return bad("not a valid date and time");
-                clock_->setNow(*dt);
-            }
-            return true;
-        }
-        if (step.contains("load")) {
-            auto& sm = eng::SceneManager::of(*world_);
-            const json& s = step["load"];
-            int index = s.is_number_integer() ? s.get<int>() : sm.indexOf(s.get<std::string>());
-            if (index < 0 || index >= sm.sceneCount()) return bad("unknown scene");
-            if (!sm.loadSceneNow(index)) return bad(sm.lastErrors().empty() ? "load failed" : sm.lastErrors().front().text());
-            return true;
-        }
+    }
+    try {
+        for (auto& [key, handler] : builtIn)
+            if (step.contains(key)) return (this->*handler)(step);
         for (auto& [key, handler] : registry().steps) {
             if (!step.contains(key)) continue;
             std::string err;
@@ -369,6 +414,50 @@ bool Runner::runStep(const json& step, std::size_t index) {
     } catch (const json::exception& e) {
         return bad(std::string("bad step: ") + e.what());
     }
+}
+
+bool Runner::replayFrames(const Recording& rec, json& report) {
+    report = {{"file", opts_.replayFile}, {"origin", rec.header.origin}, {"frames", rec.frames.size()},
+              {"checked", opts_.checkReplay}, {"firstDifference", nullptr}};
+    auto& services = eng::Services::instance();
+    for (std::size_t n = 0; n < rec.frames.size(); ++n) {
+        const RecordedFrame& f = rec.frames[n];
+        stepWhere_ = "replay frame " + std::to_string(n);
+        for (const json& e : f.events) {
+            const std::string kind = e.is_array() && !e.empty() && e[0].is_string() ? e[0].get<std::string>() : "";
+            bool ok = true;
+            if (kind == "step") {
+                if (e.size() != 2 || !runStep(e[1], n)) ok = false;
+            } else if (kind == "overlay") {
+                const std::string a = e.size() == 2 && e[1].is_string() ? e[1].get<std::string>() : "";
+                auto* store = services.simulatedPurchases();
+                if (a == "closeAdvert") services.ads().closeAdvert();
+                else if (a == "confirmPurchase" && store) store->confirm();
+                else if (a == "cancelPurchase" && store) store->cancel();
+                else ok = false;
+            } else {
+                ok = applyRecordedEvent(*world_, e);
+            }
+            if (!ok) {
+                fail("replay frame " + std::to_string(n) + ": cannot play the event " + e.dump());
+                return false;
+            }
+        }
+        world_->step(static_cast<float>(f.dt));
+        clock_->advanceSeconds(f.clock);
+        ++frameCount_;
+        if (!opts_.checkReplay) continue;
+        const json now = stateDigest(*world_);
+        const std::vector<std::string> diff = digestDifferences(f.digest, now);
+        if (!diff.empty()) {
+            std::string what;
+            for (const std::string& d : diff) what += (what.empty() ? "" : ", ") + d;
+            report["firstDifference"] = {{"frame", n}, {"differs", diff}, {"recorded", f.digest}, {"replayed", now}};
+            fail("replay frame " + std::to_string(n) + " differs from the recording: " + what);
+            return false;
+        }
+    }
+    return true;
 }
 
 RunnerResult Runner::run() {
@@ -399,6 +488,20 @@ RunnerResult Runner::run() {
     if (!script.is_object() || !script.contains("steps") || !script["steps"].is_array())
         return argError("a script is {\"steps\": [...]}");
 
+    Recording recording;
+    const bool replay = !opts_.replayFile.empty();
+    if (replay) {
+        std::string err;
+        if (!recording.load(opts_.replayFile, err)) return argError(err);
+        const std::string hash = contentHash(opts_.contentDir);
+        if (hash != recording.header.contentHash)
+            return argError("the recording " + opts_.replayFile + " was made with other content (content hash " +
+                            recording.header.contentHash + ", this content folder " + hash +
+                            "): it can only replay against the content it was recorded with");
+        opts_.seed = recording.header.seed;
+        opts_.scene = recording.header.scene;
+    }
+
     // A runner may be run again: each run reports only itself.
     dumps_ = json::array();
     errors_.clear();
@@ -407,7 +510,12 @@ RunnerResult Runner::run() {
     eng::Log::clear();
     eng::Application::resetQuitting();
     auto& prefs = eng::Prefs::instance();
-    if (opts_.prefsFile.empty()) {
+    if (replay) {
+        // A replay starts from the recorded settings and leaves every file alone.
+        prefs.openInMemory();
+        std::string err;
+        if (!restorePrefs(recording.header.prefs, err)) return argError(opts_.replayFile + ": " + err);
+    } else if (opts_.prefsFile.empty()) {
         prefs.openInMemory();
         prefs.deleteAll();
     } else {
@@ -419,6 +527,7 @@ RunnerResult Runner::run() {
     struct Cleanup {
         Runner& r;
         ~Cleanup() {
+            r.recorder_.reset();
             r.world_.reset();
             eng::Clock::useSystem();
             r.clock_.reset();
@@ -435,6 +544,12 @@ RunnerResult Runner::run() {
     services.identity().useDeviceIdForThisRun(eng::AppIdentity::uuidV4FromSeed(opts_.seed));
     services.log().clear();
     clock_ = std::make_shared<eng::ManualClock>();
+    if (replay) {
+        clock_->setUtcOffset(eng::TimeSpan{recording.header.clockOffsetTicks});
+        clock_->setUtcTicks(recording.header.clockUtcTicks);
+        services.identity().useDeviceIdForThisRun(recording.header.deviceId);
+        eng::Screen::of(*world_).setSize(recording.header.screenWidth, recording.header.screenHeight);
+    }
     eng::Clock::setCurrent(clock_);
     world_->system<eng::ServicesSystem>();
     auto& sm = eng::SceneManager::of(*world_);
@@ -450,14 +565,37 @@ RunnerResult Runner::run() {
         startIndex = sm.indexOf(opts_.scene);
         if (startIndex < 0) return argError("unknown scene \"" + opts_.scene + "\"");
     }
+    if (!opts_.recordFile.empty()) {
+        // Taken before the first scene writes anything: the settings the session started from.
+        RecordingHeader h;
+        h.seed = opts_.seed;
+        h.contentHash = contentHash(opts_.contentDir);
+        h.scene = sm.nameOf(startIndex);
+        h.screenWidth = eng::Screen::of(*world_).width();
+        h.screenHeight = eng::Screen::of(*world_).height();
+        h.clockUtcTicks = clock_->utcTicks();
+        h.clockOffsetTicks = clock_->utcOffset().ticks;
+        h.deviceId = services.identity().deviceId();
+        h.prefs = prefsSnapshot();
+        recorder_ = std::make_unique<Recorder>();
+        std::string err;
+        if (!recorder_->open(opts_.recordFile, h, err)) return argError(err);
+    }
     if (!sm.loadSceneNow(startIndex, &contentErrors))
         return argError("scene " + sm.nameOf(startIndex) + " has errors: " + contentErrors.front().text());
+    if (recorder_) recorder_->attach(*world_);
 
-    const json& steps = script["steps"];
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        if (!runStep(steps[i], i)) break;
-        if (stoppedByLimit_) break;
+    json replayReport;
+    if (replay) {
+        replayFrames(recording, replayReport);
+    } else {
+        const json& steps = script["steps"];
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            if (!runStep(steps[i], i)) break;
+            if (stoppedByLimit_) break;
+        }
     }
+    if (recorder_) recorder_->close();
     world_->quit();  // flushes the saved settings, as on quit
 
     json out;
@@ -471,13 +609,15 @@ RunnerResult Runner::run() {
     out["prefs"] = prefsJson();
     out["dumps"] = dumps_;
     out["errors"] = errors_;
+    if (recorder_) out["recording"] = {{"file", opts_.recordFile}, {"frames", recorder_->frames()}};
+    if (replay) out["replay"] = replayReport;
     for (auto& hook : registry().outputs) hook(*world_, out);
     result.output = out;
     if (!errors_.empty()) {
         result.exitCode = 1;
         result.reason = errors_.front();
     }
-    if (!opts_.prefsFile.empty() && !prefs.flush()) {
+    if (!replay && !opts_.prefsFile.empty() && !prefs.flush()) {
         result.exitCode = result.exitCode ? result.exitCode : 1;
         result.reason = "could not write " + opts_.prefsFile;
     }
@@ -556,6 +696,9 @@ bool parseRunnerArgs(int argc, char** argv, RunnerOptions& o, bool& checkOnly, s
         if (a == "--content") { if (!value(o.contentDir)) return false; continue; }
         if (a == "--scene") { if (!value(o.scene)) return false; continue; }
         if (a == "--dt") { if (!number(d)) return false; o.dt = d; continue; }
+        if (a == "--record") { if (!value(o.recordFile)) return false; continue; }
+        if (a == "--replay") { if (!value(o.replayFile)) return false; continue; }
+        if (a == "--check") { o.checkReplay = true; continue; }
         if (a == "--max-seconds") {
             if (!number(d)) return false;
             if (d <= 0) { reason = "--max-seconds must be > 0"; return false; }
@@ -571,6 +714,14 @@ bool parseRunnerArgs(int argc, char** argv, RunnerOptions& o, bool& checkOnly, s
             continue;
         }
         reason = "unknown option " + a;
+        return false;
+    }
+    if (o.checkReplay && o.replayFile.empty()) {
+        reason = "--check needs --replay FILE";
+        return false;
+    }
+    if (!o.replayFile.empty() && (!o.scriptFile.empty() || !o.recordFile.empty() || !o.prefsFile.empty())) {
+        reason = "--replay plays a recording from its own saved settings: it takes no --script, --record or --prefs";
         return false;
     }
     return true;
