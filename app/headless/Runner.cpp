@@ -697,7 +697,6 @@ bool Runner::runStep(const json& step, std::size_t index) {
 bool Runner::replayFrames(const Recording& rec, json& report) {
     report = {{"file", opts_.replayFile}, {"origin", rec.header.origin}, {"frames", rec.frames.size()},
               {"checked", opts_.checkReplay}, {"firstDifference", nullptr}};
-    auto& services = eng::Services::instance();
     for (std::size_t n = 0; n < rec.frames.size(); ++n) {
         const RecordedFrame& f = rec.frames[n];
         stepWhere_ = "replay frame " + std::to_string(n);
@@ -707,12 +706,7 @@ bool Runner::replayFrames(const Recording& rec, json& report) {
             if (kind == "step") {
                 if (e.size() != 2 || !runStep(e[1], n)) ok = false;
             } else if (kind == "overlay") {
-                const std::string a = e.size() == 2 && e[1].is_string() ? e[1].get<std::string>() : "";
-                auto* store = services.simulatedPurchases();
-                if (a == "closeAdvert") services.ads().closeAdvert();
-                else if (a == "confirmPurchase" && store) store->confirm();
-                else if (a == "cancelPurchase" && store) store->cancel();
-                else ok = false;
+                ok = applyOverlayAnswer(e);
             } else {
                 ok = applyRecordedEvent(*world_, e);
             }
