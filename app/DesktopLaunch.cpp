@@ -415,7 +415,6 @@ public:
     bool feed(eng::World& world, long frame, float& dt) {
         if (differs || badEvent || frame >= static_cast<long>(rec.frames.size())) return false;
         const RecordedFrame& f = rec.frames[static_cast<std::size_t>(frame)];
-        auto& services = eng::Services::instance();
         for (const json& e : f.events) {
             const std::string kind = e.is_array() && !e.empty() && e[0].is_string() ? e[0].get<std::string>() : "";
             bool ok = true;
