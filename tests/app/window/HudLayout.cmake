@@ -1,5 +1,6 @@
 # The desktop HUD layout in a real window under Xvfb: after mouse input the touch
 # controls (the FIRE button among them) are not drawn; after a tap they are.
+file(MAKE_DIRECTORY ${OUT})
 set(fire 1060 440 140 140)  # the FIRE button, bottom right
 foreach(name hud_mouse hud_touch)
   execute_process(COMMAND xvfb-run -a -s "-screen 0 1280x720x24" ${GAME} --no-audio --fixed-step 0.0166667

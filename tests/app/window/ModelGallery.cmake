@@ -1,8 +1,9 @@
 # The model gallery in a real window under Xvfb: the soldier model draws (its
 # pixels differ from the capsule drawn when the models are missing, and the
 # missing model is reported), and its walk moves it from frame to frame.
+file(MAKE_DIRECTORY ${OUT})
 set(xvfb xvfb-run -a -s "-screen 0 1280x720x24")
-set(args --no-audio --fixed-step 0.0166667 --scene ModelGallery --prefs ${OUT}/gallery-prefs.json)
+set(args --no-audio --verbose --fixed-step 0.0166667 --scene ModelGallery --prefs ${OUT}/gallery-prefs.json)
 # The walking soldier stands left of centre.
 set(soldier 270 225 110 240)
 
