@@ -16,7 +16,7 @@ python3 "$here/story_crowd.py" "$work/models" --extra "$extra" >/dev/null
 python3 "$here/story_crowd.py" "$work/shapes" --extra "$extra" --no-models >/dev/null
 for r in $(seq "$rounds"); do
   for kind in shapes models; do
-    line=$(taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" "$build/bin/game" --no-audio --fixed-step 0.0166667 \
+    line=$(taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" "$build/bin/game" --no-audio --verbose --fixed-step 0.0166667 \
              --content "$work/$kind" --prefs "$work/prefs-$kind-$r.json" --width 1280 --height 720 \
              --window-script "$here/start_story.json" --benchmark 1100 2>&1 | grep "frames at" || true)
     echo "round $r $kind: ${line#desktop: }"
