@@ -48,6 +48,14 @@ std::string describe(const json& step) {
     return s.size() > 120 ? s.substr(0, 117) + "..." : s;
 }
 
+// Downloads reach the game at fixed game times (request time plus the latency), so
+// a report never depends on how fast the machine or the server is.
+void scheduleDownloads(eng::World& world, double latency) {
+    eng::World* w = &world;
+    eng::Services::instance().http().scheduleDelivery([w] { return w->time().unscaledTime(); }, latency);
+}
+void unscheduleDownloads() { eng::Services::instance().http().scheduleDelivery({}, 0); }
+
 json prefsJson() {
     json out = json::object();
     for (auto& [k, v] : eng::Prefs::instance().all()) {
@@ -93,7 +101,9 @@ bool Runner::frames(long n) {
     return true;
 }
 
-eng::Component* Runner::findTarget(const json& step, std::string& err) {
+eng::Component* Runner::findTarget(const json& step, std::string& err) { return findStepTarget(*world_, step, err); }
+
+eng::Component* findStepTarget(eng::World& world, const json& step, std::string& err) {
     std::string type = step.value("component", std::string());
     const eng::TypeInfo* ti = nullptr;
     if (!type.empty()) {
@@ -109,7 +119,7 @@ eng::Component* Runner::findTarget(const json& step, std::string& err) {
             return nullptr;
         }
         std::string path = step["object"].get<std::string>();
-        eng::GameObject* go = world_->find(path);
+        eng::GameObject* go = world.find(path);
         if (!go) {
             err = "no object at \"" + path + "\"";
             return nullptr;
@@ -129,8 +139,8 @@ eng::Component* Runner::findTarget(const json& step, std::string& err) {
         err = "give \"object\" or \"component\"";
         return nullptr;
     }
-    auto all = world_->findComponentsOfType(*ti, false);
-    if (all.empty()) all = world_->findComponentsOfType(*ti, true);
+    auto all = world.findComponentsOfType(*ti, false);
+    if (all.empty()) all = world.findComponentsOfType(*ti, true);
     if (all.empty()) {
         err = "no " + type + " in the loaded scenes";
         return nullptr;
@@ -173,14 +183,60 @@ static eng::Value toValue(const json& j, std::string& err) {
     return {};
 }
 
+namespace {
+bool readOffset(const json& step, const char* key, eng::Vec2& out, std::string& err) {
+    if (!step.contains(key)) return true;
+    const json& v = step[key];
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number() ||
+        !std::isfinite(v[0].get<double>()) || !std::isfinite(v[1].get<double>()) ||
+        std::fabs(v[0].get<double>()) > 1e6 || std::fabs(v[1].get<double>()) > 1e6) {
+        err = std::string("\"") + key + "\" must be [x, y] in pixels";
+        return false;
+    }
+    out = {v[0].get<float>(), v[1].get<float>()};
+    return true;
+}
+}  // namespace
+
+// Where a touch on the element named by step[key] lands (its centre, moved by "at").
+static bool touchPointIn(eng::World& world, const json& step, const std::string& key, eng::Vec2& at, std::string& err) {
+    if (!step[key].is_string()) {
+        err = key + " needs an object path";
+        return false;
+    }
+    std::string path = step[key].get<std::string>();
+    eng::GameObject* go = world.find(path);
+    if (!go) {
+        err = "no object at \"" + path + "\"";
+        return false;
+    }
+    if (!go->activeInHierarchy()) {
+        err = "\"" + path + "\" is not active";
+        return false;
+    }
+    auto* rt = go->getComponent<eng::RectTransform>();
+    if (!rt) {
+        err = "\"" + path + "\" is not a user-interface element";
+        return false;
+    }
+    eng::Vec2 offset;
+    if (!readOffset(step, "at", offset, err)) return false;
+    at = rt->screenRect().center() + offset;
+    return true;
+}
+
 bool Runner::checkUntil(const json& cond, bool& met, std::string& err) {
+    return untilConditionMet(*world_, cond, met, err);
+}
+
+bool untilConditionMet(eng::World& world, const json& cond, bool& met, std::string& err) {
     met = false;
     if (!cond.is_object()) {
         err = "\"until\" needs {\"scene\"}, {\"log\"}, {\"tappable\"}, {\"sighted\"}, {\"held\"}, {\"field\"} or {\"any\"}";
         return false;
     }
     if (cond.contains("scene")) {
-        met = world_->activeSceneName == cond["scene"].get<std::string>();
+        met = world.activeSceneName == cond["scene"].get<std::string>();
         return true;
     }
     if (cond.contains("log")) {
@@ -194,7 +250,7 @@ bool Runner::checkUntil(const json& cond, bool& met, std::string& err) {
             return false;
         }
         for (const json& c : cond["any"]) {
-            if (!checkUntil(c, met, err)) return false;
+            if (!untilConditionMet(world, c, met, err)) return false;
             if (met) return true;
         }
         return true;
@@ -217,9 +273,9 @@ bool Runner::checkUntil(const json& cond, bool& met, std::string& err) {
         }
         eng::Vec2 at;
         std::string e;
-        if (!touchPoint(cond, "tappable", at, e)) return true;  // may appear later
-        eng::GameObject* go = world_->find(cond["tappable"].get<std::string>());
-        auto* events = eng::EventSystem::current(*world_);
+        if (!touchPointIn(world, cond, "tappable", at, e)) return true;  // may appear later
+        eng::GameObject* go = world.find(cond["tappable"].get<std::string>());
+        auto* events = eng::EventSystem::current(world);
         for (eng::GameObject* o = events ? events->raycast(at) : nullptr; o && !met; o = o->parent()) met = o == go;
         if (auto* control = met ? go->getComponent<eng::Selectable>() : nullptr) met = control->isInteractable();
         return true;
@@ -237,14 +293,14 @@ bool Runner::checkUntil(const json& cond, bool& met, std::string& err) {
             err = "unknown component type \"" + cond["sighted"].get<std::string>() + "\"";
             return false;
         }
-        eng::GameObject* cam = world_->findWithTag("MainCamera");
+        eng::GameObject* cam = world.findWithTag("MainCamera");
         if (!cam) return true;
         auto ownBody = [](eng::GameObject* o) {
             for (; o; o = o->parent())
                 if (o->tag() == "Player") return true;
             return false;
         };
-        for (auto& hit : eng::Physics::RaycastAll(*world_, cam->transform().position(), cam->transform().forward(),
+        for (auto& hit : eng::Physics::RaycastAll(world, cam->transform().position(), cam->transform().forward(),
                                                   1000.0f, eng::Physics::AllLayers, eng::Physics::Q::Ignore)) {
             if (!hit.gameObject || ownBody(hit.gameObject)) continue;
             for (eng::GameObject* o = hit.gameObject; o && !met; o = o->parent()) met = o->getComponent(*ti) != nullptr;
@@ -254,7 +310,7 @@ bool Runner::checkUntil(const json& cond, bool& met, std::string& err) {
     }
     if (cond.contains("field")) {
         std::string e;
-        eng::Component* c = findTarget(cond, e);
+        eng::Component* c = findStepTarget(world, cond, e);
         if (!c) return true;  // may appear later
         const eng::FieldInfo* f = c->typeInfo().findField(cond["field"].get<std::string>());
         if (!f) {
@@ -447,18 +503,6 @@ bool Runner::stepLoad(const json& step) {
 // canvas's 1280 x 720 reference size), y up.
 
 namespace {
-bool readOffset(const json& step, const char* key, eng::Vec2& out, std::string& err) {
-    if (!step.contains(key)) return true;
-    const json& v = step[key];
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number() ||
-        !std::isfinite(v[0].get<double>()) || !std::isfinite(v[1].get<double>()) ||
-        std::fabs(v[0].get<double>()) > 1e6 || std::fabs(v[1].get<double>()) > 1e6) {
-        err = std::string("\"") + key + "\" must be [x, y] in pixels";
-        return false;
-    }
-    out = {v[0].get<float>(), v[1].get<float>()};
-    return true;
-}
 
 // A step's "frames" or "seconds" as a frame count; 0 when it has neither.
 bool readDuration(const json& step, double dt, long& n, std::string& err) {
@@ -492,29 +536,7 @@ void Runner::restHeldFingers() {
 }
 
 bool Runner::touchPoint(const json& step, const std::string& key, eng::Vec2& at, std::string& err) {
-    if (!step[key].is_string()) {
-        err = key + " needs an object path";
-        return false;
-    }
-    std::string path = step[key].get<std::string>();
-    eng::GameObject* go = world_->find(path);
-    if (!go) {
-        err = "no object at \"" + path + "\"";
-        return false;
-    }
-    if (!go->activeInHierarchy()) {
-        err = "\"" + path + "\" is not active";
-        return false;
-    }
-    auto* rt = go->getComponent<eng::RectTransform>();
-    if (!rt) {
-        err = "\"" + path + "\" is not a user-interface element";
-        return false;
-    }
-    eng::Vec2 offset;
-    if (!readOffset(step, "at", offset, err)) return false;
-    at = rt->screenRect().center() + offset;
-    return true;
+    return touchPointIn(*world_, step, key, at, err);
 }
 
 // {"hold": PATH, "frames": N | "seconds": S | "until": COND, "timeout": S, "at": [x, y]}:
@@ -773,6 +795,9 @@ RunnerResult Runner::run() {
     // Tinier steps vanish when added to the float frame time: the clock would stand still
     // and no --max-seconds limit would ever stop the run.
     if (!(opts_.dt >= 1e-4 && opts_.dt <= 1.0)) return argError("--dt must be between 0.0001 and 1 (seconds)");
+    if (!(opts_.downloadLatency >= 0 && opts_.downloadLatency <= 60))
+        return argError("--download-latency must be between 0 and 60 (seconds)");
+    if (std::string why = contentFolderProblem(opts_.contentDir); !why.empty()) return argError(why);
 
     json script = json{{"steps", json::array()}};
     if (opts_.script) {
@@ -831,6 +856,8 @@ RunnerResult Runner::run() {
     struct Cleanup {
         Runner& r;
         ~Cleanup() {
+            unscheduleDownloads();
+            eng::Log::setEcho(false);
             r.recorder_.reset();
             r.world_.reset();
             eng::Clock::useSystem();
@@ -855,6 +882,8 @@ RunnerResult Runner::run() {
         eng::Screen::of(*world_).setSize(recording.header.screenWidth, recording.header.screenHeight);
     }
     eng::Clock::setCurrent(clock_);
+    scheduleDownloads(*world_, opts_.downloadLatency);
+    if (opts_.verbose) eng::Log::setEcho(true);
     world_->system<eng::ServicesSystem>();
     auto& sm = eng::SceneManager::of(*world_);
     std::vector<eng::ContentError> contentErrors;
@@ -928,7 +957,20 @@ RunnerResult Runner::run() {
     return result;
 }
 
+std::string contentFolderProblem(const std::string& contentDir) {
+    std::error_code ec;
+    if (!fs::exists(contentDir, ec)) return "the content folder " + contentDir + " does not exist (--content DIR)";
+    if (!fs::is_directory(contentDir, ec)) return "the content folder " + contentDir + " is not a folder (--content DIR)";
+    if (!fs::exists(fs::path(contentDir) / "manifest.json", ec))
+        return "the content folder " + contentDir + " has no manifest.json (--content DIR)";
+    return {};
+}
+
 int checkContent(const std::string& contentDir) {
+    if (std::string why = contentFolderProblem(contentDir); !why.empty()) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return 2;
+    }
     eng::ContentStore store(contentDir);
     std::vector<eng::ContentError> errors;
     auto files = store.listJsonFiles();
@@ -1009,6 +1051,8 @@ bool parseRunnerArgs(int argc, char** argv, RunnerOptions& o, bool& checkOnly, s
             o.maxSeconds = d;
             continue;
         }
+        if (a == "--download-latency") { if (!number(d)) return false; o.downloadLatency = d; continue; }
+        if (a == "--verbose") { o.verbose = true; continue; }
         if (a == "--seed") {
             if (!value(s)) return false;
             char* end = nullptr;

@@ -34,6 +34,10 @@ struct RunnerOptions {
     std::uint64_t seed = 1;
     double dt = 1.0 / 60.0;
     double maxSeconds = 600.0;     // hard stop of unscaled game time
+    // Game seconds from a download's request to the frame that sees its result; the
+    // runner waits in real time for one that is not done by then (--download-latency).
+    double downloadLatency = 0.5;
+    bool verbose = false;          // every log line on stderr as it is written (--verbose)
     bool printSummary = false;     // one-line summary on stderr
     std::string recordFile;        // write a recording of the session
     std::string replayFile;        // play a recording instead of a script
@@ -114,12 +118,22 @@ private:
     int nextTouchId_ = 0;
 };
 
+// What script steps share with other players of scripts (the window script):
+// the component a step names by "object" and/or "component", and the conditions of
+// "until" ({"scene"}, {"log"}, {"field", ...}). met says whether it holds now; false
+// with err for a condition that can never hold.
+eng::Component* findStepTarget(eng::World& world, const nlohmann::json& step, std::string& err);
+bool untilConditionMet(eng::World& world, const nlohmann::json& cond, bool& met, std::string& err);
+
 // Validates every content file; prints errors; returns the exit code.
 int checkContent(const std::string& contentDir);
 
 // Parses the command line of the `game` program (headless part). Returns false with
 // a reason for bad arguments.
 bool parseRunnerArgs(int argc, char** argv, RunnerOptions& opts, bool& checkContentOnly, std::string& reason);
+
+// Why a content folder cannot be used ("" when it can), naming the folder.
+std::string contentFolderProblem(const std::string& contentDir);
 
 // The content folder next to the build (or the source tree's content/).
 std::string defaultContentDir(const char* argv0);

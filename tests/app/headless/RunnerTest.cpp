@@ -12,6 +12,7 @@
 #include "engine/services/Clock.hpp"
 #include "engine/services/ManualClock.hpp"
 #include "engine/settings/Prefs.hpp"
+#include "common/TestFolder.hpp"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -238,9 +239,8 @@ TEST(RunnerTest, SameSeedSameReportDifferentSeedDifferentRolls) {
 }
 
 TEST(RunnerTest, PrefsFileIsFreshWhenMissingAndWrittenAtTheEnd) {
-    fs::path dir = fs::temp_directory_path() / ("runner-prefs-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const test::TestFolder folder;
+    const fs::path dir = folder.path();
     sfapp::RunnerOptions o;
     o.prefsFile = (dir / "p.json").string();
     auto r = runScript(json::parse(R"([{"prefs": {"int": {"cashKey": 42}}}])"), o);
@@ -249,7 +249,6 @@ TEST(RunnerTest, PrefsFileIsFreshWhenMissingAndWrittenAtTheEnd) {
     check.open(o.prefsFile);
     EXPECT_EQ(check.getInt("cashKey"), 42);
     eng::Prefs::instance().openInMemory();
-    fs::remove_all(dir);
 }
 
 TEST(RunnerTest, BadArgumentsAndBadContentExitWithTwo) {
@@ -275,8 +274,14 @@ TEST(RunnerTest, BadArgumentsAndBadContentExitWithTwo) {
     sfapp::RunnerOptions o;
     o.contentDir = "/nonexistent";
     o.script = json{{"steps", json::array()}};
-    EXPECT_EQ(sfapp::Runner(o).run().exitCode, 2);
+    auto missing = sfapp::Runner(o).run();
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.reason.find("the content folder /nonexistent does not exist"), std::string::npos)
+        << missing.reason;
     o.contentDir = fixture();
+    o.downloadLatency = -1;
+    EXPECT_EQ(sfapp::Runner(o).run().exitCode, 2);
+    o.downloadLatency = 0.5;
     o.dt = 0;
     EXPECT_EQ(sfapp::Runner(o).run().exitCode, 2);
     o.dt = 1e-300;  // a step the frame clock cannot add up
