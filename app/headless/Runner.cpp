@@ -226,10 +226,11 @@ static bool touchPointIn(eng::World& world, const json& step, const std::string&
 }
 
 bool Runner::checkUntil(const json& cond, bool& met, std::string& err) {
-    return untilConditionMet(*world_, cond, met, err);
+    return untilConditionMet(*world_, cond, met, err, [this](const std::string& path) { return held_.count(path) > 0; });
 }
 
-bool untilConditionMet(eng::World& world, const json& cond, bool& met, std::string& err) {
+bool untilConditionMet(eng::World& world, const json& cond, bool& met, std::string& err,
+                       const std::function<bool(const std::string& path)>& isHeld) {
     met = false;
     if (!cond.is_object()) {
         err = "\"until\" needs {\"scene\"}, {\"log\"}, {\"tappable\"}, {\"sighted\"}, {\"held\"}, {\"field\"} or {\"any\"}";
@@ -250,7 +251,7 @@ bool untilConditionMet(eng::World& world, const json& cond, bool& met, std::stri
             return false;
         }
         for (const json& c : cond["any"]) {
-            if (!untilConditionMet(world, c, met, err)) return false;
+            if (!untilConditionMet(world, c, met, err, isHeld)) return false;
             if (met) return true;
         }
         return true;
@@ -261,7 +262,7 @@ bool untilConditionMet(eng::World& world, const json& cond, bool& met, std::stri
             err = "\"held\" needs an object path";
             return false;
         }
-        met = held_.count(cond["held"].get<std::string>()) > 0;
+        met = isHeld && isHeld(cond["held"].get<std::string>());
         return true;
     }
     if (cond.contains("tappable")) {

@@ -121,9 +121,11 @@ private:
 // What script steps share with other players of scripts (the window script):
 // the component a step names by "object" and/or "component", and the conditions of
 // "until" ({"scene"}, {"log"}, {"field", ...}). met says whether it holds now; false
-// with err for a condition that can never hold.
+// with err for a condition that can never hold. isHeld answers {"held": PATH} for a
+// player that leaves fingers down (none are without it).
 eng::Component* findStepTarget(eng::World& world, const nlohmann::json& step, std::string& err);
-bool untilConditionMet(eng::World& world, const nlohmann::json& cond, bool& met, std::string& err);
+bool untilConditionMet(eng::World& world, const nlohmann::json& cond, bool& met, std::string& err,
+                       const std::function<bool(const std::string& path)>& isHeld = {});
 
 // Validates every content file; prints errors; returns the exit code.
 int checkContent(const std::string& contentDir);
