@@ -84,6 +84,7 @@ private:
     bool stepHold(const nlohmann::json& step);
     bool stepRelease(const nlohmann::json& step);
     bool stepDrag(const nlohmann::json& step);
+    bool stepRepeat(const nlohmann::json& step);
     // Reports the running step as failed, naming it; returns false.
     bool bad(const std::string& why);
     bool frames(long n);
