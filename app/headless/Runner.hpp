@@ -3,11 +3,14 @@
 // display, and reports what happened as JSON. Used by tests, benchmarks and bug reports.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/math/Math.hpp"
 
 namespace eng {
 class ManualClock;
@@ -77,11 +80,21 @@ private:
     bool stepService(const nlohmann::json& step);
     bool stepClock(const nlohmann::json& step);
     bool stepLoad(const nlohmann::json& step);
+    // Touches a player makes on the controls, in their own handlers.
+    bool stepHold(const nlohmann::json& step);
+    bool stepRelease(const nlohmann::json& step);
+    bool stepDrag(const nlohmann::json& step);
     // Reports the running step as failed, naming it; returns false.
     bool bad(const std::string& why);
     bool frames(long n);
     eng::Component* findTarget(const nlohmann::json& step, std::string& err);
     bool checkUntil(const nlohmann::json& cond, bool& met, std::string& err);
+    // Steps frames until the condition holds; false with the reason on a timeout or a
+    // bad condition (err empty when the run itself stopped).
+    bool waitUntil(const nlohmann::json& cond, double timeout, std::string& err);
+    // Where a touch on the element named by step[key] lands: its centre moved by "at".
+    bool touchPoint(const nlohmann::json& step, const std::string& key, eng::Vec2& at, std::string& err);
+    void restHeldFingers();
     void fail(const std::string& msg);
     // Plays the loaded recording's frames; false when a frame differs or an event is bad.
     bool replayFrames(const Recording& rec, nlohmann::json& report);
@@ -96,6 +109,12 @@ private:
     std::string stepWhere_;        // "step N {...}", the prefix of the running step's errors
     std::shared_ptr<eng::ManualClock> clock_;
     std::unique_ptr<Recorder> recorder_;
+    struct HeldTouch {
+        int id = 0;
+        eng::Vec2 at;
+    };
+    std::map<std::string, HeldTouch> held_;  // fingers still down after their step, by element path
+    int nextTouchId_ = 0;
 };
 
 // What script steps share with other players of scripts (the window script):
