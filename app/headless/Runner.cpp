@@ -226,10 +226,12 @@ static bool touchPointIn(eng::World& world, const json& step, const std::string&
 }
 
 bool Runner::checkUntil(const json& cond, bool& met, std::string& err) {
-    return untilConditionMet(*world_, cond, met, err);
+    return untilConditionMet(*world_, cond, met, err,
+                             [this](const std::string& path) { return held_.count(path) > 0; });
 }
 
-bool untilConditionMet(eng::World& world, const json& cond, bool& met, std::string& err) {
+bool untilConditionMet(eng::World& world, const json& cond, bool& met, std::string& err,
+                       const std::function<bool(const std::string& path)>& held) {
     met = false;
     if (!cond.is_object()) {
         err = "\"until\" needs {\"scene\"}, {\"log\"}, {\"tappable\"}, {\"sighted\"}, {\"held\"}, {\"field\"} or {\"any\"}";
@@ -250,7 +252,7 @@ bool untilConditionMet(eng::World& world, const json& cond, bool& met, std::stri
             return false;
         }
         for (const json& c : cond["any"]) {
-            if (!untilConditionMet(world, c, met, err)) return false;
+            if (!untilConditionMet(world, c, met, err, held)) return false;
             if (met) return true;
         }
         return true;
@@ -261,7 +263,11 @@ bool untilConditionMet(eng::World& world, const json& cond, bool& met, std::stri
             err = "\"held\" needs an object path";
             return false;
         }
-        met = held_.count(cond["held"].get<std::string>()) > 0;
+        if (!held) {
+            err = "\"held\" is a condition of headless scripts";
+            return false;
+        }
+        met = held(cond["held"].get<std::string>());
         return true;
     }
     if (cond.contains("tappable")) {
