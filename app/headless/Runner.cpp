@@ -226,11 +226,12 @@ static bool touchPointIn(eng::World& world, const json& step, const std::string&
 }
 
 bool Runner::checkUntil(const json& cond, bool& met, std::string& err) {
-    return untilConditionMet(*world_, cond, met, err, [this](const std::string& path) { return held_.count(path) > 0; });
+    return untilConditionMet(*world_, cond, met, err,
+                             [this](const std::string& path) { return held_.count(path) > 0; });
 }
 
 bool untilConditionMet(eng::World& world, const json& cond, bool& met, std::string& err,
-                       const std::function<bool(const std::string& path)>& isHeld) {
+                       const std::function<bool(const std::string& path)>& held) {
     met = false;
     if (!cond.is_object()) {
         err = "\"until\" needs {\"scene\"}, {\"log\"}, {\"tappable\"}, {\"sighted\"}, {\"held\"}, {\"field\"} or {\"any\"}";
@@ -251,7 +252,7 @@ bool untilConditionMet(eng::World& world, const json& cond, bool& met, std::stri
             return false;
         }
         for (const json& c : cond["any"]) {
-            if (!untilConditionMet(world, c, met, err, isHeld)) return false;
+            if (!untilConditionMet(world, c, met, err, held)) return false;
             if (met) return true;
         }
         return true;
@@ -262,7 +263,11 @@ bool untilConditionMet(eng::World& world, const json& cond, bool& met, std::stri
             err = "\"held\" needs an object path";
             return false;
         }
-        met = isHeld && isHeld(cond["held"].get<std::string>());
+        if (!held) {
+            err = "\"held\" is a condition of headless scripts";
+            return false;
+        }
+        met = held(cond["held"].get<std::string>());
         return true;
     }
     if (cond.contains("tappable")) {
@@ -745,7 +750,6 @@ bool Runner::runStep(const json& step, std::size_t index) {
 bool Runner::replayFrames(const Recording& rec, json& report) {
     report = {{"file", opts_.replayFile}, {"origin", rec.header.origin}, {"frames", rec.frames.size()},
               {"checked", opts_.checkReplay}, {"firstDifference", nullptr}};
-    auto& services = eng::Services::instance();
     for (std::size_t n = 0; n < rec.frames.size(); ++n) {
         const RecordedFrame& f = rec.frames[n];
         stepWhere_ = "replay frame " + std::to_string(n);
@@ -755,12 +759,7 @@ bool Runner::replayFrames(const Recording& rec, json& report) {
             if (kind == "step") {
                 if (e.size() != 2 || !runStep(e[1], n)) ok = false;
             } else if (kind == "overlay") {
-                const std::string a = e.size() == 2 && e[1].is_string() ? e[1].get<std::string>() : "";
-                auto* store = services.simulatedPurchases();
-                if (a == "closeAdvert") services.ads().closeAdvert();
-                else if (a == "confirmPurchase" && store) store->confirm();
-                else if (a == "cancelPurchase" && store) store->cancel();
-                else ok = false;
+                ok = applyOverlayAnswer(e);
             } else {
                 ok = applyRecordedEvent(*world_, e);
             }

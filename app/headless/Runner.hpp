@@ -121,11 +121,12 @@ private:
 // What script steps share with other players of scripts (the window script):
 // the component a step names by "object" and/or "component", and the conditions of
 // "until" ({"scene"}, {"log"}, {"field", ...}). met says whether it holds now; false
-// with err for a condition that can never hold. isHeld answers {"held": PATH} for a
-// player that leaves fingers down (none are without it).
+// with err for a condition that can never hold.
 eng::Component* findStepTarget(eng::World& world, const nlohmann::json& step, std::string& err);
+// `held` answers the "held" condition (a finger a script left down on an element);
+// without it that condition is an error.
 bool untilConditionMet(eng::World& world, const nlohmann::json& cond, bool& met, std::string& err,
-                       const std::function<bool(const std::string& path)>& isHeld = {});
+                       const std::function<bool(const std::string& path)>& held = {});
 
 // Validates every content file; prints errors; returns the exit code.
 int checkContent(const std::string& contentDir);
