@@ -35,6 +35,7 @@ Registry& registry() {
     static Registry r;
     return r;
 }
+Runner* gCurrent = nullptr;
 
 std::string describe(const json& step) {
     std::string s = step.dump();
@@ -58,6 +59,7 @@ void Runner::registerStep(const std::string& key, StepHandler handler) {
 }
 void Runner::registerOutput(OutputHook hook) { registry().outputs.push_back(std::move(hook)); }
 void Runner::registerSetup(SetupHook hook) { registry().setups.push_back(std::move(hook)); }
+Runner* Runner::current() { return gCurrent; }
 
 Runner::Runner(RunnerOptions opts) : opts_(std::move(opts)) {}
 Runner::~Runner() = default;
@@ -419,11 +421,13 @@ RunnerResult Runner::run() {
     struct Cleanup {
         Runner& r;
         ~Cleanup() {
+            gCurrent = nullptr;
             r.world_.reset();
             eng::Clock::useSystem();
             r.clock_.reset();
         }
     } cleanup{*this};
+    gCurrent = this;
     world_ = std::make_unique<eng::World>();
     world_->random().setSeed(opts_.seed);
     // Outside services: simulated backends that record instead of writing or launching,
