@@ -196,171 +196,202 @@ bool Runner::checkUntil(const json& cond, bool& met, std::string& err) {
     return false;
 }
 
+bool Runner::stepFrames(const json& step) {
+    if (!step["frames"].is_number_integer() || step["frames"].get<long>() < 0) return bad("frames must be >= 0");
+    return frames(step["frames"].get<long>());
+}
+
+bool Runner::stepSeconds(const json& step) {
+    if (!step["seconds"].is_number() || step["seconds"].get<double>() < 0) return bad("seconds must be >= 0");
+    // Capped before the conversion: a huge number of seconds runs into --max-seconds.
+    double n = std::ceil(step["seconds"].get<double>() / opts_.dt - 1e-9);
+    return frames(n < 1e15 ? static_cast<long>(n) : static_cast<long>(1e15));
+}
+
+bool Runner::stepUntil(const json& step) {
+    double timeout = step.value("timeout", 30.0);
+    double start = world_->time().unscaledTime();
+    while (true) {
+        bool met = false;
+        std::string err;
+        if (!checkUntil(step["until"], met, err)) return bad(err);
+        if (met) return true;
+        if (world_->time().unscaledTime() - start >= timeout - 1e-9)
+            return bad("timed out after " + std::to_string(timeout) + " s");
+        if (!frames(1)) return false;
+    }
+}
+
+bool Runner::stepCall(const json& step) {
+    std::string err;
+    eng::Component* c = findTarget(step, err);
+    if (!c) return bad(err);
+    eng::Value arg;
+    if (step.contains("args")) {
+        const json& a = step["args"];
+        if (!a.is_array()) return bad("args must be a list");
+        if (a.size() == 1) arg = toValue(a[0], err);
+        else if (a.size() > 1) {
+            eng::ValueList list;
+            for (auto& x : a) list.push_back(toValue(x, err));
+            arg = eng::Value(std::move(list));
+        }
+        if (!err.empty()) return bad(err);
+    }
+    if (!c->call(step["call"].get<std::string>(), arg, nullptr, &err)) return bad(err);
+    return true;
+}
+
+bool Runner::stepSet(const json& step) {
+    std::string err;
+    eng::Component* c = findTarget(step, err);
+    if (!c) return bad(err);
+    const eng::FieldInfo* f = c->typeInfo().findField(step["set"].get<std::string>());
+    if (!f) return bad("no field \"" + step["set"].get<std::string>() + "\" on " + c->typeInfo().name);
+    eng::FieldReadContext ctx;
+    if (!step.contains("value")) return bad("\"set\" needs a \"value\"");
+    if (!f->set(*c, step["value"], &ctx, err)) return bad(err);
+    return true;
+}
+
+bool Runner::stepDump(const json& step) {
+    std::string err;
+    eng::Component* c = findTarget(step, err);
+    json rec = {{"label", step["dump"]}};
+    if (!c) return bad(err);
+    json fields = json::object();
+    if (step.contains("fields")) {
+        for (auto& name : step["fields"]) {
+            const eng::FieldInfo* f = c->typeInfo().findField(name.get<std::string>());
+            if (!f) return bad("no field \"" + name.get<std::string>() + "\" on " + c->typeInfo().name);
+            fields[name.get<std::string>()] = f->get(*c);
+        }
+    } else {
+        for (auto* f : c->typeInfo().allFields()) fields[f->name] = f->get(*c);
+    }
+    rec["object"] = c->gameObject().path();
+    rec["position"] = eng::FieldCodec<eng::Vec3>::write(c->transform().position());
+    rec["rotation"] = eng::FieldCodec<eng::Vec3>::write(c->transform().eulerAngles());
+    rec["component"] = c->typeInfo().name;
+    rec["fields"] = fields;
+    dumps_.push_back(rec);
+    return true;
+}
+
+bool Runner::stepPrefs(const json& step) {
+    auto& p = eng::Prefs::instance();
+    const json& pr = step["prefs"];
+    if (!pr.is_object()) return bad("prefs must be an object");
+    for (auto it = pr.begin(); it != pr.end(); ++it) {
+        const std::string& kind = it.key();
+        if (kind == "delete") {
+            for (auto& k : it.value()) p.deleteKey(k.get<std::string>());
+            continue;
+        }
+        if (kind != "int" && kind != "float" && kind != "text") return bad("unknown prefs kind \"" + kind + "\"");
+        for (auto kv = it.value().begin(); kv != it.value().end(); ++kv) {
+            if (kind == "int") {
+                if (!kv.value().is_number_integer()) return bad(kv.key() + ": expected an integer");
+                p.setInt(kv.key(), kv.value().get<std::int32_t>());
+            } else if (kind == "float") {
+                if (!kv.value().is_number()) return bad(kv.key() + ": expected a number");
+                p.setFloat(kv.key(), kv.value().get<float>());
+            } else {
+                if (!kv.value().is_string()) return bad(kv.key() + ": expected a text");
+                p.setString(kv.key(), kv.value().get<std::string>());
+            }
+        }
+    }
+    return true;
+}
+
+bool Runner::stepClick(const json& step) {
+    // A touch pressed and released at the centre of the element, a frame apart:
+    // whatever the event system finds there (the button, or what covers it) gets it.
+    if (!step["click"].is_string()) return bad("click needs an object path");
+    std::string path = step["click"].get<std::string>();
+    eng::GameObject* go = world_->find(path);
+    if (!go) return bad("no object at \"" + path + "\"");
+    if (!go->activeInHierarchy()) return bad("\"" + path + "\" is not active");
+    auto* rt = go->getComponent<eng::RectTransform>();
+    if (!rt) return bad("\"" + path + "\" is not a user-interface element");
+    eng::Vec2 at = rt->screenRect().center();
+    auto& input = eng::Input::of(*world_);
+    const int touchId = 7000 + static_cast<int>(stepIndex_);
+    input.beginTouch(touchId, at);
+    if (!frames(1)) return false;
+    input.endTouch(touchId, at);
+    return frames(1);
+}
+
+bool Runner::stepService(const json& step) {
+    std::string err;
+    if (!eng::Services::instance().applyServiceStep(step["service"], err)) return bad(err);
+    return true;
+}
+
+bool Runner::stepClock(const json& step) {
+    // {"clock": {"advance": seconds}} or {"clock": {"set": [y, m, d, h, min, s]}}
+    const json& c = step["clock"];
+    if (!c.is_object()) return bad("clock needs {\"advance\": S} or {\"set\": [y, m, d, h, min, s]}");
+    if (c.contains("advance")) {
+        if (!c["advance"].is_number()) return bad("clock advance needs seconds");
+        // About three centuries either way; more overflows the clock's ticks.
+        if (std::fabs(c["advance"].get<double>()) > 1e10) return bad("clock advance out of range");
+        clock_->advanceSeconds(c["advance"].get<double>());
+    }
+    if (c.contains("set")) {
+        const json& v = c["set"];
+        if (!v.is_array() || v.size() < 3 || v.size() > 6) return bad("clock set needs [y, m, d, h, min, s]");
+        int f[6] = {0, 1, 1, 0, 0, 0};
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            if (!v[i].is_number_integer()) return bad("clock set needs integers");
+            f[i] = v[i].get<int>();
+        }
+        auto dt = eng::DateTime::fromCivil(f[0], f[1], f[2], f[3], f[4], f[5]);
+        if (!dt) return bad("not a valid date and time");
+        clock_->setNow(*dt);
+    }
+    return true;
+}
+
+bool Runner::stepLoad(const json& step) {
+    auto& sm = eng::SceneManager::of(*world_);
+    const json& s = step["load"];
+    int index = s.is_number_integer() ? s.get<int>() : sm.indexOf(s.get<std::string>());
+    if (index < 0 || index >= sm.sceneCount()) return bad("unknown scene");
+    if (!sm.loadSceneNow(index)) return bad(sm.lastErrors().empty() ? "load failed" : sm.lastErrors().front().text());
+    return true;
+}
+
+bool Runner::bad(const std::string& why) {
+    fail(stepWhere_ + ": " + why);
+    return false;
+}
+
 bool Runner::runStep(const json& step, std::size_t index) {
-    const std::string where = "step " + std::to_string(index) + " " + describe(step);
-    auto bad = [&](const std::string& why) {
-        fail(where + ": " + why);
-        return false;
+    // A step is an object with one key naming what it does; the first key of this table
+    // that the step holds picks its handler, then the steps other facilities register.
+    using Handler = bool (Runner::*)(const json&);
+    static const std::pair<const char*, Handler> builtIn[] = {
+        {"frames", &Runner::stepFrames},
+        {"seconds", &Runner::stepSeconds},
+        {"until", &Runner::stepUntil},
+        {"call", &Runner::stepCall},
+        {"set", &Runner::stepSet},
+        {"dump", &Runner::stepDump},
+        {"prefs", &Runner::stepPrefs},
+        {"click", &Runner::stepClick},
+        {"service", &Runner::stepService},
+        {"clock", &Runner::stepClock},
+        {"load", &Runner::stepLoad},
     };
+    stepIndex_ = index;
+    stepWhere_ = "step " + std::to_string(index) + " " + describe(step);
     if (!step.is_object()) return bad("a step must be an object");
     try {
-        if (step.contains("frames")) {
-            if (!step["frames"].is_number_integer() || step["frames"].get<long>() < 0) return bad("frames must be >= 0");
-            return frames(step["frames"].get<long>());
-        }
-        if (step.contains("seconds")) {
-            if (!step["seconds"].is_number() || step["seconds"].get<double>() < 0) return bad("seconds must be >= 0");
-            // Capped before the conversion: a huge number of seconds runs into --max-seconds.
-            double n = std::ceil(step["seconds"].get<double>() / opts_.dt - 1e-9);
-            return frames(n < 1e15 ? static_cast<long>(n) : static_cast<long>(1e15));
-        }
-        if (step.contains("until")) {
-            double timeout = step.value("timeout", 30.0);
-            double start = world_->time().unscaledTime();
-            while (true) {
-                bool met = false;
-                std::string err;
-                if (!checkUntil(step["until"], met, err)) return bad(err);
-                if (met) return true;
-                if (world_->time().unscaledTime() - start >= timeout - 1e-9)
-                    return bad("timed out after " + std::to_string(timeout) + " s");
-                if (!frames(1)) return false;
-            }
-        }
-        if (step.contains("call")) {
-            std::string err;
-            eng::Component* c = findTarget(step, err);
-            if (!c) return bad(err);
-            eng::Value arg;
-            if (step.contains("args")) {
-                const json& a = step["args"];
-                if (!a.is_array()) return bad("args must be a list");
-                if (a.size() == 1) arg = toValue(a[0], err);
-                else if (a.size() > 1) {
-                    eng::ValueList list;
-                    for (auto& x : a) list.push_back(toValue(x, err));
-                    arg = eng::Value(std::move(list));
-                }
-                if (!err.empty()) return bad(err);
-            }
-            if (!c->call(step["call"].get<std::string>(), arg, nullptr, &err)) return bad(err);
-            return true;
-        }
-        if (step.contains("set")) {
-            std::string err;
-            eng::Component* c = findTarget(step, err);
-            if (!c) return bad(err);
-            const eng::FieldInfo* f = c->typeInfo().findField(step["set"].get<std::string>());
-            if (!f) return bad("no field \"" + step["set"].get<std::string>() + "\" on " + c->typeInfo().name);
-            eng::FieldReadContext ctx;
-            if (!step.contains("value")) return bad("\"set\" needs a \"value\"");
-            if (!f->set(*c, step["value"], &ctx, err)) return bad(err);
-            return true;
-        }
-        if (step.contains("dump")) {
-            std::string err;
-            eng::Component* c = findTarget(step, err);
-            json rec = {{"label", step["dump"]}};
-            if (!c) return bad(err);
-            json fields = json::object();
-            if (step.contains("fields")) {
-                for (auto& name : step["fields"]) {
-                    const eng::FieldInfo* f = c->typeInfo().findField(name.get<std::string>());
-                    if (!f) return bad("no field \"" + name.get<std::string>() + "\" on " + c->typeInfo().name);
-                    fields[name.get<std::string>()] = f->get(*c);
-                }
-            } else {
-                for (auto* f : c->typeInfo().allFields()) fields[f->name] = f->get(*c);
-            }
-            rec["object"] = c->gameObject().path();
-            rec["position"] = eng::FieldCodec<eng::Vec3>::write(c->transform().position());
-            rec["rotation"] = eng::FieldCodec<eng::Vec3>::write(c->transform().eulerAngles());
-            rec["component"] = c->typeInfo().name;
-            rec["fields"] = fields;
-            dumps_.push_back(rec);
-            return true;
-        }
-        if (step.contains("prefs")) {
-            auto& p = eng::Prefs::instance();
-            const json& pr = step["prefs"];
-            if (!pr.is_object()) return bad("prefs must be an object");
-            for (auto it = pr.begin(); it != pr.end(); ++it) {
-                const std::string& kind = it.key();
-                if (kind == "delete") {
-                    for (auto& k : it.value()) p.deleteKey(k.get<std::string>());
-                    continue;
-                }
-                if (kind != "int" && kind != "float" && kind != "text") return bad("unknown prefs kind \"" + kind + "\"");
-                for (auto kv = it.value().begin(); kv != it.value().end(); ++kv) {
-                    if (kind == "int") {
-                        if (!kv.value().is_number_integer()) return bad(kv.key() + ": expected an integer");
-                        p.setInt(kv.key(), kv.value().get<std::int32_t>());
-                    } else if (kind == "float") {
-                        if (!kv.value().is_number()) return bad(kv.key() + ": expected a number");
-                        p.setFloat(kv.key(), kv.value().get<float>());
-                    } else {
-                        if (!kv.value().is_string()) return bad(kv.key() + ": expected a text");
-                        p.setString(kv.key(), kv.value().get<std::string>());
-                    }
-                }
-            }
-            return true;
-        }
-        if (step.contains("click")) {
-            // A touch pressed and released at the centre of the element, a frame apart:
-            // whatever the event system finds there (the button, or what covers it) gets it.
-            if (!step["click"].is_string()) return bad("click needs an object path");
-            std::string path = step["click"].get<std::string>();
-            eng::GameObject* go = world_->find(path);
-            if (!go) return bad("no object at \"" + path + "\"");
-            if (!go->activeInHierarchy()) return bad("\"" + path + "\" is not active");
-            auto* rt = go->getComponent<eng::RectTransform>();
-            if (!rt) return bad("\"" + path + "\" is not a user-interface element");
-            eng::Vec2 at = rt->screenRect().center();
-            auto& input = eng::Input::of(*world_);
-            const int touchId = 7000 + static_cast<int>(index);
-            input.beginTouch(touchId, at);
-            if (!frames(1)) return false;
-            input.endTouch(touchId, at);
-            return frames(1);
-        }
-        if (step.contains("service")) {
-            std::string err;
-            if (!eng::Services::instance().applyServiceStep(step["service"], err)) return bad(err);
-            return true;
-        }
-        if (step.contains("clock")) {
-            // {"clock": {"advance": seconds}} or {"clock": {"set": [y, m, d, h, min, s]}}
-            const json& c = step["clock"];
-            if (!c.is_object()) return bad("clock needs {\"advance\": S} or {\"set\": [y, m, d, h, min, s]}");
-            if (c.contains("advance")) {
-                if (!c["advance"].is_number()) return bad("clock advance needs seconds");
-                // About three centuries either way; more overflows the clock's ticks.
-                if (std::fabs(c["advance"].get<double>()) > 1e10) return bad("clock advance out of range");
-                clock_->advanceSeconds(c["advance"].get<double>());
-            }
-            if (c.contains("set")) {
-                const json& v = c["set"];
-                if (!v.is_array() || v.size() < 3 || v.size() > 6) return bad("clock set needs [y, m, d, h, min, s]");
-                int f[6] = {0, 1, 1, 0, 0, 0};
-                for (std::size_t i = 0; i < v.size(); ++i) {
-                    if (!v[i].is_number_integer()) return bad("clock set needs integers");
-                    f[i] = v[i].get<int>();
-                }
-                auto dt = eng::DateTime::fromCivil(f[0], f[1], f[2], f[3], f[4], f[5]);
-                if (!dt) return bad("not a valid date and time");
-                clock_->setNow(*dt);
-            }
-            return true;
-        }
-        if (step.contains("load")) {
-            auto& sm = eng::SceneManager::of(*world_);
-            const json& s = step["load"];
-            int index = s.is_number_integer() ? s.get<int>() : sm.indexOf(s.get<std::string>());
-            if (index < 0 || index >= sm.sceneCount()) return bad("unknown scene");
-            if (!sm.loadSceneNow(index)) return bad(sm.lastErrors().empty() ? "load failed" : sm.lastErrors().front().text());
-            return true;
-        }
+        for (auto& [key, handler] : builtIn)
+            if (step.contains(key)) return (this->*handler)(step);
         for (auto& [key, handler] : registry().steps) {
             if (!step.contains(key)) continue;
             std::string err;

@@ -60,6 +60,20 @@ public:
 
 private:
     bool runStep(const nlohmann::json& step, std::size_t index);
+    // The built-in steps, one handler per key; runStep's table lists them.
+    bool stepFrames(const nlohmann::json& step);
+    bool stepSeconds(const nlohmann::json& step);
+    bool stepUntil(const nlohmann::json& step);
+    bool stepCall(const nlohmann::json& step);
+    bool stepSet(const nlohmann::json& step);
+    bool stepDump(const nlohmann::json& step);
+    bool stepPrefs(const nlohmann::json& step);
+    bool stepClick(const nlohmann::json& step);
+    bool stepService(const nlohmann::json& step);
+    bool stepClock(const nlohmann::json& step);
+    bool stepLoad(const nlohmann::json& step);
+    // Reports the running step as failed, naming it; returns false.
+    bool bad(const std::string& why);
     bool frames(long n);
     eng::Component* findTarget(const nlohmann::json& step, std::string& err);
     bool checkUntil(const nlohmann::json& cond, bool& met, std::string& err);
@@ -71,6 +85,8 @@ private:
     std::vector<std::string> errors_;
     long frameCount_ = 0;
     bool stoppedByLimit_ = false;
+    std::size_t stepIndex_ = 0;
+    std::string stepWhere_;        // "step N {...}", the prefix of the running step's errors
     std::shared_ptr<eng::ManualClock> clock_;
 };
 
