@@ -55,7 +55,7 @@ public:
     // The runner whose script is playing, for step handlers that step frames themselves.
     static Runner* current();
     // Steps n frames as a "frames" step does; false at the --max-seconds limit.
-    bool stepFrames(long n) { return frames(n); }
+    bool advanceFrames(long n) { return frames(n); }
     const RunnerOptions& options() const { return opts_; }
 
 private:

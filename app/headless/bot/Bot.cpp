@@ -49,6 +49,7 @@ void Bot::setGoal(const Goal& g) {
     playStart_ = -1;
     continueUsed_ = sawFailure_ = sawHeadShot_ = false;
     videoPacks_ = 0;
+    sawMenu_ = false;
     menuTaps_ = 0;
     lastAlive_ = lastMagazine_ = -1;
     firstSeen_.clear();
@@ -112,8 +113,16 @@ void Bot::think() {
         return;
     }
     if (phase_ == Phase::Menu) {
-        if (senses_.scene() == "Gameplay") {
+        if (senses_.scene() == "MainMenu") sawMenu_ = true;
+        if (senses_.scene() == "Gameplay" && sawMenu_) {
             phase_ = Phase::Briefing;
+        } else if (senses_.scene() == "Gameplay") {
+            // Still in the last mission: home first, by its own screens or the pause menu.
+            setFire(false);
+            hands_.stick(nullptr, {});
+            hands_.look(nullptr, {});
+            if (now_ >= nextTapAt_) tapAny({"COLLECT", "HOME"}) || tapAny({"II"});
+            return;
         } else {
             navigateMenu();
             return;

@@ -96,7 +96,7 @@ bool playStep(eng::World& w, const json& step, std::string& err) {
         }
         bot.think();
         if (bot.finished()) break;
-        if (!runner->stepFrames(1)) {
+        if (!runner->advanceFrames(1)) {
             bot.giveUp("stopped at the --max-seconds limit");
             limit = true;
             break;
