@@ -150,7 +150,7 @@ bool Bot::tapAny(std::initializer_list<std::string_view> captions) {
 }
 
 bool Bot::navigateMenu() {
-    if (senses_.scene() != "MainMenu") return false;
+    if (senses_.scene() != "MainMenu" || senses_.advertShowing()) return false;
     for (auto c : kDismiss)
         if (tapCaption(c)) return true;
     if (goal_.mode == Goal::Mode::Story) {
@@ -174,9 +174,17 @@ bool Bot::navigateMenu() {
 // Briefings, hints, popups, the result and game-over screens. True when the frame was
 // spent on a screen.
 bool Bot::handleScreens() {
+    if (senses_.advertShowing()) {
+        // Nothing under an advert can be pressed; it ends by itself.
+        setFire(false);
+        hands_.releaseAll();
+        nextTapAt_ = now_ + 0.5;
+        return true;
+    }
     bool failedScreen = senses_.showsText("MISSION FAILED");
     if (failedScreen && !sawFailure_) {
         ++stats_.deaths;
+        failedSince_ = now_;
         setFire(false);
         hands_.releaseAll();
     }
@@ -187,6 +195,8 @@ bool Bot::handleScreens() {
             if (tapCaption("WATCH VIDEO TO CONTINUE")) continueUsed_ = true;
             return true;
         }
+        // The offer may take a moment to fade in: a failure is final only after a look.
+        if (!continueUsed_ && now_ - failedSince_ < 1.5) return true;
         if (senses_.button("HOME")) {
             if (now_ >= nextTapAt_) finish("lost", stats_.deaths > 1 ? "killed twice (the continue was used)" : "killed");
             return true;

@@ -100,6 +100,7 @@ private:
     bool sawHeadShot_ = false;
     bool sawFlash_ = false;
     int videoPacks_ = 0;
+    double failedSince_ = 0;
     bool sawMenu_ = false;
     double lastShotAt_ = 0, fireSince_ = 0;
     bool leavingAfterResult_ = false;

@@ -10,6 +10,7 @@
 #include "engine/input/Screen.hpp"
 #include "engine/nav/NavigationSystem.hpp"
 #include "engine/physics/Physics.hpp"
+#include "engine/services/Services.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/EventSystem.hpp"
@@ -66,6 +67,7 @@ int leadingNumber(std::string_view s) {
 
 void Senses::refresh() {
     scene_ = world_.activeSceneName;
+    advert_ = eng::Services::instance().ads().currentAdvert().has_value();
     readScreens();
     readHud();
     readWorld();

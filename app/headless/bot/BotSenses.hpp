@@ -62,6 +62,8 @@ public:
     eng::GameObject* stick() const { return stick_.get(); }
     eng::GameObject* lookPad() const { return lookPad_.get(); }
     const HudFigures& hud() const { return hud_; }
+    // A full-screen advert covers the game (it ends by itself).
+    bool advertShowing() const { return advert_; }
     const std::string& scene() const { return scene_; }
 
     // ---- the world ----
@@ -89,6 +91,7 @@ private:
     HudFigures hud_;
     std::vector<Enemy> enemies_;
     bool muzzleFlash_ = false;
+    bool advert_ = false;
 };
 
 // Leading integer of a text ("30/150" gives 30), or -1.
