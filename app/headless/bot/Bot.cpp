@@ -62,7 +62,19 @@ void Bot::giveUp(const std::string& why) {
     if (phase_ == Phase::Done) return;
     setFire(false);
     hands_.releaseAll();
-    finish("timeout", why);
+    // Say what stood in the way: the screen the bot was stuck on, or the soldiers left.
+    std::string where = why;
+    if (phase_ == Phase::Menu) where += ": still in the menus (" + senses_.scene() + ")";
+    else if (phase_ == Phase::Briefing) where += ": no briefing or controls appeared";
+    else if (phase_ == Phase::Leaving) {
+        // A mission a player cannot leave is not a mission done.
+        where = stats_.outcome + ", but the result screen could not be left (" + why + ")";
+        stats_.outcome.clear();
+    }
+    else
+        where += ": " + std::to_string(senses_.enemies().size()) + " soldiers still standing after " +
+                 std::to_string(stats_.hits) + " hits, " + std::to_string(stats_.kills) + " kills";
+    finish("timeout", where);
 }
 
 void Bot::finish(const std::string& outcome, const std::string& reason) {
