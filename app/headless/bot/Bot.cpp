@@ -9,6 +9,7 @@
 #include "engine/core/Transform.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Physics.hpp"
+#include "engine/render/Camera.hpp"
 
 namespace sfbot {
 namespace {
@@ -49,6 +50,8 @@ void Bot::setGoal(const Goal& g) {
     playStart_ = -1;
     continueUsed_ = sawFailure_ = sawHeadShot_ = false;
     videoPacks_ = 0;
+    zoomed_ = false;
+    semiAuto_ = false;
     sawMenu_ = false;
     menuTaps_ = 0;
     lastAlive_ = lastMagazine_ = -1;
@@ -275,16 +278,15 @@ void Bot::calibrateLook(float dYaw, float dPitch) {
     lookObsX_ += dYaw;
     lookCmdY_ += lastLook_.y;
     lookObsY_ += dPitch;
-    if (std::fabs(lookCmdX_) > 80) {
-        double g = lookObsX_ / lookCmdX_;
-        if (g > 0.01 && g < 20) gainX_ = static_cast<float>(0.5 * gainX_ + 0.5 * g);
-        lookCmdX_ = lookObsX_ = 0;
-    }
-    if (std::fabs(lookCmdY_) > 80) {
-        double g = lookObsY_ / lookCmdY_;
-        if (g > 0.01 && g < 20) gainY_ = static_cast<float>(0.5 * gainY_ + 0.5 * g);
-        lookCmdY_ = lookObsY_ = 0;
-    }
+    // One odd window (a scripted camera, a view at its limit) moves the estimate only so far.
+    auto learn = [](float& gain, double& cmd, double& obs) {
+        if (std::fabs(cmd) <= 80) return;
+        double g = std::clamp(obs / cmd, 0.5 * gain, 2.0 * gain);
+        if (obs / cmd > 0.01) gain = std::clamp(static_cast<float>(0.6 * gain + 0.4 * g), 0.03f, 3.0f);
+        cmd = obs = 0;
+    };
+    learn(gainX_, lookCmdX_, lookObsX_);
+    learn(gainY_, lookCmdY_, lookObsY_);
 }
 
 void Bot::turnToward(float yawDeg, float pitchDeg) {
@@ -296,9 +298,15 @@ void Bot::turnToward(float yawDeg, float pitchDeg) {
     float sy = std::clamp(ey * 0.3f, -maxStep, maxStep);
     float sp = std::clamp(ep * 0.3f, -maxStep, maxStep);
     eng::Vec2 px{sy / gainX_, sp / gainY_};
-    // Moves below the pad's threshold do nothing; hold the finger still then.
-    if (std::fabs(px.x) < 0.6f) px.x = 0;
-    if (std::fabs(px.y) < 0.6f) px.y = 0;
+    // The pad ignores the tiniest moves: a small error gets a nudge just above that, none
+    // gets the finger lifted.
+    auto nudge = [](float v, float err) {
+        if (std::fabs(err) < 0.12f) return 0.0f;
+        if (std::fabs(v) < 0.3f) return err > 0 ? 0.3f : -0.3f;
+        return v;
+    };
+    px.x = nudge(px.x, ey);
+    px.y = nudge(px.y, ep);
     px.x = std::clamp(px.x, -120.0f, 120.0f);
     px.y = std::clamp(px.y, -120.0f, 120.0f);
     hands_.look(senses_.lookPad(), px);
@@ -313,10 +321,14 @@ void Bot::setFire(bool down) {
         hands_.hold(*b->object, Action::Fire, true);
         fireButton_ = b->object;
         fireSince_ = now_;
+        shotsThisPress_ = 0;
+        ++pressesWithoutShot_;
         fireDown_ = true;
     } else {
         if (auto* o = fireButton_.get()) hands_.hold(*o, Action::Fire, false);
         fireDown_ = false;
+        // A long press that fired once: this gun fires once per press.
+        if (now_ - fireSince_ >= 0.3 && shotsThisPress_ >= 1) semiAuto_ = shotsThisPress_ == 1;
     }
 }
 
@@ -326,6 +338,8 @@ void Bot::countEvents() {
     bool flash = senses_.muzzleFlash();
     if (flash && !sawFlash_) {
         ++stats_.shots;
+        ++shotsThisPress_;
+        pressesWithoutShot_ = 0;
         lastShotAt_ = now_;
         if (auto* cam = senses_.camera()) {
             eng::RaycastHit hit;
@@ -380,40 +394,72 @@ void Bot::fight(const Enemy& e) {
     target_ = e.object;
     auto* cam = senses_.camera();
     // The aim wanders: more with distance and with the bot's own movement.
+    float speed = eng::Vec3{ownVelocity_.x, 0, ownVelocity_.z}.length();
+    float sigma = 0.35f + 0.035f * e.distance + 0.45f * speed;
+    // Through a scope the same hand error covers fewer degrees.
+    if (auto* c = cam->getComponent<eng::Camera>(); c && c->fieldOfView > 1.0f && c->fieldOfView < baseFov_)
+        sigma *= c->fieldOfView / baseFov_;
     if (now_ >= aimErrorUntil_) {
-        float speed = eng::Vec3{ownVelocity_.x, 0, ownVelocity_.z}.length();
-        float sigma = 0.35f + 0.035f * e.distance + 0.45f * speed;
         std::normal_distribution<float> n(0.0f, sigma);
         aimError_ = {n(rng_), n(rng_) * 0.7f};
         aimErrorUntil_ = now_ + 0.35;
     }
-    // Heads when close and steady, the torso otherwise.
-    eng::Vec3 point = e.distance < 12.0f ? e.head : e.body;
+    // The head when the hand is steady enough for it, the torso otherwise.
+    bool head = sigma < 0.4f * degrees(std::atan2(0.16f, std::max(e.distance, 1.0f)));
+    eng::Vec3 point = head ? e.head : e.body;
     aimAt(point, 0);
 
     eng::Vec3 d = point - cam->transform().position();
     float ty = degrees(std::atan2(d.x, d.z)) + aimError_.x;
     float tp = degrees(std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z))) + aimError_.y;
     float off = std::hypot(deltaAngle(yaw(), ty), tp - pitch());
-    // Inside the soldier's outline as the bot sees it (plus its own aim error).
-    float tolerance = std::max(1.2f, degrees(std::atan2(0.45f, std::max(e.distance, 1.0f))));
+    // Inside the part aimed at, as the bot sees it: tighter for single shots.
+    float half = head ? 0.16f : 0.3f;
+    float tolerance = std::max(semiAuto_ ? 0.35f : 0.8f, degrees(std::atan2(half, std::max(e.distance, 1.0f))));
     bool onTarget = off < tolerance;
+    static const bool trace = std::getenv("SFBOT_TRACE") != nullptr;
+    if (trace && std::fmod(now_, 0.5) < world_.time().unscaledDeltaTime())
+        std::fprintf(stderr, "  fight d=%.1f off=%.2f tol=%.2f err=(%.2f,%.2f) semi=%d zoom=%d head=%d\n", e.distance, off,
+                     tolerance, aimError_.x, aimError_.y, semiAuto_, zoomed_, head);
 
+    // A gun that fires once per press at a far soldier: through the scope.
+    bool wantZoom = semiAuto_ && e.distance > 8.0f;
+    if (wantZoom != zoomed_ && now_ >= nextTapAt_ && senses_.button("ZOOM")) {
+        setFire(false);
+        if (tapCaption("ZOOM", Action::Zoom)) {
+            // The view turns slower through the scope: each view keeps its own gain.
+            std::swap(gainX_, otherGainX_);
+            std::swap(gainY_, otherGainY_);
+            zoomed_ = wantZoom;
+        }
+    }
     bool haveAmmo = senses_.hud().magazine != 0;
-    if (onTarget && haveAmmo && now_ >= pauseUntil_) {
-        if (!fireDown_) burstUntil_ = now_ + std::uniform_real_distribution<double>(0.3, 0.6)(rng_);
+    if (fireDown_ && now_ < burstUntil_) {
+        // A burst once begun is held to its end.
+    } else if (onTarget && haveAmmo && now_ >= pauseUntil_) {
+        if (!fireDown_)
+            burstUntil_ = now_ + (semiAuto_ ? 0.05 : std::uniform_real_distribution<double>(0.3, 0.6)(rng_));
         setFire(true);
         if (now_ >= burstUntil_) {
             setFire(false);
-            pauseUntil_ = now_ + std::uniform_real_distribution<double>(0.12, 0.3)(rng_);
+            pauseUntil_ = now_ + (semiAuto_ ? 0.3 : std::uniform_real_distribution<double>(0.12, 0.3)(rng_));
         }
     } else {
         setFire(false);
     }
 
-    // Close in on far soldiers; hold still to shoot near ones.
+    // Close in on far soldiers; hold still to shoot near ones. A slow single-shot gun keeps
+    // its distance: it backs off from soldiers that come close.
+    auto* player = senses_.player();
     if (e.distance > kEngageRange) walkTo(e.body, false, false);
-    else hands_.stick(senses_.stick(), {});
+    else if (semiAuto_ && e.distance < 16.0f && player) {
+        eng::Vec3 away = player->transform().position() - e.body;
+        auto spot = senses_.onMesh(player->transform().position() + away.normalized() * 2.0f, 1.0f);
+        if (spot) steer(*spot - player->transform().position(), 0.75f);
+        else hands_.stick(senses_.stick(), {});
+    } else {
+        hands_.stick(senses_.stick(), {});
+    }
     throwGrenadeIfGrouped(e);
 }
 
@@ -513,20 +559,24 @@ void Bot::manageWeapon(bool targetVisible) {
     if (now_ < reloadAt_) return;
     // Empty, or low with nobody in sight: reload, as the HUD's magazine count says. Fire
     // held on a soldier with no muzzle flash for a while says the same.
-    bool dry = fireDown_ && now_ - lastShotAt_ > 1.5 && now_ - fireSince_ > 1.5;
+    bool dry = (fireDown_ && now_ - lastShotAt_ > 1.5 && now_ - fireSince_ > 1.5) || pressesWithoutShot_ >= 4;
     bool empty = hud.magazine == 0 || dry;
     bool low = hud.magazine >= 0 && hud.magazine <= 6 && !targetVisible;
     if ((empty || low) && hud.spare != 0 && senses_.button("RELOAD")) {
         setFire(false);
         tapCaption("RELOAD", Action::Reload);
         reloadAt_ = now_ + 2.0;
+        pressesWithoutShot_ = 0;
         return;
     }
     // Nothing left for this gun: the other one.
     if (empty && hud.spare == 0) {
         setFire(false);
-        if (tapCaption("SIDEARM", Action::SwitchWeapon) || tapCaption("MAIN", Action::SwitchWeapon))
+        if (tapCaption("SIDEARM", Action::SwitchWeapon) || tapCaption("MAIN", Action::SwitchWeapon)) {
             reloadAt_ = now_ + 1.0;
+            pressesWithoutShot_ = 0;
+            semiAuto_ = false;  // a new gun: learn how it fires
+        }
     }
 }
 
@@ -564,6 +614,12 @@ void Bot::pressUseIfOffered() {
 
 void Bot::roam() {
     setFire(false);
+    // Walking through a scope sees nothing coming: zoom out first.
+    if (zoomed_ && now_ >= nextTapAt_ && tapCaption("ZOOM", Action::Zoom)) {
+        std::swap(gainX_, otherGainX_);
+        std::swap(gainY_, otherGainY_);
+        zoomed_ = false;
+    }
     auto* player = senses_.player();
     if (!player) return;
     eng::Vec3 pos = player->transform().position();
@@ -586,7 +642,11 @@ void Bot::roam() {
 }
 
 void Bot::play() {
-    if (playStart_ < 0) playStart_ = world_.time().time();
+    if (playStart_ < 0) {
+        playStart_ = world_.time().time();
+        if (auto* cam = senses_.camera())
+            if (auto* c = cam->getComponent<eng::Camera>()) baseFov_ = c->fieldOfView;
+    }
     countEvents();
     if (senses_.hud().health >= 0) stats_.health = senses_.hud().health;
 

@@ -100,6 +100,11 @@ private:
     bool sawHeadShot_ = false;
     bool sawFlash_ = false;
     int videoPacks_ = 0;
+    bool zoomed_ = false;
+    float baseFov_ = 75.0f;
+    bool semiAuto_ = false;
+    int shotsThisPress_ = 0;
+    int pressesWithoutShot_ = 0;
     double failedSince_ = 0;
     bool sawMenu_ = false;
     double lastShotAt_ = 0, fireSince_ = 0;
@@ -108,6 +113,7 @@ private:
 
     // view control: degrees per pixel, learned from what the camera did
     float gainX_ = 0.5f, gainY_ = 0.5f;
+    float otherGainX_ = 0.15f, otherGainY_ = 0.15f;  // the other view's (scope or not)
     double lookCmdX_ = 0, lookObsX_ = 0, lookCmdY_ = 0, lookObsY_ = 0;
     float lastYaw_ = 0, lastPitch_ = 0;
     eng::Vec2 lastLook_;

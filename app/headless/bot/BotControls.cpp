@@ -104,7 +104,7 @@ eng::Vec2 TouchControls::padStartPoint(eng::GameObject& pad) const {
 void TouchControls::look(eng::GameObject* padObject, eng::Vec2 pixels) {
     auto& in = eng::Input::of(world_);
     // A resting finger keeps the last turn going: lift it when there is nothing to turn.
-    if (!padObject || pixels.length() < 0.15f) {
+    if (!padObject || pixels.length() < 0.05f) {
         lift(look_);
         return;
     }

@@ -7,6 +7,7 @@
 
 #include "app/headless/bot/Bot.hpp"
 #include "engine/core/World.hpp"
+#include "engine/scene/SceneManager.hpp"
 #include "engine/settings/Prefs.hpp"
 
 using nlohmann::json;
@@ -104,6 +105,13 @@ bool playStep(eng::World& w, const json& step, std::string& err) {
     }
     hands.releaseAll();
     if (storyLevel > 0 && storyLevelHook()) storyLevelHook()(0);
+    // A mission that ended any other way than by its result screen's buttons leaves the
+    // game where it stood; the next one starts from a fresh main menu, as after a restart.
+    bool restarted = false;
+    if (goal.leave && w.activeSceneName != "MainMenu") {
+        auto& sm = eng::SceneManager::of(w);
+        restarted = sm.loadSceneNow(sm.indexOf("MainMenu"));
+    }
 
     const PlayStats& s = bot.stats();
     json rec = {{"mission", label},
@@ -119,6 +127,7 @@ bool playStep(eng::World& w, const json& step, std::string& err) {
                 {"cashBefore", cashBefore},
                 {"cashAfter", prefs.getInt("cashKey", 0)}};
     if (!s.reason.empty()) rec["reason"] = s.reason;
+    if (restarted) rec["restarted"] = true;
     playRecords().push_back(rec);
     if (limit) return false;
     if (s.outcome != "won" && mustWin) {
