@@ -6,11 +6,12 @@
 //   return app.run(world, options);
 //
 // Keys handled by the front end itself: F11 full screen, F3 performance
-// overlay, F12 screenshot (into the data folder); see content/desktop/keybindings.json.
+// overlay, F12 screenshot (into the data folder), F9 start/stop a recording; see content/desktop/keybindings.json.
 // While a simulated advert or purchase confirmation is up (ServiceOverlay) it
 // takes the pointer and keyboard, and the mouse is not captured.
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace eng {
 class World;
@@ -28,7 +29,7 @@ struct DesktopOptions {
     bool overlay = false;    // performance overlay shown from the start
     bool mouseLook = true;   // capture the mouse for looking during play
     std::string contentDir = "content";
-    std::string dataDir;     // user data (key bindings, screenshots); empty = the platform's per-user folder
+    std::string dataDir;     // user data (key bindings, screenshots); empty = the game's data folder
     // --screenshot FILE --frames N: run N frames, save the last one as a PNG, quit.
     // frames without a screenshot: run N frames, print frame-time figures, quit.
     std::string screenshotPath;
@@ -36,6 +37,19 @@ struct DesktopOptions {
     float fixedStep = 0;     // > 0: the engine clock advances this much per frame (repeatable runs)
     // Called once per frame before the world steps (e.g. to load the first scene).
     std::function<void(eng::World&, long frame)> beforeFrame;
+    // Short texts shown over the game for the first seconds (problems with saved data).
+    std::vector<std::string> notices;
+    // Called right after the world steps, with the frame time used and the wall time
+    // that passed (recordings).
+    std::function<void(eng::World&, float dt, double wall)> afterStep;
+    // Set: frames come from a recording instead of the window's input. Feeds the
+    // frame's input and gives its frame time; false when the recording has ended.
+    std::function<bool(eng::World&, long frame, float& dt)> replayFrame;
+    // The record key (F9) was pressed.
+    std::function<void()> onRecordKey;
+    // A simulated advert or purchase dialog was answered ("closeAdvert",
+    // "confirmPurchase", "cancelPurchase").
+    std::function<void(const char* answer)> onOverlayAnswer;
 };
 
 class DesktopApp {
@@ -45,7 +59,8 @@ public:
     // the window or GL could not be set up (the reason goes to the log).
     int run(eng::World& world, const DesktopOptions& options);
 
-    // The per-user data folder used when DesktopOptions::dataDir is empty.
+    // The game's data folder used when DesktopOptions::dataDir is empty: the folder of
+    // the saved settings, so settings, key bindings, screenshots and the log are together.
     static std::string defaultDataDir();
 };
 

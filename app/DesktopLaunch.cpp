@@ -2,22 +2,27 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/DesktopApp.hpp"
+#include "app/platform/Diag.hpp"
+#include "app/headless/Recording.hpp"
 #include "app/headless/Runner.hpp"
 #include "app/headless/bot/Bot.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/Screen.hpp"
 #include "engine/scene/SceneManager.hpp"
+#include "engine/services/ManualClock.hpp"
 #include "engine/services/Services.hpp"
 #include "engine/services/ServicesSystem.hpp"
 #include "engine/render/QualitySettings.hpp"
@@ -34,8 +39,12 @@ struct LaunchOptions {
     std::string prefsFile;
     std::string scene;
     std::string windowScript;
+    std::string recordFile;
+    std::string replayFile;
+    bool checkReplay = false;
     std::uint64_t seed = 0;
     bool seedGiven = false;
+    bool verbose = false;
 };
 
 bool parse(int argc, char** argv, LaunchOptions& o, std::string& reason) {
@@ -67,6 +76,9 @@ bool parse(int argc, char** argv, LaunchOptions& o, std::string& reason) {
         if (a == "--prefs") { if (!value(o.prefsFile)) return false; continue; }
         if (a == "--scene") { if (!value(o.scene)) return false; continue; }
         if (a == "--window-script") { if (!value(o.windowScript)) return false; continue; }
+        if (a == "--record") { if (!value(o.recordFile)) return false; continue; }
+        if (a == "--replay") { if (!value(o.replayFile)) return false; continue; }
+        if (a == "--check") { o.checkReplay = true; continue; }
         if (a == "--screenshot") { if (!value(d.screenshotPath)) return false; continue; }
         if (a == "--frames" || a == "--benchmark") {
             if (!integer(1, 10000000, n)) return false;
@@ -94,7 +106,20 @@ bool parse(int argc, char** argv, LaunchOptions& o, std::string& reason) {
         if (a == "--fullscreen") { d.fullscreen = true; continue; }
         if (a == "--no-audio") { d.audio = false; continue; }
         if (a == "--no-vsync") { d.vsync = false; continue; }
+        if (a == "--verbose") { o.verbose = true; continue; }
+        if (a == "--script" || a == "--out" || a == "--dt" || a == "--max-seconds" || a == "--download-latency") {
+            reason = a + " is an option of the headless runner: add --headless";
+            return false;
+        }
         reason = "unknown option " + a;
+        return false;
+    }
+    if (o.checkReplay && o.replayFile.empty()) {
+        reason = "--check needs --replay FILE";
+        return false;
+    }
+    if (!o.replayFile.empty() && (!o.recordFile.empty() || !o.windowScript.empty() || !o.prefsFile.empty())) {
+        reason = "--replay plays a recording from its own saved settings: it takes no --record, --window-script or --prefs";
         return false;
     }
     if (!d.screenshotPath.empty() && d.frames == 0) {
@@ -117,6 +142,10 @@ public:
         }
         for (auto& k : tapKeys_) pushKey(k, false);
         tapKeys_.clear();
+        if (pendingClick_) {
+            pendingClick_ = false;
+            click(pendingAt_);
+        }
     }
     void tap(eng::GameObject& button, sfbot::Action a) override {
         if (const char* key = keyFor(a); key && running()) {
@@ -125,13 +154,17 @@ public:
             return;
         }
         auto* rt = button.getComponent<eng::RectTransform>();
-        if (!rt || clickUp_) return;
+        if (!rt || clickUp_ || pendingClick_) return;
         eng::Vec2 c = rt->screenRect().center();
-        clickX_ = static_cast<int>(std::lround(c.x));
-        clickY_ = eng::Screen::of(*world_).height() - static_cast<int>(std::lround(c.y));
-        pushMotion(clickX_, clickY_, 0, 0);
-        pushButton(clickX_, clickY_, SDL_BUTTON_LEFT, true);
-        clickUp_ = true;
+        if (running()) {
+            // While the game runs the mouse looks; Escape hands the pointer back first.
+            pushKey("Escape", true);
+            tapKeys_.push_back("Escape");
+            pendingClick_ = true;
+            pendingAt_ = c;
+            return;
+        }
+        click(c);
     }
     void hold(eng::GameObject& button, sfbot::Action a, bool down) override {
         if (a == sfbot::Action::Fire) {
@@ -167,6 +200,13 @@ public:
     }
 
 private:
+    void click(eng::Vec2 c) {
+        clickX_ = static_cast<int>(std::lround(c.x));
+        clickY_ = eng::Screen::of(*world_).height() - static_cast<int>(std::lround(c.y));
+        pushMotion(clickX_, clickY_, 0, 0);
+        pushButton(clickX_, clickY_, SDL_BUTTON_LEFT, true);
+        clickUp_ = true;
+    }
     bool running() const { return world_ && world_->time().timeScale > 0; }
     static const char* keyFor(sfbot::Action a) {
         switch (a) {
@@ -215,17 +255,21 @@ private:
     eng::World* world_ = nullptr;
     std::map<std::string, bool> held_;
     std::vector<std::string> tapKeys_;
-    bool clickUp_ = false, fireDown_ = false;
+    bool clickUp_ = false, fireDown_ = false, pendingClick_ = false;
+    eng::Vec2 pendingAt_;
     int clickX_ = 640, clickY_ = 360;
 };
 
 // Plays a scripted window session through real SDL events, so the whole input path
 // (window, key bindings, touch widgets, event system) is exercised:
-//   {"steps": [{"frames": N}, {"until": {"scene": NAME}, "timeout": S},
+//   {"steps": [{"frames": N}, {"until": CONDITION, "timeout": S},
 //              {"click": "/Canvas/Button"}, {"key": "w", "frames": N}, {"mouse": [dx, dy]},
+//              {"button": "left" | "right" | "middle", "frames": N},
 //              {"mark": PATH}, {"expectMoved": PATH, "min": METRES}, {"expectTurned": PATH, "min": DEGREES},
 //              {"play": {"timeout": S, "start": {"level": N}, "expect": "won"}}]}
-// A play step hands the controls to the bot until the mission's result shows.
+// CONDITION is one of the headless runner's ({"scene"}, {"log"}, {"field", ...}); the
+// timeout counts seconds of game time (unscaled). A play step hands the controls to the
+// bot until the mission's result shows.
 class WindowScript {
 public:
     bool load(const std::string& file, std::string& err) {
@@ -256,6 +300,10 @@ public:
             pushKey(*releaseKey_, false);
             releaseKey_.reset();
         }
+        if (releaseButton_) {
+            pushButton(clickX_, clickY_, false, *releaseButton_);
+            releaseButton_.reset();
+        }
         if (releaseClick_) {
             pushButton(clickX_, clickY_, false);
             releaseClick_ = false;
@@ -268,6 +316,7 @@ public:
             waitUntilFrame_ = frame + wait;
             untilStart_ = -1;
         };
+        if (step.contains("button")) return buttonStep(step, frame);  // before "frames", like a key
         if (step.contains("key")) {  // before "frames": a key step has a frame count too
             releaseKey_ = step["key"].get<std::string>();
             pushKey(*releaseKey_, true);
@@ -275,10 +324,7 @@ public:
         }
         if (step.contains("frames")) return next(step["frames"].get<long>());
         if (step.contains("until")) {
-            if (untilStart_ < 0) untilStart_ = frame;
-            std::string scene = step["until"].value("scene", std::string());
-            if (world.activeSceneName == scene) return next(0);
-            if (frame - untilStart_ > static_cast<long>(step.value("timeout", 30.0) * 60)) fail("timed out waiting for " + scene);
+            if (untilStep(world, step)) next(0);
             return;
         }
         if (step.contains("click")) {
@@ -358,7 +404,42 @@ public:
 private:
     void fail(const std::string& why) {
         failed_ = true;
-        eng::Log::write("window script: " + why);
+        eng::Log::error("window script: " + why);
+    }
+
+    // True once the condition holds; fails the script on a bad condition or when the
+    // timeout (game seconds since the step began) runs out.
+    bool untilStep(eng::World& world, const json& step) {
+        const double now = world.time().unscaledTime();
+        if (untilStart_ < 0) untilStart_ = now;
+        bool met = false;
+        std::string err;
+        try {
+            if (!untilConditionMet(world, step["until"], met, err)) {
+                fail(err);
+                return false;
+            }
+            const double timeout = step.value("timeout", 30.0);
+            if (!met && now - untilStart_ >= timeout)
+                fail("timed out after " + std::to_string(timeout) + " s waiting for " + step["until"].dump());
+        } catch (const json::exception& e) {
+            fail(std::string("bad until step: ") + e.what());
+        }
+        return met;
+    }
+
+    // A mouse button pressed where the pointer is and held for "frames" frames.
+    void buttonStep(const json& step, long frame) {
+        const std::string name = step["button"].is_string() ? step["button"].get<std::string>() : "";
+        int button = 0;
+        if (name == "left") button = SDL_BUTTON_LEFT;
+        if (name == "right") button = SDL_BUTTON_RIGHT;
+        if (name == "middle") button = SDL_BUTTON_MIDDLE;
+        if (!button) return fail("\"button\" is \"left\", \"right\" or \"middle\", not " + step["button"].dump());
+        pushButton(clickX_, clickY_, true, button);
+        releaseButton_ = button;
+        ++index_;
+        waitUntilFrame_ = frame + std::max(1L, step.value("frames", 1L));
     }
     static void pushMotion(int x, int y, int dx, int dy) {
         SDL_Event e{};
@@ -369,10 +450,10 @@ private:
         e.motion.yrel = dy;
         SDL_PushEvent(&e);
     }
-    static void pushButton(int x, int y, bool down) {
+    static void pushButton(int x, int y, bool down, int button = SDL_BUTTON_LEFT) {
         SDL_Event e{};
         e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.button = SDL_BUTTON_LEFT;
+        e.button.button = static_cast<Uint8>(button);
         e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
         e.button.clicks = 1;
         e.button.x = x;
@@ -393,8 +474,9 @@ private:
     json steps_ = json::array();
     std::size_t index_ = 0;
     long waitUntilFrame_ = 0;
-    long untilStart_ = -1;
+    double untilStart_ = -1;  // game time the current until step began
     std::optional<std::string> releaseKey_;
+    std::optional<int> releaseButton_;
     bool releaseClick_ = false;
     int clickX_ = 0, clickY_ = 0;
     bool failed_ = false;
@@ -405,6 +487,147 @@ private:
     double playStart_ = 0;
 };
 
+// Every log line goes to game.log in the data folder (the previous run's kept as
+// game.log.1); the terminal gets warnings and errors, or everything with --verbose.
+void setUpLog(const std::string& dataDir, bool verbose) {
+    namespace fs = std::filesystem;
+    if (verbose) eng::Log::setEcho(true);
+    else eng::Log::setEchoLevel(eng::Log::Level::Warning);
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    const fs::path file = fs::path(dataDir) / "game.log";
+    if (fs::exists(file, ec)) fs::rename(file, fs::path(dataDir) / "game.log.1", ec);
+    if (!eng::Log::setFile(file.string())) eng::Log::warning("game: cannot write the log file " + file.string());
+}
+
+// What the player must hear about the saved data before playing: a damaged file
+// that was set aside, or a folder where progress cannot be saved.
+std::vector<std::string> savedDataNotices(const eng::Prefs& prefs) {
+    std::vector<std::string> out;
+    if (!prefs.setAsideFile().empty())
+        out.push_back("Your saved progress was damaged and has been set aside (" +
+                      std::filesystem::path(prefs.setAsideFile()).filename().string() + "). " +
+                      (prefs.startedFromBackup() ? "The game started from the last backup."
+                                                 : "The game started with fresh progress."));
+    if (std::string why; !prefs.canSave(why)) out.push_back("Progress will not be saved: " + why + ".");
+    for (auto& line : out) eng::Log::warning("notice: " + line);
+    return out;
+}
+
+// Recording and replay in the window. Every session keeps its recording in memory from
+// the start (inputs only, about 30 MB an hour), so F9 can save a session that replays
+// from its first frame; --record writes one from the start.
+class WindowRecording {
+public:
+    // Called before the first scene loads: what the session starts from.
+    void begin(eng::World& world, const std::string& contentDir, std::uint64_t seed, const std::string& scene,
+               std::shared_ptr<eng::ManualClock> clock) {
+        RecordingHeader h;
+        h.origin = "window";
+        h.seed = seed;
+        h.contentHash = contentHash(contentDir);
+        h.scene = scene;
+        h.screenWidth = eng::Screen::of(world).width();
+        h.screenHeight = eng::Screen::of(world).height();
+        h.clockUtcTicks = clock->utcTicks();
+        h.clockOffsetTicks = clock->utcOffset().ticks;
+        h.deviceId = eng::Services::instance().identity().deviceId();
+        h.prefs = prefsSnapshot();
+        rec_.startJournal(h);
+        rec_.attach(world);
+        clock_ = std::move(clock);
+    }
+    bool startFile(const std::string& path, std::string& err) { return rec_.openFile(path, err); }
+    // F9: starts a file in the data folder, or closes the one being written.
+    void toggle(const std::string& dataDir) {
+        if (rec_.writingFile()) {
+            rec_.closeFile();
+            app::diag("desktop: recording saved to " + rec_.path() + " (" + std::to_string(rec_.frames()) + " frames)");
+            return;
+        }
+        char name[64];
+        const eng::DateTime now = eng::Clock::current().now();
+        std::snprintf(name, sizeof name, "recording-%04d%02d%02d-%02d%02d%02d.jsonl", now.year(), now.month(), now.day(),
+                      now.hour(), now.minute(), now.second());
+        const std::string path = (std::filesystem::path(dataDir) / "recordings" / name).string();
+        std::string err;
+        if (rec_.openFile(path, err)) app::diag("desktop: recording to " + path + " from the start of the session (F9 stops)");
+        else app::diag("desktop: " + err);
+    }
+    void beforeStep(eng::World& world) { rec_.beforeStep(world); }
+    void afterStep(eng::World& world, float dt, double wall) {
+        // The local clock follows the wall (a stall moves it on, not the capped step).
+        const double advance = std::max(wall, 0.0);
+        clock_->advanceSeconds(advance);
+        rec_.afterStep(world, dt, advance);
+    }
+    void overlayAnswer(const char* a) { rec_.note({"overlay", a}); }
+    void end() {
+        if (rec_.writingFile())
+            app::diag("desktop: recording saved to " + rec_.path() + " (" + std::to_string(rec_.frames()) + " frames)");
+        rec_.close();
+    }
+
+private:
+    Recorder rec_;
+    std::shared_ptr<eng::ManualClock> clock_;
+};
+
+// Plays a recording back in the window (and compares each frame with it, --check).
+class WindowReplay {
+public:
+    Recording rec;
+    bool check = false;
+    bool differs = false;
+    bool badEvent = false;
+
+    bool feed(eng::World& world, long frame, float& dt) {
+        if (differs || badEvent || frame >= static_cast<long>(rec.frames.size())) return false;
+        const RecordedFrame& f = rec.frames[static_cast<std::size_t>(frame)];
+        auto& services = eng::Services::instance();
+        for (const json& e : f.events) {
+            const std::string kind = e.is_array() && !e.empty() && e[0].is_string() ? e[0].get<std::string>() : "";
+            bool ok = true;
+            if (kind == "overlay") {
+                const std::string a = e.size() == 2 && e[1].is_string() ? e[1].get<std::string>() : "";
+                auto* store = services.simulatedPurchases();
+                if (a == "closeAdvert") services.ads().closeAdvert();
+                else if (a == "confirmPurchase" && store) store->confirm();
+                else if (a == "cancelPurchase" && store) store->cancel();
+                else ok = false;
+            } else if (kind == "step") {
+                // Direct steps of a headless script have no window equivalent.
+                ok = false;
+            } else {
+                ok = applyRecordedEvent(world, e);
+            }
+            if (!ok) {
+                std::fprintf(stderr, "game: replay frame %ld: cannot play the event %s%s\n", frame, e.dump().c_str(),
+                             kind == "step" ? " (a scripted step: replay this recording with --headless)" : "");
+                badEvent = true;
+                return false;
+            }
+        }
+        dt = static_cast<float>(f.dt);
+        clockAdvance_ = f.clock;
+        return true;
+    }
+    void afterStep(eng::World& world, long frame, eng::ManualClock& clock) {
+        clock.advanceSeconds(clockAdvance_);
+        if (!check || differs) return;
+        const RecordedFrame& f = rec.frames[static_cast<std::size_t>(frame)];
+        const std::vector<std::string> diff = digestDifferences(f.digest, stateDigest(world));
+        if (diff.empty()) return;
+        std::string what;
+        for (const std::string& d : diff) what += (what.empty() ? "" : ", ") + d;
+        std::fprintf(stderr, "game: replay frame %ld differs from the recording: %s\n", frame, what.c_str());
+        differs = true;
+    }
+
+private:
+    double clockAdvance_ = 0;
+};
+
 }  // namespace
 
 int runDesktop(int argc, char** argv) {
@@ -412,16 +635,75 @@ int runDesktop(int argc, char** argv) {
     o.desktop.contentDir = defaultContentDir(argv[0]);
     std::string reason;
     if (!parse(argc, argv, o, reason)) {
-        std::fprintf(stderr, "game: %s\n", reason.c_str());
+        std::fprintf(stderr, "game: %s (game --help lists the options)\n", reason.c_str());
         return 2;
     }
+    if (std::string why = contentFolderProblem(o.desktop.contentDir); !why.empty()) {
+        std::fprintf(stderr, "game: %s\n", why.c_str());
+        return 2;
+    }
+    o.desktop.dataDir = app::DesktopApp::defaultDataDir();
+    setUpLog(o.desktop.dataDir, o.verbose);
+    WindowReplay replay;
+    const bool replaying = !o.replayFile.empty();
+    if (replaying) {
+        if (!replay.rec.load(o.replayFile, reason)) {
+            std::fprintf(stderr, "game: %s\n", reason.c_str());
+            return 2;
+        }
+        const std::string hash = contentHash(o.desktop.contentDir);
+        if (hash != replay.rec.header.contentHash) {
+            std::fprintf(stderr,
+                         "game: the recording %s was made with other content (content hash %s, this content folder "
+                         "%s): it can only replay against the content it was recorded with\n",
+                         o.replayFile.c_str(), replay.rec.header.contentHash.c_str(), hash.c_str());
+            return 2;
+        }
+        replay.check = o.checkReplay;
+        o.seed = replay.rec.header.seed;
+        o.seedGiven = true;
+        o.scene = replay.rec.header.scene;
+        o.desktop.width = replay.rec.header.screenWidth;
+        o.desktop.height = replay.rec.header.screenHeight;
+    }
     auto& prefs = eng::Prefs::instance();
-    prefs.open(o.prefsFile.empty() ? eng::Prefs::defaultPath() : o.prefsFile);
+    if (replaying) {
+        // A replay starts from the recorded settings and leaves the player's files alone.
+        prefs.openInMemory();
+        if (!restorePrefs(replay.rec.header.prefs, reason)) {
+            std::fprintf(stderr, "game: %s: %s\n", o.replayFile.c_str(), reason.c_str());
+            return 2;
+        }
+    } else {
+        prefs.open(o.prefsFile.empty() ? eng::Prefs::defaultPath() : o.prefsFile);
+        o.desktop.notices = savedDataNotices(prefs);
+    }
     // The quality chosen on the settings screen in an earlier run holds from the start.
     if (prefs.hasKey("SelectedQuality")) eng::QualitySettings::setQualityLevel(prefs.getInt("SelectedQuality", 0));
 
     auto& services = eng::Services::instance();
-    services.configure(eng::ServiceSettings::desktop());
+    if (replaying || !o.recordFile.empty()) {
+        // Recorded sessions reach only this machine, as headless runs do, so a replay
+        // gets the same answers.
+        eng::ServiceSettings recorded;
+        recorded.http.loopbackOnly = true;
+        services.configure(recorded);
+    } else {
+        services.configure(eng::ServiceSettings::desktop());
+    }
+    if (replaying) services.identity().useDeviceIdForThisRun(replay.rec.header.deviceId);
+    // The local clock: from the recording, or the system's time now moved on with the wall.
+    auto clock = std::make_shared<eng::ManualClock>();
+    if (replaying) {
+        clock->setUtcOffset(eng::TimeSpan{replay.rec.header.clockOffsetTicks});
+        clock->setUtcTicks(replay.rec.header.clockUtcTicks);
+    } else {
+        eng::Clock& system = eng::Clock::current();
+        const std::int64_t now = system.utcTicks();
+        clock->setUtcOffset(system.utcOffsetAtUtc(now));
+        clock->setUtcTicks(now);
+    }
+    eng::Clock::setCurrent(clock);
 
     eng::World world;
     if (o.seedGiven) world.random().setSeed(o.seed);
@@ -443,6 +725,20 @@ int runDesktop(int argc, char** argv) {
         std::fprintf(stderr, "game: %s\n", reason.c_str());
         return 2;
     }
+    const std::string dataDir = o.desktop.dataDir.empty() ? app::DesktopApp::defaultDataDir() : o.desktop.dataDir;
+    WindowRecording recording;
+    if (replaying) {
+        eng::Screen::of(world).setSize(o.desktop.width, o.desktop.height);
+    } else {
+        eng::Screen::of(world).setSize(o.desktop.width, o.desktop.height);
+        recording.begin(world, o.desktop.contentDir, world.random().seed(), sm.nameOf(start), clock);
+        if (!o.recordFile.empty() && !recording.startFile(o.recordFile, reason)) {
+            std::fprintf(stderr, "game: %s\n", reason.c_str());
+            return 2;
+        }
+        o.desktop.onRecordKey = [&] { recording.toggle(dataDir); };
+        o.desktop.onOverlayAnswer = [&](const char* a) { recording.overlayAnswer(a); };
+    }
     bool loaded = false;
     bool sceneFailed = false;
     o.desktop.beforeFrame = [&](eng::World& w, long frame) {
@@ -456,14 +752,35 @@ int runDesktop(int argc, char** argv) {
             }
         }
         if (!o.windowScript.empty()) script.tick(w, frame);
+        if (!replaying) recording.beforeStep(w);
     };
+    long replayedFrame = -1;
+    if (replaying) {
+        o.desktop.replayFrame = [&](eng::World& w, long frame, float& dt) {
+            replayedFrame = frame;
+            return replay.feed(w, frame, dt);
+        };
+        o.desktop.afterStep = [&](eng::World& w, float, double) { replay.afterStep(w, replayedFrame, *clock); };
+    } else {
+        o.desktop.afterStep = [&](eng::World& w, float dt, double wall) { recording.afterStep(w, dt, wall); };
+    }
     app::DesktopApp desktop;
     int rc = desktop.run(world, o.desktop);
+    recording.end();
     services.shutdown();
+    eng::Clock::useSystem();
+    eng::Log::setFile("");
     if (sceneFailed) {
         std::fprintf(stderr, "game: scene %s has errors: %s\n", sm.nameOf(start).c_str(),
                      errors.empty() ? "?" : errors.front().text().c_str());
         return 2;
+    }
+    if (replaying) {
+        if (replay.differs || replay.badEvent) return 1;
+        if (rc == 0)
+            std::printf("replayed %ld of %zu frames%s\n", replayedFrame + 1, replay.rec.frames.size(),
+                        replay.check ? ", every one equal to the recording" : "");
+        return rc;
     }
     if (rc == 0 && !o.windowScript.empty()) {
         if (script.failed()) return 1;

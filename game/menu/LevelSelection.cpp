@@ -54,13 +54,13 @@ void LevelSelection::InitLevels(int num) {
 }
 
 void LevelSelection::right() {
-    ++pageNum;
+    pageNum = clampToInt(std::int64_t{pageNum} + 1);
     setActive(leftBtn, true);
     InitLevels(currMissionNum);
 }
 
 void LevelSelection::left() {
-    --pageNum;
+    pageNum = clampToInt(std::int64_t{pageNum} - 1);
     highest = clampToInt(std::int64_t{highest} - 2 * std::int64_t{offset});
     if (highest <= 0) setActive(leftBtn, false);
     InitLevels(currMissionNum);

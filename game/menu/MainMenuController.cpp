@@ -83,6 +83,7 @@ ENG_REGISTER_COMPONENT(MainMenuController) {
     t.op("takeStartCashOnClick", &MainMenuController::takeStartCashOnClick);
     t.op("watchVideoOnClick", &MainMenuController::watchVideoOnClick);
     t.op("showStoreOnClick", &MainMenuController::showStoreOnClick);
+    t.op("closeStoreOnClick", &MainMenuController::closeStoreOnClick);
     t.op("inAppBtnOnclick", &MainMenuController::inAppBtnOnclick);
     t.op("RemoveAdsOnClick", &MainMenuController::RemoveAdsOnClick);
     t.op("OnClickExit", &MainMenuController::OnClickExit);
@@ -430,6 +431,18 @@ void MainMenuController::showStoreOnClick() {
         hideTopBar();
         setActive(gunSelectionParent, false);
     }
+}
+
+// The packs' own back button: gives back what opening them took away, so the screen
+// underneath has its buttons and the top bar again.
+void MainMenuController::closeStoreOnClick() {
+    playClick();
+    setActive(storeParent, false);
+    showTopBar();
+    if (menuState == 0)
+        setActive(mainMenuParent, true);
+    else if (menuState == 1)
+        setActive(gunSelectionParent, true);
 }
 
 void MainMenuController::inAppBtnOnclick(int /*bundelIndex*/) { playClick(); }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "UIControllerFixture.hpp"
+#include "common/TestFolder.hpp"
 #include "engine/audio/AudioListener.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/services/Services.hpp"
@@ -752,8 +753,9 @@ TEST_F(UIControllerTest, GameOverClearsPendingBonusesAndCountsFailures) {
     ui.showGameOver();
     for (const char* key : {"SniperAmmo", "AK47Ammo", "health"}) EXPECT_EQ(saved(key), 0) << key;
     EXPECT_TRUE(eng::Log::contains("GO : SniperAmmo"));
-    EXPECT_FLOAT_EQ(ui.missionFailedPanel->alpha, 1.0f);
-    EXPECT_TRUE(ui.missionFailedPanel->blocksRaycasts);
+    // No player lies dead from a first death here: the panel with the continue offer stays shut.
+    EXPECT_FLOAT_EQ(ui.missionFailedPanel->alpha, 0.0f);
+    EXPECT_FALSE(ui.missionFailedPanel->blocksRaycasts);
     EXPECT_FALSE(shown(ui.hudParent));
     EXPECT_TRUE(shown(ui.gameOverParent));
     EXPECT_EQ(sf::Globals::levelsFailedOnTrot, 1);
@@ -790,9 +792,8 @@ class UIControllerSceneTest : public UIControllerTest {
 protected:
     void SetUp() override {
         UIControllerTest::SetUp();
-        dir = std::filesystem::temp_directory_path() /
-              ("hud-scenes-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = std::make_unique<test::TestFolder>();
+        dir = folder->path();
         std::filesystem::create_directories(dir / "scenes");
         for (const char* name : {"Boot", "MainMenu", "Gameplay"})
             std::ofstream(dir / "scenes" / (std::string(name) + ".json"))
@@ -802,9 +803,9 @@ protected:
     }
     void TearDown() override {
         UIControllerTest::TearDown();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        folder.reset();
     }
+    std::unique_ptr<test::TestFolder> folder;
     std::filesystem::path dir;
 };
 

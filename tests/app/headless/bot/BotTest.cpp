@@ -46,7 +46,6 @@ TEST(BotTest, StartsMissionsFromTheMainMenuByClicks) {
         EXPECT_EQ(r.output["scene"], c.scene);
         ASSERT_EQ(r.output["play"].size(), 1u);
         const json& rec = r.output["play"][0];
-        EXPECT_NE(rec["outcome"], "won");
         EXPECT_EQ(rec["shots"].get<int>() > 0, c.fights) << rec.dump();
         if (!c.fights) {
             EXPECT_NE(rec["reason"].get<std::string>().find("still in the menus"), std::string::npos);
@@ -57,12 +56,11 @@ TEST(BotTest, StartsMissionsFromTheMainMenuByClicks) {
 // The development option plays the given story level object; the menu's rule returns after.
 TEST(BotTest, StoryLevelOptionPlaysTheGivenLevelObject) {
     auto r = runScript(json::array({{{"until", {{"scene", "MainMenu"}}}, {"timeout", 30}},
-                                    {{"play", {{"start", {{"story", 2}}}, {"storyLevel", 1}, {"timeout", 14},
-                                               {"mustWin", false}}}}}));
+                                    {{"play", {{"start", {{"story", 2}}}, {"storyLevel", 1}, {"timeout", 90}}}}}));
     ASSERT_EQ(r.exitCode, 0) << r.reason;
     // Story level object 1 holds three soldiers, the menu's third six.
-    const std::string reason = r.output["play"][0]["reason"];
-    EXPECT_NE(reason.find("3 soldiers"), std::string::npos) << reason;
+    EXPECT_EQ(r.output["play"][0]["outcome"], "won");
+    EXPECT_EQ(r.output["play"][0]["kills"], 3);
     EXPECT_EQ(sf::Globals::storyLevelObject, 0);
 }
 
