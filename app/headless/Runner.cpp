@@ -42,6 +42,7 @@ Registry& registry() {
     static Registry r;
     return r;
 }
+Runner* gCurrent = nullptr;
 
 std::string describe(const json& step) {
     std::string s = step.dump();
@@ -73,6 +74,7 @@ void Runner::registerStep(const std::string& key, StepHandler handler) {
 }
 void Runner::registerOutput(OutputHook hook) { registry().outputs.push_back(std::move(hook)); }
 void Runner::registerSetup(SetupHook hook) { registry().setups.push_back(std::move(hook)); }
+Runner* Runner::current() { return gCurrent; }
 
 Runner::Runner(RunnerOptions opts) : opts_(std::move(opts)) {}
 Runner::~Runner() = default;
@@ -856,6 +858,7 @@ RunnerResult Runner::run() {
     struct Cleanup {
         Runner& r;
         ~Cleanup() {
+            gCurrent = nullptr;
             unscheduleDownloads();
             eng::Log::setEcho(false);
             r.recorder_.reset();
@@ -864,6 +867,7 @@ RunnerResult Runner::run() {
             r.clock_.reset();
         }
     } cleanup{*this};
+    gCurrent = this;
     world_ = std::make_unique<eng::World>();
     world_->random().setSeed(opts_.seed);
     // Outside services: simulated backends that record instead of writing or launching,
