@@ -120,6 +120,8 @@ int Crowd::addAgent(Vec3 position, const NavAgentParams& params) {
     s = Slot{};
     s.used = true;
     s.params = params;
+    // Room for the corners of a path across a level, so re-planning does not grow it.
+    s.corners.reserve(kCornerRoom);
     return idx;
 }
 

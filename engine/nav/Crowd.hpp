@@ -28,6 +28,8 @@ public:
     static constexpr int kDefaultMaxAgents = 256;
     // Within this distance of its path's end an agent has arrived and its path is cleared.
     static constexpr float kArrivalDistance = 0.05f;
+    // Path corners each agent holds without growing its storage.
+    static constexpr int kCornerRoom = 32;
 
     // The mesh must outlive the crowd. maxAgentRadius 0 picks one from the mesh settings.
     explicit Crowd(const NavMesh& mesh, int maxAgents = kDefaultMaxAgents, float maxAgentRadius = 0.0f);
