@@ -17,16 +17,8 @@ namespace sf {
 
 namespace {
 
-void show(const eng::Ref<eng::GameObject>& go, bool on) {
-    if (auto* g = go.get()) g->setActive(on);
-}
-
 void pressable(const eng::Ref<eng::Button>& b, bool on) {
     if (auto* button = b.get()) button->interactable = on;
-}
-
-void setText(const eng::Ref<eng::Text>& t, const std::string& s) {
-    if (auto* text = t.get()) text->text = s;
 }
 
 void refreshMenuCash() {

@@ -16,10 +16,6 @@ namespace sf {
 
 namespace {
 
-void show(const eng::Ref<eng::GameObject>& go, bool on) {
-    if (auto* g = go.get()) g->setActive(on);
-}
-
 // The whole text as a decimal integer; codes such as "ak0" have none.
 bool parseCode(const std::string& text, int& out) {
     const char* end = text.data() + text.size();

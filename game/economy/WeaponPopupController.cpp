@@ -16,10 +16,6 @@ namespace sf {
 
 namespace {
 
-void show(const eng::Ref<eng::GameObject>& go, bool on) {
-    if (auto* g = go.get()) g->setActive(on);
-}
-
 }  // namespace
 
 ENG_REGISTER_COMPONENT(WeaponPopupController) {

@@ -104,9 +104,6 @@ ENG_REGISTER_COMPONENT(MainMenuController) {
 
 namespace {
 IntegrationManager* integration() { return IntegrationManager::Instance.get(); }
-void setActive(const eng::Ref<eng::GameObject>& go, bool on) {
-    if (auto* g = go.get()) g->setActive(on);
-}
 void setCover(eng::CanvasGroup* group, bool on) {
     if (!group) return;
     group->alpha = on ? 1.0f : 0.0f;
@@ -119,7 +116,7 @@ void setCover(eng::CanvasGroup* group, bool on) {
 void MainMenuController::Awake() {
     if (!instance) instance = this;
     buildScreenRegistry();
-    setActive(gunCam, false);
+    show(gunCam, false);
     // Resuming at the checkpoint is chosen afresh on every visit.
     GameConfiguration::SetIntegerGameKeyValue("startFromCheckPoint", 0);
     Globals::levelsFailedOnTrot = 0;
@@ -194,11 +191,11 @@ void MainMenuController::startMusicFadeOut() {
 eng::Sequence MainMenuController::ShowMainMenu(float wait) {
     co_await eng::Wait(wait);
     showTopBar();
-    setActive(mainMenuParent, true);
+    show(mainMenuParent, true);
     if (GameConfiguration::GetIntegerGameKeyValue("StartCashAwarded") == 0) invoke("GiveStartRewardPopup", 1.0f);
 }
 
-void MainMenuController::GiveStartRewardPopup() { setActive(welcomeMsgObj, true); }
+void MainMenuController::GiveStartRewardPopup() { show(welcomeMsgObj, true); }
 
 // ---- navigation --------------------------------------------------------------
 
@@ -265,8 +262,8 @@ void MainMenuController::GoBack() {
         back();  // no screen to fade out: go back at once
 }
 
-void MainMenuController::showTopBar() { setActive(topBar, true); }
-void MainMenuController::hideTopBar() { setActive(topBar, false); }
+void MainMenuController::showTopBar() { show(topBar, true); }
+void MainMenuController::hideTopBar() { show(topBar, false); }
 
 void MainMenuController::updateDollarsText() {
     dollars = GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::cash_key);
@@ -304,7 +301,7 @@ eng::Sequence MainMenuController::AddCurrency(int amount, float wait) {
     }
     co_await eng::Wait(0.5f);
     showSpendCurrencyParticles();
-    setActive(currencyToAdObj, false);
+    show(currencyToAdObj, false);
     GameConfiguration::SetIntegerGameKeyValue(
         GameConfiguration::cash_key, GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::cash_key) + amount);
     updateDollarsText();
@@ -335,8 +332,8 @@ void MainMenuController::GoTOStore() {
     invoke("camStoreOn", kCoverTime);
 }
 
-void MainMenuController::camStoreOn() { setActive(gunCam, true); }
-void MainMenuController::BackFromStore() { setActive(gunCam, false); }
+void MainMenuController::camStoreOn() { show(gunCam, true); }
+void MainMenuController::BackFromStore() { show(gunCam, false); }
 void MainMenuController::NextfromStory() { GoToScreen(UIScreenType::DifficultyChoose); }
 
 void MainMenuController::NextfromDifficulty(int i) {
@@ -348,7 +345,7 @@ void MainMenuController::NextfromDifficulty(int i) {
         im->SetEvent("story_mode_start");
     }
     if (GameConfiguration::GetIntegerGameKeyValue("gameSaved") == 1) {
-        setActive(levelSelectionParent, true);  // continue from the checkpoint or restart
+        show(levelSelectionParent, true);  // continue from the checkpoint or restart
         return;
     }
     launchMission();
@@ -376,14 +373,14 @@ void MainMenuController::backeFromSkinSelection() {
 
 void MainMenuController::RestartGame() {
     if (launching_) return;
-    setActive(levelSelectionParent, false);
+    show(levelSelectionParent, false);
     GameConfiguration::SetIntegerGameKeyValue("startFromCheckPoint", 0);
     launchMission();
 }
 
 void MainMenuController::StartFromCheckpoint() {
     if (launching_) return;
-    setActive(levelSelectionParent, false);
+    show(levelSelectionParent, false);
     GameConfiguration::SetIntegerGameKeyValue("startFromCheckPoint", 1);
     launchMission();
 }
@@ -400,7 +397,7 @@ void MainMenuController::launchMission() {
 void MainMenuController::takeStartCashOnClick() {
     playClick();
     GameConfiguration::SetIntegerGameKeyValue("StartCashAwarded", 1);
-    setActive(welcomeMsgObj, false);
+    show(welcomeMsgObj, false);
     startSequence(AddCurrency(kStartReward, 0.0f));
 }
 
@@ -422,13 +419,13 @@ void MainMenuController::watchVideoOnClick() {
 
 void MainMenuController::showStoreOnClick() {
     playClick();
-    setActive(storeParent, true);
+    show(storeParent, true);
     if (menuState == 0) {
         hideTopBar();
-        setActive(mainMenuParent, false);
+        show(mainMenuParent, false);
     } else if (menuState == 1) {
         hideTopBar();
-        setActive(gunSelectionParent, false);
+        show(gunSelectionParent, false);
     }
 }
 
@@ -445,10 +442,10 @@ void MainMenuController::OnClickExit() {
         countMenuClick();
         im->SetEvent("game_exit");
     }
-    setActive(exitDialog, true);
+    show(exitDialog, true);
 }
 
-void MainMenuController::OnClickExitNO() { setActive(exitDialog, false); }
+void MainMenuController::OnClickExitNO() { show(exitDialog, false); }
 void MainMenuController::OnClickExitYES() { world().quit(); }
 
 void MainMenuController::rateUsOnClick() {

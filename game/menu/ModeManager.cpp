@@ -12,16 +12,13 @@ ENG_REGISTER_COMPONENT(ModeManager) {
 }
 
 namespace {
-void setActive(const eng::Ref<eng::GameObject>& go, bool on) {
-    if (auto* g = go.get()) g->setActive(on);
-}
 }  // namespace
 
 void ModeManager::Start() {
     bool first = GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::missionNum) == 1;
-    setActive(mainGame, true);
-    setActive(mission1, first);
-    setActive(mission2, !first);
+    show(mainGame, true);
+    show(mission1, first);
+    show(mission2, !first);
 }
 
 }  // namespace sf

@@ -14,12 +14,12 @@ void AlarmOff::OnTriggerEnter(eng::Collider& other) {
     auto* ui = UIController::instanse.get();
     if (!ui) return;
     ui->RegisterAlarmTrigger(this);
-    devices::show(ui->btn_alarmOff.get(), true);
+    eng::show(ui->btn_alarmOff.get(), true);
 }
 
 void AlarmOff::OnTriggerExit(eng::Collider& other) {
     if (!devices::isPlayer(other)) return;
-    if (auto* ui = UIController::instanse.get()) devices::show(ui->btn_alarmOff.get(), false);
+    if (auto* ui = UIController::instanse.get()) eng::show(ui->btn_alarmOff.get(), false);
 }
 
 }  // namespace sf

@@ -22,6 +22,7 @@
 #include "engine/ui/Text.hpp"
 #include "game/enemies/EnemyBase.hpp"
 #include "game/integration/IntegrationManager.hpp"
+#include "game/mission/DeviceCommon.hpp"
 #include "game/mission/InputControl.hpp"
 #include "game/mission/LevelController.hpp"
 #include "game/mission/MobleInputController.hpp"
@@ -61,10 +62,6 @@ template <class T>
 T* at(const std::vector<eng::Ref<T>>& list, int index) {
     if (index < 0 || !valid(static_cast<std::size_t>(index), list.size())) return nullptr;
     return list[static_cast<std::size_t>(index)].get();
-}
-
-void show(eng::GameObject* go, bool on) {
-    if (go) go->setActive(on);
 }
 
 void setText(eng::GameObject* go, const std::string& text) {
@@ -495,7 +492,7 @@ void GameController::UnRegisterThisSecurityMachine(eng::Component* machine) {
 }
 
 void GameController::UnLockTheSecurity() {
-    setBodyState(0);
+    devices::setBodyState(thirdPersonModel.get(), 0);
     // The machine opens its door when told; it is reached by name so that any machine
     // component offering the operation works here.
     if (auto* m = currentMachine.get()) m->call("UnlockedSecurity");
@@ -511,7 +508,7 @@ void GameController::EnableSecondaryCamAndPlayer() {
                                                 machineCamPos_->transform().rotation());
     show(thirdPersonModel.get(), true);
     show(thirdPersonCam.get(), true);
-    setBodyState(machineAnimOffset());
+    devices::setBodyState(thirdPersonModel.get(), machineAnimOffset());
 }
 
 void GameController::EnableFirstPerson() {
@@ -982,22 +979,6 @@ eng::AudioSource* GameController::machineAudio(int index) const {
     if (!m) return nullptr;
     auto sources = m->gameObject().getComponents<eng::AudioSource>();
     return valid(static_cast<std::size_t>(index), sources.size()) ? sources[static_cast<std::size_t>(index)] : nullptr;
-}
-
-void GameController::setBodyState(float value) const {
-    auto* body = thirdPersonModel.get();
-    if (!body) return;
-    auto* anim = body->getComponent<eng::Animator>();
-    if (!anim) anim = body->getComponentInChildren<eng::Animator>(true);
-    if (!anim) return;
-    // The body's controller may declare "State" as an integer or a float.
-    for (const auto& p : anim->parameters)
-        if (p.name == "State") {
-            if (p.type == eng::AnimParamType::Int) anim->SetInteger("State", static_cast<int>(value));
-            else anim->SetFloat("State", value);
-            return;
-        }
-    anim->SetFloat("State", value);
 }
 
 float GameController::machineAnimOffset() const {

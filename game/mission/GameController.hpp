@@ -209,7 +209,6 @@ private:
     void setTimeScale(float scale) const;
     eng::AudioSource* hudAudio(int index) const;
     eng::AudioSource* machineAudio(int index) const;
-    void setBodyState(float value) const;
     float machineAnimOffset() const;
     void shutOffAlarm();
     void showWeaponAmmo(int slot) const;

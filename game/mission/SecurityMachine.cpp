@@ -211,9 +211,9 @@ void SecurityMachine::OnTriggerEnter(eng::Collider& other) {
         if (auto* cam = eng::Camera::main(world())) cam->farClipPlane = kOpenFarClip;
     }
     if (doorNum == 2 && GameConfiguration::GetIntegerGameKeyValue(kGameSavedKey) == 0 && u)
-        devices::show(u->saveGamePopup.get(), true);
+        eng::show(u->saveGamePopup.get(), true);
     if (gc && nextStageNum >= 0 && static_cast<std::size_t>(nextStageNum) < gc->stage.size())
-        devices::show(gc->stage[static_cast<std::size_t>(nextStageNum)].get(), true);
+        eng::show(gc->stage[static_cast<std::size_t>(nextStageNum)].get(), true);
 
     if (doorNum == 2 && !objectiveThreeComplete()) {
         showBlockedPopup();
@@ -227,7 +227,7 @@ void SecurityMachine::OnTriggerEnter(eng::Collider& other) {
         return;
     }
     readyToBeOpened = true;
-    if (u) devices::show(u->btn_openDoorBtn.get(), true);
+    if (u) eng::show(u->btn_openDoorBtn.get(), true);
 }
 
 void SecurityMachine::OnTriggerExit(eng::Collider& other) {
@@ -237,10 +237,10 @@ void SecurityMachine::OnTriggerExit(eng::Collider& other) {
     if (auto* gc = story()) gc->UnRegisterThisSecurityMachine(this);
     if (isUnLocked) {
         readyToBeOpened = false;
-        if (u) devices::show(u->btn_openDoorBtn.get(), false);
+        if (u) eng::show(u->btn_openDoorBtn.get(), false);
     }
     if (doorNum == 1 && GameConfiguration::GetIntegerGameKeyValue(kGameSavedKey) == 0 && u)
-        devices::show(u->saveGamePopup.get(), false);
+        eng::show(u->saveGamePopup.get(), false);
 }
 
 bool SecurityMachine::objectiveThreeComplete() const {
@@ -298,8 +298,8 @@ eng::Sequence SecurityMachine::closingSequence() {
 }
 
 void SecurityMachine::ActiveDeactiveObjects() {
-    for (auto& go : objectsToActive) devices::show(go.get(), true);
-    for (auto& go : objectsToDeActive) devices::show(go.get(), false);
+    for (auto& go : objectsToActive) eng::show(go.get(), true);
+    for (auto& go : objectsToDeActive) eng::show(go.get(), false);
 }
 
 }  // namespace sf

@@ -54,15 +54,9 @@ constexpr int kEnemies = static_cast<int>(LevelType::enemiesType);
 constexpr int kObjective = static_cast<int>(LevelType::ObjectiveType);
 constexpr int kBoth = static_cast<int>(LevelType::bothType);
 
-void show(const eng::Ref<eng::GameObject>& go, bool on) {
-    if (auto* g = go.get()) g->setActive(on);
-}
 template <class C>
 void showOwner(const eng::Ref<C>& c, bool on) {
     if (auto* p = c.get()) p->gameObject().setActive(on);
-}
-void setText(const eng::Ref<eng::Text>& t, const std::string& s) {
-    if (auto* p = t.get()) p->text = s;
 }
 void openGroup(const eng::Ref<eng::CanvasGroup>& g) {
     if (auto* p = g.get()) {
