@@ -12,6 +12,7 @@
 #include "app/headless/ArgReader.hpp"
 #include "app/headless/Runner.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/Screen.hpp"
 #include "engine/scene/SceneManager.hpp"

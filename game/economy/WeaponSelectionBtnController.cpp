@@ -1,6 +1,7 @@
 #include "game/economy/WeaponSelectionBtnController.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/math/Math.hpp"
 #include "engine/settings/Prefs.hpp"

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "game/menu/LevelBtnController.hpp"
 #include "game/menu/MainMenuController.hpp"
 #include "game/shell/GameConfiguration.hpp"

@@ -1,6 +1,7 @@
 #include "game/menu/ModeManager.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Reflect.hpp"
 #include "game/shell/GameConfiguration.hpp"
 
 namespace sf {

@@ -1,6 +1,7 @@
 #include "game/mission/AlarmOff.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/physics/Collider.hpp"
 #include "game/mission/DeviceCommon.hpp"
 #include "game/mission/UIController.hpp"

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/settings/Prefs.hpp"

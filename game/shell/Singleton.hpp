@@ -78,7 +78,7 @@ public:
     }
 
 private:
-    static std::string typeName() { return T::staticType().name; }
+    static std::string typeName() { return eng::typeName(T::staticType()); }
 };
 
 }  // namespace sf

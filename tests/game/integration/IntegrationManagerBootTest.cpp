@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "IntegrationManagerFixture.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/scene/SceneManager.hpp"
 
 namespace integtest {

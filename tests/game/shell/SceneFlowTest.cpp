@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "ShellFixture.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/services/Services.hpp"
