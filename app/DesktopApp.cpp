@@ -109,6 +109,8 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
     input.setMouseLookEnabled(o.mouseLook);
     // Simulated adverts and purchase confirmations, drawn over the game's UI.
     ServiceOverlay serviceOverlay(eng::Services::instance(), &input.bindings());
+    serviceOverlay.onAnswer = o.onOverlayAnswer;
+    const bool replaying = static_cast<bool>(o.replayFrame);
     eng::Screen::of(world).setSize(window.width(), window.height());
 
     AudioOut audio;
@@ -136,6 +138,8 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
         events.clear();
         if (!window.pollEvents(events)) running = false;
         for (const InputEvent& e : events) {
+            // A replay takes its input from the recording; the window only closes it.
+            if (replaying) continue;
             if (serviceOverlay.handle(e, window.width(), window.height())) continue;
             input.handle(e, world);
         }
@@ -144,10 +148,13 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
             if (a == Action::Fullscreen) window.toggleFullscreen();
             if (a == Action::Overlay) overlay = !overlay;
             if (a == Action::Screenshot) takeShot = true;
+            if (a == Action::Record && o.onRecordKey) o.onRecordKey();
         }
-        if (eng::Screen::of(world).width() != window.width() || eng::Screen::of(world).height() != window.height())
-            eng::Screen::of(world).setSize(window.width(), window.height());
-        input.update(world);
+        if (!replaying) {
+            if (eng::Screen::of(world).width() != window.width() || eng::Screen::of(world).height() != window.height())
+                eng::Screen::of(world).setSize(window.width(), window.height());
+            input.update(world);
+        }
         // An advert or dialog needs the pointer to be clicked away.
         const bool captureMouse = input.mouseLook() && !serviceOverlay.takesInput();
         if (window.relativeMouse() != captureMouse) window.setRelativeMouse(captureMouse);
@@ -155,8 +162,10 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
         if (o.beforeFrame) o.beforeFrame(world, frame);
         const double wall = clock.tick();
         // A stall (window drag, breakpoint) must not turn into one huge step.
-        const float dt = o.fixedStep > 0 ? o.fixedStep : static_cast<float>(std::clamp(wall, 0.0, 0.25));
+        float dt = o.fixedStep > 0 ? o.fixedStep : static_cast<float>(std::clamp(wall, 0.0, 0.25));
+        if (replaying && !o.replayFrame(world, frame, dt)) break;
         world.step(dt);
+        if (o.afterStep) o.afterStep(world, dt, wall);
         backend->frame(dt);
 
         view.settings.lightGlows = eng::QualitySettings::lightGlows();  // the settings screen's quality

@@ -6,7 +6,7 @@
 //   return app.run(world, options);
 //
 // Keys handled by the front end itself: F11 full screen, F3 performance
-// overlay, F12 screenshot (into the data folder); see content/desktop/keybindings.json.
+// overlay, F12 screenshot (into the data folder), F9 start/stop a recording; see content/desktop/keybindings.json.
 // While a simulated advert or purchase confirmation is up (ServiceOverlay) it
 // takes the pointer and keyboard, and the mouse is not captured.
 #include <functional>
@@ -36,6 +36,17 @@ struct DesktopOptions {
     float fixedStep = 0;     // > 0: the engine clock advances this much per frame (repeatable runs)
     // Called once per frame before the world steps (e.g. to load the first scene).
     std::function<void(eng::World&, long frame)> beforeFrame;
+    // Called right after the world steps, with the frame time used and the wall time
+    // that passed (recordings).
+    std::function<void(eng::World&, float dt, double wall)> afterStep;
+    // Set: frames come from a recording instead of the window's input. Feeds the
+    // frame's input and gives its frame time; false when the recording has ended.
+    std::function<bool(eng::World&, long frame, float& dt)> replayFrame;
+    // The record key (F9) was pressed.
+    std::function<void()> onRecordKey;
+    // A simulated advert or purchase dialog was answered ("closeAdvert",
+    // "confirmPurchase", "cancelPurchase").
+    std::function<void(const char* answer)> onOverlayAnswer;
 };
 
 class DesktopApp {

@@ -2,20 +2,25 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/DesktopApp.hpp"
+#include "app/platform/Diag.hpp"
 #include "app/headless/ArgReader.hpp"
+#include "app/headless/Recording.hpp"
 #include "app/headless/Runner.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/Screen.hpp"
 #include "engine/scene/SceneManager.hpp"
+#include "engine/services/ManualClock.hpp"
 #include "engine/services/Services.hpp"
 #include "engine/services/ServicesSystem.hpp"
 #include "engine/render/QualitySettings.hpp"
@@ -32,6 +37,9 @@ struct LaunchOptions {
     std::string prefsFile;
     std::string scene;
     std::string windowScript;
+    std::string recordFile;
+    std::string replayFile;
+    bool checkReplay = false;
     std::uint64_t seed = 0;
     bool seedGiven = false;
 };
@@ -47,6 +55,9 @@ bool parse(int argc, char** argv, LaunchOptions& o, std::string& reason) {
             if (args.is("--prefs")) { if (!args.value(o.prefsFile)) return false; continue; }
             if (args.is("--scene")) { if (!args.value(o.scene)) return false; continue; }
             if (args.is("--window-script")) { if (!args.value(o.windowScript)) return false; continue; }
+            if (args.is("--record")) { if (!args.value(o.recordFile)) return false; continue; }
+            if (args.is("--replay")) { if (!args.value(o.replayFile)) return false; continue; }
+            if (args.is("--check")) { o.checkReplay = true; continue; }
             if (args.is("--screenshot")) { if (!args.value(d.screenshotPath)) return false; continue; }
             if (args.is("--frames") || args.is("--benchmark")) {
                 if (!args.integer(1, 10000000, n)) return false;
@@ -72,6 +83,10 @@ bool parse(int argc, char** argv, LaunchOptions& o, std::string& reason) {
             if (args.is("--no-vsync")) { d.vsync = false; continue; }
             return args.unknown();
         }
+        if (o.checkReplay && o.replayFile.empty()) return args.fail("--check needs --replay FILE");
+        if (!o.replayFile.empty() && (!o.recordFile.empty() || !o.windowScript.empty() || !o.prefsFile.empty()))
+            return args.fail("--replay plays a recording from its own saved settings: it takes no --record, "
+                             "--window-script or --prefs");
         if (!d.screenshotPath.empty() && d.frames == 0) return args.fail("--screenshot needs --frames N");
         return true;
     };
@@ -232,6 +247,121 @@ private:
     eng::Quat markRot_;
 };
 
+
+// Recording and replay in the window. Every session keeps its recording in memory from
+// the start (inputs only, about 30 MB an hour), so F9 can save a session that replays
+// from its first frame; --record writes one from the start.
+class WindowRecording {
+public:
+    // Called before the first scene loads: what the session starts from.
+    void begin(eng::World& world, const std::string& contentDir, std::uint64_t seed, const std::string& scene,
+               std::shared_ptr<eng::ManualClock> clock) {
+        RecordingHeader h;
+        h.origin = "window";
+        h.seed = seed;
+        h.contentHash = contentHash(contentDir);
+        h.scene = scene;
+        h.screenWidth = eng::Screen::of(world).width();
+        h.screenHeight = eng::Screen::of(world).height();
+        h.clockUtcTicks = clock->utcTicks();
+        h.clockOffsetTicks = clock->utcOffset().ticks;
+        h.deviceId = eng::Services::instance().identity().deviceId();
+        h.prefs = prefsSnapshot();
+        rec_.startJournal(h);
+        rec_.attach(world);
+        clock_ = std::move(clock);
+    }
+    bool startFile(const std::string& path, std::string& err) { return rec_.openFile(path, err); }
+    // F9: starts a file in the data folder, or closes the one being written.
+    void toggle(const std::string& dataDir) {
+        if (rec_.writingFile()) {
+            rec_.closeFile();
+            app::diag("desktop: recording saved to " + rec_.path() + " (" + std::to_string(rec_.frames()) + " frames)");
+            return;
+        }
+        char name[64];
+        const eng::DateTime now = eng::Clock::current().now();
+        std::snprintf(name, sizeof name, "recording-%04d%02d%02d-%02d%02d%02d.jsonl", now.year(), now.month(), now.day(),
+                      now.hour(), now.minute(), now.second());
+        const std::string path = (std::filesystem::path(dataDir) / "recordings" / name).string();
+        std::string err;
+        if (rec_.openFile(path, err)) app::diag("desktop: recording to " + path + " from the start of the session (F9 stops)");
+        else app::diag("desktop: " + err);
+    }
+    void beforeStep(eng::World& world) { rec_.beforeStep(world); }
+    void afterStep(eng::World& world, float dt, double wall) {
+        // The local clock follows the wall (a stall moves it on, not the capped step).
+        const double advance = std::max(wall, 0.0);
+        clock_->advanceSeconds(advance);
+        rec_.afterStep(world, dt, advance);
+    }
+    void overlayAnswer(const char* a) { rec_.note({"overlay", a}); }
+    void end() {
+        if (rec_.writingFile())
+            app::diag("desktop: recording saved to " + rec_.path() + " (" + std::to_string(rec_.frames()) + " frames)");
+        rec_.close();
+    }
+
+private:
+    Recorder rec_;
+    std::shared_ptr<eng::ManualClock> clock_;
+};
+
+// Plays a recording back in the window (and compares each frame with it, --check).
+class WindowReplay {
+public:
+    Recording rec;
+    bool check = false;
+    bool differs = false;
+    bool badEvent = false;
+
+    bool feed(eng::World& world, long frame, float& dt) {
+        if (differs || badEvent || frame >= static_cast<long>(rec.frames.size())) return false;
+        const RecordedFrame& f = rec.frames[static_cast<std::size_t>(frame)];
+        auto& services = eng::Services::instance();
+        for (const json& e : f.events) {
+            const std::string kind = e.is_array() && !e.empty() && e[0].is_string() ? e[0].get<std::string>() : "";
+            bool ok = true;
+            if (kind == "overlay") {
+                const std::string a = e.size() == 2 && e[1].is_string() ? e[1].get<std::string>() : "";
+                auto* store = services.simulatedPurchases();
+                if (a == "closeAdvert") services.ads().closeAdvert();
+                else if (a == "confirmPurchase" && store) store->confirm();
+                else if (a == "cancelPurchase" && store) store->cancel();
+                else ok = false;
+            } else if (kind == "step") {
+                // Direct steps of a headless script have no window equivalent.
+                ok = false;
+            } else {
+                ok = applyRecordedEvent(world, e);
+            }
+            if (!ok) {
+                std::fprintf(stderr, "game: replay frame %ld: cannot play the event %s%s\n", frame, e.dump().c_str(),
+                             kind == "step" ? " (a scripted step: replay this recording with --headless)" : "");
+                badEvent = true;
+                return false;
+            }
+        }
+        dt = static_cast<float>(f.dt);
+        clockAdvance_ = f.clock;
+        return true;
+    }
+    void afterStep(eng::World& world, long frame, eng::ManualClock& clock) {
+        clock.advanceSeconds(clockAdvance_);
+        if (!check || differs) return;
+        const RecordedFrame& f = rec.frames[static_cast<std::size_t>(frame)];
+        const std::vector<std::string> diff = digestDifferences(f.digest, stateDigest(world));
+        if (diff.empty()) return;
+        std::string what;
+        for (const std::string& d : diff) what += (what.empty() ? "" : ", ") + d;
+        std::fprintf(stderr, "game: replay frame %ld differs from the recording: %s\n", frame, what.c_str());
+        differs = true;
+    }
+
+private:
+    double clockAdvance_ = 0;
+};
+
 }  // namespace
 
 int runDesktop(int argc, char** argv) {
@@ -242,13 +372,65 @@ int runDesktop(int argc, char** argv) {
         std::fprintf(stderr, "game: %s\n", reason.c_str());
         return 2;
     }
+    WindowReplay replay;
+    const bool replaying = !o.replayFile.empty();
+    if (replaying) {
+        if (!replay.rec.load(o.replayFile, reason)) {
+            std::fprintf(stderr, "game: %s\n", reason.c_str());
+            return 2;
+        }
+        const std::string hash = contentHash(o.desktop.contentDir);
+        if (hash != replay.rec.header.contentHash) {
+            std::fprintf(stderr,
+                         "game: the recording %s was made with other content (content hash %s, this content folder "
+                         "%s): it can only replay against the content it was recorded with\n",
+                         o.replayFile.c_str(), replay.rec.header.contentHash.c_str(), hash.c_str());
+            return 2;
+        }
+        replay.check = o.checkReplay;
+        o.seed = replay.rec.header.seed;
+        o.seedGiven = true;
+        o.scene = replay.rec.header.scene;
+        o.desktop.width = replay.rec.header.screenWidth;
+        o.desktop.height = replay.rec.header.screenHeight;
+    }
     auto& prefs = eng::Prefs::instance();
-    prefs.open(o.prefsFile.empty() ? eng::Prefs::defaultPath() : o.prefsFile);
+    if (replaying) {
+        // A replay starts from the recorded settings and leaves the player's files alone.
+        prefs.openInMemory();
+        if (!restorePrefs(replay.rec.header.prefs, reason)) {
+            std::fprintf(stderr, "game: %s: %s\n", o.replayFile.c_str(), reason.c_str());
+            return 2;
+        }
+    } else {
+        prefs.open(o.prefsFile.empty() ? eng::Prefs::defaultPath() : o.prefsFile);
+    }
     // The quality chosen on the settings screen in an earlier run holds from the start.
     if (prefs.hasKey("SelectedQuality")) eng::QualitySettings::setQualityLevel(prefs.getInt("SelectedQuality", 0));
 
     auto& services = eng::Services::instance();
-    services.configure(eng::ServiceSettings::desktop());
+    if (replaying || !o.recordFile.empty()) {
+        // Recorded sessions reach only this machine, as headless runs do, so a replay
+        // gets the same answers.
+        eng::ServiceSettings recorded;
+        recorded.http.loopbackOnly = true;
+        services.configure(recorded);
+    } else {
+        services.configure(eng::ServiceSettings::desktop());
+    }
+    if (replaying) services.identity().useDeviceIdForThisRun(replay.rec.header.deviceId);
+    // The local clock: from the recording, or the system's time now moved on with the wall.
+    auto clock = std::make_shared<eng::ManualClock>();
+    if (replaying) {
+        clock->setUtcOffset(eng::TimeSpan{replay.rec.header.clockOffsetTicks});
+        clock->setUtcTicks(replay.rec.header.clockUtcTicks);
+    } else {
+        eng::Clock& system = eng::Clock::current();
+        const std::int64_t now = system.utcTicks();
+        clock->setUtcOffset(system.utcOffsetAtUtc(now));
+        clock->setUtcTicks(now);
+    }
+    eng::Clock::setCurrent(clock);
 
     eng::World world;
     if (o.seedGiven) world.random().setSeed(o.seed);
@@ -270,6 +452,20 @@ int runDesktop(int argc, char** argv) {
         std::fprintf(stderr, "game: %s\n", reason.c_str());
         return 2;
     }
+    const std::string dataDir = o.desktop.dataDir.empty() ? app::DesktopApp::defaultDataDir() : o.desktop.dataDir;
+    WindowRecording recording;
+    if (replaying) {
+        eng::Screen::of(world).setSize(o.desktop.width, o.desktop.height);
+    } else {
+        eng::Screen::of(world).setSize(o.desktop.width, o.desktop.height);
+        recording.begin(world, o.desktop.contentDir, world.random().seed(), sm.nameOf(start), clock);
+        if (!o.recordFile.empty() && !recording.startFile(o.recordFile, reason)) {
+            std::fprintf(stderr, "game: %s\n", reason.c_str());
+            return 2;
+        }
+        o.desktop.onRecordKey = [&] { recording.toggle(dataDir); };
+        o.desktop.onOverlayAnswer = [&](const char* a) { recording.overlayAnswer(a); };
+    }
     bool loaded = false;
     bool sceneFailed = false;
     o.desktop.beforeFrame = [&](eng::World& w, long frame) {
@@ -283,14 +479,34 @@ int runDesktop(int argc, char** argv) {
             }
         }
         if (!o.windowScript.empty()) script.tick(w, frame);
+        if (!replaying) recording.beforeStep(w);
     };
+    long replayedFrame = -1;
+    if (replaying) {
+        o.desktop.replayFrame = [&](eng::World& w, long frame, float& dt) {
+            replayedFrame = frame;
+            return replay.feed(w, frame, dt);
+        };
+        o.desktop.afterStep = [&](eng::World& w, float, double) { replay.afterStep(w, replayedFrame, *clock); };
+    } else {
+        o.desktop.afterStep = [&](eng::World& w, float dt, double wall) { recording.afterStep(w, dt, wall); };
+    }
     app::DesktopApp desktop;
     int rc = desktop.run(world, o.desktop);
+    recording.end();
     services.shutdown();
+    eng::Clock::useSystem();
     if (sceneFailed) {
         std::fprintf(stderr, "game: scene %s has errors: %s\n", sm.nameOf(start).c_str(),
                      errors.empty() ? "?" : errors.front().text().c_str());
         return 2;
+    }
+    if (replaying) {
+        if (replay.differs || replay.badEvent) return 1;
+        if (rc == 0)
+            std::printf("replayed %ld of %zu frames%s\n", replayedFrame + 1, replay.rec.frames.size(),
+                        replay.check ? ", every one equal to the recording" : "");
+        return rc;
     }
     if (rc == 0 && !o.windowScript.empty()) {
         if (script.failed()) return 1;

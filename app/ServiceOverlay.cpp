@@ -220,12 +220,15 @@ void ServiceOverlay::apply(OverlayAction action) {
         case OverlayAction::None:
             break;
         case OverlayAction::CloseAdvert:
+            if (onAnswer) onAnswer("closeAdvert");
             services_.ads().closeAdvert();
             break;
         case OverlayAction::ConfirmPurchase:
+            if (onAnswer) onAnswer("confirmPurchase");
             if (auto* store = services_.simulatedPurchases()) store->confirm();
             break;
         case OverlayAction::CancelPurchase:
+            if (onAnswer) onAnswer("cancelPurchase");
             if (auto* store = services_.simulatedPurchases()) store->cancel();
             break;
     }

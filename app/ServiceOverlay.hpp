@@ -15,6 +15,7 @@
 //   overlay.draw(ui, w, h);
 //
 // Layout, hit-testing and event handling need no GL; only draw() does.
+#include <functional>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -109,6 +110,8 @@ private:
 class ServiceOverlay {
 public:
     explicit ServiceOverlay(eng::Services& services, const KeyBindings* frontEndKeys = nullptr);
+    // Told each answer the player gives ("closeAdvert", "confirmPurchase", "cancelPurchase").
+    std::function<void(const char*)> onAnswer;
 
     OverlayMode mode() const;
     // An advert or the dialog is up: the window should not capture the mouse.

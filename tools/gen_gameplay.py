@@ -108,18 +108,35 @@ def hold_button(oid, name, caption, anchor, pos, size, down, up, color=RED, font
 
 
 # ---------------------------------------------------------------- weapons
-# Inventory order: slot 0 is empty hands; the controllers' weapon list starts at slot 1,
-# so weapons[i] is slot i + 1 (the main gun index plus one).
+# Inventory order: slot 0 is empty hands, then the weapons in slot order. The slot is
+# the weapon number the game's rules go by: the mission bonus of a bought pack goes to
+# slot 1 (the sniper, "SniperAmmo") and slot 2 (the AK, "AK47Ammo"), slot 7 is the
+# grenade, and level mode's sidearm button draws slot 6. The story controller's weapon
+# list is indexed like the inventory; level mode's starts at slot 1 (its main gun
+# index plus one).
 WEAPONS = [
     # name, gun type, gun number, saved key, ammo, clip, damage, fire rate, semi, pellets, spread, zoom fov, colour
-    ("AK47", "ak47", 2, "ak47", 150, 30, 22, 0.1, False, 1, 0.012, 50, "#3B3B3BFF"),
     ("Sniper", "sniper", 1, "sniper", 30, 5, 90, 1.1, True, 1, 0.0, 18, "#2F3A2FFF"),
+    ("AK47", "ak47", 2, "smg", 150, 30, 22, 0.1, False, 1, 0.012, 50, "#3B3B3BFF"),
     ("MP5", "mp5", 4, "mp5", 180, 30, 14, 0.075, False, 1, 0.02, 55, "#262626FF"),
     ("Shotgun", "shotgun", 5, "shotgun", 40, 8, 12, 0.9, True, 6, 0.06, 60, "#5A3A22FF"),
-    ("Pistol", "m1911", 8, "pistol", 60, 12, 18, 0.25, True, 1, 0.01, 60, "#1E1E1EFF"),
     ("AMSniper", "sniper", 6, "amSniper", 30, 5, 120, 1.3, True, 1, 0.0, 16, "#3A2F2FFF"),
+    ("Pistol", "m1911", 8, "pistol", 60, 12, 18, 0.25, True, 1, 0.01, 60, "#1E1E1EFF"),
     ("Grenade", "none", 7, "grenade", 7, 1, 100, 1.0, True, 1, 0.0, 75, "#4B5320FF"),
 ]
+SLOT = {w[0]: i + 1 for i, w in enumerate(WEAPONS)}
+# Recoil per shot (up, side; degrees before the kick's standing factor and blend). The
+# kick comes before the shot leaves, so it decides how far the first round strays from
+# the crosshair: a few tenths of a degree, so an aimed shot hits what the sight is on.
+KICK = {"Sniper": (1.0, 0.2), "AK47": (0.8, 0.4), "MP5": (0.6, 0.4), "Shotgun": (2.0, 0.6),
+        "AMSniper": (1.2, 0.2), "Pistol": (0.8, 0.3), "Grenade": (0.0, 0.0)}
+
+# What a shot, the automatic-fire sight and a blast can reach: the world and its props,
+# the scenery, the soldiers (and, for blasts, the player's body).
+SHOT_MASK = (1 << 0) | (1 << 1) | (1 << 10) | (1 << CHARACTERS)
+BLAST_MASK = SHOT_MASK | (1 << PLAYER_LAYER)
+COVER_MASK = (1 << 0) | (1 << 10)
+GRENADE_POOL = 1  # the effects pool's entry of thrown grenades
 
 
 def weapon_objects(p, weapons_holder):
@@ -138,10 +155,14 @@ def weapon_objects(p, weapons_holder):
             "FPSPlayerComponent": ref(p + "body", "FPSPlayer"), "InputComponent": ref(p + "body", "InputControl"),
             "PlayerWeaponsComponent": ref(weapons_holder, "PlayerWeapons"),
             "muzzleFlash": ref(wid + "flash"), "shotOrigin": ref(wid + "muzzle"),
+            "bulletMask": SHOT_MASK, "ammoUiText": ref(p + "ammoText", "Text"),
+            "kickUp": KICK[name][0], "kickSide": KICK[name][1],
         }
         if grenade:
+            # A throw launches a grenade from the shared effects pool; it goes off on its fuse.
             fields.update({"pullProjectileForce": True, "fireOnRelease": True, "doReload": False,
-                           "nonReloadWeapon": True, "projectileForce": 14, "fuseTime": 2.5})
+                           "nonReloadWeapon": True, "projectileForce": 14, "fuseTime": 2.5,
+                           "projectilePoolIndex": GRENADE_POOL, "effectsPool": ref("effects", "KelObjectPool")})
         if pellets > 1:
             fields["bulletsToReload"] = 1  # shells go in one by one
         shape = "Sphere" if grenade else "Box"
@@ -192,12 +213,12 @@ def player_rig(p, start):
                 "landfx": "land"}},
             {"type": "FPSPlayer", "fields": {
                 "painFadeObj": ref(p + "pain"), "crosshairImage": ref(p + "crosshair", "Image"),
-                "HealthText": ref(p + "hpText", "Text"), "cameraObj": ref(p + "cam"),
+                "cameraObj": ref(p + "cam"),
                 "InputComponent": ref(p + "body", "InputControl"),
                 "PlayerWeaponsComponent": ref(holder, "PlayerWeapons"), "walkerObj": ref(p + "body"),
                 "ironsightsObj": ref(p + "cam"), "cameraControlObj": ref(p + "cam"),
                 "otherfx": ref(p + "body", "AudioSource"), "painLittle": "pain", "painBig": "pain", "die": "die",
-                "rayMask": (1 << 0) | (1 << 1) | (1 << 10) | (1 << 13)}},
+                "rayMask": SHOT_MASK, "bulletMask": SHOT_MASK}},
             {"type": "NavMeshAgent", "fields": {"speed": 6, "acceleration": 30, "radius": 0.4, "height": 2.0,
                                                 "updatePosition": False, "updateRotation": False}},
         ]}
@@ -248,6 +269,11 @@ def player_rig(p, start):
 
 
 # ---------------------------------------------------------------- HUD
+# Slot by slot: button click, result counter, gate opening, gate closing, rope climbing,
+# simple door opening, unlock hacking, typing, alarm siren.
+HUD_SOUNDS = ["click", "counter", "gate_open", "gate_close", "climb", "door_open", "hacking", "typing", "siren"]
+
+
 def hud(p, controller, ctype, level_mode):
     """The mission HUD for one mode; every button calls `controller` (a `ctype`)."""
     c = lambda m, a=None: call(controller, ctype, m, a)  # noqa: E731
@@ -269,7 +295,8 @@ def hud(p, controller, ctype, level_mode):
                         {"type": "Joystick", "fields": {"background": ref(p + "stick", "RectTransform"),
                                                         "handle": ref(p + "stickHandle", "RectTransform"),
                                                         "horizontalAxisName": "Joystick Move X",
-                                                        "verticalAxisName": "Joystick Move Y"}}],
+                                                        "verticalAxisName": "Joystick Move Y",
+                                                        "onFirstDrag": [mob("OnStickFirstDrag")]}}],
          "children": [{"id": p + "stickHandle", "name": "Handle",
                        "components": [rect(C, (0, 0), (110, 110)), {"type": "Image", "fields": {
                            "color": "#FFFFFF66", "raycastTarget": False}}]}]},
@@ -277,9 +304,10 @@ def hud(p, controller, ctype, level_mode):
                     [c("onFireBtnDown")], [c("onFireBtnUp")], color="#A33232CC", font=30),
         button(p + "reload", "ReloadButton", "RELOAD", BR, (-330, 120), (130, 70), [c("reloadWeapon")], color=BLUE),
         button(p + "zoom", "ZoomButton", "ZOOM", BR, (-330, 210), (130, 70), [c("Zooming")], color=BLUE),
-        button(p + "jump", "JumpButton", "JUMP", BR, (-150, 60), (150, 70), [c("Jump")], color=BLUE),
-        button(p + "crouch", "CrouchButton", "CROUCH", BR, (-330, 40), (130, 60), [c("Crouch", True)], color=BLUE,
-               font=20),
+        hold_button(p + "jump", "JumpButton", "JUMP", BR, (-150, 60), (150, 70), [c("Jump", True)],
+                    [c("Jump", False)], color=BLUE),
+        hold_button(p + "crouch", "CrouchButton", "CROUCH", BR, (-330, 40), (130, 60), [c("Crouch", True)],
+                    [c("Crouch", False)], color=BLUE, font=20),
         hold_button(p + "run", "RunButton", "RUN", BL, (190, 380), (130, 60), [mob("runBtnPressed")],
                     [mob("runBtnUnPressed")], color=BLUE),
         hold_button(p + "grenade", "GrenadeButton", "GRENADE", BR, (-60, 380), (110, 70),
@@ -297,18 +325,32 @@ def hud(p, controller, ctype, level_mode):
         label(p + "enemies", "EnemyCount", "", TC, (0, -40), (360, 44), 28),
         label(p + "grenadeCount", "GrenadeCount", "0", BR, (-60, 440), (110, 36), 22),
         label(p + "flashCount", "FlashCount", "0", BR, (-180, 440), (110, 36), 22),
-        button(p + "autoAim", "AutoAimButton", "AUTO", BR, (-330, 300), (130, 56), [ui("AutoAimPress")], color=DARK,
-               font=20),
+        {"id": p + "inv", "name": "InvulnerabilityButton",
+         "components": [rect(TR, (-180, -45), (150, 60)),
+                        {"type": "Image", "fields": {"color": "#3A6FA8CC"}},
+                        {"type": "Button", "fields": {"targetGraphic": ref(p + "inv", "Image")}},
+                        {"type": "Invulnerability", "fields": {
+                            "player": ref(p + "body", "FPSPlayer"), "inv_fader": ref(p + "invFader"),
+                            "count": ref(p + "invCount", "Text"), "slowFactor": 0.5, "inv_time": 7}}],
+         "children": [label(p + "invCaption", "Text", "SHIELD", (0.5, 0.5), (-20, 0), (100, 64), 20),
+                      label(p + "invCount", "Count", "8", (1, 0.5), (-22, 0), (40, 64), 24, color="#FFE08AFF")]},
+        # The HUD wires this button to AutoAimPress itself when it is enabled.
+        button(p + "autoAim", "AutoAimButton", "AUTO", BR, (-330, 300), (130, 56), [], color=DARK, font=20),
         {"id": p + "crosshair", "name": "Crosshair",
          "components": [rect(C, (0, 0), (8, 8)), {"type": "Image", "fields": {"color": "#FFFFFFCC",
                                                                               "raycastTarget": False}}]},
     ]
+    # Device buttons, shown by the devices: the bomb site makes PLANT BOMB usable.
+    controls.append(button(p + "bomb", "BombButton", "PLANT BOMB", C, (0, -250), (220, 64), [c("plantBombOnClick")],
+                           color=AMBER, font=20, active=False))
     if not level_mode:
         controls.append(radar(p))
+        controls.append(button(p + "alarmOff", "AlarmOffButton", "ALARM OFF", C, (0, -90), (220, 64),
+                               [ui("OnAlarmOffClicked")], color=RED, font=20, active=False))
     if level_mode:
         # Hints of the first levels, laid out by the tutorial controller.
         controls += [
-            label(p + "tipFire", "TipFire", "TAP FIRE TO SHOOT", BR, (-150, 330), (360, 40), 24, color="#FFE08AFF",
+            label(p + "tipFire", "TipFire", "TAP FIRE TO SHOOT", BR, (-150, 500), (360, 40), 24, color="#FFE08AFF",
                   active=False),
             label(p + "tipStick", "TipStick", "DRAG THE STICK TO MOVE", BL, (190, 350), (380, 40), 24,
                   color="#FFE08AFF", active=False),
@@ -336,15 +378,19 @@ def hud(p, controller, ctype, level_mode):
         {"id": p + "rowHp", "name": "HealthBonusRow", "components": [rect(C, (0, -20), (560, 44))],
          "children": [label(p + "hpVal", "Value", "0", (0, 0.5), (140, 0), (240, 44), 26, align="MiddleLeft"),
                       label(p + "hpBonus", "Bonus", "0", (1, 0.5), (-120, 0), (200, 44), 26)]},
-        {"id": p + "totalParent", "name": "TotalReward", "components": [rect(C, (0, -80), (560, 50))],
+        {"id": p + "rowReward", "name": "LevelRewardRow", "components": [rect(C, (0, -70), (560, 44))],
+         "children": [label(p + "rewardCaption", "Caption", "LEVEL REWARD", (0, 0.5), (140, 0), (240, 44), 26,
+                            align="MiddleLeft"),
+                      label(p + "rewardVal", "Bonus", "0", (1, 0.5), (-120, 0), (200, 44), 26)]},
+        {"id": p + "totalParent", "name": "TotalReward", "components": [rect(C, (0, -120), (560, 50))],
          "children": [label(p + "totalText", "Value", "0", C, (0, 0), (560, 50), 34, color="#FFD27AFF")]},
-        {"id": p + "resButtons", "name": "Buttons", "components": [rect(C, (0, -170), (600, 80))],
+        {"id": p + "resButtons", "name": "Buttons", "components": [rect(C, (0, -195), (600, 80))],
          "children": [
              button(p + "home", "HomeButton", "HOME", C, (-200, 0), (170, 64), [ui("loadMainMenu")], color=DARK),
              button(p + "next", "NextButton", "NEXT", C, (0, 0), (170, 64), [ui("loadNextLevel")]),
              button(p + "replay", "ReplayButton", "REPLAY", C, (200, 0), (170, 64), [ui("restartLevel")],
                     color=BLUE)]},
-        button(p + "double", "DoubleRewardButton", "DOUBLE REWARD", C, (0, -250), (300, 56),
+        button(p + "double", "DoubleRewardButton", "DOUBLE REWARD", C, (0, -270), (300, 56),
                [c("doubleRewardOnClick")], color=AMBER, font=20),
     ]
     children = [
@@ -376,6 +422,16 @@ def hud(p, controller, ctype, level_mode):
                                  {"type": "Image", "fields": {"color": "#F2A516FF", "raycastTarget": False}}]}]},
             button(p + "sound", "SoundButton", "SOUND", C, (0, -270), (200, 56), [ui("soundsBtnOnClick")],
                    color=DARK, font=20)], active=False),
+        panel(p + "youWin", "YouWin", [label(p + "youWinText", "Text", "YOU WIN!", C, (0, 0), (700, 100), 64,
+                                             color="#FFD27AFF")], color="#00000066", group=True),
+        panel(p + "rewardPanel", "LevelReward", [
+            label(p + "rewardText", "Text", "LEVEL REWARD", C, (0, 170), (700, 80), 44, color="#FFD27AFF")] +
+            [label(p + "reward" + n, n, t, C, (0, 40), (700, 90), 40, active=False)
+             for n, t in (("Sniper", "SNIPER RIFLE"), ("Shotgun", "SHOTGUN"), ("Cash", "+ CASH"),
+                          ("Health", "+ HEALTH"), ("Grenades", "+ GRENADES"))] +
+            [button(p + "rewardClose", "CloseButton", "COLLECT", C, (0, -120), (240, 64),
+                    [call(p + "rewardPanel", "LevelReward", "Close")])],
+            color="#000000AA", group=True),
         panel(p + "complete", "MissionComplete", [
             panel(p + "completePanel", "Panel", result_rows, color="#00000000", group=True)], active=False),
         panel(p + "gameOver", "GameOver", [
@@ -387,22 +443,11 @@ def hud(p, controller, ctype, level_mode):
             button(p + "goHome", "HomeButton", "HOME", C, (-120, -120), (200, 64), [ui("loadMainMenu")], color=DARK),
             button(p + "goReplay", "ReplayButton", "REPLAY", C, (120, -120), (200, 64), [ui("restartLevel")],
                    color=BLUE)], active=False),
-        panel(p + "youWin", "YouWin", [label(p + "youWinText", "Text", "YOU WIN!", C, (0, 0), (700, 100), 64,
-                                             color="#FFD27AFF")], color="#00000066", group=True),
-        panel(p + "rewardPanel", "LevelReward", [
-            label(p + "rewardText", "Text", "LEVEL REWARD", C, (0, 170), (700, 80), 44, color="#FFD27AFF")] +
-            [label(p + "reward" + n, n, t, C, (0, 40), (700, 90), 40, active=False)
-             for n, t in (("Sniper", "SNIPER RIFLE"), ("Shotgun", "SHOTGUN"), ("Cash", "+ CASH"),
-                          ("Health", "+ HEALTH"), ("Grenades", "+ GRENADES"))] +
-            [button(p + "rewardClose", "CloseButton", "COLLECT", C, (0, -120), (240, 64),
-                    [call(p + "rewardPanel", "LevelReward", "Close")])],
-            color="#000000AA", group=True),
         panel(p + "hint", "HintMenu", [
             label(p + "hintText", "HintDetails", "", C, (0, 40), (760, 160), 26),
             button(p + "hintOk", "GotItButton", "GOT IT", C, (0, -120), (220, 64), [c("hintGotItOnClick")])],
             active=False),
-        panel(p + "saved", "GameSavedPopup", [label(p + "savedText", "Text", "GAME SAVED", C, (0, 0), (400, 60), 30)],
-              anchor=C, pos=(0, 200), size=(420, 80), active=False),
+        save_popup(p, active=not level_mode),
         panel(p + "store", "Store", [
             label(p + "storeText", "Text", "OUT OF AMMO", C, (0, 200), (600, 60), 36)] + store_packs(p) + [
             button(p + "storeClose", "CloseButton", "CLOSE", C, (0, -230), (220, 64), [c("resumeGameOnclick")],
@@ -416,15 +461,23 @@ def hud(p, controller, ctype, level_mode):
         {"id": p + "headShot", "name": "HeadShotEffect", "active": False,
          "components": [rect(C, (0, 90), (400, 60)), text_comp("HEADSHOT!", 36, "#FF5A5AFF"),
                         {"type": "HUDTextEffectController"}]},
+        # The hostage countdown; the bomb countdown sets its own length when it starts.
         {"id": p + "timer", "name": "Timer", "active": False,
-         "components": [rect(TC, (0, -100), (300, 50)), text_comp("", 34, "#FFD27AFF"),
-                        {"type": "TimerController"}]},
+         "components": [rect(TC, (0, -100), (600, 50)), text_comp("", 34, "#FFD27AFF"),
+                        {"type": "TimerController", "fields": {"timerText": ref(p + "timer", "Text"),
+                                                               "totalTime": 30}}]},
         {"id": p + "pain", "name": "PainFade", "active": False,
          "components": [rect(stretch=True), {"type": "Image", "fields": {"color": "#B0000066",
                                                                          "raycastTarget": False}},
                         {"type": "PainFade"}]},
-        {"id": p + "flashFx", "name": "FlashEffect", "active": False,
-         "components": [rect(stretch=True), {"type": "Image", "fields": {"color": "#FFFFFFF0",
+        # The flash fades on a child image and then hides this overlay.
+        {"id": p + "flashFx", "name": "FlashEffect", "active": False, "components": [rect(stretch=True)],
+         "children": [{"id": p + "flashImage", "name": "Flash",
+                       "components": [rect(stretch=True),
+                                      {"type": "Image", "fields": {"color": "#FFFFFFF0", "raycastTarget": False}},
+                                      {"type": "FlashEffectController"}]}]},
+        {"id": p + "invFader", "name": "InvulnerabilityFader", "active": False,
+         "components": [rect(stretch=True), {"type": "Image", "fields": {"color": "#3A6FA833",
                                                                          "raycastTarget": False}}]},
         {"id": p + "scope", "name": "Scope", "active": False,
          "components": [rect(stretch=True), {"type": "Image", "fields": {"color": "#000000B0",
@@ -456,7 +509,7 @@ def hud(p, controller, ctype, level_mode):
         "HPText": ref(p + "hpText", "Text"), "grenadeCountText": ref(p + "grenadeCount", "Text"),
         "flashbangCountText": ref(p + "flashCount", "Text"), "enemyCount": ref(p + "enemies", "Text"),
         "amoLeftText": ref(p + "amoLeft", "Text"), "totalAmo": ref(p + "amoTotal", "Text"),
-        "levelClearHeading": ref(p + "resHeading"), "enemiesKilledRow": ref(p + "rowKills"),
+        "bombBtn": ref(p + "bomb", "Button"), "levelReward": ref(p + "rewardVal", "Text"), "levelClearHeading": ref(p + "resHeading"), "enemiesKilledRow": ref(p + "rowKills"),
         "headShotsRow": ref(p + "rowHead"), "healtBonusRow": ref(p + "rowHp"), "buttonParent": ref(p + "resButtons"),
         "totalRewardParent": ref(p + "totalParent"), "headShotEffect": ref(p + "headShot"),
         "mainCamera": ref(p + "cam", "Camera"), "_canvas": ref(p + "hud", "RectTransform"),
@@ -464,12 +517,18 @@ def hud(p, controller, ctype, level_mode):
         "smoothMouseLook": ref(p + "cam", "SmoothMouseLook"), "inputControl": ref(p + "body", "InputControl"),
         "player": ref(p + "body"),
     }
+    if not level_mode:
+        fields["btn_alarmOff"] = ref(p + "alarmOff")
     comps = [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "matchWidthOrHeight": 1}},
              {"type": "RectTransform"}, {"type": "UIController", "fields": fields}]
-    # Nine sound sources: the first is the click, the ninth the alarm siren.
-    comps += [{"type": "AudioSource"} for _ in range(8)]
-    comps.append({"type": "AudioSource", "enabled": False, "fields": {"clip": "siren", "loop": True,
-                                                                       "playOnAwake": True}})
+    # The HUD's sound bank, reached by position: the devices switch slots 2 to 8 on and off.
+    for i, clip in enumerate(HUD_SOUNDS):
+        if i < 2:
+            comps.append({"type": "AudioSource", "fields": {"clip": clip}})
+        else:
+            comps.append({"type": "AudioSource", "enabled": False,
+                          "fields": {"clip": clip, "loop": clip not in ("gate_close", "door_open"),
+                                     "playOnAwake": True}})
     # The level reward giver and the pack store live on their panels.
     for child in children:
         if child["id"] == p + "rewardPanel":
@@ -496,6 +555,23 @@ def hud(p, controller, ctype, level_mode):
             "fireBtn": ref(p + "fire"), "jump": ref(p + "jump"), "reloadBtn": ref(p + "reload"),
             "joystick": ref(p + "stick"), "grenadeBtn": ref(p + "grenade"), "autoShoot": ref(p + "autoAim")}})
     return {"id": p + "hud", "name": "HUD", "components": comps, "children": children}
+
+
+def save_popup(p, active):
+    """The checkpoint offer: SAVE types "Saving..." into the status line, then "Saved"."""
+    return panel(p + "saved", "GameSavedPopup", [
+        label(p + "savedTitle", "Title", "CHECKPOINT", C_, (0, 45), (440, 40), 26),
+        label(p + "savedMsg", "Message", "Save here to resume from this point.", C_, (0, 10), (440, 30), 18),
+        button(p + "save", "SaveButton", "SAVE", C_, (-80, -40), (150, 44), [call(p + "hud", "UIController",
+                                                                                    "SaveGameState")], font=20),
+        {"id": p + "savedStatus", "name": "Status", "components": [rect(C_, (90, -40), (170, 44))],
+         "children": [{"id": p + "savedBox", "name": "Box", "components": [rect(stretch=True)],
+                       "children": [{"name": "Icon", "components": [rect(stretch=True)]},
+                                    label(p + "savedText", "Text", "", C_, (0, 0), (170, 44), 22)]}]}],
+        anchor=(0.5, 1), pos=(0, -150), size=(460, 140), active=active)
+
+
+C_ = (0.5, 0.5)
 
 
 def radar(p):
@@ -543,6 +619,8 @@ def store_packs(p):
 
 # ---------------------------------------------------------------- soldiers
 def soldier(sid, pos, yaw, faction=2, hp=100, route=None, stand=True, colour="#B23A3AFF"):
+    """A soldier standing 1.8 tall on its agent: legs and torso in the root capsule, the
+    head above it, so a shot at the head meets the head part first and counts as one."""
     fields = {"factionNum": faction, "standWatch": stand, "shotDuration": 0.6, "attackRange": 30, "shootRange": 15}
     if route:
         fields["waypointGroup"] = [ref(r) for r in route]
@@ -551,25 +629,25 @@ def soldier(sid, pos, yaw, faction=2, hp=100, route=None, stand=True, colour="#B
     return {
         "id": sid, "name": "Soldier", "layer": CHARACTERS, "position": r3(pos), "rotation": [0, yaw, 0],
         "components": [
-            {"type": "MeshRenderer", "fields": {"shape": "Capsule", "size": [0.8, 1.8, 0.8],
-                                                "material": {"name": "soldier", "color": colour}}},
-            {"type": "CapsuleCollider", "fields": {"radius": 0.4, "height": 1.8}},
+            {"type": "CapsuleCollider", "fields": {"radius": 0.4, "height": 1.4, "center": [0, -0.2, 0]}},
             {"type": "NavMeshAgent", "fields": {"speed": 3.5, "radius": 0.4, "height": 1.8, "baseOffset": 0.9}},
             {"type": "AI", "fields": fields},
-            {"type": "CharacterDamage", "fields": {"hitPoints": hp, "dieSound": "die"}},
+            {"type": "CharacterDamage", "fields": {"hitPoints": hp, "dieSound": "die", "AIComponent": ref(sid, "AI")}},
             {"type": "MapMarker", "fields": {"markerSprite": "enemy", "markerSize": 8}},
         ] + ([{"type": "NPCAttack", "fields": {"damage": 6, "burstShots": 3, "randomShots": 3, "firesnd": "shot"}}]
-             if WITH_SOLDIER_WEAPON else []) + [
-        ],
+             if WITH_SOLDIER_WEAPON else []),
         "children": [
             {"name": "Marker", "tag": "sniperEnemy"},
             {"name": "HealthBar"},
-            {"name": "Head", "tag": "EnemyHead", "layer": CHARACTERS, "position": [0, 0.75, 0],
-             "components": [{"type": "MeshRenderer", "fields": {"shape": "Sphere", "size": [0.34, 0.34, 0.34],
+            {"name": "Torso", "position": [0, -0.2, 0],
+             "components": [{"type": "MeshRenderer", "fields": {"shape": "Capsule", "size": [0.8, 1.4, 0.8],
+                                                                "material": {"name": "soldier", "color": colour}}}]},
+            {"name": "Head", "tag": "EnemyHead", "layer": CHARACTERS, "position": [0, 0.72, 0],
+             "components": [{"type": "MeshRenderer", "fields": {"shape": "Sphere", "size": [0.4, 0.4, 0.4],
                                                                 "material": {"name": "skin", "color": "#D9B38CFF"}}},
-                            {"type": "SphereCollider", "fields": {"radius": 0.18}},
+                            {"type": "SphereCollider", "fields": {"radius": 0.2}},
                             {"type": "LocationDamage", "fields": {"isHeadShot": True, "damageMultiplier": 4}}]},
-            {"name": "Body", "layer": CHARACTERS,
+            {"name": "Body", "layer": CHARACTERS, "position": [0, -0.1, 0],
              "components": [{"type": "BoxCollider", "fields": {"size": [0.6, 1.2, 0.4]}},
                             {"type": "LocationDamage", "fields": {"damageMultiplier": 1}}]},
             {"name": "Weapon", "position": [0.3, 0.25, 0.4],
@@ -596,7 +674,9 @@ def level_mode_level(n):
         "id": lid, "name": "Level%d" % n, "active": False,
         "components": [
             {"type": "LevelControllerLevelMode", "fields": {
-                "firstGunIndex": 1 if n % 5 == 0 else 0, "startRotationAngles": [0, 0, 0],
+                # Main gun slot minus one: the AK, and the sniper on every fifth level.
+                "firstGunIndex": (SLOT["Sniper"] if n % 5 == 0 else SLOT["AK47"]) - 1,
+                "startRotationAngles": [0, 0, 0],
                 "levelReward": 100 + 50 * n, "missionDetails": details,
                 "hintText": "Tap FIRE to shoot, drag the right side of the screen to look around.",
                 "totalEnemiesCount": count, "playerStartingPosition": ref(lid + "_start")}},
@@ -628,8 +708,10 @@ def story_root():
     controller = {"id": "gameController", "name": "GameController",
                   "components": [{"type": "AudioSource", "fields": {"clip": "music", "loop": True, "volume": 0.4}},
                                  {"type": "GameController", "fields": {
-                                     "initialRotation": [0, 0, 0], "firstWeaponNum": 1,
-                                     "weapons": [ref(p + "w" + w[0], "WeaponBehavior") for w in WEAPONS],
+                                     "initialRotation": [0, 0, 0], "firstWeaponNum": SLOT["AK47"],
+                                     "spawnPoints": [ref("story_start")],
+                                     "weapons": [ref(p + "unarmed", "WeaponBehavior")] +
+                                                [ref(p + "w" + w[0], "WeaponBehavior") for w in WEAPONS],
                                      "playerWeapons": ref(p + "weapons", "PlayerWeapons"),
                                      "input": ref(p + "body", "MobleInputController"),
                                      "mainPlayer": ref(p + "body"), "fpsPlayer": ref(p + "body"),
@@ -698,8 +780,24 @@ def effects():
                     "defaultImpactSounds": ["impact"], "metalImpactSounds": ["impact_metal"],
                     "woodImpactSounds": ["impact"], "stoneImpactSounds": ["impact"], "fleshImpactSounds": ["impact"],
                     "dirtMarksID": 0, "metalMarksID": 0, "woodMarksID": 0, "stoneMarksID": 0, "glassMarksID": 0}},
-                {"type": "KelObjectPool", "fields": {"pools": [{"prefab": ref("markTemplate"), "initialCount": 24}]}}],
+                {"type": "KelObjectPool", "fields": {"pools": [{"prefab": ref("markTemplate"), "initialCount": 24},
+                                                               {"prefab": ref("grenadeTemplate"), "initialCount": 2}]}}],
             "children": [
+                # A thrown grenade: it bounces on the world, goes off when its fuse runs out
+                # and hurts everything in the open within its radius, the thrower included.
+                {"id": "grenadeTemplate", "name": "ThrownGrenade", "active": False, "layer": 0, "tag": "Metal",
+                 "components": [
+                     {"type": "MeshRenderer", "fields": {"shape": "Sphere", "size": [0.14, 0.14, 0.14],
+                                                         "material": {"name": "grenade", "color": "#4B5320FF"}}},
+                     {"type": "SphereCollider", "fields": {"radius": 0.07}},
+                     {"type": "Rigidbody", "fields": {"mass": 0.4}},
+                     {"type": "AudioSource", "fields": {"clip": "explosion", "playOnAwake": False,
+                                                        "spatialBlend": 1, "minDistance": 3, "maxDistance": 120}},
+                     {"type": "ExplosiveObject", "fields": {
+                         "explosionDamage": 200, "radius": 7, "blastForce": 15, "damageDelay": 0.2,
+                         "blastMask": BLAST_MASK, "obstructionMask": COVER_MASK, "objectPoolIndex": GRENADE_POOL,
+                         "WeaponEffectsComponent": ref("effects", "WeaponEffects")}},
+                     {"type": "GrenadeObject"}]},
                 {"id": "markTemplate", "name": "BulletMark", "active": False,
                  "components": [{"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.08, 0.08, 0.01],
                                                                     "material": {"name": "mark",

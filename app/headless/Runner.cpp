@@ -16,6 +16,8 @@
 #include "engine/input/Input.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/scene/SceneManager.hpp"
+#include "app/headless/Recording.hpp"
+#include "engine/input/Screen.hpp"
 #include "engine/services/Clock.hpp"
 #include "engine/services/DateTime.hpp"
 #include "engine/services/ManualClock.hpp"
@@ -78,9 +80,11 @@ bool Runner::frames(long n) {
             stoppedByLimit_ = true;
             return false;
         }
+        if (recorder_) recorder_->beforeStep(*world_);
         world_->step(static_cast<float>(opts_.dt));
         // The local clock moves with the session's unscaled time.
         if (clock_) clock_->advanceSeconds(opts_.dt);
+        if (recorder_) recorder_->afterStep(*world_, opts_.dt);
         ++frameCount_;
     }
     return true;
@@ -390,6 +394,16 @@ bool Runner::runStep(const json& step, std::size_t index) {
     stepIndex_ = index;
     stepWhere_ = "step " + std::to_string(index) + " " + describe(step);
     if (!step.is_object()) return bad("a step must be an object");
+    // Steps that act on the game directly go into a recording as they are; input steps
+    // (click and the like) reach it through the input they feed.
+    if (recorder_) {
+        for (const char* direct : {"call", "set", "prefs", "service", "clock", "load"}) {
+            if (step.contains(direct)) {
+                recorder_->note({"step", step});
+                break;
+            }
+        }
+    }
     try {
         for (auto& [key, handler] : builtIn)
             if (step.contains(key)) return (this->*handler)(step);
@@ -403,6 +417,50 @@ bool Runner::runStep(const json& step, std::size_t index) {
     } catch (const json::exception& e) {
         return bad(std::string("bad step: ") + e.what());
     }
+}
+
+bool Runner::replayFrames(const Recording& rec, json& report) {
+    report = {{"file", opts_.replayFile}, {"origin", rec.header.origin}, {"frames", rec.frames.size()},
+              {"checked", opts_.checkReplay}, {"firstDifference", nullptr}};
+    auto& services = eng::Services::instance();
+    for (std::size_t n = 0; n < rec.frames.size(); ++n) {
+        const RecordedFrame& f = rec.frames[n];
+        stepWhere_ = "replay frame " + std::to_string(n);
+        for (const json& e : f.events) {
+            const std::string kind = e.is_array() && !e.empty() && e[0].is_string() ? e[0].get<std::string>() : "";
+            bool ok = true;
+            if (kind == "step") {
+                if (e.size() != 2 || !runStep(e[1], n)) ok = false;
+            } else if (kind == "overlay") {
+                const std::string a = e.size() == 2 && e[1].is_string() ? e[1].get<std::string>() : "";
+                auto* store = services.simulatedPurchases();
+                if (a == "closeAdvert") services.ads().closeAdvert();
+                else if (a == "confirmPurchase" && store) store->confirm();
+                else if (a == "cancelPurchase" && store) store->cancel();
+                else ok = false;
+            } else {
+                ok = applyRecordedEvent(*world_, e);
+            }
+            if (!ok) {
+                fail("replay frame " + std::to_string(n) + ": cannot play the event " + e.dump());
+                return false;
+            }
+        }
+        world_->step(static_cast<float>(f.dt));
+        clock_->advanceSeconds(f.clock);
+        ++frameCount_;
+        if (!opts_.checkReplay) continue;
+        const json now = stateDigest(*world_);
+        const std::vector<std::string> diff = digestDifferences(f.digest, now);
+        if (!diff.empty()) {
+            std::string what;
+            for (const std::string& d : diff) what += (what.empty() ? "" : ", ") + d;
+            report["firstDifference"] = {{"frame", n}, {"differs", diff}, {"recorded", f.digest}, {"replayed", now}};
+            fail("replay frame " + std::to_string(n) + " differs from the recording: " + what);
+            return false;
+        }
+    }
+    return true;
 }
 
 RunnerResult Runner::run() {
@@ -433,6 +491,20 @@ RunnerResult Runner::run() {
     if (!script.is_object() || !script.contains("steps") || !script["steps"].is_array())
         return argError("a script is {\"steps\": [...]}");
 
+    Recording recording;
+    const bool replay = !opts_.replayFile.empty();
+    if (replay) {
+        std::string err;
+        if (!recording.load(opts_.replayFile, err)) return argError(err);
+        const std::string hash = contentHash(opts_.contentDir);
+        if (hash != recording.header.contentHash)
+            return argError("the recording " + opts_.replayFile + " was made with other content (content hash " +
+                            recording.header.contentHash + ", this content folder " + hash +
+                            "): it can only replay against the content it was recorded with");
+        opts_.seed = recording.header.seed;
+        opts_.scene = recording.header.scene;
+    }
+
     // A runner may be run again: each run reports only itself.
     dumps_ = json::array();
     errors_.clear();
@@ -441,7 +513,12 @@ RunnerResult Runner::run() {
     eng::Log::clear();
     eng::Application::resetQuitting();
     auto& prefs = eng::Prefs::instance();
-    if (opts_.prefsFile.empty()) {
+    if (replay) {
+        // A replay starts from the recorded settings and leaves every file alone.
+        prefs.openInMemory();
+        std::string err;
+        if (!restorePrefs(recording.header.prefs, err)) return argError(opts_.replayFile + ": " + err);
+    } else if (opts_.prefsFile.empty()) {
         prefs.openInMemory();
         prefs.deleteAll();
     } else {
@@ -453,6 +530,7 @@ RunnerResult Runner::run() {
     struct Cleanup {
         Runner& r;
         ~Cleanup() {
+            r.recorder_.reset();
             r.world_.reset();
             eng::Clock::useSystem();
             r.clock_.reset();
@@ -469,6 +547,12 @@ RunnerResult Runner::run() {
     services.identity().useDeviceIdForThisRun(eng::AppIdentity::uuidV4FromSeed(opts_.seed));
     services.log().clear();
     clock_ = std::make_shared<eng::ManualClock>();
+    if (replay) {
+        clock_->setUtcOffset(eng::TimeSpan{recording.header.clockOffsetTicks});
+        clock_->setUtcTicks(recording.header.clockUtcTicks);
+        services.identity().useDeviceIdForThisRun(recording.header.deviceId);
+        eng::Screen::of(*world_).setSize(recording.header.screenWidth, recording.header.screenHeight);
+    }
     eng::Clock::setCurrent(clock_);
     world_->system<eng::ServicesSystem>();
     auto& sm = eng::SceneManager::of(*world_);
@@ -484,14 +568,37 @@ RunnerResult Runner::run() {
         startIndex = sm.indexOf(opts_.scene);
         if (startIndex < 0) return argError("unknown scene \"" + opts_.scene + "\"");
     }
+    if (!opts_.recordFile.empty()) {
+        // Taken before the first scene writes anything: the settings the session started from.
+        RecordingHeader h;
+        h.seed = opts_.seed;
+        h.contentHash = contentHash(opts_.contentDir);
+        h.scene = sm.nameOf(startIndex);
+        h.screenWidth = eng::Screen::of(*world_).width();
+        h.screenHeight = eng::Screen::of(*world_).height();
+        h.clockUtcTicks = clock_->utcTicks();
+        h.clockOffsetTicks = clock_->utcOffset().ticks;
+        h.deviceId = services.identity().deviceId();
+        h.prefs = prefsSnapshot();
+        recorder_ = std::make_unique<Recorder>();
+        std::string err;
+        if (!recorder_->open(opts_.recordFile, h, err)) return argError(err);
+    }
     if (!sm.loadSceneNow(startIndex, &contentErrors))
         return argError("scene " + sm.nameOf(startIndex) + " has errors: " + contentErrors.front().text());
+    if (recorder_) recorder_->attach(*world_);
 
-    const json& steps = script["steps"];
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        if (!runStep(steps[i], i)) break;
-        if (stoppedByLimit_) break;
+    json replayReport;
+    if (replay) {
+        replayFrames(recording, replayReport);
+    } else {
+        const json& steps = script["steps"];
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            if (!runStep(steps[i], i)) break;
+            if (stoppedByLimit_) break;
+        }
     }
+    if (recorder_) recorder_->close();
     world_->quit();  // flushes the saved settings, as on quit
 
     json out;
@@ -505,13 +612,15 @@ RunnerResult Runner::run() {
     out["prefs"] = prefsJson();
     out["dumps"] = dumps_;
     out["errors"] = errors_;
+    if (recorder_) out["recording"] = {{"file", opts_.recordFile}, {"frames", recorder_->frames()}};
+    if (replay) out["replay"] = replayReport;
     for (auto& hook : registry().outputs) hook(*world_, out);
     result.output = out;
     if (!errors_.empty()) {
         result.exitCode = 1;
         result.reason = errors_.front();
     }
-    if (!opts_.prefsFile.empty() && !prefs.flush()) {
+    if (!replay && !opts_.prefsFile.empty() && !prefs.flush()) {
         result.exitCode = result.exitCode ? result.exitCode : 1;
         result.reason = "could not write " + opts_.prefsFile;
     }
@@ -572,6 +681,9 @@ bool parseRunnerArgs(int argc, char** argv, RunnerOptions& o, bool& checkOnly, s
             if (args.is("--content")) { if (!args.value(o.contentDir)) return false; continue; }
             if (args.is("--scene")) { if (!args.value(o.scene)) return false; continue; }
             if (args.is("--dt")) { if (!args.number(d)) return false; o.dt = d; continue; }
+            if (args.is("--record")) { if (!args.value(o.recordFile)) return false; continue; }
+            if (args.is("--replay")) { if (!args.value(o.replayFile)) return false; continue; }
+            if (args.is("--check")) { o.checkReplay = true; continue; }
             if (args.is("--max-seconds")) {
                 if (!args.number(d)) return false;
                 if (d <= 0) return args.fail("--max-seconds must be > 0");
@@ -588,6 +700,10 @@ bool parseRunnerArgs(int argc, char** argv, RunnerOptions& o, bool& checkOnly, s
             }
             return args.unknown();
         }
+        if (o.checkReplay && o.replayFile.empty()) return args.fail("--check needs --replay FILE");
+        if (!o.replayFile.empty() && (!o.scriptFile.empty() || !o.recordFile.empty() || !o.prefsFile.empty()))
+            return args.fail("--replay plays a recording from its own saved settings: it takes no --script, "
+                             "--record or --prefs");
         return true;
     };
     if (read()) return true;

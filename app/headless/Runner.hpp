@@ -18,6 +18,9 @@ class GameObject;
 
 namespace sfapp {
 
+class Recorder;
+struct Recording;
+
 struct RunnerOptions {
     std::string contentDir;
     std::string scriptFile;        // empty: the demo session from the content folder
@@ -29,6 +32,9 @@ struct RunnerOptions {
     double dt = 1.0 / 60.0;
     double maxSeconds = 600.0;     // hard stop of unscaled game time
     bool printSummary = false;     // one-line summary on stderr
+    std::string recordFile;        // write a recording of the session
+    std::string replayFile;        // play a recording instead of a script
+    bool checkReplay = false;      // compare each replayed frame's state with the recording
 };
 
 struct RunnerResult {
@@ -73,6 +79,8 @@ private:
     eng::Component* findTarget(const nlohmann::json& step, std::string& err);
     bool checkUntil(const nlohmann::json& cond, bool& met, std::string& err);
     void fail(const std::string& msg);
+    // Plays the loaded recording's frames; false when a frame differs or an event is bad.
+    bool replayFrames(const Recording& rec, nlohmann::json& report);
 
     RunnerOptions opts_;
     std::unique_ptr<eng::World> world_;
@@ -83,6 +91,7 @@ private:
     std::size_t stepIndex_ = 0;
     std::string stepWhere_;        // "step N {...}", the prefix of the running step's errors
     std::shared_ptr<eng::ManualClock> clock_;
+    std::unique_ptr<Recorder> recorder_;
 };
 
 // Validates every content file; prints errors; returns the exit code.

@@ -27,7 +27,9 @@ const char* mouseKeyName(MouseButton b) {
     }
 }
 
-bool isAppAction(Action a) { return a == Action::Fullscreen || a == Action::Overlay || a == Action::Screenshot; }
+bool isAppAction(Action a) {
+    return a == Action::Fullscreen || a == Action::Overlay || a == Action::Screenshot || a == Action::Record;
+}
 bool isMoveAction(Action a) {
     return a == Action::MoveForward || a == Action::MoveBack || a == Action::MoveLeft || a == Action::MoveRight;
 }

@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kActionNames[kActionCount] = {
     "MoveForward", "MoveBack", "MoveLeft", "MoveRight", "Fire",      "Zoom",  "Reload",     "Jump",      "Crouch",
-    "Run",         "Grenade",  "Flashbang", "Use",      "Pause",     "Fullscreen", "Overlay", "Screenshot",
+    "Run",         "Grenade",  "Flashbang", "Use",      "Pause",     "Fullscreen", "Overlay", "Screenshot", "Record",
 };
 
 }  // namespace
@@ -80,6 +80,7 @@ KeyBindings KeyBindings::defaults() {
     set(Action::Fullscreen, {"F11"});
     set(Action::Overlay, {"F3"});
     set(Action::Screenshot, {"F12"});
+    set(Action::Record, {"F9"});
     return k;
 }
 

@@ -35,6 +35,7 @@ enum class Action : int {
     Fullscreen,
     Overlay,
     Screenshot,
+    Record,
     Count
 };
 constexpr int kActionCount = static_cast<int>(Action::Count);

@@ -45,13 +45,62 @@ void Input::preUpdate() {
     for (auto& [name, f] : buttons_) publish(f);
 }
 
+void Input::tell(InputRecord::Kind k, int id, Vec2 pos, std::string_view name, float value, bool down) {
+    InputRecord r;
+    r.kind = k;
+    r.id = id;
+    r.pos = pos;
+    r.name = std::string(name);
+    r.value = value;
+    r.down = down;
+    tap_->onInput(r);
+}
+
+void Input::beginTouch(int id, Vec2 pos) {
+    if (tap_) tell(InputRecord::Kind::TouchBegin, id, pos);
+    touches_.begin(id, pos);
+}
+void Input::moveTouch(int id, Vec2 pos) {
+    if (tap_) tell(InputRecord::Kind::TouchMove, id, pos);
+    touches_.move(id, pos);
+}
+void Input::endTouch(int id, Vec2 pos) {
+    if (tap_) tell(InputRecord::Kind::TouchEnd, id, pos);
+    touches_.end(id, pos);
+}
+void Input::endTouch(int id) {
+    if (tap_) tell(InputRecord::Kind::TouchLift, id);
+    touches_.end(id);
+}
+void Input::cancelTouch(int id) {
+    if (tap_) tell(InputRecord::Kind::TouchCancel, id);
+    touches_.cancel(id);
+}
+void Input::cancelAllTouches() {
+    if (tap_) tell(InputRecord::Kind::CancelAllTouches);
+    touches_.cancelAll();
+}
+void Input::setMousePosition(Vec2 pos) {
+    if (tap_) tell(InputRecord::Kind::MousePosition, 0, pos);
+    pendingMouse_ = pos;
+}
+void Input::addScroll(Vec2 delta) {
+    if (tap_) tell(InputRecord::Kind::Scroll, 0, delta);
+    pendingScroll_ += delta;
+}
+
 void Input::setMouseButton(int button, bool down) {
+    if (tap_) tell(InputRecord::Kind::MouseButton, button, {}, {}, 0, down);
     if (button >= 0 && button < 3) mouseButtons_[button].pending.push_back(down);
 }
 
-void Input::setKey(std::string_view name, bool down) { keys_[lowerName(name)].pending.push_back(down); }
+void Input::setKey(std::string_view name, bool down) {
+    if (tap_) tell(InputRecord::Kind::Key, 0, {}, name, 0, down);
+    keys_[lowerName(name)].pending.push_back(down);
+}
 
 void Input::resetAll() {
+    if (tap_) tell(InputRecord::Kind::ResetAll);
     touches_.clear();
     for (Flag& f : mouseButtons_) f = {};
     keys_.clear();
@@ -85,12 +134,14 @@ bool Input::anyKey() const {
 }
 
 void Input::setAxis(std::string_view name, float v) {
+    if (tap_) tell(InputRecord::Kind::Axis, 0, {}, name, v);
     auto it = axes_.find(name);
     if (it == axes_.end()) it = axes_.emplace(std::string(name), AxisValue{}).first;
     it->second = {v, -1};
 }
 
 void Input::setFrameAxis(std::string_view name, float v) {
+    if (tap_) tell(InputRecord::Kind::FrameAxis, 0, {}, name, v);
     auto it = axes_.find(name);
     if (it == axes_.end()) it = axes_.emplace(std::string(name), AxisValue{}).first;
     it->second = {v, world().time().frameCount()};
@@ -104,6 +155,7 @@ float Input::axis(std::string_view name) const {
 }
 
 void Input::setButton(std::string_view name, bool down) {
+    if (tap_) tell(InputRecord::Kind::Button, 0, {}, name, 0, down);
     auto it = buttons_.find(name);
     if (it == buttons_.end()) it = buttons_.emplace(std::string(name), Flag{}).first;
     it->second.pending.push_back(down);

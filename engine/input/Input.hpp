@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/System.hpp"
+#include "engine/input/InputRecord.hpp"
 #include "engine/input/TouchTracker.hpp"
 
 namespace eng {
@@ -23,21 +24,24 @@ public:
     void preUpdate() override;
 
     // ---- feeding (front end, runner, tests) ----
-    void beginTouch(int id, Vec2 pos) { touches_.begin(id, pos); }
-    void moveTouch(int id, Vec2 pos) { touches_.move(id, pos); }
-    void endTouch(int id, Vec2 pos) { touches_.end(id, pos); }
-    void endTouch(int id) { touches_.end(id); }
-    void cancelTouch(int id) { touches_.cancel(id); }
-    void cancelAllTouches() { touches_.cancelAll(); }
-    void setMousePosition(Vec2 pos) { pendingMouse_ = pos; }
+    void beginTouch(int id, Vec2 pos);
+    void moveTouch(int id, Vec2 pos);
+    void endTouch(int id, Vec2 pos);
+    void endTouch(int id);
+    void cancelTouch(int id);
+    void cancelAllTouches();
+    void setMousePosition(Vec2 pos);
     void setMouseButton(int button, bool down);  // 0 left, 1 right, 2 middle
-    void addScroll(Vec2 delta) { pendingScroll_ += delta; }
+    void addScroll(Vec2 delta);
     // Keys by lower-case name ("a", "escape", "space", "left shift"...).
     void setKey(std::string_view name, bool down);
     // Whether the mouse also acts as a user-interface pointer (desktop without touch emulation).
     bool mousePresent = false;
     // Clears every finger, key, button and axis (scene changes, focus loss).
     void resetAll();
+    // Every feeding call above (and the axis and button setters below) is shown to the
+    // tap while one is attached; null detaches. The tap must outlive its attachment.
+    void setTap(InputTap* tap) { tap_ = tap; }
 
     // ---- reading (game code) ----
     int touchCount() const { return static_cast<int>(touches_.touches().size()); }
@@ -78,6 +82,9 @@ private:
         long long frame = -1;  // -1: held
     };
 
+    void tell(InputRecord::Kind k, int id = 0, Vec2 pos = {}, std::string_view name = {}, float value = 0,
+              bool down = false);
+    InputTap* tap_ = nullptr;
     TouchTracker touches_;
     Vec2 mouse_, pendingMouse_, mouseDelta_, scroll_, pendingScroll_;
     Flag mouseButtons_[3];

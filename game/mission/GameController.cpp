@@ -21,6 +21,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/enemies/AI.hpp"
 #include "game/enemies/EnemyBase.hpp"
 #include "game/integration/IntegrationManager.hpp"
 #include "game/mission/DeviceCommon.hpp"
@@ -28,6 +29,7 @@
 #include "game/mission/LevelController.hpp"
 #include "game/mission/MobleInputController.hpp"
 #include "game/mission/UIController.hpp"
+#include "game/player/CharacterDamage.hpp"
 #include "game/player/FPSPlayer.hpp"
 #include "game/player/PlayerWeapons.hpp"
 #include "game/player/WeaponBehavior.hpp"
@@ -53,6 +55,7 @@ const std::string kLevelsClearedKey = "LevelsCleared";
 
 // The HUD object's bank of audio sources, by position.
 constexpr int kHudAlarmSound = 8;
+constexpr float kBombBlastDamage = 100.0f;
 
 const eng::Color kStatusBlue{0, 0, 1, 1};
 const eng::Color kStatusRed{1, 0, 0, 1};
@@ -295,6 +298,8 @@ void GameController::Start() {
 }
 
 void GameController::Update() {
+    // The ammunition figures follow the weapon in hand, as in level mode.
+    updateAmmoInfo();
     if (ui && level)
         if (auto* t = ui->enemyCount.get()) t->text = std::to_string(level->totalEnemiesCount - level->enemiesKilled);
     if (auto* p = _fpsPlayer.get()) playerHP = static_cast<int>(p->hitPoints);
@@ -429,9 +434,17 @@ void GameController::detotanteBomb() {
         if (auto* p = _fpsPlayer.get()) p->ApplyDamage(200.0f, nullptr, false);
         return;
     }
-    // needs CharacterDamage.ApplyDamage: every navigation AI takes 100 explosion damage
-    // caused by the player (direction and attacker position the player's, no body, force 0).
+    blastNavigationAIs(world(), fpsPlayer.get());
     invoke("clearBombLevel", 2.0f);
+}
+
+void GameController::blastNavigationAIs(eng::World& world, eng::GameObject* player) {
+    const eng::Vec3 at = player ? player->transform().position() : eng::Vec3{};
+    for (auto* ai : world.findObjectsOfType<AI>()) {
+        CharacterDamage* receiver = ai->CharacterDamageComponent.get();
+        if (!receiver) receiver = ai->getComponent<CharacterDamage>();
+        if (receiver) receiver->ApplyDamage(kBombBlastDamage, at, at, player, true, true, nullptr, 0.0f);
+    }
 }
 
 void GameController::clearBombLevel() {
@@ -532,7 +545,7 @@ void GameController::TurnoffAlarm() { shutOffAlarm(); }
 
 void GameController::shutOffAlarm() {
     if (!alarm) return;
-    // needs AI.huntPlayer: every navigation AI stops hunting the player.
+    for (auto* ai : world().findObjectsOfType<AI>()) ai->huntPlayer = false;
     if (auto* siren = hudAudio(kHudAlarmSound)) siren->setEnabled(false);
     alarm = false;
 }
@@ -994,9 +1007,15 @@ float GameController::machineAnimOffset() const {
     return v.is_number() ? v.get<float>() : 0.0f;
 }
 
-void GameController::showWeaponAmmo(int slot) const {
-    if (!ui) return;
-    if (auto* w = at(weapons, slot)) ui->updateAmmoInfo(w->bulletsLeft, w->bulletsPerClip, w->ammo, w->maxAmmo);
+// The figures of a weapon not yet drawn; the weapon in hand replaces them every frame.
+void GameController::showWeaponAmmo(int slot) {
+    auto* w = at(weapons, slot);
+    if (!w) return;
+    bulletLeft = w->bulletsLeft;
+    bulletToRelod = w->bulletsPerClip;
+    ammo = w->ammo;
+    maxAmmo = w->maxAmmo;
+    updateAmmoInfo();
 }
 
 }  // namespace sf

@@ -171,6 +171,9 @@ public:
     // Whether a weapon may be used in a mission (both game modes): gun number 3 never;
     // gun numbers 1, 2 and 7 without being bought; the rest once their key reads 1.
     static bool weaponAvailable(const WeaponBehavior& w);
+    // A bomb that went off clear of the player: every navigation AI in the scene takes
+    // 100 damage from an explosion the player caused (both game modes).
+    static void blastNavigationAIs(eng::World& world, eng::GameObject* player);
     void InitObjectivePanel();
     std::string GetStatus(bool status, eng::Text* textComp);
     void DelayLevelComplete();
@@ -211,7 +214,7 @@ private:
     eng::AudioSource* machineAudio(int index) const;
     float machineAnimOffset() const;
     void shutOffAlarm();
-    void showWeaponAmmo(int slot) const;
+    void showWeaponAmmo(int slot);
     void refreshObjectiveRows();
 
     eng::Ref<eng::GameObject> machineCamPos_;   // registered machine's camera pose

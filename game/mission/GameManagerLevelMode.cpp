@@ -189,8 +189,14 @@ void GameManagerLevelMode::Start() {
     selectMainGun();
     if (auto* inv = inventory()) inv->firstWeapon = mainGunIndex;
     if (mainGunIndex >= 0 && mainGunIndex < static_cast<int>(weapons.size()))
-        if (auto* w = weapons[static_cast<std::size_t>(mainGunIndex)].get())
-            if (auto* h = hud()) h->updateAmmoInfo(w->bulletsLeft, w->bulletsPerClip, w->ammo, w->maxAmmo);
+        if (auto* w = weapons[static_cast<std::size_t>(mainGunIndex)].get()) {
+            // The main gun's figures until it is in hand and reports its own every frame.
+            bulletLeft = w->bulletsLeft;
+            bulletToRelod = w->bulletsPerClip;
+            ammo = w->ammo;
+            maxAmmo = w->maxAmmo;
+            updateAmmoInfo();
+        }
     if (weapons.size() > 1)
         if (auto* w = weapons[1].get()) sniper = &w->gameObject();
 
@@ -340,7 +346,8 @@ void GameManagerLevelMode::detotanteBomb() {
         if (auto* p = vitals()) p->ApplyDamage(200.0f, nullptr, false);
         return;
     }
-    // needs CharacterDamage.ApplyDamage (100 to every navigation AI, as an explosion by the player)
+    // Level mode has no level-clear step after the blast.
+    GameController::blastNavigationAIs(world(), body);
 }
 
 void GameManagerLevelMode::showHintMenu() {

@@ -73,9 +73,11 @@ void MobleInputController::Update() {
     InputControl* in = input.get();
     if (!in) return;
     if (auto* stick = walker.get()) {
-        in->moveX = stick->Horizontal() * 2.0f;
-        in->moveY = stick->Vertical() * 2.0f;
-        in->sprintHold = stick->Vertical() > 0.9f || stick->Vertical() < -0.9f;
+        // The stick stands in for the record's stick axes; the direction holds and the
+        // walk/run buttons add to it.
+        in->moveX = in->moveXButton + stick->Horizontal() * 2.0f;
+        in->moveY = in->moveYButton + stick->Vertical() * 2.0f + buttonMoveY_;
+        in->sprintHold = runHeld_ || stick->Vertical() > 0.9f || stick->Vertical() < -0.9f;
     }
 
     auto& touches = eng::Input::of(world());
@@ -107,32 +109,38 @@ void MobleInputController::OnDisable() {
 }
 
 void MobleInputController::walkBtnPreseed() {
+    buttonMoveY_ = 1.0f;
     if (input) input->moveY = 1.0f;
 }
 
 void MobleInputController::walkBtnUnPressed() {
+    buttonMoveY_ = 0.0f;
     if (input) input->moveY = 0.0f;
 }
 
 void MobleInputController::runBtnPressed() {
     stopSequence("RunStop");
+    runHeld_ = true;
+    buttonMoveY_ = 1.0f;
     if (!input) return;
     input->sprintHold = true;
     input->moveY = 1.0f;
 }
 
 void MobleInputController::runBtnUnPressed() {
-    if (!input) return;
-    input->sprintHold = false;
+    runHeld_ = false;
+    if (input) input->sprintHold = false;
     stopSequence("RunStop");
     startSequence("RunStop", RunStop());
 }
 
 eng::Sequence MobleInputController::RunStop() {
     // Slows to a stop over a few frames instead of halting at once.
-    while (input && input->moveY != 0.0f) {
-        input->moveY = eng::mathf::moveTowards(input->moveY, 0.0f, world().time().deltaTime() * 5.0f);
-        if (input->moveY == 0.0f) break;
+    while (buttonMoveY_ != 0.0f) {
+        buttonMoveY_ = eng::mathf::moveTowards(buttonMoveY_, 0.0f, world().time().deltaTime() * 5.0f);
+        if (!walker)
+            if (auto* in = input.get()) in->moveY = buttonMoveY_;
+        if (buttonMoveY_ == 0.0f) break;
         co_await eng::NextFrame();
     }
 }

@@ -43,7 +43,11 @@ public:
     static float lookFromDrag(float d, float sensitivity);
 
 private:
-    eng::Sequence RunStop();  // moveY eases back to 0 after the run button
+    eng::Sequence RunStop();  // the buttons' forward push eases back to 0 after the run button
+    // What the walk and run buttons hold. The stick adds to them every frame instead of
+    // overwriting them, so a held RUN keeps running with the stick at rest.
+    float buttonMoveY_ = 0.0f;
+    bool runHeld_ = false;
     int tutorialLevel_ = -1;  // "lvlSelected" - 1, remembered at start
     bool tutorialHintDone_ = false;
 };

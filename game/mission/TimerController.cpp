@@ -9,6 +9,7 @@
 #include "engine/core/World.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/mission/GameController.hpp"
+#include "game/mission/GameManagerLevelMode.hpp"
 
 namespace sf {
 
@@ -21,6 +22,10 @@ ENG_REGISTER_COMPONENT(TimerController) {
     t.field("gc", &TimerController::gc);
     t.field("addtionalText", &TimerController::addtionalText);
     t.field("detonateBomb", &TimerController::detonateBomb);
+    t.validate([](const TimerController& c, std::vector<std::string>& errs) {
+        if (!c.timerText) errs.push_back("timerText is not set: the countdown would never be shown");
+        if (c.totalTime < 0) errs.push_back("totalTime cannot be negative");
+    });
 }
 
 void TimerController::OnEnable() {
@@ -36,12 +41,20 @@ void TimerController::Update() {
         fired_ = true;
         GameController* story = gc ? gc.get() : GameController::instance.get();
         eng::Log::write(detonateBomb ? "timer ran out: bomb" : "timer ran out: hostages");
-        if (!story)
-            eng::Log::write("TimerController on " + gameObject().path() + ": no story controller to tell");
-        else if (detonateBomb)
-            story->detotanteBomb();
-        else
-            story->hostagesBurnt();
+        if (story) {
+            if (detonateBomb)
+                story->detotanteBomb();
+            else
+                story->hostagesBurnt();
+        } else if (auto* levels = GameManagerLevelMode::instance.get()) {
+            // Level mode counts down for its own controller; burnt hostages are its game over.
+            if (detonateBomb)
+                levels->detotanteBomb();
+            else
+                levels->setGameOver();
+        } else {
+            eng::Log::write("TimerController on " + gameObject().path() + ": no mission controller to tell");
+        }
     }
     timeLeft -= world().time().deltaTime();
     // Whole seconds shown; a huge or non-finite time from content saturates instead of

@@ -1,5 +1,6 @@
 #include "game/mission/UIController.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -63,6 +64,12 @@ void openGroup(const eng::Ref<eng::CanvasGroup>& g) {
     if (auto* p = g.get()) {
         p->alpha = 1;
         p->blocksRaycasts = true;
+    }
+}
+void closeGroup(const eng::Ref<eng::CanvasGroup>& g) {
+    if (auto* p = g.get()) {
+        p->alpha = 0;
+        p->blocksRaycasts = false;
     }
 }
 // The two sensitivity keys read 0.5 when absent; a damaged value reads the same.
@@ -375,7 +382,8 @@ void UIController::updateAmmoInfo(int bulletsLeft, int totalBullets, int amo, in
 void UIController::updateHealth(float health) {
     auto* p = fpsPlayer();
     if (!p || !(p->maximumHitPoints > 0) || !std::isfinite(health)) return;
-    double percent = std::trunc(static_cast<double>(health) / p->maximumHitPoints * 100.0);
+    // A killing blow leaves the hit points below 0; the display stops at 0.
+    double percent = std::max(0.0, std::trunc(static_cast<double>(health) / p->maximumHitPoints * 100.0));
     setText(HPText, std::to_string(static_cast<long long>(percent)));
 }
 
@@ -912,7 +920,11 @@ void UIController::doubleReward() {
 }
 
 void UIController::showGameOver() {
-    openGroup(missionFailedPanel);
+    // The failed panel holds the continue offer; the final game over offers it no more.
+    if (continueOfferStands())
+        openGroup(missionFailedPanel);
+    else
+        closeGroup(missionFailedPanel);
     GameConfiguration::SetIntegerGameKeyValue(GameConfiguration::sniperAmmo, 0);
     GameConfiguration::SetIntegerGameKeyValue(GameConfiguration::ak47Amo, 0);
     GameConfiguration::SetIntegerGameKeyValue(GameConfiguration::PlayerHealth, 0);

@@ -31,6 +31,7 @@ ENG_REGISTER_COMPONENT(AmmoPickup) {
         if (p.ammoToAdd < 0) errs.push_back("ammoToAdd must not be negative");
         if (p.weaponNumber < 0) errs.push_back("weaponNumber must not be negative");
         if (p.objectPoolIndex < 0) errs.push_back("objectPoolIndex must not be negative");
+        if (auto e = GameConfiguration::checkAmmoKey("amoKey", p.amoKey); !e.empty()) errs.push_back(e);
     });
     t.op("PickUpItem", &AmmoPickup::PickUpItem);
     t.op("OnPickupAmo", &AmmoPickup::OnPickupAmo);

@@ -71,6 +71,11 @@ float capsuleHeightOf(eng::GameObject* player) {
 
 }  // namespace
 
+// A character's brain sits on the character itself: without it no shot would count.
+void CharacterDamage::Awake() {
+    if (!AIComponent) AIComponent = getComponent<AI>();
+}
+
 void CharacterDamage::OnEnable() { initialHitPoints = hitPoints; }
 
 void CharacterDamage::ApplyDamageAmount(float damage) {

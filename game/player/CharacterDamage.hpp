@@ -49,6 +49,7 @@ public:
     std::uint32_t raymask = 8192;  // layer 13
     bool isFriendlyWolf = false;
 
+    void Awake() override;
     void OnEnable() override;
 
     void ApplyDamage(float damage, eng::Vec3 attackDir, eng::Vec3 attackerPos, eng::GameObject* attacker,

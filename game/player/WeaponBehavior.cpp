@@ -252,6 +252,9 @@ ENG_REGISTER_COMPONENT(WeaponBehavior) {
         if (w.bulletsToReload < 0) errs.push_back("bulletsToReload must not be negative");
         if (w.projectileCount < 0) errs.push_back("projectileCount must not be negative");
         if (w.fireRate < 0) errs.push_back("fireRate must not be negative");
+        for (const std::string& e : {GameConfiguration::checkWeaponKey("weaponKey", w.weaponKey),
+                                     GameConfiguration::checkAmmoKey("weaponAmoKey", w.weaponAmoKey)})
+            if (!e.empty()) errs.push_back(e);
     });
 }
 
@@ -436,14 +439,17 @@ void WeaponBehavior::publishAmmo() {
     for (auto* t : {ammoUiText.get(), ammoUiTextShadow.get()})
         if (t) t->text = shown;
 
+    // The reserve cap goes along, so the HUD's figures all belong to the weapon in hand.
     if (auto* gc = GameController::instance.get()) {
         gc->ammo = ammo;
         gc->bulletLeft = bulletsLeft;
         gc->bulletToRelod = bulletsPerClip;
+        gc->maxAmmo = maxAmmo;
     } else if (auto* lm = GameManagerLevelMode::instance.get()) {
         lm->ammo = ammo;
         lm->bulletLeft = bulletsLeft;
         lm->bulletToRelod = bulletsPerClip;
+        lm->maxAmmo = maxAmmo;
     }
 
     if (gunNumber == kGrenadeGunNumber) {

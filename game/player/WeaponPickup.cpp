@@ -30,6 +30,9 @@ ENG_REGISTER_COMPONENT(WeaponPickup) {
     t.field("weaponAmoKey", &WeaponPickup::weaponAmoKey);
     t.validate([](const WeaponPickup& p, std::vector<std::string>& errs) {
         if (p.weaponNumber < 0) errs.push_back("weaponNumber must not be negative");
+        for (const std::string& e : {GameConfiguration::checkWeaponKey("weaponKey", p.weaponKey),
+                                     GameConfiguration::checkAmmoKey("weaponAmoKey", p.weaponAmoKey)})
+            if (!e.empty()) errs.push_back(e);
     });
     t.op("PickUpItem", &WeaponPickup::PickUpItem);
 }

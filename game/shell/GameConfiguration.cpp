@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 #include "engine/core/GameObject.hpp"
@@ -13,6 +14,39 @@ namespace sf {
 
 ENG_REGISTER_COMPONENT(GameConfiguration) {
     t.op("SetDefaultVals", &GameConfiguration::SetDefaultVals);
+}
+
+namespace {
+const std::string* const kWeaponKeys[] = {&GameConfiguration::pistolKey, &GameConfiguration::SMGKey,
+                                          &GameConfiguration::SniperKey, &GameConfiguration::grenade,
+                                          &GameConfiguration::mp5,       &GameConfiguration::shotgun,
+                                          &GameConfiguration::amSniper};
+const std::string* const kAmmoKeys[] = {
+    &GameConfiguration::pistolAmo, &GameConfiguration::smgAmo,       &GameConfiguration::sniperAmo,
+    &GameConfiguration::ak47Amo,   &GameConfiguration::sniperAmmo,   &GameConfiguration::mp5Ammo,
+    &GameConfiguration::shotgunrAmmo, &GameConfiguration::amSniperAmmo, &GameConfiguration::grenadeAmo};
+
+template <std::size_t N>
+bool listed(const std::string* const (&keys)[N], const std::string& key) {
+    return std::any_of(std::begin(keys), std::end(keys), [&](const std::string* k) { return *k == key; });
+}
+
+template <std::size_t N>
+std::string checkKey(const std::string* const (&keys)[N], const char* field, const std::string& key,
+                     const char* kind) {
+    if (key.empty() || listed(keys, key)) return {};
+    std::string names;
+    for (const std::string* k : keys) names += (names.empty() ? "\"" : ", \"") + *k + "\"";
+    return std::string(field) + " \"" + key + "\" is not a saved " + kind + " key (one of " + names + ")";
+}
+}  // namespace
+
+std::string GameConfiguration::checkWeaponKey(const char* field, const std::string& key) {
+    return checkKey(kWeaponKeys, field, key, "weapon");
+}
+
+std::string GameConfiguration::checkAmmoKey(const char* field, const std::string& key) {
+    return checkKey(kAmmoKeys, field, key, "ammunition");
 }
 
 std::string GameConfiguration::GetStringGameKeyValue(const std::string& keyName) {

@@ -52,6 +52,12 @@ public:
     static inline const std::string firstTimeKey = "frsttime";
     static inline const std::string manualShootKey = "isManualShoot";
 
+    // Scene data names a weapon's keys with these texts; anything else (a typing slip
+    // such as "amsniper") would read and write a key no other part of the game knows.
+    // One line for a content error: empty when the key is empty or one of the list.
+    static std::string checkWeaponKey(const char* field, const std::string& key);
+    static std::string checkAmmoKey(const char* field, const std::string& key);
+
     // Stored text, or "null" when the key is absent (or holds another kind).
     static std::string GetStringGameKeyValue(const std::string& keyName);
     static void SetStringGameKeyValue(const std::string& keyName, const std::string& value);

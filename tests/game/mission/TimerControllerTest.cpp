@@ -70,7 +70,7 @@ TEST_F(TimerControllerTest, FiresOnceAboutASecondBeforeTheFullTime) {
         EXPECT_EQ(countLines(c.line), 1);
         run(3.0);
         EXPECT_EQ(countLines("timer ran out"), 1) << "fires only once";
-        EXPECT_TRUE(eng::Log::contains("no story controller to tell"));
+        EXPECT_TRUE(eng::Log::contains("no mission controller to tell"));
     }
 }
 
@@ -99,6 +99,19 @@ TEST_F(TimerControllerTest, NoTimeAtAllFiresOnTheFirstFrame) {
     timer(0, false);
     run(kFrame);
     EXPECT_EQ(countLines("timer ran out: hostages"), 1);
+}
+
+// Scene data that leaves a countdown without its text or with a negative length is
+// reported by the content check.
+TEST_F(TimerControllerTest, SceneDataWithoutTextOrWithNegativeLengthIsReported) {
+    auto& go = world->createObject("Timer");
+    auto& t = go.addComponent<sf::TimerController>();
+    const auto& type = sf::TimerController::staticType();
+    t.totalTime = -1;
+    EXPECT_EQ(type.validate(t).size(), 2u);
+    t.timerText = &go.addComponent<eng::Text>();
+    t.totalTime = 0;  // the bomb countdown sets its own length
+    EXPECT_TRUE(type.validate(t).empty());
 }
 
 }  // namespace

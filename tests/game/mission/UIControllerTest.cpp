@@ -753,8 +753,9 @@ TEST_F(UIControllerTest, GameOverClearsPendingBonusesAndCountsFailures) {
     ui.showGameOver();
     for (const char* key : {"SniperAmmo", "AK47Ammo", "health"}) EXPECT_EQ(saved(key), 0) << key;
     EXPECT_TRUE(eng::Log::contains("GO : SniperAmmo"));
-    EXPECT_FLOAT_EQ(ui.missionFailedPanel->alpha, 1.0f);
-    EXPECT_TRUE(ui.missionFailedPanel->blocksRaycasts);
+    // No player lies dead from a first death here: the panel with the continue offer stays shut.
+    EXPECT_FLOAT_EQ(ui.missionFailedPanel->alpha, 0.0f);
+    EXPECT_FALSE(ui.missionFailedPanel->blocksRaycasts);
     EXPECT_FALSE(shown(ui.hudParent));
     EXPECT_TRUE(shown(ui.gameOverParent));
     EXPECT_EQ(sf::Globals::levelsFailedOnTrot, 1);

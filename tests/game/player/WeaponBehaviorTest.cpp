@@ -32,7 +32,9 @@
 #include "game/player/CameraControl.hpp"
 #include "game/player/FPSPlayer.hpp"
 #include "game/player/FPSRigidBodyWalker.hpp"
+#include "game/player/AmmoPickup.hpp"
 #include "game/player/PlayerWeapons.hpp"
+#include "game/player/WeaponPickup.hpp"
 #include "game/player/SmoothMouseLook.hpp"
 #include "game/player/WeaponBehavior.hpp"
 #include "game/shell/Globals.hpp"
@@ -940,6 +942,49 @@ TEST_F(WeaponBehaviorTest, FiringBreaksIntoAShellReloadOnceTwoShellsAreIn) {
     EXPECT_EQ(weapon->bulletsLeft, 1);  // two loaded, one fired at once
     EXPECT_EQ(weapon->ammo, 8);
     EXPECT_FLOAT_EQ(weapon->reloadStartTime, -16.0f);
+}
+
+// The weapon keys in scene data must be the saved-key table's texts: a slip of one
+// letter would read and write a key nothing else in the game knows.
+TEST(WeaponKeysInSceneData, AreTheSavedKeyTablesTexts) {
+    struct Case {
+        const char* weaponKey;
+        const char* ammoKey;
+        std::vector<std::string> errors;
+    };
+    const std::vector<Case> cases = {
+        {"amSniper", "amSniperAmmo", {}},
+        {"", "", {}},  // unarmed: no keys
+        {"smg", "AK47Ammo", {}},
+        {"grenade", "grenadeAmo", {}},
+        // Case matters: stored data depends on the exact text.
+        {"amsniper", "", {"weaponKey \"amsniper\" is not a saved weapon key"}},
+        {"ak47", "ak47Ammo", {"weaponKey \"ak47\" is not a saved weapon key",
+                              "weaponAmoKey \"ak47Ammo\" is not a saved ammunition key"}},
+    };
+    auto starts = [](const std::vector<std::string>& got, const std::vector<std::string>& want) {
+        if (got.size() != want.size()) return false;
+        for (std::size_t i = 0; i < got.size(); ++i)
+            if (got[i].rfind(want[i], 0) != 0) return false;
+        return true;
+    };
+    for (const auto& c : cases) {
+        sf::WeaponBehavior w;
+        w.weaponKey = c.weaponKey;
+        w.weaponAmoKey = c.ammoKey;
+        auto errs = sf::WeaponBehavior::staticType().validate(w);
+        EXPECT_TRUE(starts(errs, c.errors)) << c.weaponKey << " / " << c.ammoKey << ": "
+                                            << (errs.empty() ? "no error" : errs.front());
+        sf::WeaponPickup pickup;
+        pickup.weaponKey = c.weaponKey;
+        pickup.weaponAmoKey = c.ammoKey;
+        EXPECT_TRUE(starts(sf::WeaponPickup::staticType().validate(pickup), c.errors)) << c.weaponKey;
+    }
+    sf::AmmoPickup ammo;
+    ammo.amoKey = "sniperammo";
+    auto errs = sf::AmmoPickup::staticType().validate(ammo);
+    ASSERT_EQ(errs.size(), 1u);
+    EXPECT_EQ(errs[0].rfind("amoKey \"sniperammo\" is not a saved ammunition key", 0), 0u) << errs[0];
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ShellFixture.hpp"
+#include "SceneFixture.hpp"
 #include "engine/core/Reflect.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/input/Input.hpp"
@@ -69,85 +69,7 @@ public:
 };
 ENG_REGISTER_COMPONENT(ShellTestEveryFrameLoader) {}
 
-class SceneFlowTest : public ShellTest {
-protected:
-    void boot() {
-        useContent();
-        ASSERT_TRUE(eng::SceneManager::of(*world).loadSceneNow(0));
-    }
-    std::string active() const { return eng::SceneManager::of(*world).activeSceneName(); }
-    int activeIndex() const { return eng::SceneManager::of(*world).activeSceneIndex(); }
-    template <class T>
-    T* find() const { return world->findObjectOfType<T>(true); }
-    eng::GameObject* object(const char* path) const { return world->find(path); }
-
-    // Boot, then the main menu up to its first frame.
-    void reachMenu() {
-        boot();
-        ASSERT_TRUE(runUntil([&] { return active() == "MainMenu"; }, 4.0));
-        world->step(kFrame);
-    }
-    static constexpr const char* kMain = "/Canvas/UIRoot/MainMenuScreen/MainMenuParent/";
-    static constexpr const char* kGrid = "/Canvas/UIRoot/LevelSelectionScreen/LevelGrid/";
-    sf::MainMenuController* menu() const { return sf::MainMenuController::instance.get(); }
-    // Presses a button from code.
-    void press(const std::string& path) {
-        auto* go = object(path.c_str());
-        ASSERT_NE(go, nullptr) << path;
-        auto* b = go->getComponent<eng::Button>();
-        ASSERT_NE(b, nullptr) << path;
-        b->Press();
-    }
-    // A touch pressed and released at the centre of an element, a frame apart: whatever
-    // the event system finds there (the element, or what covers it) gets it.
-    void tap(const std::string& path) {
-        auto* go = object(path.c_str());
-        ASSERT_NE(go, nullptr) << path;
-        auto* rt = go->getComponent<eng::RectTransform>();
-        ASSERT_NE(rt, nullptr) << path;
-        eng::Vec2 at = rt->screenRect().center();
-        auto& input = eng::Input::of(*world);
-        input.beginTouch(++touchId_, at);
-        world->step(kFrame);
-        input.endTouch(touchId_, at);
-        world->step(kFrame);
-    }
-    void waitForGameplay() { ASSERT_TRUE(runUntil([&] { return active() == "Gameplay"; }, 4.0)); }
-    // From the menu's first frame: level mode, then the mission's level page (each screen
-    // change runs behind the cover for three seconds).
-    void openLevelPage(int mission, bool byTouch = false) {
-        run(2.1);  // the menu buttons come after two seconds
-        auto go = [&](const std::string& path) { byTouch ? tap(path) : press(path); };
-        go(std::string(kMain) + "LevelModeButton");
-        run(3.5);
-        go("/Canvas/UIRoot/ModeSelectionScreen/Mission" + std::to_string(mission) + "Button");
-        run(3.5);
-    }
-    // Level one of mission 1 through the menu screens, up to the gameplay scene.
-    void launchFirstLevel(bool byTouch = false) {
-        openLevelPage(1, byTouch);
-        std::string button = std::string(kGrid) + "LevelButton1";
-        byTouch ? tap(button) : press(button);
-        waitForGameplay();
-    }
-    // A story mission at the easy difficulty through the menu screens.
-    void launchStory() {
-        run(2.1);
-        press(std::string(kMain) + "StoryButton");
-        run(3.5);
-        press("/Canvas/UIRoot/DifficultyScreen/EasyButton");
-        waitForGameplay();
-    }
-    int touchId_ = 100;
-    std::vector<int> activeLevels() const {
-        auto* lm = find<sf::LevelsManager>();
-        std::vector<int> out;
-        if (!lm) return out;
-        for (std::size_t i = 0; i < lm->levels.size(); ++i)
-            if (lm->levels[i] && lm->levels[i]->activeInHierarchy()) out.push_back(static_cast<int>(i));
-        return out;
-    }
-};
+class SceneFlowTest : public SceneTest {};
 
 TEST_F(SceneFlowTest, EveryScenePassesValidationAndLoads) {
     auto& scenes = useContent();
