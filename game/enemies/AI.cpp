@@ -25,6 +25,7 @@
 #include "game/player/FPSRigidBodyWalker.hpp"
 #include "game/player/PlayerWeapons.hpp"
 #include "game/player/WeaponBehavior.hpp"
+#include "game/shell/PhysicsLayers.hpp"
 
 namespace sf {
 
@@ -214,7 +215,8 @@ void AI::OnEnable() {
     cancelRotate = false;
     if (!jokeFx.empty()) jokePlaying = -2.0f * eng::AudioSystem::of(world()).clips().length(jokeFx);
     addAudioSources();
-    searchMask = (1u << 0) | (1u << 10) | (1u << 11) | (1u << 13) | (1u << 20);
+    searchMask = layers::bit(layers::kWorld) | layers::bit(layers::kScenery) | layers::bit(layers::kPlayer) |
+                 layers::bit(layers::kCharacters) | layers::bit(layers::kPlayerLean);
     findComponents();
     if (auto* a = agent.get()) {
         a->speed = runSpeed;

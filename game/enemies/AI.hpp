@@ -11,6 +11,7 @@
 #include "engine/core/Sequence.hpp"
 #include "engine/math/Math.hpp"
 #include "engine/physics/Physics.hpp"
+#include "game/shell/PhysicsLayers.hpp"
 
 namespace eng {
 class Animator;
@@ -110,7 +111,8 @@ public:
     bool heardPlayer = false, heardTarget = false;
     bool damaged = false;
     bool ignoreFriendlyFire = false;  // hits from the player never make it a target
-    std::uint32_t searchMask = (1u << 0) | (1u << 10) | (1u << 11) | (1u << 13) | (1u << 20);
+    std::uint32_t searchMask = layers::bit(layers::kWorld) | layers::bit(layers::kScenery) | layers::bit(layers::kPlayer) |
+                               layers::bit(layers::kCharacters) | layers::bit(layers::kPlayerLean);
 
     void OnEnable() override;
     void Start() override;

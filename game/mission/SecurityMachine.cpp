@@ -12,6 +12,7 @@
 #include "game/mission/DeviceCommon.hpp"
 #include "game/mission/GameController.hpp"
 #include "game/mission/LevelController.hpp"
+#include "game/mission/MapCanvasController.hpp"
 #include "game/mission/UIController.hpp"
 #include "game/shell/GameConfiguration.hpp"
 #include "game/menu/GenericPopUp.hpp"
@@ -91,17 +92,9 @@ eng::Quat localRotationOf(const eng::Ref<eng::GameObject>& go) {
     return go ? go->transform().localRotation() : eng::Quat::identity();
 }
 
-// The radar's range lives on its canvas controller, reached through its fields.
+// The open radar's range, on every radar panel (shown or not).
 void widenRadar(eng::World& w) {
-    const auto* type = eng::TypeRegistry::find("MapCanvasController");
-    if (!type) return;
-    const auto* field = type->findField("radarDistance");
-    if (!field) return;
-    for (auto* radar : w.findComponentsOfType(*type, true)) {
-        std::string err;
-        if (!field->set(*radar, eng::json(kOpenRadarDistance), nullptr, err))
-            eng::Log::write("radar range not widened: " + err);
-    }
+    for (auto* radar : w.findObjectsOfType<MapCanvasController>(true)) radar->radarDistance = kOpenRadarDistance;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/mission/LevelController.hpp"
 #include "game/mission/LevelControllerLevelMode.hpp"
 #include "game/mission/MapMarker.hpp"
+#include "game/mission/MissionController.hpp"
 
 namespace sf {
 
@@ -85,8 +86,7 @@ void PlayerTriggerController::OnTriggerEnter(eng::Collider& other) {
 void PlayerTriggerController::OnTriggerExit(eng::Collider& /*other*/) {
     if (!isPlantBombLevel) return;
     // Leaving the zone leaves the bomb button on show but unusable.
-    if (auto* story = GameController::instance.get()) story->showBombBtn();
-    else if (auto* levelMode = GameManagerLevelMode::instance.get()) levelMode->showBombBtn();
+    if (auto* mission = MissionController::live()) mission->showBombBtn();
 }
 
 // ---- stage trigger ----
