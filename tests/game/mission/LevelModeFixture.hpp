@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "common/GameWorldTest.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Application.hpp"
@@ -152,18 +153,11 @@ protected:
     }
 
     // Runs whole frames until at least `seconds` of unscaled time have passed.
-    void run(double seconds) {
-        int frames = static_cast<int>(std::ceil(seconds * 60.0 - 1e-6));
-        for (int i = 0; i < frames; ++i) world->step(kFrame);
-    }
+    void run(double seconds) { testsupport::runFor(*world, seconds); }
     // Runs frames until pred holds (at most maxSeconds); returns whether it did.
     template <class Pred>
     bool runUntil(Pred pred, double maxSeconds) {
-        for (int i = 0; i < static_cast<int>(maxSeconds * 60.0); ++i) {
-            if (pred()) return true;
-            world->step(kFrame);
-        }
-        return pred();
+        return testsupport::runUntil(*world, pred, maxSeconds);
     }
     // Past the briefing: the first frame has run and the start button was pressed.
     void startPlay() {

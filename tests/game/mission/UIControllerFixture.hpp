@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "common/GameWorldTest.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/GameObject.hpp"
@@ -48,10 +49,7 @@ protected:
 
     eng::Prefs& prefs() { return eng::Prefs::instance(); }
 
-    void run(double seconds) {
-        int frames = static_cast<int>(std::ceil(seconds * 60.0 - 1e-6));
-        for (int i = 0; i < frames; ++i) world->step(kFrame);
-    }
+    void run(double seconds) { testsupport::runFor(*world, seconds); }
 
     eng::GameObject& obj(const std::string& name, eng::GameObject* parent = nullptr) {
         return world->createObject(name, parent ? parent : canvas);

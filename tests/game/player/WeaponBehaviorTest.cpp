@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/GameWorldTest.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/audio/NullAudioBackend.hpp"
@@ -73,10 +74,7 @@ protected:
     }
     void TearDown() override { world.reset(); }
 
-    void run(double seconds) {
-        int frames = static_cast<int>(std::ceil(seconds * 60.0 - 1e-6));
-        for (int i = 0; i < frames; ++i) world->step(kFrame);
-    }
+    void run(double seconds) { testsupport::runFor(*world, seconds); }
     // Past the level's settling time, so reloads are allowed.
     void settle() { run(2.1); }
 
