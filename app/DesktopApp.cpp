@@ -26,18 +26,13 @@
 #include "engine/input/Screen.hpp"
 #include "engine/render/QualitySettings.hpp"
 #include "engine/services/Services.hpp"
+#include "engine/settings/Prefs.hpp"
 
 namespace app {
 
 namespace fs = std::filesystem;
 
-std::string DesktopApp::defaultDataDir() {
-    char* p = SDL_GetPrefPath("StrikeForce", "StrikeForce");
-    if (!p) return (fs::temp_directory_path() / "StrikeForce").string();
-    std::string s = p;
-    SDL_free(p);
-    return s;
-}
+std::string DesktopApp::defaultDataDir() { return fs::path(eng::Prefs::defaultPath()).parent_path().string(); }
 
 namespace {
 
@@ -46,14 +41,14 @@ KeyBindings loadBindings(const DesktopOptions& o, const std::string& dataDir) {
     std::string err;
     const std::string shipped = (fs::path(o.contentDir) / "desktop" / "keybindings.json").string();
     std::error_code ec;
-    if (fs::exists(shipped, ec) && !k.loadFile(shipped, err)) diag("key bindings: " + err + "; using built-in keys");
+    if (fs::exists(shipped, ec) && !k.loadFile(shipped, err)) eng::Log::warning("key bindings: " + err + "; using built-in keys");
     const std::string user = (fs::path(dataDir) / "keybindings.json").string();
     if (fs::exists(user, ec)) {
-        if (!k.loadFile(user, err)) diag("key bindings: " + err + "; using the default keys");
+        if (!k.loadFile(user, err)) eng::Log::warning("key bindings: " + err + "; using the default keys");
     } else {
         // First run: leave a copy of the defaults where players can edit it.
         fs::create_directories(dataDir, ec);
-        if (!k.saveFile(user, err)) diag("key bindings: " + err);
+        if (!k.saveFile(user, err)) eng::Log::warning("key bindings: " + err);
     }
     return k;
 }
@@ -71,11 +66,32 @@ void drawOverlay(Renderer2D& ui, int w, int h, const std::string& line) {
     ui.end();
 }
 
+// How long the start-up notices stay, in seconds of frame time.
+constexpr float kNoticeSeconds = 8.0f;
+
+void drawNotices(Renderer2D& ui, int w, int h, const std::vector<std::string>& notices) {
+    ui.begin(w, h);
+    TextStyle st;
+    st.size = 20;
+    st.color = {1.0f, 0.92f, 0.6f, 1};
+    st.wrap = true;
+    const float boxW = std::min(static_cast<float>(w) - 40.0f, 900.0f);
+    float y = 40;
+    for (const std::string& line : notices) {
+        float tw = 0, th = 0;
+        ui.font().measure(line, st.size, boxW - 32, tw, th);
+        const float x = (static_cast<float>(w) - boxW) / 2;
+        ui.drawRect({x, y, boxW, th + 24}, {0.1f, 0.05f, 0.05f, 0.85f});
+        ui.drawText(line, {x + 16, y + 12, boxW - 32, th}, st);
+        y += th + 36;
+    }
+    ui.end();
+}
+
 }  // namespace
 
 int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
     setDiagSink([](std::string_view line) { eng::Log::write(line); });
-    eng::Log::setEcho(true);
 
     Window window;
     WindowOptions wo;
@@ -86,7 +102,7 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
     wo.vsync = o.vsync && o.screenshotPath.empty();
     std::string err;
     if (!window.open(wo, err)) {
-        diag("desktop: " + err);
+        eng::Log::error("desktop: " + err);
         setDiagSink({});
         return 1;
     }
@@ -97,11 +113,11 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
     Renderer3D r3;
     Renderer2D r2;
     if (!r3.init(textures, err) || !r2.init(textures, err)) {
-        diag("desktop: " + err);
+        eng::Log::error("desktop: " + err);
         setDiagSink({});
         return 1;
     }
-    if (!r2.loadFont(defaultUiFontPath(), err)) diag("desktop: " + err + " (texts will not show)");
+    if (!r2.loadFont(defaultUiFontPath(), err)) eng::Log::warning("desktop: " + err + " (texts will not show)");
     SceneView view(r3, r2, textures);
 
     const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
@@ -129,6 +145,7 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
     FrameClock clock;
     clock.tick();
     bool overlay = o.overlay;
+    float noticeLeft = kNoticeSeconds;
     std::string overlayLine;
     std::vector<InputEvent> events;
     int screenshots = 0;
@@ -172,6 +189,10 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
         view.drawWorld(world, window.width(), window.height());
         view.drawUi(world, window.width(), window.height());
         serviceOverlay.draw(r2, window.width(), window.height());
+        if (!o.notices.empty() && noticeLeft > 0) {
+            drawNotices(r2, window.width(), window.height(), o.notices);
+            noticeLeft -= dt;
+        }
         if (frame > 0) stats.add(wall);
         if (overlay) {
             if (frame % 15 == 0) {
@@ -197,7 +218,7 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
             fs::create_directories(dataDir, ec);
             std::string path = (fs::path(dataDir) / ("screenshot-" + std::to_string(++screenshots) + ".png")).string();
             if (saveScreenshot(path, window.width(), window.height(), err)) diag("desktop: screenshot " + path);
-            else diag("desktop: " + err);
+            else eng::Log::warning("desktop: " + err);
         }
         window.swap();
         if (last || eng::Application::isQuitting()) running = false;

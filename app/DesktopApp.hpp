@@ -11,6 +11,7 @@
 // takes the pointer and keyboard, and the mouse is not captured.
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace eng {
 class World;
@@ -28,7 +29,7 @@ struct DesktopOptions {
     bool overlay = false;    // performance overlay shown from the start
     bool mouseLook = true;   // capture the mouse for looking during play
     std::string contentDir = "content";
-    std::string dataDir;     // user data (key bindings, screenshots); empty = the platform's per-user folder
+    std::string dataDir;     // user data (key bindings, screenshots); empty = the game's data folder
     // --screenshot FILE --frames N: run N frames, save the last one as a PNG, quit.
     // frames without a screenshot: run N frames, print frame-time figures, quit.
     std::string screenshotPath;
@@ -36,6 +37,8 @@ struct DesktopOptions {
     float fixedStep = 0;     // > 0: the engine clock advances this much per frame (repeatable runs)
     // Called once per frame before the world steps (e.g. to load the first scene).
     std::function<void(eng::World&, long frame)> beforeFrame;
+    // Short texts shown over the game for the first seconds (problems with saved data).
+    std::vector<std::string> notices;
     // Called right after the world steps, with the frame time used and the wall time
     // that passed (recordings).
     std::function<void(eng::World&, float dt, double wall)> afterStep;
@@ -56,7 +59,8 @@ public:
     // the window or GL could not be set up (the reason goes to the log).
     int run(eng::World& world, const DesktopOptions& options);
 
-    // The per-user data folder used when DesktopOptions::dataDir is empty.
+    // The game's data folder used when DesktopOptions::dataDir is empty: the folder of
+    // the saved settings, so settings, key bindings, screenshots and the log are together.
     static std::string defaultDataDir();
 };
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -42,6 +42,7 @@ struct LaunchOptions {
     bool checkReplay = false;
     std::uint64_t seed = 0;
     bool seedGiven = false;
+    bool verbose = false;
 };
 
 bool parse(int argc, char** argv, LaunchOptions& o, std::string& reason) {
@@ -81,6 +82,10 @@ bool parse(int argc, char** argv, LaunchOptions& o, std::string& reason) {
             if (args.is("--fullscreen")) { d.fullscreen = true; continue; }
             if (args.is("--no-audio")) { d.audio = false; continue; }
             if (args.is("--no-vsync")) { d.vsync = false; continue; }
+            if (args.is("--verbose")) { o.verbose = true; continue; }
+            if (args.is("--script") || args.is("--out") || args.is("--dt") || args.is("--max-seconds") ||
+                args.is("--download-latency"))
+                return args.fail(args.option() + " is an option of the headless runner: add --headless");
             return args.unknown();
         }
         if (o.checkReplay && o.replayFile.empty()) return args.fail("--check needs --replay FILE");
@@ -97,9 +102,12 @@ bool parse(int argc, char** argv, LaunchOptions& o, std::string& reason) {
 
 // Plays a scripted window session through real SDL events, so the whole input path
 // (window, key bindings, touch widgets, event system) is exercised:
-//   {"steps": [{"frames": N}, {"until": {"scene": NAME}, "timeout": S},
+//   {"steps": [{"frames": N}, {"until": CONDITION, "timeout": S},
 //              {"click": "/Canvas/Button"}, {"key": "w", "frames": N}, {"mouse": [dx, dy]},
+//              {"button": "left" | "right" | "middle", "frames": N},
 //              {"mark": PATH}, {"expectMoved": PATH, "min": METRES}, {"expectTurned": PATH, "min": DEGREES}]}
+// CONDITION is one of the headless runner's ({"scene"}, {"log"}, {"field", ...}); the
+// timeout counts seconds of game time (unscaled).
 class WindowScript {
 public:
     bool load(const std::string& file, std::string& err) {
@@ -130,6 +138,10 @@ public:
             pushKey(*releaseKey_, false);
             releaseKey_.reset();
         }
+        if (releaseButton_) {
+            pushButton(clickX_, clickY_, false, *releaseButton_);
+            releaseButton_.reset();
+        }
         if (releaseClick_) {
             pushButton(clickX_, clickY_, false);
             releaseClick_ = false;
@@ -142,6 +154,7 @@ public:
             waitUntilFrame_ = frame + wait;
             untilStart_ = -1;
         };
+        if (step.contains("button")) return buttonStep(step, frame);  // before "frames", like a key
         if (step.contains("key")) {  // before "frames": a key step has a frame count too
             releaseKey_ = step["key"].get<std::string>();
             pushKey(*releaseKey_, true);
@@ -149,10 +162,7 @@ public:
         }
         if (step.contains("frames")) return next(step["frames"].get<long>());
         if (step.contains("until")) {
-            if (untilStart_ < 0) untilStart_ = frame;
-            std::string scene = step["until"].value("scene", std::string());
-            if (world.activeSceneName == scene) return next(0);
-            if (frame - untilStart_ > static_cast<long>(step.value("timeout", 30.0) * 60)) fail("timed out waiting for " + scene);
+            if (untilStep(world, step)) next(0);
             return;
         }
         if (step.contains("click")) {
@@ -203,7 +213,42 @@ public:
 private:
     void fail(const std::string& why) {
         failed_ = true;
-        eng::Log::write("window script: " + why);
+        eng::Log::error("window script: " + why);
+    }
+
+    // True once the condition holds; fails the script on a bad condition or when the
+    // timeout (game seconds since the step began) runs out.
+    bool untilStep(eng::World& world, const json& step) {
+        const double now = world.time().unscaledTime();
+        if (untilStart_ < 0) untilStart_ = now;
+        bool met = false;
+        std::string err;
+        try {
+            if (!untilConditionMet(world, step["until"], met, err)) {
+                fail(err);
+                return false;
+            }
+            const double timeout = step.value("timeout", 30.0);
+            if (!met && now - untilStart_ >= timeout)
+                fail("timed out after " + std::to_string(timeout) + " s waiting for " + step["until"].dump());
+        } catch (const json::exception& e) {
+            fail(std::string("bad until step: ") + e.what());
+        }
+        return met;
+    }
+
+    // A mouse button pressed where the pointer is and held for "frames" frames.
+    void buttonStep(const json& step, long frame) {
+        const std::string name = step["button"].is_string() ? step["button"].get<std::string>() : "";
+        int button = 0;
+        if (name == "left") button = SDL_BUTTON_LEFT;
+        if (name == "right") button = SDL_BUTTON_RIGHT;
+        if (name == "middle") button = SDL_BUTTON_MIDDLE;
+        if (!button) return fail("\"button\" is \"left\", \"right\" or \"middle\", not " + step["button"].dump());
+        pushButton(clickX_, clickY_, true, button);
+        releaseButton_ = button;
+        ++index_;
+        waitUntilFrame_ = frame + std::max(1L, step.value("frames", 1L));
     }
     static void pushMotion(int x, int y, int dx, int dy) {
         SDL_Event e{};
@@ -214,10 +259,10 @@ private:
         e.motion.yrel = dy;
         SDL_PushEvent(&e);
     }
-    static void pushButton(int x, int y, bool down) {
+    static void pushButton(int x, int y, bool down, int button = SDL_BUTTON_LEFT) {
         SDL_Event e{};
         e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.button = SDL_BUTTON_LEFT;
+        e.button.button = static_cast<Uint8>(button);
         e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
         e.button.clicks = 1;
         e.button.x = x;
@@ -238,8 +283,9 @@ private:
     json steps_ = json::array();
     std::size_t index_ = 0;
     long waitUntilFrame_ = 0;
-    long untilStart_ = -1;
+    double untilStart_ = -1;  // game time the current until step began
     std::optional<std::string> releaseKey_;
+    std::optional<int> releaseButton_;
     bool releaseClick_ = false;
     int clickX_ = 0, clickY_ = 0;
     bool failed_ = false;
@@ -247,6 +293,32 @@ private:
     eng::Quat markRot_;
 };
 
+// Every log line goes to game.log in the data folder (the previous run's kept as
+// game.log.1); the terminal gets warnings and errors, or everything with --verbose.
+void setUpLog(const std::string& dataDir, bool verbose) {
+    namespace fs = std::filesystem;
+    if (verbose) eng::Log::setEcho(true);
+    else eng::Log::setEchoLevel(eng::Log::Level::Warning);
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    const fs::path file = fs::path(dataDir) / "game.log";
+    if (fs::exists(file, ec)) fs::rename(file, fs::path(dataDir) / "game.log.1", ec);
+    if (!eng::Log::setFile(file.string())) eng::Log::warning("game: cannot write the log file " + file.string());
+}
+
+// What the player must hear about the saved data before playing: a damaged file
+// that was set aside, or a folder where progress cannot be saved.
+std::vector<std::string> savedDataNotices(const eng::Prefs& prefs) {
+    std::vector<std::string> out;
+    if (!prefs.setAsideFile().empty())
+        out.push_back("Your saved progress was damaged and has been set aside (" +
+                      std::filesystem::path(prefs.setAsideFile()).filename().string() + "). " +
+                      (prefs.startedFromBackup() ? "The game started from the last backup."
+                                                 : "The game started with fresh progress."));
+    if (std::string why; !prefs.canSave(why)) out.push_back("Progress will not be saved: " + why + ".");
+    for (auto& line : out) eng::Log::warning("notice: " + line);
+    return out;
+}
 
 // Recording and replay in the window. Every session keeps its recording in memory from
 // the start (inputs only, about 30 MB an hour), so F9 can save a session that replays
@@ -369,9 +441,15 @@ int runDesktop(int argc, char** argv) {
     o.desktop.contentDir = defaultContentDir(argv[0]);
     std::string reason;
     if (!parse(argc, argv, o, reason)) {
-        std::fprintf(stderr, "game: %s\n", reason.c_str());
+        std::fprintf(stderr, "game: %s (game --help lists the options)\n", reason.c_str());
         return 2;
     }
+    if (std::string why = contentFolderProblem(o.desktop.contentDir); !why.empty()) {
+        std::fprintf(stderr, "game: %s\n", why.c_str());
+        return 2;
+    }
+    o.desktop.dataDir = app::DesktopApp::defaultDataDir();
+    setUpLog(o.desktop.dataDir, o.verbose);
     WindowReplay replay;
     const bool replaying = !o.replayFile.empty();
     if (replaying) {
@@ -404,6 +482,7 @@ int runDesktop(int argc, char** argv) {
         }
     } else {
         prefs.open(o.prefsFile.empty() ? eng::Prefs::defaultPath() : o.prefsFile);
+        o.desktop.notices = savedDataNotices(prefs);
     }
     // The quality chosen on the settings screen in an earlier run holds from the start.
     if (prefs.hasKey("SelectedQuality")) eng::QualitySettings::setQualityLevel(prefs.getInt("SelectedQuality", 0));
@@ -496,6 +575,7 @@ int runDesktop(int argc, char** argv) {
     recording.end();
     services.shutdown();
     eng::Clock::useSystem();
+    eng::Log::setFile("");
     if (sceneFailed) {
         std::fprintf(stderr, "game: scene %s has errors: %s\n", sm.nameOf(start).c_str(),
                      errors.empty() ? "?" : errors.front().text().c_str());

@@ -23,22 +23,82 @@ namespace {
         if (std::string(argv[i]) == flag) return true;
     return false;
 }
+
+void printUsage(std::FILE* to) {
+    std::fputs(
+        "usage: game [WINDOW OPTIONS]            the game in a window (needs a display)\n"
+        "       game --headless [HEADLESS OPTIONS] a scripted session without a window, report as JSON\n"
+        "       game --check-content [--content DIR]\n"
+        "       game --help\n"
+        "\n"
+        "both modes:\n"
+        "  --content DIR          the content folder (default: the one next to the program)\n"
+        "  --prefs FILE           the saved settings (window default: the data folder's prefs.json;\n"
+        "                         headless default: in memory, a missing FILE is a fresh install)\n"
+        "  --scene NAME           the first scene instead of build index 0\n"
+        "  --seed N               the random seed\n"
+        "  --verbose              every log line on the terminal, not only warnings and errors\n"
+        "  --record FILE          record the session's input, frame by frame, from its start\n"
+        "  --replay FILE [--check]   play a recording back (--check: every frame must match it)\n"
+        "\n"
+        "window options:\n"
+        "  --width W --height H   window size (default 1280x720)\n"
+        "  --fullscreen           start in full screen (F11 toggles)\n"
+        "  --no-audio             no sound output\n"
+        "  --no-vsync             do not wait for the display between frames\n"
+        "  --fixed-step S         every frame advances S seconds of game time (repeatable runs)\n"
+        "  --screenshot FILE --frames N   render N frames, save the last one as a PNG and quit\n"
+        "  --frames N             render N frames, print frame-time figures and quit\n"
+        "  --benchmark N          render N frames without vsync, with the frame-time overlay\n"
+        "  --window-script FILE   play a window script through real window events\n"
+        "\n"
+        "headless options:\n"
+        "  --script FILE          the session script (default: content/scripts/demo.json, with a summary)\n"
+        "  --out FILE             write the report here instead of the terminal\n"
+        "  --dt SECONDS           the fixed frame step (default 1/60)\n"
+        "  --max-seconds S        stop after S seconds of game time (default 600)\n"
+        "  --download-latency S   game seconds from a download's request to its result (default 0.5)\n"
+        "\n"
+        "The data folder is $XDG_DATA_HOME/strikeforce (or ~/.local/share/strikeforce): saved settings,\n"
+        "key bindings, F12 screenshots and the log file game.log. Exit status: 0 success, 1 a step or\n"
+        "window script failed, 2 bad arguments or content.\n",
+        to);
+}
+
+// Options that only the window uses: without a display they cannot work.
+[[maybe_unused]] const char* windowOnlyOption(int argc, char** argv) {
+    static const char* const kWindow[] = {"--width",  "--height",    "--fullscreen",    "--no-audio",
+                                          "--no-vsync", "--fixed-step", "--screenshot",  "--frames",
+                                          "--benchmark", "--window-script"};
+    for (int i = 1; i < argc; ++i)
+        for (const char* w : kWindow)
+            if (std::string(argv[i]) == w) return w;
+    return nullptr;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (hasFlag(argc, argv, "--help") || hasFlag(argc, argv, "-h")) {
+        printUsage(stdout);
+        return 0;
+    }
 #ifdef SF_HAVE_DESKTOP
-    if (!hasFlag(argc, argv, "--headless") && !hasFlag(argc, argv, "--check-content") && hasDisplay())
-        return sfapp::runDesktop(argc, argv);
+    const bool headless = hasFlag(argc, argv, "--headless") || hasFlag(argc, argv, "--check-content");
+    if (!headless && hasDisplay()) return sfapp::runDesktop(argc, argv);
+    if (!headless)
+        if (const char* w = windowOnlyOption(argc, argv)) {
+            std::fprintf(stderr,
+                         "game: %s needs a window, and there is no display (DISPLAY and WAYLAND_DISPLAY are "
+                         "unset); run it under xvfb-run, or use --headless (game --help lists the options)\n",
+                         w);
+            return 2;
+        }
 #endif
     sfapp::RunnerOptions opts;
     bool checkOnly = false;
     std::string reason;
     if (!sfapp::parseRunnerArgs(argc, argv, opts, checkOnly, reason)) {
-        std::fprintf(stderr, "game: %s\n", reason.c_str());
-        std::fprintf(stderr,
-                     "usage: game [--headless] [--script FILE] [--prefs FILE] [--seed N] [--dt SECONDS] [--out FILE]\n"
-                     "            [--content DIR] [--scene NAME] [--max-seconds S]\n"
-                     "       game --check-content [--content DIR]\n");
+        std::fprintf(stderr, "game: %s (game --help lists the options)\n", reason.c_str());
         return 2;
     }
     if (opts.contentDir.empty()) opts.contentDir = sfapp::defaultContentDir(argv[0]);

@@ -1,6 +1,7 @@
 // Scene loading speed, and the headless runner's own cost per frame compared with
 // stepping the same session's world directly.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -35,7 +36,8 @@ ENG_REGISTER_COMPONENT(Crate) {
 namespace {
 
 fs::path makeContent() {
-    fs::path root = fs::temp_directory_path() / "sf-bench-scene";
+    // Its own folder per process: benchmarks may run beside the tests.
+    fs::path root = fs::temp_directory_path() / ("sf-bench-scene-" + std::to_string(::getpid()));
     fs::create_directories(root / "scenes");
     std::ofstream(root / "manifest.json") << R"({"scenes": ["scenes/Big.json"]})";
     nlohmann::json objs = nlohmann::json::array();
@@ -65,6 +67,8 @@ void BM_LoadScene2000Objects(benchmark::State& state) {
         benchmark::DoNotOptimize(world.objectCount());
     }
     state.counters["objects"] = static_cast<double>(world.objectCount());
+    std::error_code ec;
+    fs::remove_all(root, ec);
 }
 BENCHMARK(BM_LoadScene2000Objects)->Unit(benchmark::kMillisecond);
 

@@ -16,6 +16,14 @@ target_link_libraries(dep::curl INTERFACE PkgConfig::CURL Threads::Threads)
 add_library(dep::httplib INTERFACE IMPORTED)
 target_link_libraries(dep::httplib INTERFACE PkgConfig::HTTPLIB Threads::Threads)
 
+# Downloaded pictures are outside input: the system's maintained decoders read them.
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+add_library(dep::png INTERFACE IMPORTED)
+target_link_libraries(dep::png INTERFACE PNG::PNG)
+add_library(dep::jpeg INTERFACE IMPORTED)
+target_link_libraries(dep::jpeg INTERFACE JPEG::JPEG)
+
 # stb is header-only; one translation unit in engine/ holds the implementations.
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
 add_library(dep::stb INTERFACE IMPORTED)

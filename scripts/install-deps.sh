@@ -11,7 +11,8 @@ PACKAGES=(
   libgl-dev libgl1-mesa-dri libglx-mesa0 # OpenGL through Mesa
   nlohmann-json3-dev       # scene files, saved settings, runner scripts
   libcurl4-openssl-dev     # downloads
-  libstb-dev               # image decoding, TrueType rasterising, PNG writing
+  libstb-dev               # shipped textures, TrueType rasterising, PNG writing
+  libpng-dev libjpeg62-turbo-dev # downloaded pictures (PNG, JPEG)
   libgtest-dev libgmock-dev googletest # unit tests
   libbenchmark-dev         # benchmarks
   libcpp-httplib-dev       # loopback HTTP servers in tests

@@ -630,7 +630,11 @@ def soldier(sid, pos, yaw, faction=2, hp=100, route=None, stand=True, colour="#B
         "id": sid, "name": "Soldier", "layer": CHARACTERS, "position": r3(pos), "rotation": [0, yaw, 0],
         "components": [
             {"type": "CapsuleCollider", "fields": {"radius": 0.4, "height": 1.4, "center": [0, -0.2, 0]}},
-            {"type": "NavMeshAgent", "fields": {"speed": 3.5, "radius": 0.4, "height": 1.8, "baseOffset": 0.9}},
+            # A soldier that runs at a player it cannot see (round a corner, behind another
+            # soldier) heads for the player's own spot: it stops short of it, still inside
+            # the 2.5 it counts as arrived at its posts and waypoints.
+            {"type": "NavMeshAgent", "fields": {"speed": 3.5, "radius": 0.4, "height": 1.8, "baseOffset": 0.9,
+                                                "stoppingDistance": 2.4}},
             {"type": "AI", "fields": fields},
             {"type": "CharacterDamage", "fields": {"hitPoints": hp, "dieSound": "die", "AIComponent": ref(sid, "AI")}},
             {"type": "MapMarker", "fields": {"markerSprite": "enemy", "markerSize": 8}},
@@ -640,7 +644,8 @@ def soldier(sid, pos, yaw, faction=2, hp=100, route=None, stand=True, colour="#B
             {"name": "Marker", "tag": "sniperEnemy"},
             {"name": "HealthBar"},
             {"name": "Torso", "position": [0, -0.2, 0],
-             "components": [{"type": "MeshRenderer", "fields": {"shape": "Capsule", "size": [0.8, 1.4, 0.8],
+             # The unit capsule is 2 tall: this one is 1.4, like the collider.
+             "components": [{"type": "MeshRenderer", "fields": {"shape": "Capsule", "size": [0.8, 0.7, 0.8],
                                                                 "material": {"name": "soldier", "color": colour}}}]},
             {"name": "Head", "tag": "EnemyHead", "layer": CHARACTERS, "position": [0, 0.72, 0],
              "components": [{"type": "MeshRenderer", "fields": {"shape": "Sphere", "size": [0.4, 0.4, 0.4],
@@ -766,11 +771,11 @@ def environment():
 
 def effects():
     """Impacts, marks and tracers that every shot in the scene shares."""
-    def burst(oid, name, colour):
-        # Bursts only: the weapon effects emit them where a shot lands.
+    def burst(oid, name, colour, size=0.08, speed=2.5, life=0.4):
+        # Bursts only: the weapon effects emit them where a shot lands or a blast goes off.
         return {"id": oid, "name": name, "components": [{"type": "ParticleSystem", "fields": {
             "startColor": colour, "maxParticles": 64, "playOnAwake": False, "loop": False, "emissionRate": 0,
-            "startLifetime": 0.4, "startSpeed": 2.5, "startSize": 0.08}}]}
+            "startLifetime": life, "startSpeed": speed, "startSize": size}}]}
     return {"id": "effects", "name": "Effects",
             "components": [
                 {"type": "WeaponEffects", "fields": {
@@ -790,7 +795,7 @@ def effects():
                      {"type": "MeshRenderer", "fields": {"shape": "Sphere", "size": [0.14, 0.14, 0.14],
                                                          "material": {"name": "grenade", "color": "#4B5320FF"}}},
                      {"type": "SphereCollider", "fields": {"radius": 0.07}},
-                     {"type": "Rigidbody", "fields": {"mass": 0.4}},
+                     {"type": "Rigidbody", "fields": {"mass": 0.4, "drag": 1.0, "angularDrag": 1.0}},
                      {"type": "AudioSource", "fields": {"clip": "explosion", "playOnAwake": False,
                                                         "spatialBlend": 1, "minDistance": 3, "maxDistance": 120}},
                      {"type": "ExplosiveObject", "fields": {
@@ -804,7 +809,7 @@ def effects():
                                                                                  "color": "#151515FF"}}}]},
                 burst("fxDirt", "DirtImpact", "#7A6A4FFF"), burst("fxMetal", "MetalImpact", "#FFE08AFF"),
                 burst("fxWood", "WoodImpact", "#9A6B3AFF"), burst("fxStone", "StoneImpact", "#B0B0B0FF"),
-                burst("fxFlesh", "FleshImpact", "#8E1B1BFF"), burst("fxExplosion", "Explosion", "#FF8C2AFF")]}
+                burst("fxFlesh", "FleshImpact", "#8E1B1BFF"), burst("fxExplosion", "Explosion", "#FF8C2AFF", size=0.9, speed=6, life=0.8)]}
 
 
 def scene():

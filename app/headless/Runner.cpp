@@ -1,20 +1,24 @@
 #include "app/headless/Runner.hpp"
 
-#include "app/headless/ArgReader.hpp"
-
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "app/headless/ArgReader.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/ui/EventSystem.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Selectable.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "app/headless/Recording.hpp"
 #include "engine/input/Screen.hpp"
@@ -45,6 +49,14 @@ std::string describe(const json& step) {
     std::string s = step.dump();
     return s.size() > 120 ? s.substr(0, 117) + "..." : s;
 }
+
+// Downloads reach the game at fixed game times (request time plus the latency), so
+// a report never depends on how fast the machine or the server is.
+void scheduleDownloads(eng::World& world, double latency) {
+    eng::World* w = &world;
+    eng::Services::instance().http().scheduleDelivery([w] { return w->time().unscaledTime(); }, latency);
+}
+void unscheduleDownloads() { eng::Services::instance().http().scheduleDelivery({}, 0); }
 
 json prefsJson() {
     json out = json::object();
@@ -80,6 +92,7 @@ bool Runner::frames(long n) {
             stoppedByLimit_ = true;
             return false;
         }
+        restHeldFingers();
         if (recorder_) recorder_->beforeStep(*world_);
         world_->step(static_cast<float>(opts_.dt));
         // The local clock moves with the session's unscaled time.
@@ -90,7 +103,9 @@ bool Runner::frames(long n) {
     return true;
 }
 
-eng::Component* Runner::findTarget(const json& step, std::string& err) {
+eng::Component* Runner::findTarget(const json& step, std::string& err) { return findStepTarget(*world_, step, err); }
+
+eng::Component* findStepTarget(eng::World& world, const json& step, std::string& err) {
     std::string type = step.value("component", std::string());
     const eng::TypeInfo* ti = nullptr;
     if (!type.empty()) {
@@ -106,7 +121,7 @@ eng::Component* Runner::findTarget(const json& step, std::string& err) {
             return nullptr;
         }
         std::string path = step["object"].get<std::string>();
-        eng::GameObject* go = world_->find(path);
+        eng::GameObject* go = world.find(path);
         if (!go) {
             err = "no object at \"" + path + "\"";
             return nullptr;
@@ -126,8 +141,8 @@ eng::Component* Runner::findTarget(const json& step, std::string& err) {
         err = "give \"object\" or \"component\"";
         return nullptr;
     }
-    auto all = world_->findComponentsOfType(*ti, false);
-    if (all.empty()) all = world_->findComponentsOfType(*ti, true);
+    auto all = world.findComponentsOfType(*ti, false);
+    if (all.empty()) all = world.findComponentsOfType(*ti, true);
     if (all.empty()) {
         err = "no " + type + " in the loaded scenes";
         return nullptr;
@@ -170,23 +185,125 @@ static eng::Value toValue(const json& j, std::string& err) {
     return {};
 }
 
+namespace {
+bool readOffset(const json& step, const char* key, eng::Vec2& out, std::string& err) {
+    if (!step.contains(key)) return true;
+    const json& v = step[key];
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number() ||
+        !std::isfinite(v[0].get<double>()) || !std::isfinite(v[1].get<double>()) ||
+        std::fabs(v[0].get<double>()) > 1e6 || std::fabs(v[1].get<double>()) > 1e6) {
+        err = std::string("\"") + key + "\" must be [x, y] in pixels";
+        return false;
+    }
+    out = {v[0].get<float>(), v[1].get<float>()};
+    return true;
+}
+}  // namespace
+
+// Where a touch on the element named by step[key] lands (its centre, moved by "at").
+static bool touchPointIn(eng::World& world, const json& step, const std::string& key, eng::Vec2& at, std::string& err) {
+    if (!step[key].is_string()) {
+        err = key + " needs an object path";
+        return false;
+    }
+    std::string path = step[key].get<std::string>();
+    eng::GameObject* go = world.find(path);
+    if (!go) {
+        err = "no object at \"" + path + "\"";
+        return false;
+    }
+    if (!go->activeInHierarchy()) {
+        err = "\"" + path + "\" is not active";
+        return false;
+    }
+    auto* rt = go->getComponent<eng::RectTransform>();
+    if (!rt) {
+        err = "\"" + path + "\" is not a user-interface element";
+        return false;
+    }
+    eng::Vec2 offset;
+    if (!readOffset(step, "at", offset, err)) return false;
+    at = rt->screenRect().center() + offset;
+    return true;
+}
+
 bool Runner::checkUntil(const json& cond, bool& met, std::string& err) {
+    return untilConditionMet(*world_, cond, met, err);
+}
+
+bool untilConditionMet(eng::World& world, const json& cond, bool& met, std::string& err) {
     met = false;
     if (!cond.is_object()) {
-        err = "\"until\" needs {\"scene\"}, {\"log\"} or {\"field\"}";
+        err = "\"until\" needs {\"scene\"}, {\"log\"}, {\"tappable\"}, {\"sighted\"}, {\"field\"} or {\"any\"}";
         return false;
     }
     if (cond.contains("scene")) {
-        met = world_->activeSceneName == cond["scene"].get<std::string>();
+        met = world.activeSceneName == cond["scene"].get<std::string>();
         return true;
     }
     if (cond.contains("log")) {
         met = eng::Log::contains(cond["log"].get<std::string>());
         return true;
     }
+    if (cond.contains("any")) {
+        // Whichever comes first (a panel that may or may not show, and what follows it).
+        if (!cond["any"].is_array() || cond["any"].empty()) {
+            err = "\"any\" needs a list of conditions";
+            return false;
+        }
+        for (const json& c : cond["any"]) {
+            if (!untilConditionMet(world, c, met, err)) return false;
+            if (met) return true;
+        }
+        return true;
+    }
+    if (cond.contains("tappable")) {
+        // A touch on the element would reach it now: shown, not covered (by a screen
+        // change's cover, a popup) and pressable. Until then a click would go astray.
+        if (!cond["tappable"].is_string()) {
+            err = "\"tappable\" needs an object path";
+            return false;
+        }
+        eng::Vec2 at;
+        std::string e;
+        if (!touchPointIn(world, cond, "tappable", at, e)) return true;  // may appear later
+        eng::GameObject* go = world.find(cond["tappable"].get<std::string>());
+        auto* events = eng::EventSystem::current(world);
+        for (eng::GameObject* o = events ? events->raycast(at) : nullptr; o && !met; o = o->parent()) met = o == go;
+        if (auto* control = met ? go->getComponent<eng::Selectable>() : nullptr) met = control->isInteractable();
+        return true;
+    }
+    if (cond.contains("sighted")) {
+        // The centre of the main camera's view (the crosshair) rests on something that
+        // carries a TYPE component, on the object hit or above it: what a shot fired now
+        // would meet. The player's own body ("Player" and below) does not count.
+        if (!cond["sighted"].is_string()) {
+            err = "\"sighted\" needs a component type";
+            return false;
+        }
+        const eng::TypeInfo* ti = eng::TypeRegistry::find(cond["sighted"].get<std::string>());
+        if (!ti) {
+            err = "unknown component type \"" + cond["sighted"].get<std::string>() + "\"";
+            return false;
+        }
+        eng::GameObject* cam = world.findWithTag("MainCamera");
+        if (!cam) return true;
+        auto ownBody = [](eng::GameObject* o) {
+            for (; o; o = o->parent())
+                if (o->tag() == "Player") return true;
+            return false;
+        };
+        for (auto& hit : eng::Physics::RaycastAll(world, cam->transform().position(), cam->transform().forward(),
+                                                  1000.0f, eng::Physics::AllLayers, eng::Physics::Q::Ignore)) {
+            if (!hit.gameObject || ownBody(hit.gameObject)) continue;
+            for (eng::GameObject* o = hit.gameObject; o && !met; o = o->parent()) met = o->getComponent(*ti) != nullptr;
+            break;
+        }
+        return true;
+    }
     if (cond.contains("field")) {
         std::string e;
-        eng::Component* c = findTarget(cond, e);
+        eng::Component* c = findStepTarget(world, cond, e);
         if (!c) return true;  // may appear later
         const eng::FieldInfo* f = c->typeInfo().findField(cond["field"].get<std::string>());
         if (!f) {
@@ -197,7 +314,7 @@ bool Runner::checkUntil(const json& cond, bool& met, std::string& err) {
         met = cond.contains("equals") ? v == cond["equals"] : v.is_boolean() && v.get<bool>();
         return true;
     }
-    err = "\"until\" needs {\"scene\"}, {\"log\"} or {\"field\"}";
+    err = "\"until\" needs {\"scene\"}, {\"log\"}, {\"tappable\"}, {\"sighted\"}, {\"field\"} or {\"any\"}";
     return false;
 }
 
@@ -213,18 +330,25 @@ bool Runner::stepSeconds(const json& step) {
     return frames(n < 1e15 ? static_cast<long>(n) : static_cast<long>(1e15));
 }
 
-bool Runner::stepUntil(const json& step) {
-    double timeout = step.value("timeout", 30.0);
+bool Runner::waitUntil(const json& cond, double timeout, std::string& err) {
+    err.clear();
     double start = world_->time().unscaledTime();
     while (true) {
         bool met = false;
-        std::string err;
-        if (!checkUntil(step["until"], met, err)) return bad(err);
+        if (!checkUntil(cond, met, err)) return false;
         if (met) return true;
-        if (world_->time().unscaledTime() - start >= timeout - 1e-9)
-            return bad("timed out after " + std::to_string(timeout) + " s");
+        if (world_->time().unscaledTime() - start >= timeout - 1e-9) {
+            err = "timed out after " + std::to_string(timeout) + " s";
+            return false;
+        }
         if (!frames(1)) return false;
     }
+}
+
+bool Runner::stepUntil(const json& step) {
+    std::string err;
+    if (!waitUntil(step["until"], step.value("timeout", 30.0), err)) return err.empty() ? false : bad(err);
+    return true;
 }
 
 bool Runner::stepCall(const json& step) {
@@ -313,14 +437,9 @@ bool Runner::stepPrefs(const json& step) {
 bool Runner::stepClick(const json& step) {
     // A touch pressed and released at the centre of the element, a frame apart:
     // whatever the event system finds there (the button, or what covers it) gets it.
-    if (!step["click"].is_string()) return bad("click needs an object path");
-    std::string path = step["click"].get<std::string>();
-    eng::GameObject* go = world_->find(path);
-    if (!go) return bad("no object at \"" + path + "\"");
-    if (!go->activeInHierarchy()) return bad("\"" + path + "\" is not active");
-    auto* rt = go->getComponent<eng::RectTransform>();
-    if (!rt) return bad("\"" + path + "\" is not a user-interface element");
-    eng::Vec2 at = rt->screenRect().center();
+    std::string err;
+    eng::Vec2 at;
+    if (!touchPoint(step, "click", at, err)) return bad(err);
     auto& input = eng::Input::of(*world_);
     const int touchId = 7000 + static_cast<int>(stepIndex_);
     input.beginTouch(touchId, at);
@@ -369,6 +488,153 @@ bool Runner::stepLoad(const json& step) {
     return true;
 }
 
+// ---- touches on the controls --------------------------------------------------
+//
+// Each goes through eng::Input as a finger would: the event system hit-tests it, so a
+// hold lands on whatever covers the element, and a drag that starts on the stick or the
+// look pad moves that widget. Offsets are screen pixels (the runner's screen is the
+// canvas's 1280 x 720 reference size), y up.
+
+namespace {
+
+// A step's "frames" or "seconds" as a frame count; 0 when it has neither.
+bool readDuration(const json& step, double dt, long& n, std::string& err) {
+    n = 0;
+    if (step.contains("frames")) {
+        if (!step["frames"].is_number_integer() || step["frames"].get<long>() < 1) {
+            err = "frames must be >= 1";
+            return false;
+        }
+        n = step["frames"].get<long>();
+    } else if (step.contains("seconds")) {
+        if (!step["seconds"].is_number() || !(step["seconds"].get<double>() > 0) ||
+            step["seconds"].get<double>() > 1e9) {
+            err = "seconds must be > 0";
+            return false;
+        }
+        n = std::max(1L, static_cast<long>(std::ceil(step["seconds"].get<double>() / dt - 1e-9)));
+    }
+    return true;
+}
+}  // namespace
+
+// A finger left down is never quite still: it trembles by a twentieth of a pixel, so
+// the look area reads it as resting (a stationary touch would keep its last turn going)
+// and no button or stick notices.
+void Runner::restHeldFingers() {
+    if (held_.empty()) return;
+    auto& input = eng::Input::of(*world_);
+    const eng::Vec2 tremble = frameCount_ % 2 ? eng::Vec2{0.05f, 0.0f} : eng::Vec2{};
+    for (auto& [path, finger] : held_) input.moveTouch(finger.id, finger.at + tremble);
+}
+
+bool Runner::touchPoint(const json& step, const std::string& key, eng::Vec2& at, std::string& err) {
+    return touchPointIn(*world_, step, key, at, err);
+}
+
+// {"hold": PATH, "frames": N | "seconds": S | "until": COND, "timeout": S, "at": [x, y]}:
+// the finger goes down on the element and lifts after the time or once the condition
+// holds; with none of them it stays down until {"release": PATH}.
+bool Runner::stepHold(const json& step) {
+    std::string err;
+    eng::Vec2 at;
+    if (!touchPoint(step, "hold", at, err)) return bad(err);
+    const std::string path = step["hold"].get<std::string>();
+    if (held_.count(path)) return bad("\"" + path + "\" is already held");
+    long n = 0;
+    if (!readDuration(step, opts_.dt, n, err)) return bad(err);
+    auto& input = eng::Input::of(*world_);
+    const int id = 8000 + nextTouchId_++;
+    input.beginTouch(id, at);
+    held_[path] = {id, at};
+    if (n == 0 && !step.contains("until")) return frames(1);
+    bool ok = true;
+    if (step.contains("until")) {
+        if (!frames(1)) return false;
+        ok = waitUntil(step["until"], step.value("timeout", 30.0), err);
+    } else {
+        ok = frames(n);
+    }
+    // Lifted whatever happened, so a failed wait leaves no finger on the screen.
+    held_.erase(path);
+    input.endTouch(id, at);
+    if (!ok) return err.empty() ? false : bad(err);
+    return frames(1);
+}
+
+// {"release": PATH}: lifts the finger a hold or a drag left down on the element.
+bool Runner::stepRelease(const json& step) {
+    if (!step["release"].is_string()) return bad("release needs an object path");
+    auto it = held_.find(step["release"].get<std::string>());
+    if (it == held_.end()) return bad("\"" + step["release"].get<std::string>() + "\" is not held");
+    eng::Input::of(*world_).endTouch(it->second.id, it->second.at);
+    held_.erase(it);
+    return frames(1);
+}
+
+// {"drag": PATH, "by": [dx, dy], "frames": N, "then": "lift" | "hold", "at": [x, y],
+//  "until": COND, "timeout": S}: a finger goes down on the element (or the one a step
+// left there carries on) and moves by the offset over N frames (default 1), then lifts
+// or stays down. With "until" it keeps moving at that pace until the condition holds.
+bool Runner::stepDrag(const json& step) {
+    if (!step["drag"].is_string()) return bad("drag needs an object path");
+    const std::string path = step["drag"].get<std::string>();
+    std::string err;
+    eng::Vec2 by;
+    if (!step.contains("by")) return bad("drag needs \"by\": [dx, dy]");
+    if (!readOffset(step, "by", by, err)) return bad(err);
+    if (step.contains("seconds")) return bad("a drag takes \"frames\"");
+    long n = 0;
+    if (!readDuration(step, opts_.dt, n, err)) return bad(err);
+    if (n == 0) n = 1;
+    const std::string then = step.value("then", std::string("lift"));
+    if (then != "lift" && then != "hold") return bad("\"then\" is \"lift\" or \"hold\"");
+
+    auto& input = eng::Input::of(*world_);
+    HeldTouch finger;
+    if (auto it = held_.find(path); it != held_.end()) {
+        finger = it->second;
+        held_.erase(it);
+    } else {
+        if (!touchPoint(step, "drag", finger.at, err)) return bad(err);
+        finger.id = 8000 + nextTouchId_++;
+        input.beginTouch(finger.id, finger.at);
+        if (!frames(1)) return false;
+    }
+    const eng::Vec2 from = finger.at;
+    bool ok = true;
+    const bool until = step.contains("until");
+    const double timeout = step.value("timeout", 30.0);
+    const double start = world_->time().unscaledTime();
+    for (long i = 1; ok; ++i) {
+        if (until) {
+            bool met = false;
+            if (!checkUntil(step["until"], met, err)) {
+                ok = false;
+                break;
+            }
+            if (met) break;
+            if (world_->time().unscaledTime() - start >= timeout - 1e-9) {
+                err = "timed out after " + std::to_string(timeout) + " s";
+                ok = false;
+                break;
+            }
+        } else if (i > n) {
+            break;
+        }
+        finger.at = from + by * (static_cast<float>(i) / static_cast<float>(n));
+        input.moveTouch(finger.id, finger.at);
+        ok = frames(1);
+    }
+    if (!ok || then == "lift") {
+        input.endTouch(finger.id, finger.at);
+        if (!ok) return err.empty() ? false : bad(err);
+        return frames(1);
+    }
+    held_[path] = finger;
+    return true;
+}
+
 bool Runner::bad(const std::string& why) {
     fail(stepWhere_ + ": " + why);
     return false;
@@ -379,6 +645,10 @@ bool Runner::runStep(const json& step, std::size_t index) {
     // that the step holds picks its handler, then the steps other facilities register.
     using Handler = bool (Runner::*)(const json&);
     static const std::pair<const char*, Handler> builtIn[] = {
+        // The touch steps come first: "frames", "seconds" and "until" are options of theirs.
+        {"hold", &Runner::stepHold},
+        {"release", &Runner::stepRelease},
+        {"drag", &Runner::stepDrag},
         {"frames", &Runner::stepFrames},
         {"seconds", &Runner::stepSeconds},
         {"until", &Runner::stepUntil},
@@ -405,6 +675,13 @@ bool Runner::runStep(const json& step, std::size_t index) {
         }
     }
     try {
+        // "when": the step is for a moment that may not come (a panel shown only sometimes).
+        if (step.contains("when")) {
+            bool met = false;
+            std::string err;
+            if (!checkUntil(step["when"], met, err)) return bad(err);
+            if (!met) return true;
+        }
         for (auto& [key, handler] : builtIn)
             if (step.contains(key)) return (this->*handler)(step);
         for (auto& [key, handler] : registry().steps) {
@@ -473,6 +750,9 @@ RunnerResult Runner::run() {
     // Tinier steps vanish when added to the float frame time: the clock would stand still
     // and no --max-seconds limit would ever stop the run.
     if (!(opts_.dt >= 1e-4 && opts_.dt <= 1.0)) return argError("--dt must be between 0.0001 and 1 (seconds)");
+    if (!(opts_.downloadLatency >= 0 && opts_.downloadLatency <= 60))
+        return argError("--download-latency must be between 0 and 60 (seconds)");
+    if (std::string why = contentFolderProblem(opts_.contentDir); !why.empty()) return argError(why);
 
     json script = json{{"steps", json::array()}};
     if (opts_.script) {
@@ -510,6 +790,7 @@ RunnerResult Runner::run() {
     errors_.clear();
     frameCount_ = 0;
     stoppedByLimit_ = false;
+    held_.clear();
     eng::Log::clear();
     eng::Application::resetQuitting();
     auto& prefs = eng::Prefs::instance();
@@ -530,6 +811,8 @@ RunnerResult Runner::run() {
     struct Cleanup {
         Runner& r;
         ~Cleanup() {
+            unscheduleDownloads();
+            eng::Log::setEcho(false);
             r.recorder_.reset();
             r.world_.reset();
             eng::Clock::useSystem();
@@ -554,6 +837,8 @@ RunnerResult Runner::run() {
         eng::Screen::of(*world_).setSize(recording.header.screenWidth, recording.header.screenHeight);
     }
     eng::Clock::setCurrent(clock_);
+    scheduleDownloads(*world_, opts_.downloadLatency);
+    if (opts_.verbose) eng::Log::setEcho(true);
     world_->system<eng::ServicesSystem>();
     auto& sm = eng::SceneManager::of(*world_);
     std::vector<eng::ContentError> contentErrors;
@@ -627,7 +912,20 @@ RunnerResult Runner::run() {
     return result;
 }
 
+std::string contentFolderProblem(const std::string& contentDir) {
+    std::error_code ec;
+    if (!fs::exists(contentDir, ec)) return "the content folder " + contentDir + " does not exist (--content DIR)";
+    if (!fs::is_directory(contentDir, ec)) return "the content folder " + contentDir + " is not a folder (--content DIR)";
+    if (!fs::exists(fs::path(contentDir) / "manifest.json", ec))
+        return "the content folder " + contentDir + " has no manifest.json (--content DIR)";
+    return {};
+}
+
 int checkContent(const std::string& contentDir) {
+    if (std::string why = contentFolderProblem(contentDir); !why.empty()) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return 2;
+    }
     eng::ContentStore store(contentDir);
     std::vector<eng::ContentError> errors;
     auto files = store.listJsonFiles();
@@ -690,6 +988,8 @@ bool parseRunnerArgs(int argc, char** argv, RunnerOptions& o, bool& checkOnly, s
                 o.maxSeconds = d;
                 continue;
             }
+            if (args.is("--download-latency")) { if (!args.number(d)) return false; o.downloadLatency = d; continue; }
+            if (args.is("--verbose")) { o.verbose = true; continue; }
             if (args.is("--seed")) {
                 if (!args.value(s)) return false;
                 char* end = nullptr;

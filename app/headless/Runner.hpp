@@ -3,11 +3,14 @@
 // display, and reports what happened as JSON. Used by tests, benchmarks and bug reports.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/math/Math.hpp"
 
 namespace eng {
 class ManualClock;
@@ -31,6 +34,10 @@ struct RunnerOptions {
     std::uint64_t seed = 1;
     double dt = 1.0 / 60.0;
     double maxSeconds = 600.0;     // hard stop of unscaled game time
+    // Game seconds from a download's request to the frame that sees its result; the
+    // runner waits in real time for one that is not done by then (--download-latency).
+    double downloadLatency = 0.5;
+    bool verbose = false;          // every log line on stderr as it is written (--verbose)
     bool printSummary = false;     // one-line summary on stderr
     std::string recordFile;        // write a recording of the session
     std::string replayFile;        // play a recording instead of a script
@@ -73,11 +80,21 @@ private:
     bool stepService(const nlohmann::json& step);
     bool stepClock(const nlohmann::json& step);
     bool stepLoad(const nlohmann::json& step);
+    // Touches a player makes on the controls, in their own handlers.
+    bool stepHold(const nlohmann::json& step);
+    bool stepRelease(const nlohmann::json& step);
+    bool stepDrag(const nlohmann::json& step);
     // Reports the running step as failed, naming it; returns false.
     bool bad(const std::string& why);
     bool frames(long n);
     eng::Component* findTarget(const nlohmann::json& step, std::string& err);
     bool checkUntil(const nlohmann::json& cond, bool& met, std::string& err);
+    // Steps frames until the condition holds; false with the reason on a timeout or a
+    // bad condition (err empty when the run itself stopped).
+    bool waitUntil(const nlohmann::json& cond, double timeout, std::string& err);
+    // Where a touch on the element named by step[key] lands: its centre moved by "at".
+    bool touchPoint(const nlohmann::json& step, const std::string& key, eng::Vec2& at, std::string& err);
+    void restHeldFingers();
     void fail(const std::string& msg);
     // Plays the loaded recording's frames; false when a frame differs or an event is bad.
     bool replayFrames(const Recording& rec, nlohmann::json& report);
@@ -92,7 +109,20 @@ private:
     std::string stepWhere_;        // "step N {...}", the prefix of the running step's errors
     std::shared_ptr<eng::ManualClock> clock_;
     std::unique_ptr<Recorder> recorder_;
+    struct HeldTouch {
+        int id = 0;
+        eng::Vec2 at;
+    };
+    std::map<std::string, HeldTouch> held_;  // fingers still down after their step, by element path
+    int nextTouchId_ = 0;
 };
+
+// What script steps share with other players of scripts (the window script):
+// the component a step names by "object" and/or "component", and the conditions of
+// "until" ({"scene"}, {"log"}, {"field", ...}). met says whether it holds now; false
+// with err for a condition that can never hold.
+eng::Component* findStepTarget(eng::World& world, const nlohmann::json& step, std::string& err);
+bool untilConditionMet(eng::World& world, const nlohmann::json& cond, bool& met, std::string& err);
 
 // Validates every content file; prints errors; returns the exit code.
 int checkContent(const std::string& contentDir);
@@ -100,6 +130,9 @@ int checkContent(const std::string& contentDir);
 // Parses the command line of the `game` program (headless part). Returns false with
 // a reason for bad arguments.
 bool parseRunnerArgs(int argc, char** argv, RunnerOptions& opts, bool& checkContentOnly, std::string& reason);
+
+// Why a content folder cannot be used ("" when it can), naming the folder.
+std::string contentFolderProblem(const std::string& contentDir);
 
 // The content folder next to the build (or the source tree's content/).
 std::string defaultContentDir(const char* argv0);

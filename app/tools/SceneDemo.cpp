@@ -10,6 +10,7 @@
 #include "app/DesktopApp.hpp"
 #include "engine/audio/AudioListener.hpp"
 #include "engine/audio/AudioSource.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/Light.hpp"
@@ -211,6 +212,7 @@ int main(int argc, char** argv) {
     o.beforeFrame = [](World& w, long frame) {
         if (frame == 0) build(w);
     };
+    eng::Log::setEcho(true);  // a tool: everything on the terminal
     app::DesktopApp desk;
     return desk.run(world, o);
 }

@@ -42,6 +42,12 @@ bool AudioSource::knownClip(const std::string& clipName) const {
 
 AudioVoice AudioSource::voice(const std::string& clipName, float vol, bool oneShot) const {
     AudioVoice v;
+    fillVoice(v, clipName, vol, oneShot);
+    return v;
+}
+
+void AudioSource::fillVoice(AudioVoice& v, const std::string& clipName, float vol, bool oneShot) const {
+    v.voice = 0;
     v.source = instanceId();
     v.clip = clipName;
     v.position = transform().position();
@@ -53,7 +59,6 @@ AudioVoice AudioSource::voice(const std::string& clipName, float vol, bool oneSh
     v.minDistance = minDistance;
     v.maxDistance = maxDistance;
     v.startDspTime = AudioSystem::of(world()).dspTime();
-    return v;
 }
 
 void AudioSource::stopVoice() {
@@ -100,27 +105,39 @@ void AudioSource::PlayOneShot(const std::string& clipName, float volumeScale) {
     AudioSystem& sys = AudioSystem::of(world());
     AudioVoice v = voice(clipName, volumeScale, true);
     v.voice = sys.newVoiceId();
+    // Room for a burst of overlapping shots up front, so a firing weapon does not grow it shot by shot.
+    if (shots_.capacity() == 0) shots_.reserve(8);
     shots_.push_back({v.voice, clipName, sys.clips().length(clipName), volumeScale});
     sys.backend().start(v);
 }
 
 AudioSource* AudioSource::PlayClipAtPoint(World& w, const std::string& clipName, Vec3 position, float vol) {
-    if (!AudioSystem::of(w).clips().has(clipName)) {
+    AudioSystem& sys = AudioSystem::of(w);
+    if (!sys.clips().has(clipName)) {
         Log::write("PlayClipAtPoint: unknown clip \"" + clipName + "\"");
         return nullptr;
     }
-    GameObject& go = w.createObject("One shot audio");
-    go.transform().setPosition(position);
-    go.setActive(false);
-    auto& s = go.addComponent<AudioSource>();
-    s.clip = clipName;
-    s.volume = mathf::clamp01(vol);
-    s.spatialBlend = 1;
-    s.playOnAwake = false;
-    s.destroyWhenDone_ = true;
-    go.setActive(true);
-    s.Play();
-    return &s;
+    AudioSource* s = sys.takeIdleOneShot();
+    if (!s) {
+        GameObject& go = w.createObject("One shot audio");
+        go.setActive(false);
+        s = &go.addComponent<AudioSource>();
+        s->pooledOneShot_ = true;
+    }
+    // A reused source starts from the defaults again, whatever its last caller set.
+    s->clip = clipName;
+    s->volume = mathf::clamp01(vol);
+    s->pitch = 1;
+    s->loop = false;
+    s->mute = false;
+    s->spatialBlend = 1;
+    s->minDistance = 1;
+    s->maxDistance = 500;
+    s->playOnAwake = false;
+    s->transform().setPosition(position);
+    s->gameObject().setActive(true);
+    s->Play();
+    return s;
 }
 
 void AudioSource::advance(double dsp, float dt) {
@@ -145,7 +162,7 @@ void AudioSource::advance(double dsp, float dt) {
             time_ = std::fmod(time_, len);
         } else {
             stopVoice();
-            if (destroyWhenDone_) world().destroy(&gameObject());
+            if (pooledOneShot_) sys.recycleOneShot(this);
         }
     }
 }
@@ -154,15 +171,15 @@ void AudioSource::push(float) {
     if (!voice_ && shots_.empty()) return;
     AudioBackend& b = AudioSystem::of(world()).backend();
     if (voice_) {
-        AudioVoice v = voice(clip, 1, false);
-        v.voice = voice_;
-        v.startDspTime = scheduledAt_;
-        b.update(v, paused_);
+        fillVoice(pushed_, clip, 1, false);
+        pushed_.voice = voice_;
+        pushed_.startDspTime = scheduledAt_;
+        b.update(pushed_, paused_);
     }
     for (const Shot& s : shots_) {
-        AudioVoice v = voice(s.clip, s.volumeScale, true);
-        v.voice = s.voice;
-        b.update(v, false);
+        fillVoice(pushed_, s.clip, s.volumeScale, true);
+        pushed_.voice = s.voice;
+        b.update(pushed_, false);
     }
 }
 

@@ -36,8 +36,10 @@ public:
     float time() const { return time_; }  // seconds into the clip
     int oneShotsPlaying() const { return static_cast<int>(shots_.size()); }
 
-    // A temporary object "One shot audio" at the point that plays the clip once in 3D and
-    // is destroyed when it ends. Returns its source (null for an unknown clip).
+    // An object "One shot audio" at the point that plays the clip once in 3D and goes
+    // when it ends. Returns its source (null for an unknown clip), valid for this frame.
+    // The objects are pooled: a finished one is switched off and kept for the next call,
+    // so impacts and footsteps do not create and destroy objects all through a fight.
     static AudioSource* PlayClipAtPoint(World& w, const std::string& clip, Vec3 position, float volume = 1);
 
     void OnEnable() override;
@@ -54,10 +56,13 @@ private:
         float volumeScale;
     };
     AudioVoice voice(const std::string& clipName, float vol, bool oneShot) const;
+    // Fills `v` in place (its clip text keeps its storage): for the per-frame updates.
+    void fillVoice(AudioVoice& v, const std::string& clipName, float vol, bool oneShot) const;
     bool knownClip(const std::string& clipName) const;
     void stopVoice();
     std::uint64_t voice_ = 0;
-    bool playing_ = false, paused_ = false, destroyWhenDone_ = false;
+    bool playing_ = false, paused_ = false, pooledOneShot_ = false;
+    AudioVoice pushed_;  // push's storage
     double scheduledAt_ = 0;
     float time_ = 0;
     std::vector<Shot> shots_;

@@ -34,6 +34,22 @@ void AudioSystem::remove(AudioSource* s) {
     std::erase_if(sources_, [s](const Ref<AudioSource>& r) { return !r || r.get() == s; });
 }
 
+AudioSource* AudioSystem::takeIdleOneShot() {
+    while (!idleOneShots_.empty()) {
+        AudioSource* s = idleOneShots_.back().get();
+        idleOneShots_.pop_back();
+        // Gone with its scene, or switched on again by someone else: not free.
+        if (s && !s->gameObject().activeSelf()) return s;
+    }
+    return nullptr;
+}
+
+void AudioSystem::recycleOneShot(AudioSource* s) {
+    if (!s) return;
+    s->gameObject().setActive(false);
+    idleOneShots_.emplace_back(s);
+}
+
 void AudioSystem::preUpdate() {
     float dt = world().time().unscaledDeltaTime();
     dsp_ += dt;

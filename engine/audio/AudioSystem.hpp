@@ -39,12 +39,18 @@ public:
     void add(AudioSource* s);
     void remove(AudioSource* s);
 
+    // The pool of PlayClipAtPoint's objects: a finished one is switched off and kept here
+    // until the next call takes it (null when none is left; a scene change empties it).
+    AudioSource* takeIdleOneShot();
+    void recycleOneShot(AudioSource* s);
+
 private:
     AudioClipBank clips_;
     std::shared_ptr<AudioBackend> backend_;
     std::vector<Ref<AudioSource>> sources_;
     // Storage for the per-frame copy of `sources_`, moved out while in use.
     std::vector<Ref<AudioSource>> scratch_;
+    std::vector<Ref<AudioSource>> idleOneShots_;
     double dsp_ = 0;
     float master_ = 1;
     bool paused_ = false;

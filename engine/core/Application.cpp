@@ -8,6 +8,7 @@ struct AppState {
     std::vector<std::function<void()>> quit;
     std::vector<std::function<void(bool)>> pause;
     bool quitting = false;
+    unsigned session = 0;
 };
 AppState& app() {
     static AppState s;
@@ -26,6 +27,10 @@ void Application::notifyPause(bool paused) {
     for (std::size_t i = 0; i < app().pause.size(); ++i) app().pause[i](paused);
 }
 bool Application::isQuitting() { return app().quitting; }
-void Application::resetQuitting() { app().quitting = false; }
+void Application::resetQuitting() {
+    app().quitting = false;
+    ++app().session;
+}
+unsigned Application::session() { return app().session; }
 
 }  // namespace eng

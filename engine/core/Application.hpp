@@ -13,6 +13,9 @@ public:
     static void notifyPause(bool paused);
     static bool isQuitting();
     static void resetQuitting();  // tests and the runner start a new session
+    // Counts the sessions started by resetQuitting(), so state marked "after quit" can
+    // tell an old session's quit from the current one's.
+    static unsigned session();
 };
 
 }  // namespace eng

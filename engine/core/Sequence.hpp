@@ -17,12 +17,21 @@
 // (make sequences member functions), no lambda inside a co_await expression (name
 // it first), no co_await inside ?: .
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
 
 namespace eng {
+
+// Coroutine frames come from here: freed frames are kept by size and handed out again,
+// so sequences started every few frames (a soldier's turn, a shot) do not allocate once
+// the game has warmed up. Main thread only, like the sequences themselves.
+namespace seq_detail {
+void* allocateFrame(std::size_t bytes);
+void freeFrame(void* frame, std::size_t bytes) noexcept;
+}  // namespace seq_detail
 
 enum class WaitKind : std::uint8_t { None, Frame, Scaled, Unscaled, Until };
 
@@ -43,6 +52,9 @@ public:
         WaitState wait;               // only used on the root
         bool waitPending = false;     // a new wait was set and needs resolving
         bool failed = false;          // set on the root when any sequence of the chain threw
+
+        static void* operator new(std::size_t bytes) { return seq_detail::allocateFrame(bytes); }
+        static void operator delete(void* frame, std::size_t bytes) noexcept { seq_detail::freeFrame(frame, bytes); }
 
         Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

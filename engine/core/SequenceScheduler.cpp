@@ -21,6 +21,38 @@ void logCurrentException() {
 }
 }  // namespace
 
+namespace seq_detail {
+namespace {
+// Free frames by size class (64-byte steps); bigger frames go straight to the heap.
+constexpr std::size_t kStep = 64;
+constexpr std::size_t kClasses = 64;  // up to 4 KiB
+struct FreeFrame {
+    FreeFrame* next;
+};
+thread_local FreeFrame* t_free[kClasses] = {};
+
+std::size_t sizeClass(std::size_t bytes) { return (bytes + kStep - 1) / kStep; }
+}  // namespace
+
+void* allocateFrame(std::size_t bytes) {
+    std::size_t c = sizeClass(bytes);
+    if (c >= kClasses) return ::operator new(bytes);
+    if (FreeFrame* f = t_free[c]) {
+        t_free[c] = f->next;
+        return f;
+    }
+    return ::operator new(c * kStep);
+}
+
+void freeFrame(void* frame, std::size_t bytes) noexcept {
+    std::size_t c = sizeClass(bytes);
+    if (c >= kClasses) return ::operator delete(frame);
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = t_free[c];
+    t_free[c] = f;
+}
+}  // namespace seq_detail
+
 void Sequence::promise_type::unhandled_exception() {
     // Failures are not thrown through the frame loop: the sequence (with the ones that
     // awaited it) just ends.

@@ -83,21 +83,26 @@ void World::wakeComponent(Component* c) {
     if (keep && c->enabled_) queueStart(c);
 }
 
+// Pre-order, so the flags of a whole subtree change before any callback runs.
+void World::markActiveFlags(GameObject* g, std::vector<GameObject*>& changed) {
+    bool a = g->activeSelf_ && (!g->parent_ || g->parent_->activeInHierarchy_);
+    if (a == g->activeInHierarchy_) return;
+    g->activeInHierarchy_ = a;
+    changed.push_back(g);
+    for (auto* ch : g->children_) markActiveFlags(ch, changed);
+}
+
 void World::refreshActive(GameObject* go) {
     bool now = go->activeSelf_ && (!go->parent_ || go->parent_->activeInHierarchy_);
     if (now == go->activeInHierarchy_) return;
     ++dispatchGen_;
     // Flags of the whole subtree change first, so callbacks see a settled hierarchy.
-    std::vector<GameObject*> changed;
-    std::function<void(GameObject*)> mark = [&](GameObject* g) {
-        bool a = g->activeSelf_ && (!g->parent_ || g->parent_->activeInHierarchy_);
-        if (a == g->activeInHierarchy_) return;
-        g->activeInHierarchy_ = a;
-        changed.push_back(g);
-        for (auto* ch : g->children_) mark(ch);
-    };
-    mark(go);
-    std::vector<Ref<GameObject>> refs(changed.begin(), changed.end());
+    auto changedLease = scratchObjects_.take();
+    std::vector<GameObject*>& changed = changedLease.list;
+    markActiveFlags(go, changed);
+    auto refsLease = scratchObjectRefs_.take();
+    std::vector<Ref<GameObject>>& refs = refsLease.list;
+    refs.assign(changed.begin(), changed.end());
     for (auto& r : refs) {
         GameObject* g = r.get();
         // Objects of a load in progress wake in order at endLoad; the others (an unload's
@@ -114,8 +119,8 @@ void World::onBecameActive(GameObject* go) {
     if (!go->activeInHierarchy_) return;  // a callback switched it off again
     go->awakePending_ = false;
     Ref<GameObject> self = go;  // a callback may unload the scene
-    std::vector<Ref<Component>> comps;
-    comps.reserve(go->components_.size());
+    auto lease = scratchComponents_.take();
+    std::vector<Ref<Component>>& comps = lease.list;
     for (auto& c : go->components_) comps.emplace_back(c.get());
     for (auto& r : comps) {
         if (!self || !go->activeInHierarchy_) break;
@@ -128,8 +133,8 @@ void World::onBecameActive(GameObject* go) {
 void World::onBecameInactive(GameObject* go) {
     if (go->activeInHierarchy_) return;  // a callback switched it on again
     Ref<GameObject> self = go;
-    std::vector<Ref<Component>> comps;
-    comps.reserve(go->components_.size());
+    auto lease = scratchComponents_.take();
+    std::vector<Ref<Component>>& comps = lease.list;
     for (auto& c : go->components_) comps.emplace_back(c.get());
     for (auto& r : comps) {
         if (!self || go->activeInHierarchy_) break;

@@ -24,6 +24,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/ScratchLists.hpp"
 #include "engine/core/SequenceScheduler.hpp"
 #include "engine/core/System.hpp"
 #include "engine/core/Time.hpp"
@@ -157,6 +158,7 @@ private:
     void registerComponent(Component* c);
     void wakeComponent(Component* c);
     void refreshActive(GameObject* go);
+    static void markActiveFlags(GameObject* g, std::vector<GameObject*>& changed);
     void onBecameActive(GameObject* go);
     void onBecameInactive(GameObject* go);
     void queueStart(Component* c);
@@ -202,6 +204,11 @@ private:
     std::uint64_t dispatchGen_ = 1;
     std::uint64_t dispatchBuiltGen_ = 0;
     std::vector<std::size_t> dispatchList_;  // indices into components_
+    // Lists for the activation walks, so switching objects on and off (pooled effects
+    // and sounds) does not allocate.
+    ScratchLists<GameObject*> scratchObjects_;
+    ScratchLists<Ref<GameObject>> scratchObjectRefs_;
+    ScratchLists<Ref<Component>> scratchComponents_;
 };
 
 }  // namespace eng

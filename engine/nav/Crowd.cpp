@@ -166,7 +166,8 @@ bool Crowd::plan(int id, Slot& s) {
     s.dest = end.position;
     s.destRef = end.poly;
     NavPoint start{ag->corridor.getFirstPoly(), v3(ag->npos)};
-    NavPath path = query_->findPath(start, end);
+    NavPath& path = path_;
+    query_->findPath(start, end, path);
     if (path.status == NavPathStatus::Invalid) {
         clearPath(id, s);
         return false;
@@ -194,7 +195,7 @@ bool Crowd::plan(int id, Slot& s) {
     ag->ncorners = 0;
     s.hasPath = true;
     s.status = path.status;
-    s.corners = std::move(path.corners);
+    s.corners = path.corners;  // a copy into the slot's own storage: no allocation once warm
     s.remaining = polylineLength(s.corners);
     s.cacheValid = true;
     return true;
@@ -288,6 +289,18 @@ void Crowd::update(float dt) {
             if (exact) v = std::min(v, std::sqrt(2.0f * a * std::max(0.0f, d - s.params.stoppingDistance)));
         }
         ag->params.maxSpeed = v;
+        int type = std::clamp(s.params.avoidanceQuality - 1, 0, 3);
+        if (lowBeyond_ > 0.0f && type > 0) {
+            const float dx = ag->npos[0] - focus_.x, dz = ag->npos[2] - focus_.z;
+            if (dx * dx + dz * dz > lowBeyond_ * lowBeyond_) type = 0;
+        }
+        ag->params.obstacleAvoidanceType = static_cast<unsigned char>(type);
+        // Held to a speed of 0 (stopped, or braked to rest), there is nothing to steer: the
+        // avoidance sampling would pick 0 after all, at the price of a moving agent's.
+        if (s.params.avoidanceQuality > 0 && v > 0.0f)
+            ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        else
+            ag->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
     }
 
     crowd_->update(dt, nullptr);
@@ -313,6 +326,17 @@ void Crowd::update(float dt) {
         const float near = cornerDistance(ag, exact);
         if (exact && near <= 1.0f && remainingDistance(i) <= kArrivalDistance) clearPath(i, s);
     }
+}
+
+void Crowd::setAvoidanceFocus(Vec3 focus, float beyond) {
+    focus_ = focus;
+    lowBeyond_ = beyond;
+}
+
+int Crowd::avoidanceQualityUsed(int id) const {
+    const Slot* s = slot(id);
+    if (!s || s->params.avoidanceQuality <= 0) return 0;
+    return crowd_->getAgent(id)->params.obstacleAvoidanceType + 1;
 }
 
 // dtCrowd resolves agent overlaps with a few damped passes over six neighbours, which lets

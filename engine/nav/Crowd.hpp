@@ -63,6 +63,13 @@ public:
 
     void update(float dt);
 
+    // Agents farther than `beyond` (flat distance) from `focus` steer around each other with
+    // the low avoidance quality; the others keep their own. Where the player is not looking
+    // closely, a crowd then costs a fraction. beyond <= 0 switches it off.
+    void setAvoidanceFocus(Vec3 focus, float beyond);
+    // The avoidance quality the last update used for the agent (0 none .. 4 high).
+    int avoidanceQualityUsed(int id) const;
+
     Vec3 position(int id) const;
     Vec3 velocity(int id) const;
     Vec3 desiredVelocity(int id) const;
@@ -111,6 +118,9 @@ private:
     std::vector<int> walking_;
     std::vector<std::pair<long long, int>> cells_;
     std::vector<char> moved_;
+    NavPath path_;  // plan's storage
+    Vec3 focus_;
+    float lowBeyond_ = 0.0f;
 };
 
 }  // namespace eng

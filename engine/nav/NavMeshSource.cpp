@@ -53,9 +53,11 @@ ENG_REGISTER_COMPONENT(NavMeshSurface) {
     t.field("cellSize", &NavMeshSurface::cellSize);
     t.field("tileSize", &NavMeshSurface::tileSize);
     t.field("bakedFile", &NavMeshSurface::bakedFile);
+    t.field("lowAvoidanceBeyond", &NavMeshSurface::lowAvoidanceBeyond);
     t.op("BuildNavMesh", &NavMeshSurface::BuildNavMesh);
     t.validate([](const NavMeshSurface& s, std::vector<std::string>& errs) {
         if (std::string e = s.settings().validate(); !e.empty()) errs.push_back(e);
+        if (!(s.lowAvoidanceBeyond >= 0.0f)) errs.push_back("lowAvoidanceBeyond must not be negative");
     });
 }
 
@@ -75,6 +77,14 @@ bool NavMeshSurface::BuildNavMesh() {
     return bakedFile.empty() ? nav.buildFromSources(settings()).ok() : nav.load(bakedFile).ok();
 }
 
-void NavMeshSurface::OnEnable() { world().system<NavigationSystem>().markSourcesDirty(); }
+void NavMeshSurface::OnEnable() {
+    NavigationSystem& nav = world().system<NavigationSystem>();
+    nav.markSourcesDirty();
+    nav.lowAvoidanceBeyond = lowAvoidanceBeyond;
+}
+
+void NavMeshSurface::OnDisable() {
+    if (auto* nav = world().findSystem<NavigationSystem>()) nav->lowAvoidanceBeyond = 0.0f;
+}
 
 }  // namespace eng

@@ -47,12 +47,15 @@ public:
     float cellSize = 0.0f;  // 0: derived from the radius
     int tileSize = 0;       // cells; 0: automatic
     std::string bakedFile;  // when set, loaded instead of baking the sources
+    // Agents farther than this from the player avoid each other at low quality (0: never).
+    float lowAvoidanceBeyond = 0.0f;
 
     NavSettings settings() const;
     // Bakes (or loads) now; false with the error logged.
     bool BuildNavMesh();
 
     void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace eng

@@ -92,7 +92,15 @@ NavPath NavQuery::findPath(Vec3 from, Vec3 to) const { return findPath(nearest(f
 
 NavPath NavQuery::findPath(const NavPoint& from, const NavPoint& to) const {
     NavPath out;
-    if (!query_ || !from.valid() || !to.valid()) return out;
+    findPath(from, to, out);
+    return out;
+}
+
+void NavQuery::findPath(const NavPoint& from, const NavPoint& to, NavPath& out) const {
+    out.status = NavPathStatus::Invalid;
+    out.polys.clear();
+    out.corners.clear();
+    if (!query_ || !from.valid() || !to.valid()) return;
     const float s[3] = {from.position.x, from.position.y, from.position.z};
     const float e[3] = {to.position.x, to.position.y, to.position.z};
     out.polys.resize(kMaxPathPolys);
@@ -100,7 +108,7 @@ NavPath NavQuery::findPath(const NavPoint& from, const NavPoint& to) const {
     const dtStatus st = query_->findPath(from.poly, to.poly, s, e, filter_.get(), out.polys.data(), &n, kMaxPathPolys);
     if (dtStatusFailed(st) || n <= 0) {
         out.polys.clear();
-        return out;
+        return;
     }
     out.polys.resize(static_cast<std::size_t>(n));
     Vec3 end = to.position;
@@ -109,13 +117,12 @@ NavPath NavQuery::findPath(const NavPoint& from, const NavPoint& to) const {
         float c[3];
         if (dtStatusSucceed(query_->closestPointOnPoly(out.polys.back(), e, c, nullptr))) end = Vec3{c[0], c[1], c[2]};
     }
-    out.corners = straightPath(from.position, end, out.polys.data(), n);
+    straightPath(from.position, end, out.polys.data(), n, out.corners);
     if (out.corners.empty()) {
         out.polys.clear();
-        return out;
+        return;
     }
     out.status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
-    return out;
 }
 
 NavRayHit NavQuery::raycast(Vec3 from, Vec3 to) const {

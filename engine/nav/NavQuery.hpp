@@ -60,6 +60,8 @@ public:
     // Partial path to the reachable point nearest it; an unsnappable end gives Invalid.
     NavPath findPath(Vec3 from, Vec3 to) const;
     NavPath findPath(const NavPoint& from, const NavPoint& to) const;
+    // The same into `out`, reusing its storage: agents re-plan every few frames.
+    void findPath(const NavPoint& from, const NavPoint& to, NavPath& out) const;
 
     // Walks from `from` toward `to` along the mesh surface, stopping at the first wall.
     NavRayHit raycast(Vec3 from, Vec3 to) const;

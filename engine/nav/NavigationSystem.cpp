@@ -208,6 +208,11 @@ void NavigationSystem::update() {
         a->system_ = nullptr;
     }
     for (NavMeshAgent* a : agents_) syncAgent(*a);
+    GameObject* focus = focus_.get();
+    if (focus && focus->activeInHierarchy())
+        crowd_->setAvoidanceFocus(focus->transform().position(), lowAvoidanceBeyond);
+    else
+        crowd_->setAvoidanceFocus({}, 0.0f);
     if (dt > 0.0f) crowd_->update(dt);
     for (NavMeshAgent* a : agents_) {
         const int id = a->crowdId_;

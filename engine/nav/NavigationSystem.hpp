@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Object.hpp"
 #include "engine/core/System.hpp"
 #include "engine/nav/Crowd.hpp"
 
@@ -63,6 +64,13 @@ public:
 
     // Crowd capacity used the next time a mesh is adopted.
     int maxAgents = Crowd::kDefaultMaxAgents;
+    // Agents farther than this from the focus object (the player) avoid each other at low
+    // quality; 0: all at their own. The scene's NavMeshSurface sets it.
+    float lowAvoidanceBeyond = 0.0f;
+    void setFocus(GameObject* focus) { focus_ = focus; }
+    void clearFocus(const GameObject* focus) {
+        if (focus_.get() == focus) focus_.reset();
+    }
 
     void update() override;
     void onSceneLoaded() override;
@@ -77,6 +85,7 @@ private:
     std::unique_ptr<NavQuery> query_;
     std::unique_ptr<Crowd> crowd_;
     std::vector<NavMeshAgent*> agents_;
+    Ref<GameObject> focus_;
     std::string lastError_;
     bool sourcesDirty_ = false;
     bool building_ = false;

@@ -24,26 +24,43 @@ bool fill(PhysicsSystem& s, const PhysicsHit& h, RaycastHit& out) {
     return true;
 }
 
-std::vector<RaycastHit> convert(PhysicsSystem& s, const std::vector<PhysicsHit>& hits) {
-    std::vector<RaycastHit> out;
-    out.reserve(hits.size());
+// The engine's hits of the last all-hits query, kept so repeated queries reuse the storage.
+thread_local std::vector<PhysicsHit> t_hits;
+thread_local std::vector<ShapeRef> t_refs;
+
+int convert(PhysicsSystem& s, const std::vector<PhysicsHit>& hits, std::vector<RaycastHit>& out) {
+    out.clear();
     for (const PhysicsHit& h : hits) {
         RaycastHit r;
         if (fill(s, h, r)) out.push_back(r);
     }
-    return out;
+    return static_cast<int>(out.size());
 }
 
-// The engine's hits of the last all-hits query, kept so repeated queries reuse the storage.
-thread_local std::vector<PhysicsHit> t_hits;
-
-std::vector<Collider*> colliders(PhysicsSystem& s, const std::vector<ShapeRef>& refs) {
-    std::vector<Collider*> out;
-    out.reserve(refs.size());
+int colliders(PhysicsSystem& s, const std::vector<ShapeRef>& refs, std::vector<Collider*>& out) {
+    out.clear();
     for (const ShapeRef& r : refs) {
         if (Collider* c = s.colliderOf(r.body, r.part)) out.push_back(c);
     }
-    return out;
+    return static_cast<int>(out.size());
+}
+
+// Runs `query` into the kept engine-side storage, then converts into `out`.
+template <class Query>
+int allHits(PhysicsSystem& s, std::vector<RaycastHit>& out, Query query) {
+    std::vector<PhysicsHit> hits = std::move(t_hits);  // a query may run inside another's callbacks
+    query(hits);
+    int n = convert(s, hits, out);
+    t_hits = std::move(hits);
+    return n;
+}
+template <class Query>
+int allShapes(PhysicsSystem& s, std::vector<Collider*>& out, Query query) {
+    std::vector<ShapeRef> refs = std::move(t_refs);
+    query(refs);
+    int n = colliders(s, refs, out);
+    t_refs = std::move(refs);
+    return n;
 }
 
 }  // namespace
@@ -68,15 +85,27 @@ std::vector<RaycastHit> Physics::RaycastAll(World& w, Vec3 origin, Vec3 dir, flo
 int Physics::RaycastAll(World& w, Vec3 origin, Vec3 dir, std::vector<RaycastHit>& out, float maxDistance,
                         std::uint32_t mask, Q q) {
     PhysicsSystem& s = sys(w);
-    std::vector<PhysicsHit> hits = std::move(t_hits);
-    s.physics().raycastAll(origin, dir, hits, maxDistance, mask, q);
-    out.clear();
-    for (const PhysicsHit& h : hits) {
-        RaycastHit r;
-        if (fill(s, h, r)) out.push_back(r);
-    }
-    t_hits = std::move(hits);
-    return static_cast<int>(out.size());
+    return allHits(s, out, [&](std::vector<PhysicsHit>& hits) {
+        s.physics().raycastAll(origin, dir, hits, maxDistance, mask, q);
+    });
+}
+
+bool Physics::RaycastFirst(World& w, Vec3 origin, Vec3 dir, RaycastHit& hit, float maxDistance, std::uint32_t mask,
+                           Q q, bool (*skip)(const Collider&, void*), void* context) {
+    PhysicsSystem& s = sys(w);
+    struct Ctx {
+        PhysicsSystem& s;
+        bool (*skip)(const Collider&, void*);
+        void* context;
+    } ctx{s, skip, context};
+    // Shapes without a collider are not in RaycastAll's list either.
+    auto skipShape = [](BodyId body, int part, void* c) {
+        auto& x = *static_cast<Ctx*>(c);
+        const Collider* col = x.s.colliderOf(body, part);
+        return !col || (x.skip && x.skip(*col, x.context));
+    };
+    PhysicsHit h;
+    return s.physics().raycastFirst(origin, dir, &h, maxDistance, mask, q, skipShape, &ctx) && fill(s, h, hit);
 }
 
 bool Physics::Linecast(World& w, Vec3 start, Vec3 end, RaycastHit& hit, std::uint32_t mask, Q q) {
@@ -98,10 +127,17 @@ bool Physics::SphereCast(World& w, Vec3 origin, float radius, Vec3 dir, RaycastH
 
 std::vector<RaycastHit> Physics::SphereCastAll(World& w, Vec3 origin, float radius, Vec3 dir, float maxDistance,
                                                std::uint32_t mask, Q q) {
+    std::vector<RaycastHit> out;
+    SphereCastAll(w, origin, radius, dir, out, maxDistance, mask, q);
+    return out;
+}
+
+int Physics::SphereCastAll(World& w, Vec3 origin, float radius, Vec3 dir, std::vector<RaycastHit>& out,
+                           float maxDistance, std::uint32_t mask, Q q) {
     PhysicsSystem& s = sys(w);
-    std::vector<PhysicsHit> hits;
-    s.physics().sphereCastAll(origin, radius, dir, hits, maxDistance, mask, q);
-    return convert(s, hits);
+    return allHits(s, out, [&](std::vector<PhysicsHit>& hits) {
+        s.physics().sphereCastAll(origin, radius, dir, hits, maxDistance, mask, q);
+    });
 }
 
 bool Physics::CapsuleCast(World& w, Vec3 p1, Vec3 p2, float radius, Vec3 dir, RaycastHit& hit, float maxDistance,
@@ -113,32 +149,60 @@ bool Physics::CapsuleCast(World& w, Vec3 p1, Vec3 p2, float radius, Vec3 dir, Ra
 
 std::vector<RaycastHit> Physics::CapsuleCastAll(World& w, Vec3 p1, Vec3 p2, float radius, Vec3 dir,
                                                 float maxDistance, std::uint32_t mask, Q q) {
+    std::vector<RaycastHit> out;
+    CapsuleCastAll(w, p1, p2, radius, dir, out, maxDistance, mask, q);
+    return out;
+}
+
+int Physics::CapsuleCastAll(World& w, Vec3 p1, Vec3 p2, float radius, Vec3 dir, std::vector<RaycastHit>& out,
+                            float maxDistance, std::uint32_t mask, Q q) {
     PhysicsSystem& s = sys(w);
-    std::vector<PhysicsHit> hits;
-    s.physics().capsuleCastAll(p1, p2, radius, dir, hits, maxDistance, mask, q);
-    return convert(s, hits);
+    return allHits(s, out, [&](std::vector<PhysicsHit>& hits) {
+        s.physics().capsuleCastAll(p1, p2, radius, dir, hits, maxDistance, mask, q);
+    });
 }
 
 std::vector<Collider*> Physics::OverlapSphere(World& w, Vec3 center, float radius, std::uint32_t mask, Q q) {
+    std::vector<Collider*> out;
+    OverlapSphere(w, center, radius, out, mask, q);
+    return out;
+}
+
+int Physics::OverlapSphere(World& w, Vec3 center, float radius, std::vector<Collider*>& out, std::uint32_t mask,
+                           Q q) {
     PhysicsSystem& s = sys(w);
-    std::vector<ShapeRef> refs;
-    s.physics().overlapSphere(center, radius, refs, mask, q);
-    return colliders(s, refs);
+    return allShapes(s, out, [&](std::vector<ShapeRef>& refs) {
+        s.physics().overlapSphere(center, radius, refs, mask, q);
+    });
 }
 
 std::vector<Collider*> Physics::OverlapCapsule(World& w, Vec3 p1, Vec3 p2, float radius, std::uint32_t mask, Q q) {
+    std::vector<Collider*> out;
+    OverlapCapsule(w, p1, p2, radius, out, mask, q);
+    return out;
+}
+
+int Physics::OverlapCapsule(World& w, Vec3 p1, Vec3 p2, float radius, std::vector<Collider*>& out,
+                            std::uint32_t mask, Q q) {
     PhysicsSystem& s = sys(w);
-    std::vector<ShapeRef> refs;
-    s.physics().overlapCapsule(p1, p2, radius, refs, mask, q);
-    return colliders(s, refs);
+    return allShapes(s, out, [&](std::vector<ShapeRef>& refs) {
+        s.physics().overlapCapsule(p1, p2, radius, refs, mask, q);
+    });
 }
 
 std::vector<Collider*> Physics::OverlapBox(World& w, Vec3 center, Vec3 half, Quat orientation, std::uint32_t mask,
                                            Q q) {
+    std::vector<Collider*> out;
+    OverlapBox(w, center, half, orientation, out, mask, q);
+    return out;
+}
+
+int Physics::OverlapBox(World& w, Vec3 center, Vec3 half, Quat orientation, std::vector<Collider*>& out,
+                        std::uint32_t mask, Q q) {
     PhysicsSystem& s = sys(w);
-    std::vector<ShapeRef> refs;
-    s.physics().overlapBox(center, half, orientation, refs, mask, q);
-    return colliders(s, refs);
+    return allShapes(s, out, [&](std::vector<ShapeRef>& refs) {
+        s.physics().overlapBox(center, half, orientation, refs, mask, q);
+    });
 }
 
 bool Physics::CheckSphere(World& w, Vec3 center, float radius, std::uint32_t mask, Q q) {

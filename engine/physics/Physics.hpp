@@ -4,6 +4,7 @@
 // layer n; the default mask leaves out layer 2 (ignore raycast). Triggers are hit
 // unless the query says Ignore or queriesHitTriggers is switched off.
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "engine/physics/Collider.hpp"
@@ -36,14 +37,25 @@ public:
                         std::uint32_t layerMask = kDefaultRaycastLayers, Q q = Q::UseGlobal);
     static bool Raycast(World& w, Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
                         std::uint32_t layerMask = kDefaultRaycastLayers, Q q = Q::UseGlobal);
-    // One hit per collider, nearest first.
+    // All-hits queries: one hit per collider, nearest first. The forms taking `out` fill
+    // it (cleared first) and return the count, reusing its storage: for probes made every
+    // frame, where a new list each time would allocate.
     static std::vector<RaycastHit> RaycastAll(World& w, Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
                                               std::uint32_t layerMask = kDefaultRaycastLayers, Q q = Q::UseGlobal);
-    // The same into `out` (cleared first), reusing its storage: for probes made every frame.
-    // Returns the number of hits.
     static int RaycastAll(World& w, Vec3 origin, Vec3 direction, std::vector<RaycastHit>& out,
                           float maxDistance = kInfinity, std::uint32_t layerMask = kDefaultRaycastLayers,
                           Q q = Q::UseGlobal);
+    // The first hit of RaycastAll's list whose collider `skip` does not pass over, without
+    // testing the colliders beyond it: for sight lines and shots through crowds, where only
+    // the nearest few of many colliders on the ray matter. skip(const Collider&) -> bool.
+    template <class Skip>
+    static bool RaycastFirst(World& w, Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+                             std::uint32_t layerMask, Skip&& skip, Q q = Q::UseGlobal) {
+        auto thunk = [](const Collider& c, void* s) { return (*static_cast<std::remove_reference_t<Skip>*>(s))(c); };
+        return RaycastFirst(w, origin, direction, hit, maxDistance, layerMask, q, thunk, &skip);
+    }
+    static bool RaycastFirst(World& w, Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+                             std::uint32_t layerMask, Q q, bool (*skip)(const Collider&, void*), void* context);
     static bool Linecast(World& w, Vec3 start, Vec3 end, RaycastHit& hit,
                          std::uint32_t layerMask = kDefaultRaycastLayers, Q q = Q::UseGlobal);
     static bool Linecast(World& w, Vec3 start, Vec3 end, std::uint32_t layerMask = kDefaultRaycastLayers,
@@ -54,6 +66,9 @@ public:
     static std::vector<RaycastHit> SphereCastAll(World& w, Vec3 origin, float radius, Vec3 direction,
                                                  float maxDistance = kInfinity,
                                                  std::uint32_t layerMask = kDefaultRaycastLayers, Q q = Q::UseGlobal);
+    static int SphereCastAll(World& w, Vec3 origin, float radius, Vec3 direction, std::vector<RaycastHit>& out,
+                             float maxDistance = kInfinity, std::uint32_t layerMask = kDefaultRaycastLayers,
+                             Q q = Q::UseGlobal);
     // point1/point2: centres of the capsule's end spheres.
     static bool CapsuleCast(World& w, Vec3 point1, Vec3 point2, float radius, Vec3 direction, RaycastHit& hit,
                             float maxDistance = kInfinity, std::uint32_t layerMask = kDefaultRaycastLayers,
@@ -61,13 +76,23 @@ public:
     static std::vector<RaycastHit> CapsuleCastAll(World& w, Vec3 point1, Vec3 point2, float radius, Vec3 direction,
                                                   float maxDistance = kInfinity,
                                                   std::uint32_t layerMask = kDefaultRaycastLayers, Q q = Q::UseGlobal);
-    // Colliders touching or inside the volume, in a fixed order.
+    static int CapsuleCastAll(World& w, Vec3 point1, Vec3 point2, float radius, Vec3 direction,
+                              std::vector<RaycastHit>& out, float maxDistance = kInfinity,
+                              std::uint32_t layerMask = kDefaultRaycastLayers, Q q = Q::UseGlobal);
+    // Colliders touching or inside the volume, in a fixed order. The forms taking `out`
+    // fill it (cleared first) and return the count.
     static std::vector<Collider*> OverlapSphere(World& w, Vec3 center, float radius,
                                                 std::uint32_t layerMask = kAllLayers, Q q = Q::UseGlobal);
+    static int OverlapSphere(World& w, Vec3 center, float radius, std::vector<Collider*>& out,
+                             std::uint32_t layerMask = kAllLayers, Q q = Q::UseGlobal);
     static std::vector<Collider*> OverlapCapsule(World& w, Vec3 point1, Vec3 point2, float radius,
                                                  std::uint32_t layerMask = kAllLayers, Q q = Q::UseGlobal);
+    static int OverlapCapsule(World& w, Vec3 point1, Vec3 point2, float radius, std::vector<Collider*>& out,
+                              std::uint32_t layerMask = kAllLayers, Q q = Q::UseGlobal);
     static std::vector<Collider*> OverlapBox(World& w, Vec3 center, Vec3 halfExtents, Quat orientation = {},
                                              std::uint32_t layerMask = kAllLayers, Q q = Q::UseGlobal);
+    static int OverlapBox(World& w, Vec3 center, Vec3 halfExtents, Quat orientation, std::vector<Collider*>& out,
+                          std::uint32_t layerMask = kAllLayers, Q q = Q::UseGlobal);
     static bool CheckSphere(World& w, Vec3 center, float radius, std::uint32_t layerMask = kDefaultRaycastLayers,
                             Q q = Q::UseGlobal);
     static bool CheckCapsule(World& w, Vec3 point1, Vec3 point2, float radius,

@@ -247,6 +247,12 @@ struct ClosestRay final : btCollisionWorld::RayResultCallback {
     }
 };
 
+// Candidates of raycastFirst: shapes whose bounds the ray enters, with where it enters.
+struct RayEntry {
+    float t;
+    const btCollisionObject* obj;
+};
+
 struct RawHit {
     const btCollisionObject* obj;
     int part;
@@ -367,6 +373,7 @@ struct PhysicsWorld::Impl {
     std::vector<PairKey> pairs;  // touching after the last step, sorted
     std::vector<PairKey> pairsNext;  // storage for the next step's list
     std::vector<RawHit> rayHits;     // storage for raycastAll, moved out while in use
+    std::vector<RayEntry> rayEntries;  // storage for raycastFirst
 
     struct RawContact {
         PairKey key;
@@ -1381,6 +1388,86 @@ int PhysicsWorld::raycastAll(Vec3 origin, Vec3 dir, std::vector<PhysicsHit>& out
     const int n = sortHits(raw, maxDistance, dir, out);
     impl_->rayHits = std::move(raw);
     return n;
+}
+
+namespace {
+struct CollectEntries final : btBroadphaseRayCallback {
+    QueryFilter filter;
+    btVector3 from, to;
+    std::vector<RayEntry>& out;
+    CollectEntries(QueryFilter f, btVector3 a, btVector3 b, std::vector<RayEntry>& o) : filter(f), from(a), to(b), out(o) {
+        btVector3 d = (to - from).normalized();
+        m_rayDirectionInverse.setValue(d[0] == 0 ? BT_LARGE_FLOAT : 1 / d[0], d[1] == 0 ? BT_LARGE_FLOAT : 1 / d[1],
+                                       d[2] == 0 ? BT_LARGE_FLOAT : 1 / d[2]);
+        m_signs[0] = m_rayDirectionInverse[0] < 0.0;
+        m_signs[1] = m_rayDirectionInverse[1] < 0.0;
+        m_signs[2] = m_rayDirectionInverse[2] < 0.0;
+        m_lambda_max = d.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* p) override {
+        if (!filter.pass(p)) return true;
+        const auto* obj = static_cast<const btCollisionObject*>(p->m_clientObject);
+        btVector3 bounds[2] = {p->m_aabbMin, p->m_aabbMax};
+        btScalar tmin = 0;
+        if (!btRayAabb2(from, m_rayDirectionInverse, m_signs, bounds, tmin, 0, m_lambda_max)) return true;
+        out.push_back({static_cast<float>(tmin / std::max(m_lambda_max, btScalar(1e-12))), obj});
+        return true;
+    }
+};
+// The nearest hit on one shape that skip lets through.
+struct FirstRay final : btCollisionWorld::RayResultCallback {
+    PhysicsWorld::SkipFn skip;
+    void* context;
+    btVector3 normal{0, 0, 0};
+    int part = 0;
+    FirstRay(PhysicsWorld::SkipFn s, void* c) : skip(s), context(c) {
+        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const Body* b = bodyOf(r.m_collisionObject);
+        const int pt = partOf(r.m_collisionObject, r.m_localShapeInfo);
+        if (skip && skip(b ? b->id : kNoBody, pt, context)) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        part = pt;
+        return r.m_hitFraction;
+    }
+};
+}  // namespace
+
+bool PhysicsWorld::raycastFirst(Vec3 origin, Vec3 dir, PhysicsHit* hit, float maxDistance, std::uint32_t mask,
+                                QueryTriggerInteraction q, SkipFn skip, void* context) const {
+    if (!finite(origin) || !prepareCast(dir, maxDistance)) return false;
+    btVector3 from = bt(origin), to = bt(origin + dir * maxDistance);
+    std::vector<RayEntry> entries = std::move(impl_->rayEntries);  // kept between calls
+    entries.clear();
+    CollectEntries collect(makeFilter(mask, q, queriesHitTriggers_), from, to, entries);
+    impl_->world.getBroadphase()->rayTest(from, to, collect);
+    std::sort(entries.begin(), entries.end(), [](const RayEntry& a, const RayEntry& b) {
+        if (a.t != b.t) return a.t < b.t;
+        return bodyOf(a.obj)->id < bodyOf(b.obj)->id;
+    });
+    FirstRay cb(skip, context);
+    btTransform fromT, toT;
+    fromT.setIdentity();
+    toT.setIdentity();
+    fromT.setOrigin(from);
+    toT.setOrigin(to);
+    for (const RayEntry& e : entries) {
+        if (e.t > cb.m_closestHitFraction) break;  // everything further starts beyond the hit
+        btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(e.obj), e.obj->getCollisionShape(),
+                                        e.obj->getWorldTransform(), cb);
+    }
+    impl_->rayEntries = std::move(entries);
+    if (!cb.hasHit()) return false;
+    if (hit) {
+        *hit = toHit({cb.m_collisionObject, cb.part, cb.m_closestHitFraction, from.lerp(to, cb.m_closestHitFraction),
+                      cb.normal, false},
+                     maxDistance, dir);
+    }
+    return true;
 }
 
 bool PhysicsWorld::linecast(Vec3 start, Vec3 end, PhysicsHit* hit, std::uint32_t mask,

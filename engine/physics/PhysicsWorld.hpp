@@ -133,6 +133,12 @@ public:
     int raycastAll(Vec3 origin, Vec3 direction, std::vector<PhysicsHit>& out, float maxDistance = kInfinity,
                    std::uint32_t layerMask = kDefaultRaycastLayers,
                    QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) const;
+    // The nearest hit that `skip` does not pass over: what scanning raycastAll's list in
+    // order for the first such hit finds, without testing the shapes beyond it. Shapes are
+    // tested in the order the ray enters their bounds, so in a crowd only the nearest few are.
+    using SkipFn = bool (*)(BodyId body, int part, void* context);
+    bool raycastFirst(Vec3 origin, Vec3 direction, PhysicsHit* hit, float maxDistance, std::uint32_t layerMask,
+                      QueryTriggerInteraction q, SkipFn skip, void* context) const;
     bool linecast(Vec3 start, Vec3 end, PhysicsHit* hit = nullptr, std::uint32_t layerMask = kDefaultRaycastLayers,
                   QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) const;
     bool sphereCast(Vec3 origin, float radius, Vec3 direction, PhysicsHit* hit = nullptr,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <mutex>
@@ -25,6 +26,10 @@ struct Job {
     bool tooLarge = false;
     char errbuf[CURL_ERROR_SIZE] = {};
     std::string noProxy;
+    // Redirects are followed here, hop by hop, so every address passes the same checks.
+    std::string currentUrl;
+    int hops = 0;
+    std::chrono::steady_clock::time_point deadline;
 };
 
 struct Completion {
@@ -83,6 +88,14 @@ std::string noProxyList() {
 long millis(double seconds) {
     if (!(seconds > 0)) return 1;
     return std::max(1L, static_cast<long>(seconds * 1000.0 + 0.5));
+}
+
+bool isLoopbackHost(const std::string& host) {
+    return host == "127.0.0.1" || host == "localhost" || host == "[::1]" || host == "::1";
+}
+
+bool isRedirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 }  // namespace
@@ -165,18 +178,24 @@ void HttpClient::finishNow(const Handle& req, std::string error) {
     c.error = std::move(error);
     completed_.push_back(std::move(c));
     ++unfinished_;
+    completedChanged_.notify_all();
 }
 
 HttpClient::Handle HttpClient::start(const std::string& url, HttpRequest::Kind kind, HttpRequest::Callback callback) {
     auto req = std::make_shared<HttpRequest>(url, kind, std::move(callback));
+    req->order_ = nextOrder_++;
+    req->startedAt_ = std::chrono::steady_clock::now();
+    if (deliveryClock_) {
+        req->dueAt_ = deliveryClock_() + deliveryLatency_;
+        scheduled_.push_back(req);
+    }
     // Even a refused address completes through pump(), so callers see one order.
     if (auto why = checkAddress(url); !why.empty()) {
         finishNow(req, why);
         return req;
     }
     if (options().loopbackOnly) {
-        const std::string host = hostOf(url);
-        if (host != "127.0.0.1" && host != "localhost" && host != "[::1]" && host != "::1") {
+        if (!isLoopbackHost(hostOf(url))) {
             finishNow(req, "download of " + url + " skipped: this run reaches only this machine");
             return req;
         }
@@ -240,17 +259,66 @@ void HttpClient::shutdown() {
             c.error = "download of " + j->req->url() + " cancelled: the download service shut down";
             completed_.push_back(std::move(c));
         }
+        completedChanged_.notify_all();
     }
+}
+
+void HttpClient::scheduleDelivery(DeliveryClock clock, double latency) {
+    deliveryClock_ = std::move(clock);
+    deliveryLatency_ = deliveryClock_ ? std::max(0.0, latency) : 0.0;
+    if (!deliveryClock_) scheduled_.clear();
 }
 
 std::size_t HttpClient::pump() {
     std::vector<Completion> batch;
-    {
+    if (deliveryClock_) {
+        batch = takeDue();
+    } else {
         std::lock_guard lock(mutex_);
         batch.swap(completed_);
     }
     deliver(batch, true);
     return batch.size();
+}
+
+// The completions whose time has come, in request order. A request that is due but
+// still running is waited for, until its own timeout (plus a margin for the worker)
+// has passed since it started; after that it is left for a later pump.
+std::vector<Completion> HttpClient::takeDue() {
+    const double now = deliveryClock_();
+    std::unique_lock lock(mutex_);
+    const HttpOptions o = options_;
+    const auto budget = std::chrono::milliseconds(millis(o.connectTimeoutSeconds + o.totalTimeoutSeconds + 1.0));
+    auto hasCompletion = [&](const HttpRequest* r) {
+        for (auto& c : completed_)
+            if (c.req.get() == r) return true;
+        return false;
+    };
+    for (auto& req : scheduled_) {
+        if (req->dueAt_ > now || hasCompletion(req.get())) continue;
+        const auto until = req->startedAt_ + budget;
+        if (!completedChanged_.wait_until(lock, until, [&] { return hasCompletion(req.get()) || stopping_; })) {
+            // Said once; its result is handed over whenever it comes.
+            Log::write("download of " + req->url() + " is still running after its timeout");
+            req->dueAt_ = 0;
+            req = nullptr;
+        }
+    }
+    scheduled_.erase(std::remove(scheduled_.begin(), scheduled_.end(), nullptr), scheduled_.end());
+    std::vector<Completion> due, later;
+    // Requests started before the schedule was set are due at once (time 0).
+    for (auto& c : completed_) (c.req->dueAt_ > now ? later : due).push_back(std::move(c));
+    completed_ = std::move(later);
+    lock.unlock();
+    std::stable_sort(due.begin(), due.end(),
+                     [](const Completion& a, const Completion& b) { return a.req->order_ < b.req->order_; });
+    scheduled_.erase(std::remove_if(scheduled_.begin(), scheduled_.end(),
+                                    [&](const Handle& h) {
+                                        return std::any_of(due.begin(), due.end(),
+                                                           [&](const Completion& c) { return c.req == h; });
+                                    }),
+                     scheduled_.end());
+    return due;
 }
 
 void HttpClient::deliver(std::vector<Completion>& batch, bool runCallbacks) {
@@ -313,6 +381,34 @@ std::string transferError(const Job& job, CURLcode code) {
     return "download of " + url + " failed: " + detail;
 }
 
+// After a redirect answer: checks the next address against the same rules as the
+// first one (http or https, a host, this machine only when asked) and the hop
+// limit, then starts the transfer again there. Returns why not, or "" when it goes on.
+std::string nextHop(CURLM* multi, Job& job, long status) {
+    const std::string& url = job.req->url();
+    char* location = nullptr;
+    curl_easy_getinfo(job.easy, CURLINFO_REDIRECT_URL, &location);
+    if (!location || !*location) return "HTTP status " + std::to_string(status) + " for " + url + " (a redirect to nowhere)";
+    const std::string next = location;
+    if (++job.hops > job.options.maxRedirects)
+        return "download of " + url + " failed: more than " + std::to_string(job.options.maxRedirects) + " redirects";
+    if (std::string why = HttpClient::checkAddress(next); !why.empty())
+        return "download of " + url + " failed: redirected to an address that is not http or https (" + why + ")";
+    if (job.options.loopbackOnly && !isLoopbackHost(HttpClient::hostOf(next)))
+        return "download of " + url + " skipped: redirected to " + next + ", and this run reaches only this machine";
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(job.deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return "download of " + url + " failed: timed out (while following redirects)";
+    curl_multi_remove_handle(multi, job.easy);
+    job.currentUrl = next;
+    job.body.clear();
+    job.tooLarge = false;
+    job.errbuf[0] = '\0';
+    curl_easy_setopt(job.easy, CURLOPT_URL, job.currentUrl.c_str());
+    curl_easy_setopt(job.easy, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(left.count())));
+    curl_multi_add_handle(multi, job.easy);
+    return {};
+}
+
 }  // namespace
 
 void HttpClient::run() {
@@ -323,6 +419,7 @@ void HttpClient::run() {
         c.req = job.req;
         std::lock_guard lock(mutex_);
         completed_.push_back(std::move(c));
+        completedChanged_.notify_all();
     };
     auto drop = [&](std::unique_ptr<Job>& job) {
         if (job->easy) {
@@ -351,13 +448,15 @@ void HttpClient::run() {
             job->easy = e;
             job->noProxy = noProxyList();
             const auto& o = job->options;
-            curl_easy_setopt(e, CURLOPT_URL, job->req->url().c_str());
+            job->currentUrl = job->req->url();
+            job->deadline = std::chrono::steady_clock::now() +
+                            std::chrono::milliseconds(millis(o.totalTimeoutSeconds));
+            curl_easy_setopt(e, CURLOPT_URL, job->currentUrl.c_str());
             curl_easy_setopt(e, CURLOPT_PRIVATE, job.get());
             curl_easy_setopt(e, CURLOPT_ERRORBUFFER, job->errbuf);
             curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
             curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-            curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-            curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, o.maxRedirects)));
+            curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
             curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, millis(o.connectTimeoutSeconds));
             curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, millis(o.totalTimeoutSeconds));
             curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job->limit));
@@ -411,7 +510,11 @@ void HttpClient::run() {
             Completion c;
             const CURLcode code = msg->data.result;
             curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &c.status);
-            if (code != CURLE_OK) {
+            if (code == CURLE_OK && isRedirect(c.status)) {
+                std::string why = nextHop(multi, job, c.status);
+                if (why.empty()) continue;  // the same transfer goes on at the next address
+                c.error = std::move(why);
+            } else if (code != CURLE_OK) {
                 c.error = transferError(job, code);
             } else if (c.status < 200 || c.status > 299) {
                 c.error = "HTTP status " + std::to_string(c.status) + " for " + job.req->url();

@@ -4,11 +4,13 @@
 // which the main thread calls once per frame; callbacks run only there.
 //
 // Limits (all in HttpOptions): only http and https, also for redirects; at most
-// maxRedirects hops; connect and total timeouts; the body is cut off (and the
+// maxRedirects hops, each checked like the first address (loopbackOnly included); connect and total timeouts; the body is cut off (and the
 // request fails) once it passes the text or picture limit; a status outside
 // 200..299 is an error; pictures larger than maxImageSide on either axis are
 // refused from their header, before decoding.
+#include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -62,6 +64,14 @@ public:
     // Requests handed to the worker and not yet delivered by pump().
     std::size_t unfinished() const;
 
+    // Repeatable runs: each request's result is handed over by the first pump() at or
+    // after its start time plus `latency` on `clock` (game seconds), never earlier, and
+    // in the order the requests were made. A pump() that finds a request due but not
+    // finished waits for it in real time, at most the request's own timeout. Main
+    // thread only. An empty clock goes back to delivering results as they arrive.
+    using DeliveryClock = std::function<double()>;
+    void scheduleDelivery(DeliveryClock clock, double latency);
+
     // Cancels everything in flight and joins the worker. Their handles finish
     // with an error on the next pump(), which also runs their callbacks;
     // later fetches fail at once.
@@ -81,11 +91,18 @@ private:
     void ensureWorker();
     void run();
     void deliver(std::vector<Completion>& batch, bool runCallbacks);
+    std::vector<Completion> takeDue();
 
     mutable std::mutex mutex_;
     HttpOptions options_;
     std::vector<std::unique_ptr<Job>> incoming_;
     std::vector<Completion> completed_;
+    std::condition_variable completedChanged_;
+    // Scheduled delivery; main thread only.
+    DeliveryClock deliveryClock_;
+    double deliveryLatency_ = 0;
+    std::uint64_t nextOrder_ = 0;
+    std::vector<Handle> scheduled_;  // started under the schedule, not yet delivered
     std::size_t unfinished_ = 0;
     bool stopping_ = false;
     void* multi_ = nullptr;  // CURLM*, kept opaque so the header needs no curl

@@ -4,6 +4,8 @@
 // Every field is written on the main thread by HttpClient::pump(), so reading
 // it there needs no locking. Handles are shared: dropping yours is always safe.
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -52,6 +54,11 @@ private:
     std::string error_;
     std::string body_;
     DecodedImage image_;
+    // Scheduled delivery (HttpClient::scheduleDelivery): when the game may see the
+    // result, the order of the request, and when the transfer started in real time.
+    double dueAt_ = 0;
+    std::uint64_t order_ = 0;
+    std::chrono::steady_clock::time_point startedAt_{};
 };
 
 }  // namespace eng

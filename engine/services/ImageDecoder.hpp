@@ -1,7 +1,9 @@
 #pragma once
-// Decodes downloaded picture bytes (PNG, JPEG, GIF, BMP, TGA...) into RGBA8.
-// The header is checked first, so a picture that claims huge dimensions is
-// refused before any pixel memory is allocated. Safe to call from any thread.
+// Decodes downloaded picture bytes into RGBA8. Only PNG (libpng) and JPEG
+// (libjpeg-turbo) are accepted, told apart by their first bytes; anything else
+// is refused. The header is checked first, so a picture that claims huge
+// dimensions is refused before any pixel memory is allocated. Safe to call from
+// any thread. The game's own shipped textures are decoded elsewhere.
 #include <string>
 #include <string_view>
 

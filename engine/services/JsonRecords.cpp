@@ -33,9 +33,10 @@ const char* typeName(const json& j) {
 }  // namespace
 
 bool parseObjectArray(std::string_view body, std::vector<json>& objects, std::string& error, std::size_t* skipped,
-                      int maxDepth) {
+                      int maxDepth, std::vector<std::size_t>* positions) {
     objects.clear();
     if (skipped) *skipped = 0;
+    if (positions) positions->clear();
     bool tooDeep = false;
     // The callback sees each container's start with the number of enclosing
     // containers; anything past the limit is discarded as it is read, so a
@@ -65,9 +66,14 @@ bool parseObjectArray(std::string_view body, std::vector<json>& objects, std::st
         error = std::string("JSON is ") + typeName(doc) + ", expected an array of objects";
         return false;
     }
-    for (auto& element : doc) {
-        if (element.is_object()) objects.push_back(std::move(element));
-        else if (skipped) ++*skipped;
+    for (std::size_t i = 0; i < doc.size(); ++i) {
+        json& element = doc[i];
+        if (element.is_object()) {
+            objects.push_back(std::move(element));
+            if (positions) positions->push_back(i);
+        } else if (skipped) {
+            ++*skipped;
+        }
     }
     return true;
 }

@@ -32,9 +32,11 @@ namespace json_records {
 constexpr int kMaxDepth = 32;
 
 // The objects of a top-level array, in order. skipped (if given) counts the
-// elements that were not objects.
+// elements that were not objects; positions (if given) gets each object's index
+// in the array, so messages can name the element the sender wrote.
 bool parseObjectArray(std::string_view body, std::vector<nlohmann::json>& objects, std::string& error,
-                      std::size_t* skipped = nullptr, int maxDepth = kMaxDepth);
+                      std::size_t* skipped = nullptr, int maxDepth = kMaxDepth,
+                      std::vector<std::size_t>* positions = nullptr);
 
 // Conversions of one value; false leaves out untouched.
 bool toText(const nlohmann::json& value, std::string& out);

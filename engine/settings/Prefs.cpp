@@ -27,7 +27,8 @@ using Values = std::map<std::string, Prefs::Value>;
 constexpr const char* kFormat = "strikeforce-prefs";
 constexpr int kVersion = 1;
 
-void logLine(const std::string& text) { Log::write("prefs: " + text); }
+// Problems with the saved settings are for the person at the terminal too.
+void logLine(const std::string& text) { Log::warning("prefs: " + text); }
 
 std::string dumpJson(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
@@ -84,7 +85,8 @@ enum class Load { Ok, Missing, Bad };
 Load loadFile(const std::string& path, Values& out, std::string& why) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) return Load::Missing;
+        // No file there at all (ENOTDIR: a part of the path is a file, not a folder).
+        if (errno == ENOENT || errno == ENOTDIR) return Load::Missing;
         why = std::strerror(errno);
         return Load::Bad;
     }
@@ -175,13 +177,19 @@ bool Prefs::open(const std::string& path) {
     values_.clear();
     dirty_ = false;
     fileIsGood_ = false;
+    setAside_.clear();
+    startedFromBackup_ = false;
     std::string why;
     Load main = loadFile(path, values_, why);
     if (main == Load::Ok) {
         fileIsGood_ = true;
         return true;
     }
-    if (main == Load::Bad) logLine(path + " is corrupt (" + why + "); " + keepAside(path));
+    if (main == Load::Bad) {
+        const std::string aside = keepAside(path);
+        logLine(path + " is corrupt (" + why + "); " + aside);
+        setAside_ = aside.rfind("kept as ", 0) == 0 ? aside.substr(8) : path;
+    }
 
     const std::string bak = path + ".bak";
     why.clear();
@@ -189,6 +197,7 @@ bool Prefs::open(const std::string& path) {
         case Load::Ok:
             logLine("using the backup " + bak + " for " + path);
             dirty_ = true;  // so the next flush puts a good main file back
+            startedFromBackup_ = true;
             return true;
         case Load::Bad: logLine("backup " + bak + " is unusable too (" + why + ")"); break;
         case Load::Missing: break;
@@ -200,6 +209,8 @@ bool Prefs::open(const std::string& path) {
 }
 
 void Prefs::openInMemory() {
+    setAside_.clear();
+    startedFromBackup_ = false;
     path_.clear();
     values_.clear();
     inMemory_ = true;
@@ -208,6 +219,34 @@ void Prefs::openInMemory() {
 }
 
 const std::string& Prefs::path() const { return path_; }
+
+bool Prefs::canSave(std::string& why) const {
+    namespace fs = std::filesystem;
+    if (inMemory_) return true;
+    const std::string dir = fs::path(path_).parent_path().string();
+    std::error_code ec;
+    if (!dir.empty()) fs::create_directories(dir, ec);
+    if (ec) {
+        why = "cannot create the folder " + dir + ": " + ec.message();
+        return false;
+    }
+    // A real file in the folder: permissions, a read-only disk and a full one all show.
+    const std::string probe = path_ + ".probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        why = "cannot write in " + (dir.empty() ? std::string(".") : dir) + ": " + std::strerror(errno);
+        return false;
+    }
+    const bool wrote = ::write(fd, "x", 1) == 1;
+    const int err = errno;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    if (!wrote) {
+        why = "cannot write in " + dir + ": " + std::strerror(err);
+        return false;
+    }
+    return true;
+}
 
 std::string Prefs::defaultPath() {
     // Relative values are invalid by the XDG rules and are ignored.

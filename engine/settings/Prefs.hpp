@@ -77,6 +77,14 @@ public:
     // In-memory only (no file), starting empty; flush() is then a no-op that returns true.
     void openInMemory();
     const std::string& path() const;
+    // What the last open() found wrong, for telling the player: the name the corrupt
+    // file was kept aside under ("" when the file was fine or missing), and whether
+    // the values came from the backup (otherwise a damaged file means a fresh start).
+    const std::string& setAsideFile() const { return setAside_; }
+    bool startedFromBackup() const { return startedFromBackup_; }
+    // Whether a flush could write the file now (the folder exists or can be made, and
+    // a file can be created in it); why says what stands in the way. Leaves nothing behind.
+    bool canSave(std::string& why) const;
     // The default location: $XDG_DATA_HOME/strikeforce/prefs.json (or ~/.local/share/...).
     static std::string defaultPath();
 
@@ -116,6 +124,8 @@ private:
     bool inMemory_ = true;
     bool fileIsGood_ = false;  // "<path>" holds a valid file we may keep as the backup
     FileOps* ops_ = nullptr;
+    std::string setAside_;
+    bool startedFromBackup_ = false;
 };
 
 }  // namespace eng

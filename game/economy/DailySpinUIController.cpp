@@ -129,8 +129,11 @@ void DailySpinUIController::setBackButton(bool on) {
 void DailySpinUIController::ButtonPressed(std::string action) {
     if (action == "Play") {
         // The free spin only while it is on offer: once its prize was paid it is gone
-        // until the timer offers the next, whatever still reaches this handler.
-        if (auto* m = manager.get(); m && !m->isSpinAvailable) return;
+        // until the timer offers the next, and Play offers a paid spin instead.
+        if (auto* m = manager.get(); m && !m->isSpinAvailable) {
+            PurchaseSpingByPlay();
+            return;
+        }
         auto* wheel = refBonus.get();
         // Sectors that cannot be drawn from leave the screen as it was.
         if (!wheel || !wheel->ChoiceRandom(true)) return;

@@ -78,7 +78,8 @@ void WeaponSelectionController::moveTo(int index) {
 
 // The buttons are not pressable at the ends; a call by name past an end does nothing.
 void WeaponSelectionController::nextGunOnClick() {
-    if (currentGunIndex + 1 >= static_cast<int>(weapons.size())) return;
+    // Compared without the + 1, which overflows at the int limit.
+    if (currentGunIndex >= static_cast<int>(weapons.size()) - 1) return;
     moveTo(currentGunIndex + 1);
 }
 

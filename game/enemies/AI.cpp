@@ -500,30 +500,26 @@ bool AI::CanSeeTarget() {
         }
     }
 
-    // Sight probe.
-    eng::Physics::RaycastAll(world(), eye, targetDirection, hits, targetDistance, searchMask);  // keeps its storage
+    // Sight probe: scanning the colliders on the ray nearest first, the soldier's own are
+    // passed over, and so are the player's body and lean colliders unless a friendly soldier
+    // the player has not attacked stands behind them; the first other one decides: the
+    // target's makes it visible, anything else blocks the view.
     eng::Collider* bodyCol = body ? body->getComponent<eng::Collider>() : nullptr;
     eng::Collider* leanCol = walker ? walker->leanCol.get() : nullptr;
+    const bool playerBlocks = factionNum == 1 && !playerAttacked;
+    const eng::GameObject* self = &gameObject();
+    auto passOver = [&](const eng::Collider& c) {
+        const eng::GameObject* g = &c.gameObject();
+        if (belongsTo(g, tgt)) return false;
+        if (belongsTo(g, self)) return true;
+        return (&c == bodyCol || &c == leanCol) && !playerBlocks;
+    };
+    eng::RaycastHit first;
     bool visible = false;
     sightBlocked = false;
-    for (auto& h : hits) {
-        if (!h.collider) continue;
-        eng::GameObject* g = &h.collider->gameObject();
-        if (belongsTo(g, tgt)) {
-            visible = true;
-            break;
-        }
-        if (belongsTo(g, &gameObject())) continue;
-        bool playerPart = h.collider == bodyCol || h.collider == leanCol;
-        if (playerPart) {
-            if (factionNum == 1 && !playerAttacked) {
-                sightBlocked = true;
-                break;
-            }
-            continue;
-        }
-        sightBlocked = true;
-        break;
+    if (eng::Physics::RaycastFirst(world(), eye, targetDirection, first, targetDistance, searchMask, passOver)) {
+        visible = belongsTo(&first.collider->gameObject(), tgt);
+        sightBlocked = !visible;
     }
     if (visible) {
         targetVisible = true;

@@ -102,7 +102,6 @@ public:
     bool turning = false, cancelRotate = false;
     float targetDistance = 0.0f;
     eng::Vec3 targetDirection{};
-    std::vector<eng::RaycastHit> hits;  // the last sight probe
     bool sightBlocked = false, playerIsBehind = false;
     float targetEyeHeight = 0.0f;
     bool pursueTarget = false;

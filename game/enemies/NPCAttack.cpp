@@ -131,14 +131,14 @@ void NPCAttack::shoot() {
 
     damageAmt = rng.range(damage, 2.0f * damage);
     hitObject.reset();
-    hits = eng::Physics::RaycastAll(world(), rayOrigin, targetDir, range, ai->searchMask);
-    for (auto& h : hits) {
-        if (!h.collider) continue;
-        eng::GameObject* g = &h.collider->gameObject();
-        if (g == &shooter || g->isChildOf(&shooter)) continue;
-        hitSomething(h, targetDir);
-        break;
-    }
+    // The first collider on the line that is not the shooter's own.
+    auto ownPart = [&shooter](const eng::Collider& c) {
+        const eng::GameObject* g = &c.gameObject();
+        return g == &shooter || g->isChildOf(&shooter);
+    };
+    eng::RaycastHit first;
+    if (eng::Physics::RaycastFirst(world(), rayOrigin, targetDir, first, range, ai->searchMask, ownPart))
+        hitSomething(first, targetDir);
 
     if (auto* src = aSource.get(); src && !firesnd.empty()) {
         src->pitch = rng.range(fireFxRandPitch, 1.0f);

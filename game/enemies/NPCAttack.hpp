@@ -45,7 +45,6 @@ public:
     bool mFlashState = false;
     eng::Vec3 rayOrigin{};
     eng::Vec3 targetDir{};
-    std::vector<eng::RaycastHit> hits;
     eng::Ref<eng::GameObject> hitObject;  // what the last shot hit
     eng::Ref<eng::Renderer> muzzleFlash;
     eng::Ref<eng::GameObject> muzzleFlashTransform;

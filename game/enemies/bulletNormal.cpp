@@ -39,16 +39,24 @@ void bulletNormal::Move() {
     const eng::Vec3 dir = transform().forward();
     // At 100 units/s a bullet covers more than a wall's thickness between two physics
     // steps, so the flight itself looks for the first solid thing on its way.
-    auto hits = eng::Physics::RaycastAll(world(), from, dir, step, eng::Physics::DefaultRaycastLayers,
-                                         eng::QueryTriggerInteraction::Ignore);
+    // Bullets come and go, so the hit list is shared storage rather than each one's own.
+    static thread_local std::vector<eng::RaycastHit> t_hits;
+    std::vector<eng::RaycastHit> hits = std::move(t_hits);
+    eng::Physics::RaycastAll(world(), from, dir, hits, step, eng::Physics::DefaultRaycastLayers,
+                             eng::QueryTriggerInteraction::Ignore);
+    eng::GameObject* hitObject = nullptr;
     for (auto& h : hits) {
         if (!h.collider || !h.gameObject) continue;
         if (h.gameObject == &gameObject() || h.gameObject->isChildOf(&gameObject())) continue;
         transform().setPosition(h.point);
-        HitObject(*h.gameObject);
-        return;
+        hitObject = h.gameObject;
+        break;
     }
-    transform().setPosition(from + dir * step);
+    t_hits = std::move(hits);
+    if (hitObject)
+        HitObject(*hitObject);
+    else
+        transform().setPosition(from + dir * step);
 }
 
 void bulletNormal::OnCollisionEnter(const eng::Collision& c) {

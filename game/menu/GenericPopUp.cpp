@@ -60,8 +60,9 @@ void GenericPopUp::PopUpAction() {
         if (Action act = gameAction) act();
         closePopUp();
     } else if (action == "playSpin") {
-        scenecalls::callOnType(world(), "DailySpinUIController", "checkAndSpin");
+        // Closed first: the wheel answers a short purse in this same popup ("Warning").
         closePopUp();
+        scenecalls::callOnType(world(), "DailySpinUIController", "checkAndSpin");
     } else {
         closePopUp();
     }

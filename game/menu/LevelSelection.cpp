@@ -52,13 +52,13 @@ void LevelSelection::InitLevels(int num) {
 }
 
 void LevelSelection::right() {
-    ++pageNum;
+    pageNum = clampToInt(std::int64_t{pageNum} + 1);
     show(leftBtn, true);
     InitLevels(currMissionNum);
 }
 
 void LevelSelection::left() {
-    --pageNum;
+    pageNum = clampToInt(std::int64_t{pageNum} - 1);
     highest = clampToInt(std::int64_t{highest} - 2 * std::int64_t{offset});
     if (highest <= 0) show(leftBtn, false);
     InitLevels(currMissionNum);

@@ -84,6 +84,7 @@ ENG_REGISTER_COMPONENT(MainMenuController) {
     t.op("takeStartCashOnClick", &MainMenuController::takeStartCashOnClick);
     t.op("watchVideoOnClick", &MainMenuController::watchVideoOnClick);
     t.op("showStoreOnClick", &MainMenuController::showStoreOnClick);
+    t.op("closeStoreOnClick", &MainMenuController::closeStoreOnClick);
     t.op("inAppBtnOnclick", &MainMenuController::inAppBtnOnclick);
     t.op("RemoveAdsOnClick", &MainMenuController::RemoveAdsOnClick);
     t.op("OnClickExit", &MainMenuController::OnClickExit);
@@ -428,6 +429,18 @@ void MainMenuController::showStoreOnClick() {
         hideTopBar();
         show(gunSelectionParent, false);
     }
+}
+
+// The packs' own back button: gives back what opening them took away, so the screen
+// underneath has its buttons and the top bar again.
+void MainMenuController::closeStoreOnClick() {
+    playClick();
+    show(storeParent, false);
+    showTopBar();
+    if (menuState == 0)
+        show(mainMenuParent, true);
+    else if (menuState == 1)
+        show(gunSelectionParent, true);
 }
 
 void MainMenuController::inAppBtnOnclick(int /*bundelIndex*/) { playClick(); }

@@ -107,6 +107,7 @@ public:
     void takeStartCashOnClick();
     void watchVideoOnClick();
     void showStoreOnClick();
+    void closeStoreOnClick();
     void inAppBtnOnclick(int bundelIndex);
     void RemoveAdsOnClick();
     void OnClickExit();

@@ -8,6 +8,7 @@
 #include "engine/core/Reflect.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/core/World.hpp"
+#include "engine/nav/NavigationSystem.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -150,6 +151,14 @@ void FPSRigidBodyWalker::pivotAnim(bool jump) {
         pivot->PlayJumpAnim();
     else
         pivot->PlayLandAnim();
+}
+
+// Soldiers near the player steer around each other with care; the navigation measures
+// from here.
+void FPSRigidBodyWalker::OnEnable() { world().system<eng::NavigationSystem>().setFocus(&gameObject()); }
+
+void FPSRigidBodyWalker::OnDisable() {
+    if (auto* nav = world().findSystem<eng::NavigationSystem>()) nav->clearFocus(&gameObject());
 }
 
 void FPSRigidBodyWalker::Start() {

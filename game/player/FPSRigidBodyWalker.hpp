@@ -168,6 +168,8 @@ public:
     eng::Ref<eng::GameObject> cameraObj;  // sounds play at the camera
 
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     void FixedUpdate() override;
     void OnCollisionStay(const eng::Collision& collision) override;

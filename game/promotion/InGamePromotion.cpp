@@ -33,9 +33,10 @@ bool GameAttributesServer::readFeed(std::string_view body, std::vector<GameAttri
                                     std::string& error) {
     out.clear();
     std::vector<nlohmann::json> entries;
-    if (!remote::readEntries("InGamePromotion feed", body, entries, error)) return false;
+    std::vector<std::size_t> positions;
+    if (!remote::readEntries("InGamePromotion feed", body, entries, positions, error)) return false;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        remote::EntryCheck check("InGamePromotion feed", i, entries[i]);
+        remote::EntryCheck check("InGamePromotion feed", positions[i], entries[i]);
         GameAttributesServer rec;
         check.address("thumbnail_url", rec.thumbnail_url) && check.address("game_link", rec.game_link) &&
             check.priority("priority", rec.priority);

@@ -39,7 +39,8 @@ bool MissionStats::readList(std::string_view body, const std::string& ownApplica
                             std::string& error) {
     out.clear();
     std::vector<nlohmann::json> entries;
-    if (!remote::readEntries("DynamicMissionScreen list", body, entries, error)) return false;
+    std::vector<std::size_t> positions;
+    if (!remote::readEntries("DynamicMissionScreen list", body, entries, positions, error)) return false;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const nlohmann::json& e = entries[i];
         // Switched-off entries and this game itself are left out before any check.
@@ -47,7 +48,7 @@ bool MissionStats::readList(std::string_view body, const std::string& ownApplica
         if (auto it = e.find("status"); it != e.end()) eng::json_records::toText(*it, rec.status);
         if (auto it = e.find("bundle_id"); it != e.end()) eng::json_records::toText(*it, rec.bundle_id);
         if (!rec.shownFor(ownApplicationId)) continue;
-        remote::EntryCheck check("DynamicMissionScreen list", i, e);
+        remote::EntryCheck check("DynamicMissionScreen list", positions[i], e);
         check.text("name", rec.name, true) && check.text("bundle_id", rec.bundle_id, false) &&
             check.address("thumbnail_url", rec.thumbnail_url) && check.address("game_link", rec.game_link);
         if (!check.ok()) {

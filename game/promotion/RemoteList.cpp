@@ -16,10 +16,12 @@
 namespace sf::remote {
 
 bool readEntries(std::string_view list, std::string_view body, std::vector<nlohmann::json>& entries,
-                 std::string& error) {
+                 std::vector<std::size_t>& positions, std::string& error) {
     entries.clear();
     std::size_t skipped = 0;
-    if (!eng::json_records::parseObjectArray(body, entries, error, &skipped)) return false;
+    if (!eng::json_records::parseObjectArray(body, entries, error, &skipped, eng::json_records::kMaxDepth,
+                                             &positions))
+        return false;
     if (skipped > 0)
         eng::Log::write(std::string(list) + ": skipped " + std::to_string(skipped) +
                         " element(s) that are not objects");
@@ -27,6 +29,7 @@ bool readEntries(std::string_view list, std::string_view body, std::vector<nlohm
         eng::Log::write(std::string(list) + ": " + std::to_string(entries.size()) + " entries, only the first " +
                         std::to_string(kMaxEntries) + " are used");
         entries.resize(kMaxEntries);
+        positions.resize(kMaxEntries);
     }
     return true;
 }

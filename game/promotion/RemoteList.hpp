@@ -25,14 +25,16 @@ constexpr int kMaxPictureSide = 1024;
 // All kept thumbnails together (distinct addresses), in bytes of pixels.
 constexpr std::size_t kMaxPictureBytes = 96u << 20;
 
-// The objects of a downloaded top-level array, at most kMaxEntries of them.
-// Elements that are not objects and entries past the limit are logged under `list`.
+// The objects of a downloaded top-level array, at most kMaxEntries of them, with
+// each one's index in the array (what messages about an entry name). Elements
+// that are not objects and entries past the limit are logged under `list`.
 bool readEntries(std::string_view list, std::string_view body, std::vector<nlohmann::json>& entries,
-                 std::string& error);
+                 std::vector<std::size_t>& positions, std::string& error);
 
 // Checks the fields of one entry; the first problem wins and names its field.
 class EntryCheck {
 public:
+    // index: the entry's position in the downloaded array.
     EntryCheck(std::string list, std::size_t index, const nlohmann::json& entry);
 
     // A text of at most maxLength characters. Whole numbers are taken as their

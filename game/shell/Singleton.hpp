@@ -13,6 +13,7 @@
 // OnApplicationQuit must call the base version.
 #include <string>
 
+#include "engine/core/Application.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
@@ -33,6 +34,8 @@ public:
     // world's scene, else a new object named after the type. Null after quit (or with
     // no world).
     static T* Instance() {
+        // A quit of an earlier session (the headless runner runs one per script) is over.
+        if (applicationIsQuitting && quitSession_ != eng::Application::session()) applicationIsQuitting = false;
         if (applicationIsQuitting) {
             eng::Log::write("[Singleton] Instance '" + typeName() +
                             "' already destroyed on application quit. Won't create again - returning null.");
@@ -74,11 +77,13 @@ public:
     void OnApplicationQuit() override {
         _instance.reset();
         applicationIsQuitting = true;
+        quitSession_ = eng::Application::session();
         eng::Log::write("[Singleton] " + typeName() + " quitting: application is quitting");
     }
 
 private:
     static std::string typeName() { return eng::typeName(T::staticType()); }
+    static inline unsigned quitSession_ = 0;
 };
 
 }  // namespace sf

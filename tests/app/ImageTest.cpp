@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/render/Image.hpp"
+#include "common/TestFolder.hpp"
 
 using namespace app;
 
@@ -11,7 +12,8 @@ TEST(Image, PngRoundTripFlipsBottomUpRows) {
     // Two rows: bottom row red, top row blue, as GL reads them back (bottom first).
     const std::uint8_t px[] = {255, 0, 0, 255, 255, 0, 0, 255,   // row 0 (bottom)
                                0, 0, 255, 255, 0, 0, 255, 255};  // row 1 (top)
-    auto path = (std::filesystem::temp_directory_path() / "sf_app_image_test.png").string();
+    const test::TestFolder dir;
+    const std::string path = dir.file("image.png");
     std::string err;
     ASSERT_TRUE(writePng(path, 2, 2, px, true, false, err)) << err;
     Image img;
@@ -22,7 +24,6 @@ TEST(Image, PngRoundTripFlipsBottomUpRows) {
     EXPECT_EQ(img.rgba[2], 255);
     EXPECT_EQ(img.rgba[8], 255);  // bottom-left is red
     EXPECT_EQ(img.rgba[10], 0);
-    std::filesystem::remove(path);
 }
 
 TEST(Image, BadInputGivesErrorsThatNameTheSource) {

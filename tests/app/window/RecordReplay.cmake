@@ -1,5 +1,7 @@
 # Records a window session played through real SDL events under a virtual display,
 # then replays the recording headless and requires every frame's state to match.
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
 execute_process(COMMAND xvfb-run -a -s "-screen 0 1280x720x24" ${GAME} --no-audio --fixed-step 0.0166667
                         --content ${CONTENT} --prefs ${OUT}/record-prefs.json --window-script ${SCRIPT}
                         --frames ${FRAMES} --record ${OUT}/window-session.jsonl

@@ -1,4 +1,6 @@
 # Plays a window script under a virtual display and checks the screenshot it leaves.
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
 set(scene_args "")
 if(DEFINED START_SCENE)
   set(scene_args --scene ${START_SCENE})

@@ -145,13 +145,13 @@ TEST_F(AudioWorld, VolumeChangesReachTheBackendEachFrame) {
         music.volume = mathf::moveTowards(music.volume, 0.4f, 0.5f * kDt);
         frames(1);
     }
-    ASSERT_EQ(rec->sounding.size(), 1u);
-    EXPECT_FLOAT_EQ(rec->sounding.begin()->second.volume, 0.4f);
+    ASSERT_EQ(rec->soundingCount(), 1u);
+    EXPECT_FLOAT_EQ(rec->soundingAt(0).volume, 0.4f);
     music.gameObject().transform().setPosition({5, 0, 0});
     music.mute = true;
     frames(1);
-    EXPECT_FLOAT_EQ(rec->sounding.begin()->second.volume, 0);
-    EXPECT_EQ(rec->sounding.begin()->second.position, (Vec3{5, 0, 0}));
+    EXPECT_FLOAT_EQ(rec->soundingAt(0).volume, 0);
+    EXPECT_EQ(rec->soundingAt(0).position, (Vec3{5, 0, 0}));
 }
 
 TEST(AudioClipBank, BadBanksAreRejectedWithWhereAndWhat) {

@@ -214,3 +214,33 @@ TEST(CrowdSwap, FiftyAgentsCrossingNeverOverlap) {
     for (int i = 0; i < kAgents; ++i) arrived += flatDistance(crowd.position(ids[i]), goals[i]) < 1.0f ? 1 : 0;
     EXPECT_GE(arrived, kAgents - 2);
 }
+
+// Far from the player a crowd steers at low quality; near it every agent keeps its own,
+// and without a focus nobody is cut back.
+TEST(CrowdAvoidance, AgentsBeyondTheFocusDistanceUseLowQuality) {
+    navtest::Level l;
+    l.floor({0, 0, 0}, 30, 30);
+    NavMesh mesh = navtest::bake(l);
+    Crowd crowd(mesh);
+    NavAgentParams p;
+    p.avoidanceQuality = 4;
+    const int near = crowd.addAgent({2, 0, 0}, p);
+    const int far = crowd.addAgent({9, 0, 0}, p);
+    NavAgentParams none = p;
+    none.avoidanceQuality = 0;
+    const int off = crowd.addAgent({-9, 0, 0}, none);
+    for (int id : {near, far, off}) ASSERT_TRUE(crowd.setDestination(id, {0, 0, 10}));
+    struct Case {
+        const char* what;
+        float beyond;
+        int nearQuality, farQuality;
+    } cases[] = {{"no focus distance", 0.0f, 4, 4}, {"focus at the origin, 5 m", 5.0f, 4, 1}, {"both within 12 m", 12.0f, 4, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        crowd.setAvoidanceFocus({0, 0, 0}, c.beyond);
+        crowd.update(kDt);
+        EXPECT_EQ(crowd.avoidanceQualityUsed(near), c.nearQuality);
+        EXPECT_EQ(crowd.avoidanceQualityUsed(far), c.farQuality);
+        EXPECT_EQ(crowd.avoidanceQualityUsed(off), 0);  // an agent without avoidance stays without
+    }
+}

@@ -2,6 +2,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -37,6 +38,20 @@ std::string makePng(int w, int h) {
     stbi_write_png_to_func(
         [](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size); },
         &out, w, h, 4, px.data(), w * 4);
+    return out;
+}
+
+std::string makeJpeg(int w, int h, unsigned char r, unsigned char g, unsigned char b) {
+    std::vector<unsigned char> px(static_cast<std::size_t>(w) * h * 3);
+    for (std::size_t i = 0; i < px.size(); i += 3) {
+        px[i] = r;
+        px[i + 1] = g;
+        px[i + 2] = b;
+    }
+    std::string out;
+    stbi_write_jpg_to_func(
+        [](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size); },
+        &out, w, h, 3, px.data(), 95);
     return out;
 }
 
@@ -91,6 +106,12 @@ public:
         });
         svr_.Get("/to-ftp", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("ftp://127.0.0.1/file"); });
         svr_.Get("/to-file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/passwd"); });
+        svr_.Get("/to-nowhere", [](const httplib::Request&, httplib::Response& res) { res.status = 302; });
+        // Somewhere else, given by the test (e.g. a host the loopback rule refuses).
+        svr_.Get("/elsewhere", [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            res.set_redirect(elsewhere_);
+        });
 
         // One request per connection: idle keep-alive connections would
         // otherwise tie up the server's few threads while tests wait.
@@ -107,8 +128,14 @@ public:
 
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
     int port() const { return port_; }
+    void redirectElsewhereTo(const std::string& url) {
+        std::lock_guard lock(mutex_);
+        elsewhere_ = url;
+    }
 
 private:
+    std::mutex mutex_;
+    std::string elsewhere_;
     httplib::Server svr_;
     std::thread thread_;
     int port_ = 0;
@@ -170,6 +197,49 @@ TEST_F(HttpFixture, LoopbackOnlyReachesThisMachineAndNothingElse) {
     EXPECT_EQ(HttpClient::hostOf("https://Example.COM:8080/x"), "example.com");
 }
 
+// A loopback server that answers with a redirect elsewhere must not carry a
+// loopback-only download off the machine: every hop meets the same rule.
+TEST_F(HttpFixture, LoopbackOnlyHoldsForEveryRedirectHop) {
+    // The outside address is a second server on 127.0.0.2, which the rule counts as
+    // another host, so the test sees whether anything reached it.
+    httplib::Server outside;
+    std::atomic<int> outsideHits{0};
+    outside.Get("/feed.json", [&](const httplib::Request&, httplib::Response& res) {
+        ++outsideHits;
+        res.set_content("from off the machine", "text/plain");
+    });
+    outside.set_keep_alive_max_count(1);  // stop() would wait out an idle connection
+    const int port = outside.bind_to_any_port("127.0.0.2");
+    if (port <= 0) GTEST_SKIP() << "cannot listen on 127.0.0.2 here";
+    std::thread t([&] { outside.listen_after_bind(); });
+    svc_test::waitFor([&] { return outside.is_running(); });
+    const std::string outsideUrl = "http://127.0.0.2:" + std::to_string(port) + "/feed.json";
+    server.redirectElsewhereTo(outsideUrl);
+
+    // Without the rule the redirect is followed (the outside server is really there)...
+    auto followed = client.fetchText(server.url("/elsewhere"));
+    ASSERT_TRUE(finish(followed));
+    EXPECT_TRUE(followed->ok()) << followed->error();
+    EXPECT_EQ(outsideHits.load(), 1);
+    // ...with it, the hop is refused before any connection is made.
+    HttpOptions o = quickOptions();
+    o.loopbackOnly = true;
+    client.setOptions(o);
+    auto refused = client.fetchText(server.url("/elsewhere"));
+    ASSERT_TRUE(finish(refused));
+    EXPECT_FALSE(refused->ok());
+    EXPECT_NE(refused->error().find("reaches only this machine"), std::string::npos) << refused->error();
+    EXPECT_NE(refused->error().find(outsideUrl), std::string::npos) << refused->error();
+    EXPECT_TRUE(refused->body().empty());
+    EXPECT_EQ(outsideHits.load(), 1);
+    // Loopback hops are still followed.
+    auto hops = client.fetchText(server.url("/hop/3"));
+    ASSERT_TRUE(finish(hops));
+    EXPECT_EQ(hops->body(), "arrived");
+    outside.stop();
+    t.join();
+}
+
 TEST_F(HttpFixture, DownloadedJsonFeedsTheRecordReader) {
     struct Mission {
         std::string name, status;
@@ -219,7 +289,7 @@ TEST_F(HttpFixture, FailuresCarryAClearError) {
         {"/chunked/3000000", HttpRequest::Kind::Text, "larger than the 1048576 bytes limit", 200},
         {"/bytes/4194305", HttpRequest::Kind::Image, "larger than the 4194304 bytes limit", 0},
         {"/chunked/5000000", HttpRequest::Kind::Image, "larger than the 4194304 bytes limit", 200},
-        {"/bad.png", HttpRequest::Kind::Image, "not a decodable image", 200},
+        {"/bad.png", HttpRequest::Kind::Image, "not a PNG or JPEG picture", 200},
         {"/truncated.png", HttpRequest::Kind::Image, "could not be decoded", 200},
         {"/wide.png", HttpRequest::Kind::Image, "4097x1, larger than the 4096x4096 limit", 200},
         {"/tall.png", HttpRequest::Kind::Image, "1x4097, larger than the 4096x4096 limit", 200},
@@ -227,6 +297,7 @@ TEST_F(HttpFixture, FailuresCarryAClearError) {
         {"/hop/6", HttpRequest::Kind::Text, "more than 5 redirects", 302},
         {"/to-ftp", HttpRequest::Kind::Text, "not http or https", 302},
         {"/to-file", HttpRequest::Kind::Text, "not http or https", 302},
+        {"/to-nowhere", HttpRequest::Kind::Text, "HTTP status 302", 302},
     };
     // One at a time: the test server's listen backlog is small, and a dropped
     // connection attempt costs a second of TCP retry.
@@ -350,6 +421,39 @@ TEST(HttpShutdown, DestroyingTheClientCompletesHandlesWithoutCallbacks) {
     EXPECT_TRUE(h->done());
     EXPECT_FALSE(h->ok());
     EXPECT_FALSE(called);
+}
+
+TEST(ImageDecoderTest, DecodesJpegAndRefusesEveryOtherFormatByItsBytes) {
+    DecodedImage img;
+    std::string error;
+    ASSERT_TRUE(ImageDecoder::decode(makeJpeg(6, 5, 200, 40, 10), img, error)) << error;
+    EXPECT_EQ(img.width, 6);
+    EXPECT_EQ(img.height, 5);
+    ASSERT_EQ(img.rgba.size(), 6u * 5u * 4u);
+    EXPECT_NEAR(img.rgba[0], 200, 8);
+    EXPECT_NEAR(img.rgba[1], 40, 8);
+    EXPECT_NEAR(img.rgba[2], 10, 8);
+    EXPECT_EQ(img.rgba[3], 255);
+    // Over the limit, refused from the header.
+    EXPECT_FALSE(ImageDecoder::decode(makeJpeg(6, 5, 0, 0, 0), img, error, 5));
+    EXPECT_NE(error.find("6x5, larger than the 5x5 limit"), std::string::npos) << error;
+    const std::string jpeg = makeJpeg(32, 32, 1, 2, 3);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* errorPart;
+    } cases[] = {
+        {"GIF", std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13), "not a PNG or JPEG picture"},
+        {"BMP", std::string("BM") + std::string(60, '\0'), "not a PNG or JPEG picture"},
+        {"text", "<html>moved</html>", "not a PNG or JPEG picture"},
+        {"JPEG start only", jpeg.substr(0, 3), "JPEG could not be decoded"},
+        {"JPEG cut short", jpeg.substr(0, jpeg.size() / 3), "JPEG could not be decoded"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(ImageDecoder::decode(c.bytes, img, error)) << c.what;
+        EXPECT_NE(error.find(c.errorPart), std::string::npos) << c.what << ": " << error;
+        EXPECT_TRUE(img.empty()) << c.what;
+    }
 }
 
 TEST(ImageDecoderTest, RefusesFromTheHeaderBeforeDecoding) {

@@ -5,14 +5,14 @@
 #include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/settings/Prefs.hpp"
+#include "common/TestFolder.hpp"
 
 using namespace eng;
 namespace fs = std::filesystem;
 
 TEST(PrefsQuitTest, QuitAndPauseFlushTheGameStore) {
-    fs::path dir = fs::temp_directory_path() / ("prefs-quit-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const test::TestFolder folder;
+    const fs::path dir = folder.path();
     std::string file = (dir / "prefs.json").string();
     Prefs& p = Prefs::instance();
     p.open(file);
@@ -30,5 +30,4 @@ TEST(PrefsQuitTest, QuitAndPauseFlushTheGameStore) {
     reread.open(file);
     EXPECT_EQ(reread.getString("typee"), "story");
     p.openInMemory();
-    fs::remove_all(dir);
 }

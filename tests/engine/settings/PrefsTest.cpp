@@ -255,8 +255,38 @@ TEST_F(PrefsFileTest, CorruptFileIsLoggedKeptAsideAndStartsFresh) {
         EXPECT_NE(line.find(c.reason), std::string::npos) << line;
         EXPECT_FALSE(fs::exists(file));
         EXPECT_EQ(readText(file + ".corrupt-1"), c.text);
+        // What the game tells the player at start.
+        EXPECT_EQ(p.setAsideFile(), file + ".corrupt-1");
+        EXPECT_FALSE(p.startedFromBackup());
         fs::remove(file + ".corrupt-1");
     }
+}
+
+TEST_F(PrefsFileTest, OpenTellsWhatWasSetAsideAndCanSaveProbesTheFolder) {
+    saveValues({{"v", 1}});
+    saveValues({{"v", 2}});
+    Prefs p;
+    ASSERT_TRUE(p.open(file));
+    EXPECT_TRUE(p.setAsideFile().empty());
+    std::string why;
+    EXPECT_TRUE(p.canSave(why)) << why;
+    for (auto& e : fs::directory_iterator(dir))  // the probe leaves nothing behind
+        EXPECT_TRUE(e.path().filename() == "prefs.json" || e.path().filename() == "prefs.json.bak") << e.path();
+    writeText(file, "{ damaged");
+    ASSERT_TRUE(p.open(file));
+    EXPECT_EQ(p.setAsideFile(), file + ".corrupt-1");
+    EXPECT_TRUE(p.startedFromBackup());
+    ASSERT_TRUE(p.open(file + ".other"));  // a missing file is a fresh start, not a problem
+    EXPECT_TRUE(p.setAsideFile().empty());
+    EXPECT_FALSE(p.startedFromBackup());
+    // A folder that cannot be made: its parent is a file (root may write anywhere else).
+    writeText((dir / "blocker").string(), "");
+    ASSERT_TRUE(p.open((dir / "blocker" / "prefs.json").string()));  // nothing there: a fresh start
+    EXPECT_TRUE(p.setAsideFile().empty());
+    EXPECT_FALSE(p.canSave(why));
+    EXPECT_NE(why.find("cannot create the folder"), std::string::npos) << why;
+    p.openInMemory();
+    EXPECT_TRUE(p.canSave(why));
 }
 
 TEST_F(PrefsFileTest, CorruptFileFallsBackToTheBackupAndRepairsOnFlush) {

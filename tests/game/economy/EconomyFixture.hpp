@@ -17,9 +17,11 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
+#include "engine/input/Input.hpp"
 #include "engine/services/Services.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/settings/Prefs.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/economy/GunSelection.hpp"
 #include "game/economy/StoreManager.hpp"
@@ -156,10 +158,27 @@ protected:
 
     static bool on(const eng::Ref<eng::GameObject>& go) { return go && go->activeSelf(); }
 
+    // A touch pressed and released at the centre of an element, a frame apart: whatever
+    // the event system finds there (the element, or what covers it) gets it.
+    void tap(const std::string& path) {
+        auto* go = world->find(path);
+        ASSERT_NE(go, nullptr) << path;
+        ASSERT_TRUE(go->activeInHierarchy()) << path;
+        auto* rt = go->getComponent<eng::RectTransform>();
+        ASSERT_NE(rt, nullptr) << path;
+        const eng::Vec2 at = rt->screenRect().center();
+        auto& input = eng::Input::of(*world);
+        input.beginTouch(++touchId_, at);
+        step();
+        input.endTouch(touchId_, at);
+        step();
+    }
+
     std::unique_ptr<eng::World> world;
 
 private:
     std::vector<std::unique_ptr<MenuProbe>> menus_;
+    int touchId_ = 0;
 };
 
 }  // namespace econtest

@@ -2,9 +2,11 @@
 // reaches them: through the menu controller's buttons.
 #include "EconomyFixture.hpp"
 #include "engine/scene/SceneManager.hpp"
+#include "engine/services/Services.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/economy/SkinItem.hpp"
+#include "game/economy/Store.hpp"
 #include "game/economy/WeaponSelectionBtnController.hpp"
 
 namespace econtest {
@@ -32,6 +34,16 @@ protected:
         ASSERT_TRUE(sf::MainMenuController::instance);
     }
     sf::MainMenuController& menu() { return *sf::MainMenuController::instance; }
+    bool shown(const std::string& path) {
+        auto* go = world->find(path);
+        return go && go->activeInHierarchy();
+    }
+    static bool confirmPurchase() {
+        std::string err;
+        return eng::Services::instance().applyServiceStep({{"confirmPurchase", true}}, err);
+    }
+    static constexpr const char* kMain = "/Canvas/UIRoot/MainMenuScreen/MainMenuParent/";
+    static constexpr const char* kPacks = "/Canvas/StoreParent/";
     sf::SkinItem* skin(const std::string& sku) {
         for (auto* s : world->findObjectsOfType<sf::SkinItem>(true))
             if (s->sku == sku) return s;
@@ -105,6 +117,71 @@ TEST_F(MenuSceneShopTest, TheStoreScreenCarouselLeadsToTheLoadoutPopupAndOnToThe
     popup->startButton->Press();
     run(sf::MainMenuController::kCoverTime + 0.1);
     EXPECT_EQ(menu().intScreen, sf::UIScreenType::DifficultyChoose);
+}
+
+// The packs open over the store screen (reached from the main menu's STORE button) and
+// over the skin screen; they take every touch while open, and their BACK gives the
+// screen underneath its buttons and the top bar again, so the way back to the main
+// menu leads to a menu that works.
+TEST_F(MenuSceneShopTest, ThePacksOpenFromBothShopsSellThroughThePurchaseServiceAndLeaveAWorkingMenu) {
+    ASSERT_NO_FATAL_FAILURE(loadMenu());
+    auto* store = world->findObjectOfType<sf::Store>(true);
+    ASSERT_TRUE(store);
+    auto* popup = menu().genericPopup->getComponent<sf::GenericPopUp>();
+    ASSERT_TRUE(popup);
+    run(1.0);  // a fresh install's start reward comes first
+    tap("/Canvas/UIRoot/MainMenuScreen/WelcomePopup/TakeButton");
+
+    tap(std::string(kMain) + "StoreButton");
+    run(sf::MainMenuController::kCoverTime + 0.1);
+    ASSERT_EQ(menu().activeScreen->screenID, sf::UIScreenType::Store);
+    tap("/Canvas/UIRoot/StoreScreen/PacksButton");
+    ASSERT_TRUE(shown(kPacks));
+    EXPECT_FALSE(on(menu().topBar));
+    tap(std::string(kPacks) + "Pack2Button");
+    ASSERT_TRUE(confirmPurchase());
+    step();
+    EXPECT_EQ(stored(sf::GameConfiguration::mp5), 1);
+    EXPECT_EQ(stored(sf::GameConfiguration::ak47Amo), 300);
+    EXPECT_EQ(store->txt_price[1]->text, "Purchased");
+    ASSERT_TRUE(on(menu().genericPopup));
+    EXPECT_EQ(popup->shownTitle(), "Congratulations");
+    tap("/Canvas/GenericPopup/ActionButton");
+    EXPECT_FALSE(on(menu().genericPopup));
+    tap(std::string(kPacks) + "BackButton");
+    EXPECT_FALSE(shown(kPacks));
+    EXPECT_TRUE(on(menu().topBar));
+    tap("/Canvas/UIRoot/StoreScreen/BackButton");
+    run(0.5);
+    ASSERT_EQ(menu().activeScreen->screenID, sf::UIScreenType::MainMenu);
+    EXPECT_TRUE(shown(std::string(kMain) + "StoryButton"));
+    EXPECT_TRUE(on(menu().topBar));
+
+    // The skin screen's PACKS button: the remove-ads purchase, and the skin screen's
+    // own BACK is out of reach while the packs cover it.
+    tap(std::string(kMain) + "WeaponsButton");
+    run(sf::MainMenuController::kCoverTime + 0.1);
+    ASSERT_EQ(menu().activeScreen->screenID, sf::UIScreenType::SkinSelection);
+    tap("/Canvas/UIRoot/SkinSelectionScreen/GunSelectionParent/StoreButton");
+    ASSERT_TRUE(shown(kPacks));
+    tap("/Canvas/UIRoot/SkinSelectionScreen/BackButton");
+    run(0.5);
+    EXPECT_EQ(menu().activeScreen->screenID, sf::UIScreenType::SkinSelection);
+    tap(std::string(kPacks) + "RemoveAdsButton");
+    ASSERT_TRUE(confirmPurchase());
+    step();
+    EXPECT_EQ(stored("remove_ads"), 1);
+    tap(std::string(kPacks) + "BackButton");
+    EXPECT_FALSE(shown(kPacks));
+    EXPECT_TRUE(on(menu().topBar));
+    EXPECT_TRUE(shown("/Canvas/UIRoot/SkinSelectionScreen/GunSelectionParent/SkinShop"));
+    tap("/Canvas/UIRoot/SkinSelectionScreen/BackButton");
+    run(0.5);
+    ASSERT_EQ(menu().activeScreen->screenID, sf::UIScreenType::MainMenu);
+    EXPECT_TRUE(on(menu().topBar));
+    tap(std::string(kMain) + "StoryButton");
+    run(sf::MainMenuController::kCoverTime + 0.1);
+    EXPECT_EQ(menu().activeScreen->screenID, sf::UIScreenType::DifficultyChoose);
 }
 
 }  // namespace

@@ -117,6 +117,61 @@ TEST_F(MenuSceneSpinTest, TheFreeSpinOfAFreshInstallTurnsThePointerOntoItsSector
     EXPECT_FALSE(on(screen->rewardPanel));
 }
 
+// Once the free spin is used, the wheel's Play offers the paid spin in the menu's popup,
+// and its YES spins for 1000 menu cash (or says the cash is short).
+TEST_F(MenuSceneSpinTest, AfterTheFreeSpinPlayOffersThePaidSpinAndItsYesSpins) {
+    ASSERT_NO_FATAL_FAILURE(loadMenu());
+    constexpr const char* kScreen = "/Canvas/UIRoot/DailySpinScreen/";
+    auto* screen = world->findObjectOfType<sf::DailySpinUIController>(true);
+    ASSERT_TRUE(screen);
+    auto* wheel = screen->refBonus.get();
+    auto* popup = menu().genericPopup->getComponent<sf::GenericPopUp>();
+    ASSERT_TRUE(popup);
+    auto spinToTheReward = [&] {
+        for (int i = 0; i < 60 * 60 && !on(screen->rewardPanel); ++i) step();
+        ASSERT_TRUE(on(screen->rewardPanel));
+        tap(std::string(kScreen) + "RewardPanel/SpinRewardOK");
+        tap(std::string(kScreen) + "ClaimPanel/SpinClaimBtn");
+    };
+
+    tap("/Canvas/UIRoot/MainMenuScreen/MainMenuParent/DailySpinButton");
+    run(sf::MainMenuController::kCoverTime + 0.1);
+    tap(std::string(kScreen) + "SpinPlayBtn");
+    ASSERT_TRUE(wheel->isSpinning());
+    ASSERT_NO_FATAL_FAILURE(spinToTheReward());
+    EXPECT_FALSE(on(menu().genericPopup));
+
+    struct Case {
+        int cash;
+        const char* answer;  // the popup after YES
+        bool spins;
+    } cases[] = {{999, "Warning", false}, {1000, nullptr, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cash);
+        put(sf::GameConfiguration::cash_key, c.cash);
+        tap(std::string(kScreen) + "SpinPlayBtn");
+        ASSERT_TRUE(on(menu().genericPopup));
+        EXPECT_EQ(popupTexts(*popup),
+                  (std::vector<std::string>{"No spin available", "Do you want to Spin for 1000 Cash?", "YES", "playSpin"}));
+        EXPECT_FALSE(wheel->isSpinning());
+        const Winnings before = winnings();
+        tap("/Canvas/GenericPopup/ActionButton");
+        EXPECT_EQ(wheel->isSpinning(), c.spins);
+        if (c.answer) {
+            ASSERT_TRUE(on(menu().genericPopup));
+            EXPECT_EQ(popup->shownTitle(), c.answer);
+            EXPECT_EQ(winnings(), before);
+            tap("/Canvas/GenericPopup/ActionButton");
+            continue;
+        }
+        EXPECT_FALSE(on(menu().genericPopup));
+        ASSERT_NO_FATAL_FAILURE(spinToTheReward());
+        Winnings charged = before;
+        charged.cash -= 1000;
+        EXPECT_EQ(winnings(), after(charged, wheel->id));
+    }
+}
+
 TEST_F(MenuSceneSpinTest, ThePaidSpinChargesItsPriceAndTheStorePacksAreWired) {
     ASSERT_NO_FATAL_FAILURE(loadMenu());
     auto* screen = world->findObjectOfType<sf::DailySpinUIController>(true);

@@ -1,6 +1,7 @@
 // The weapon carousel and its cards, on a small carousel built in code.
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 #include "EconomyFixture.hpp"
 #include "engine/ui/Button.hpp"
@@ -248,6 +249,12 @@ TEST_F(WeaponSelectionControllerTest, NextAndPreviousMoveTheRowWithAnOvershootAn
         EXPECT_FALSE(wc.previosGunBtn->interactable);
         wc.previosGunOnClick();
         EXPECT_EQ(wc.currentGunIndex, 0);
+        EXPECT_EQ(menu->clicks(), 4);
+
+        // An index at the int limit (scene data) is past the end too, not a wrap to the start.
+        wc.currentGunIndex = std::numeric_limits<int>::max();
+        wc.nextGunOnClick();
+        EXPECT_EQ(wc.currentGunIndex, std::numeric_limits<int>::max());
         EXPECT_EQ(menu->clicks(), 4);
     }
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "IntegrationManagerFixture.hpp"
+#include "common/TestFolder.hpp"
 #include "engine/core/Reflect.hpp"
 #include "engine/scene/SceneManager.hpp"
 
@@ -35,9 +36,9 @@ class IntegrationManagerBootAloneTest : public IntegrationManagerBootTest {
 protected:
     void SetUp() override {
         IntegrationManagerBootTest::SetUp();
-        namespace fs = std::filesystem;
-        root = fs::path(::testing::TempDir()) / "integration_boot_alone";
-        fs::create_directories(root / "scenes");
+        folder = std::make_unique<test::TestFolder>();
+        root = folder->path();
+        std::filesystem::create_directories(root / "scenes");
         std::ofstream(root / "manifest.json") << R"({"scenes": ["scenes/Boot.json", "scenes/MainMenu.json"]})";
         std::ofstream(root / "scenes/Boot.json") << R"({"name": "Boot", "objects": [
             {"id": "im", "name": "IntegrationManager",
@@ -47,8 +48,9 @@ protected:
     }
     void TearDown() override {
         IntegrationManagerBootTest::TearDown();
-        std::filesystem::remove_all(root);
+        folder.reset();
     }
+    std::unique_ptr<test::TestFolder> folder;
     std::filesystem::path root;
 };
 

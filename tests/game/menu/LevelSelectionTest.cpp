@@ -1,5 +1,7 @@
 // The level page: which levels a page shows, which of them are open, paging, the
 // mission buttons, and starting the chosen level through the menu.
+#include <limits>
+
 #include "MainMenuControllerFixture.hpp"
 
 #include "engine/audio/AudioSystem.hpp"
@@ -167,6 +169,18 @@ TEST_F(LevelSelectionTest, PagesStepForwardWithoutEndAndBackToTheFirst) {
     EXPECT_EQ(numbers(p), range(161, 168));
     EXPECT_TRUE(p.right->activeSelf());
     EXPECT_EQ(p.buttons[7]->txt_Level->text, "Level 168");
+}
+
+TEST_F(LevelSelectionTest, ThePageCounterStopsAtTheIntLimits) {
+    // A scene may give any page number; paging past the limits keeps it there.
+    auto p = makePage();
+    p.page->InitLevels(1);
+    p.page->pageNum = std::numeric_limits<int>::max();
+    p.page->right();
+    EXPECT_EQ(p.page->pageNum, std::numeric_limits<int>::max());
+    p.page->pageNum = std::numeric_limits<int>::min();
+    p.page->left();
+    EXPECT_EQ(p.page->pageNum, std::numeric_limits<int>::min());
 }
 
 TEST_F(LevelSelectionTest, LaterLevelsOpenOnTheirOwnPage) {

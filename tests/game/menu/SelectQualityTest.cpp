@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "MainMenuControllerFixture.hpp"
+#include "common/TestFolder.hpp"
 
 #include "engine/core/Reflect.hpp"
 #include "engine/render/QualitySettings.hpp"
@@ -97,9 +98,8 @@ TEST_F(SelectQualityTest, MissingButtonImagesAreSkipped) {
 
 TEST_F(SelectQualityTest, TheChoiceIsOnDiskAtOnce) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(::testing::TempDir()) / "select_quality";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const test::TestFolder folder;
+    const fs::path dir = folder.path();
     const std::string path = (dir / "prefs.json").string();
     ASSERT_TRUE(prefs().open(path));
     setInt("cashKey", 40);  // an ordinary write, left for the engine to flush later
@@ -111,7 +111,6 @@ TEST_F(SelectQualityTest, TheChoiceIsOnDiskAtOnce) {
     EXPECT_EQ(after.getInt("SelectedQuality", -1), 2);
     EXPECT_EQ(after.getInt("cashKey", -1), 40);
     prefs().openInMemory();
-    fs::remove_all(dir);
 }
 
 // The settings screen of the real menu scene, and what the mission scene reads of it.

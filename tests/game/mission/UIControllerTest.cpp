@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "UIControllerFixture.hpp"
+#include "common/TestFolder.hpp"
 #include "engine/audio/AudioListener.hpp"
 #include "engine/core/Reflect.hpp"
 #include "engine/scene/SceneManager.hpp"
@@ -792,9 +793,8 @@ class UIControllerSceneTest : public UIControllerTest {
 protected:
     void SetUp() override {
         UIControllerTest::SetUp();
-        dir = std::filesystem::temp_directory_path() /
-              ("hud-scenes-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = std::make_unique<test::TestFolder>();
+        dir = folder->path();
         std::filesystem::create_directories(dir / "scenes");
         for (const char* name : {"Boot", "MainMenu", "Gameplay"})
             std::ofstream(dir / "scenes" / (std::string(name) + ".json"))
@@ -804,9 +804,9 @@ protected:
     }
     void TearDown() override {
         UIControllerTest::TearDown();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        folder.reset();
     }
+    std::unique_ptr<test::TestFolder> folder;
     std::filesystem::path dir;
 };
 

@@ -59,6 +59,8 @@ TEST_F(DynamicMissionScreenTest, BadEntriesAreSkippedByNameAndTheNumbersCloseUp)
     const std::string longName(300, 'n');
     std::string body = "[" + entry("good1") + ",";
     body += R"({"status":"True","bundle_id":"x","thumbnail_url":"https://cdn.example/t.png","game_link":"https://s.example/"},)";
+    // Elements that are not objects still count: a skipped entry is named by its place in the array.
+    body += R"(7, "x", null,)";
     body += entry(longName) + ",";
     body += entry("badlink").replace(entry("badlink").find("https://store.example/badlink"), 29, "intent://x") + ",";
     body += entry("badthumb", "True", "", "data:image/png;base64,AAAA") + ",";
@@ -75,7 +77,7 @@ TEST_F(DynamicMissionScreenTest, BadEntriesAreSkippedByNameAndTheNumbersCloseUp)
     struct Skip {
         int index;
         const char* field;
-    } skips[] = {{1, "name"}, {2, "name"}, {3, "game_link"}, {4, "thumbnail_url"}};
+    } skips[] = {{1, "name"}, {5, "name"}, {6, "game_link"}, {7, "thumbnail_url"}};
     for (auto& k : skips)
         EXPECT_TRUE(eng::Log::contains("DynamicMissionScreen list: skipped entry " + std::to_string(k.index) +
                                        ": field '" + k.field + "'"))

@@ -54,6 +54,7 @@ TEST_F(InGamePromotionTest, TilesFollowTheFeedOrderAndBadEntriesAreSkippedByName
     body += R"({"thumbnail_url":")" + server.url("/png/2x2/j") + R"J(","game_link":"javascript:alert(1)"},)J";
     body += R"({"thumbnail_url":")" + server.url("/png/2x2/p") + R"(","game_link":"https://store.example/p","priority":true},)";
     body += R"("not an object",)";
+    body += R"({"thumbnail_url":"ftp://127.0.0.1/y.png","game_link":"https://store.example/y"},)";  // element 5
     body += entry("b", "1") + "]";
     server.set("/feed", body);
     Scene s = makeScene("/feed");
@@ -66,6 +67,7 @@ TEST_F(InGamePromotionTest, TilesFollowTheFeedOrderAndBadEntriesAreSkippedByName
     EXPECT_TRUE(eng::Log::contains("InGamePromotion feed: skipped entry 1: field 'thumbnail_url'"));
     EXPECT_TRUE(eng::Log::contains("InGamePromotion feed: skipped entry 2: field 'game_link'"));
     EXPECT_TRUE(eng::Log::contains("InGamePromotion feed: skipped entry 3: field 'priority'"));
+    EXPECT_TRUE(eng::Log::contains("InGamePromotion feed: skipped entry 5: field 'thumbnail_url'"));
     EXPECT_TRUE(eng::Log::contains("not objects"));
     // Nothing rejected was ever fetched or opened.
     EXPECT_EQ(server.requests("/png/2x2/j") + server.requests("/png/2x2/p"), 0);

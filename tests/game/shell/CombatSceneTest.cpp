@@ -2,12 +2,12 @@
 // plays them: the look pad turns the view, FIRE, AUTO, RELOAD and GRENADE are touches.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
-#include "ShellFixture.hpp"
+#include "SceneFixture.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/physics/Physics.hpp"
+#include "engine/render/ParticleSystem.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/enemies/AI.hpp"
@@ -16,7 +16,10 @@
 #include "game/mission/LevelController.hpp"
 #include "game/player/CharacterDamage.hpp"
 #include "game/player/FPSPlayer.hpp"
+#include "game/player/ExplosiveObject.hpp"
+#include "game/player/GrenadeObject.hpp"
 #include "game/player/GunName.hpp"
+#include "game/player/KelObjectPool.hpp"
 #include "game/player/PlayerWeapons.hpp"
 #include "game/player/WeaponBehavior.hpp"
 #include "game/shell/GameConfiguration.hpp"
@@ -29,50 +32,26 @@ constexpr const char* kControls = "/StoryMode/HUD/Controls/";
 // What the player's eye stops at: everything but the player's own body.
 constexpr std::uint32_t kSight = ~((1u << 2) | (1u << 11));
 
-class CombatSceneTest : public ShellTest {
+class CombatSceneTest : public SceneTest {
 protected:
-    eng::GameObject* object(const std::string& path) const { return world->find(path.c_str()); }
-    std::string active() const { return eng::SceneManager::of(*world).activeSceneName(); }
     eng::Input& touches() { return eng::Input::of(*world); }
-
-    eng::Vec2 centreOf(const std::string& path) {
-        auto* go = object(path);
-        EXPECT_NE(go, nullptr) << path;
-        auto* rt = go ? go->getComponent<eng::RectTransform>() : nullptr;
-        EXPECT_NE(rt, nullptr) << path;
-        return rt ? rt->screenRect().center() : eng::Vec2{};
-    }
-    // A touch pressed and released on an element, a frame apart.
-    void tap(const std::string& path) {
-        eng::Vec2 at = centreOf(path);
-        touches().beginTouch(++touchId_, at);
-        world->step(kFrame);
-        touches().endTouch(touchId_, at);
-        world->step(kFrame);
-    }
     // A finger held on an element for a while, then lifted.
     void hold(const std::string& path, double seconds) {
-        eng::Vec2 at = centreOf(path);
-        touches().beginTouch(++touchId_, at);
+        int id = touchDown(path);
         run(seconds);
-        touches().endTouch(touchId_, at);
-        world->step(kFrame);
+        lift(id);
     }
 
-    // Boot, the main menu, then a story mission at the easy difficulty, up to its briefing.
+    // Boot, the main menu, then a story mission at the easy difficulty through the menu's
+    // buttons, up to its briefing.
     void reachStoryBriefing() {
-        useContent();
-        ASSERT_TRUE(eng::SceneManager::of(*world).loadSceneNow(0));
-        ASSERT_TRUE(runUntil([&] { return active() == "MainMenu"; }, 4.0));
-        run(2.2);  // the menu buttons come after two seconds
+        reachMenu();
         beforeStory();
-        tap("/Canvas/UIRoot/MainMenuScreen/MainMenuParent/StoryButton");
-        run(3.5);
-        tap("/Canvas/UIRoot/DifficultyScreen/EasyButton");
-        ASSERT_TRUE(runUntil([&] { return active() == "Gameplay"; }, 4.0));
+        launchStory(true);
         world->step(kFrame);
         ASSERT_NE(gc(), nullptr);
     }
+    // What the player did in the menu before starting (nothing by default).
     virtual void beforeStory() {}
     void startMission() {
         tap(std::string(kHud) + "Briefing/StartMissionButton");
@@ -189,7 +168,34 @@ protected:
         return false;
     }
 
-    int touchId_ = 500;
+    static float flatDistance(const eng::GameObject& a, const eng::GameObject& b) {
+        eng::Vec3 d = a.transform().position() - b.transform().position();
+        d.y = 0.0f;
+        return d.length();
+    }
+    // Turns towards a spot on the ground with the look pad, then walks there with the
+    // stick held forward (a straight line, so the way must be clear).
+    bool walkTo(eng::Vec3 spot) {
+        eng::Vec3 eye = camera().position();
+        if (!aimAt({spot.x, eye.y, spot.z}, 1.0f)) return false;
+        auto left = [&] {
+            eng::Vec3 d = spot - player()->transform().position();
+            d.y = 0.0f;
+            return d.length();
+        };
+        int stick = touchDown(std::string(kControls) + "Joystick");
+        slide(stick, {0.0f, 90.0f}, 5);
+        float last = left();
+        for (int f = 0; f < 60 * 20 && left() > 0.3f; ++f) {
+            slide(stick, {f % 2 ? 0.01f : -0.01f, 0.0f}, 1);  // a finger never rests quite still
+            if (left() > last + 0.5f) break;  // walked past it
+            last = std::min(last, left());
+        }
+        lift(stick);
+        run(0.5);
+        return left() < 0.6f;
+    }
+
     eng::Vec2 degPerPixel_{0.3f, 0.3f};
 };
 
@@ -311,6 +317,90 @@ TEST_F(PackBonusSceneTest, EachGunGetsItsOwnBonusAndTheSlotsAreTheOnesTheRulesUs
     EXPECT_EQ(ak->ammo, akReserve + 40);
     run(2 * kFrame);
     EXPECT_EQ(text(std::string(kControls) + "AmmoLeft"), std::to_string(akReserve + 40));
+}
+
+// GRENADE then FIRE throws a grenade: it flies from the pool, goes off when its fuse
+// runs out, shows the explosion there and hurts whoever is in the open within 7 units,
+// the thrower included, by 200 x (1 - distance / 7).
+TEST_F(CombatSceneTest, AThrownGrenadeFliesAndGoesOffOnItsFuseHurtingTheThrower) {
+    reachStoryBriefing();
+    startMission();
+    // The soldier that comes at the start first, so only the grenade hurts the player.
+    eng::Ref<eng::GameObject> soldier = nearestSoldier();
+    ASSERT_TRUE(soldier);
+    for (int burst = 0; burst < 10 && soldier; ++burst) {
+        aimAt(headOf(*soldier));
+        hold(std::string(kControls) + "ShootButton", 0.3);
+    }
+    ASSERT_FALSE(soldier);
+    run(3.0);
+
+    auto* effects = object("/Effects");
+    auto* pool = effects->getComponent<sf::KelObjectPool>();
+    auto* blastFx = object("/Effects/Explosion")->getComponent<eng::ParticleSystem>();
+    ASSERT_TRUE(pool && blastFx);
+    auto* grenades = inventory()->weaponAt(7);
+    ASSERT_NE(grenades, nullptr);
+    const int carried = grenades->ammo;
+    ASSERT_GT(carried, 0);
+
+    aimAt(camera().position() + eng::Vec3{0.5f, -1.9f, 2.5f}, 1.0f);  // at the ground just ahead
+    tap(std::string(kControls) + "GrenadeButton");
+    run(1.0);  // the grenade is drawn and pulled
+    EXPECT_EQ(inventory()->currentWeapon, 7);
+    tap(std::string(kControls) + "ShootButton");
+    ASSERT_EQ(pool->activeCount(1), 1) << "no grenade left the hand";
+    eng::GameObject* thrown = nullptr;
+    for (auto* c : effects->children())
+        if (c->activeSelf() && c->getComponent<sf::GrenadeObject>()) thrown = c;
+    ASSERT_NE(thrown, nullptr);
+    auto* fuse = thrown->getComponent<sf::GrenadeObject>();
+    auto* bomb = thrown->getComponent<sf::ExplosiveObject>();
+    EXPECT_EQ(grenades->ammo, carried - 1);
+    EXPECT_EQ(text(std::string(kControls) + "GrenadeCount"), std::to_string(carried - 1));
+    const eng::Vec3 from = thrown->transform().position();
+    const double goesOff = fuse->startTime + fuse->fuseTimeAmt + bomb->damageDelay;
+
+    // It flies and lands; nothing happens before the fuse and the blast delay are over.
+    const int emitted = blastFx->totalEmitted();
+    float hpBefore = player()->hitPoints;
+    float distance = 0.0f;
+    while (!bomb->audioPlayed && world->time().time() < goesOff + 1.0) {
+        hpBefore = player()->hitPoints;
+        distance = eng::Vec3::distance(thrown->transform().position(), player()->transform().position());
+        world->step(kFrame);
+    }
+    ASSERT_TRUE(bomb->audioPlayed) << "the grenade never went off";
+    EXPECT_NEAR(world->time().time(), goesOff, 2 * kFrame);
+    EXPECT_GT(eng::Vec3::distance(thrown->transform().position(), from), 1.0f);
+    EXPECT_GT(blastFx->totalEmitted(), emitted);
+    EXPECT_LT(eng::Vec3::distance(object("/Effects/Explosion")->transform().position(), thrown->transform().position()),
+              0.5f);
+    ASSERT_LT(distance, 7.0f);
+    EXPECT_NEAR(hpBefore - player()->hitPoints, 200.0f * (1.0f - distance / 7.0f), 1.0f);
+    // Spent, it goes back to the pool for the next throw.
+    EXPECT_TRUE(runUntil([&] { return pool->activeCount(1) == 0; }, 5.0));
+}
+
+// A soldier that loses sight of the player behind a building runs to where the player
+// stands. It must stop short of him, not walk on into the camera.
+TEST_F(CombatSceneTest, ASoldierRunningToAHiddenPlayerStopsShortOfHim) {
+    reachStoryBriefing();
+    startMission();
+    // Against the south wall of the building east of the start, by its corner: the
+    // soldier that comes at the start loses sight of the player there and comes round.
+    ASSERT_TRUE(walkTo({9.6f, 0.0f, -18.6f}));
+    aimAt(camera().position() + eng::Vec3{0, 10, 10}, 3.0f);
+    hold(std::string(kControls) + "ShootButton", 0.2);  // and is heard
+
+    float closest = 1e9f;
+    for (int f = 0; f < 60 * 15; ++f) {
+        world->step(kFrame);
+        for (auto* s : livingSoldiers()) closest = std::min(closest, flatDistance(*s, player()->gameObject()));
+    }
+    EXPECT_LT(closest, 6.0f) << "no soldier came for the player";
+    // Two bodies side by side are 0.8 apart; the soldier keeps a step more than that.
+    EXPECT_GE(closest, 1.5f) << "a soldier walked into the player's view";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "SceneFixture.hpp"
+#include "common/TestFolder.hpp"
 #include "engine/core/Reflect.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/input/Input.hpp"
@@ -187,7 +188,8 @@ TEST_F(SceneFlowTest, EnteringTheBootSceneAgainMovesOnToTheMenuAgain) {
 TEST_F(SceneFlowTest, FailedMenuLoadLeavesTheBootSceneFreeToTryAgain) {
     // A content folder whose main menu file is broken.
     namespace fs = std::filesystem;
-    const fs::path root = fs::path(::testing::TempDir()) / "shell_broken_menu";
+    const test::TestFolder folder;
+    const fs::path root = folder.path();
     fs::create_directories(root / "scenes");
     std::ofstream(root / "manifest.json") << R"({"scenes": ["scenes/Boot.json", "scenes/MainMenu.json"]})";
     std::ofstream(root / "scenes/Boot.json") << R"({"name": "Boot", "objects": []})";
@@ -204,7 +206,6 @@ TEST_F(SceneFlowTest, FailedMenuLoadLeavesTheBootSceneFreeToTryAgain) {
     EXPECT_EQ(activeIndex(), 0);
     // Each frame's request failed at the frame's end, so the next one may try again.
     EXPECT_EQ(loader.answers, (std::vector<bool>{true, true}));
-    fs::remove_all(root);
 }
 
 TEST_F(SceneFlowTest, LoadMainMenuOnceRefusesOutsideTheBootScene) {

@@ -1,0 +1,70 @@
+// Bullet's small blocks are kept for reuse. A body that rests for two steps moves into
+// the broadphase's tree of still bodies and back into the moving one when it moves again,
+// so a crowd that stops and goes makes tree nodes come and go every frame; the broadphase
+// caches one free node only. Freed blocks up to kMaxPooled bytes stay on free lists by
+// size, and a steady frame takes its blocks from there. Installed when the library loads,
+// before Bullet allocates anything; left out under AddressSanitizer, which checks blocks.
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+#if !defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kHeader = 16;  // keeps the payload 16-byte aligned (malloc gives 16)
+constexpr std::size_t kStep = 16;
+constexpr std::size_t kMaxPooled = 1024;
+constexpr std::uint32_t kBig = 0xffffffffu;  // not pooled: straight from malloc
+
+struct Header {
+    void* base;  // what malloc returned
+    std::uint32_t sizeClass;
+};
+static_assert(sizeof(Header) <= kHeader);
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+thread_local FreeBlock* t_free[kMaxPooled / kStep + 1] = {};
+
+void* pooledAlloc(std::size_t size, int alignment) {
+    const std::size_t align = alignment > 0 ? static_cast<std::size_t>(alignment) : 1;
+    if (align <= kHeader && size <= kMaxPooled) {
+        const std::size_t c = (size + kStep - 1) / kStep;
+        if (FreeBlock* f = t_free[c]) {
+            t_free[c] = f->next;
+            return f;
+        }
+        auto* base = static_cast<unsigned char*>(std::malloc(kHeader + c * kStep));
+        if (!base) return nullptr;
+        *reinterpret_cast<Header*>(base) = {base, static_cast<std::uint32_t>(c)};
+        return base + kHeader;
+    }
+    auto* base = static_cast<unsigned char*>(std::malloc(size + align + kHeader));
+    if (!base) return nullptr;
+    auto at = reinterpret_cast<std::uintptr_t>(base) + kHeader;
+    at = (at + align - 1) / align * align;
+    auto* payload = reinterpret_cast<unsigned char*>(at);
+    *reinterpret_cast<Header*>(payload - kHeader) = {base, kBig};
+    return payload;
+}
+
+void pooledFree(void* p) {
+    if (!p) return;
+    auto* payload = static_cast<unsigned char*>(p);
+    const Header h = *reinterpret_cast<Header*>(payload - kHeader);
+    if (h.sizeClass == kBig) return std::free(h.base);
+    auto* f = reinterpret_cast<FreeBlock*>(payload);
+    f->next = t_free[h.sizeClass];
+    t_free[h.sizeClass] = f;
+}
+
+const bool installed = [] {
+    btAlignedAllocSetCustomAligned(pooledAlloc, pooledFree);
+    return true;
+}();
+#endif
+
+}  // namespace
