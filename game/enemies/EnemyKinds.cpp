@@ -171,7 +171,7 @@ void EnemyStrafer::flashedEnemy() {
 }
 
 void EnemyStrafer::recoverFromFlash() {
-    eng::log("REcovered");
+    eng::Log::write("REcovered");
     EnemyKind::recoverFromFlash();
 }
 

@@ -188,7 +188,7 @@ void InputControl::SwitchWeapon(bool value) {
     // The two main guns alternate on the switch button.
     if (auto* mission = MissionController::live()) {
         mission->mainGunIndex = (mission->mainGunIndex + 1) % 2;
-        eng::log("mainGunIndex " + std::to_string(mission->mainGunIndex));
+        eng::Log::write("mainGunIndex " + std::to_string(mission->mainGunIndex));
         mission->updateAmmoInfo();
         if (mission->img_scope) mission->img_scope->setEnabled(false);
     }
@@ -243,7 +243,7 @@ void InputControl::MoveToNextPos(eng::GameObject* point) {
     zoomHold = false;
     DestPoint = point->transform().position();
     if (navMeshAgent && !navMeshAgent->setDestination(DestPoint))
-        eng::log("rail point " + point->name() + " cannot be reached by the navigation agent");
+        eng::Log::write("rail point " + point->name() + " cannot be reached by the navigation agent");
     changePoint = true;
 }
 

@@ -40,7 +40,7 @@ eng::GameObject* iconContainer(MapCanvasController* radar) {
 }  // namespace
 
 void MapMarker::Start() {
-    if (markerSprite.empty()) eng::log(" Please, specify the marker sprite.");
+    if (markerSprite.empty()) eng::Log::write(" Please, specify the marker sprite.");
     if (!markerImage) makeIcon();
 }
 

@@ -103,7 +103,7 @@ void RopeClimp::EnableSecondaryCamAndClimb() {
     auto* s = story();
     auto* m = levelMode();
     if (!s && !m) {
-        eng::log("RopeClimp on " + gameObject().path() + ": no mission controller to climb with");
+        eng::Log::write("RopeClimp on " + gameObject().path() + ": no mission controller to climb with");
         return;
     }
     show(s ? s->controlsUI.get() : m->controlsUI.get(), false);

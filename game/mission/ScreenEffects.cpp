@@ -69,7 +69,7 @@ eng::Sequence FlashEffectController::fadeOut(eng::Ref<eng::Image> image) {
 // ---- fades ----
 
 void Fade_InController::OnEnable() {
-    eng::log("Fading in");
+    eng::Log::write("Fading in");
     auto* image = getComponent<eng::Image>();
     if (!image) return;
     image->color = eng::Color(0, 0, 0, 0);

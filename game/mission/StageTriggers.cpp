@@ -64,7 +64,7 @@ void PlayerTriggerController::OnTriggerEnter(eng::Collider& other) {
     if (isHostageLevel) {
         // The hostage script lives on the level object above this trigger.
         if (gameObject().sendMessageUpwards("fireMolotove") == 0)
-            eng::log("PlayerTriggerController on " + gameObject().path() + ": no hostage controller above it");
+            eng::Log::write("PlayerTriggerController on " + gameObject().path() + ": no hostage controller above it");
         return;
     }
     if (isPlantBombLevel) {
@@ -80,7 +80,7 @@ void PlayerTriggerController::OnTriggerEnter(eng::Collider& other) {
     }
     if (story) story->playerEnterInRange(&other.gameObject());
     else if (levelMode) levelMode->playerEnterInRange(&other.gameObject());
-    else eng::log("PlayerTriggerController on " + gameObject().path() + ": no level controller above it");
+    else eng::Log::write("PlayerTriggerController on " + gameObject().path() + ": no level controller above it");
 }
 
 void PlayerTriggerController::OnTriggerExit(eng::Collider& /*other*/) {
@@ -93,7 +93,7 @@ void PlayerTriggerController::OnTriggerExit(eng::Collider& /*other*/) {
 
 void PreviousStageTrigger::OnTriggerEnter(eng::Collider& other) {
     if (!isPlayer(other)) return;
-    eng::log("prevStage");
+    eng::Log::write("prevStage");
     if (prevStageNum == 0) {
         if (auto* parent = gameObject().parent()) retireMarkers(*parent);
         return;
@@ -101,7 +101,7 @@ void PreviousStageTrigger::OnTriggerEnter(eng::Collider& other) {
     auto* story = GameController::instance.get();
     if (!story) return;
     if (prevStageNum < 0 || prevStageNum >= static_cast<int>(story->stage.size())) {
-        eng::log("PreviousStageTrigger on " + gameObject().path() + ": the story controller has no stage " +
+        eng::Log::write("PreviousStageTrigger on " + gameObject().path() + ": the story controller has no stage " +
                  std::to_string(prevStageNum));
         return;
     }
@@ -115,7 +115,7 @@ void PreviousStageTrigger::OnTriggerEnter(eng::Collider& other) {
 
 void GameEnd::OnTriggerEnter(eng::Collider& other) {
     if (!isPlayer(other)) return;
-    eng::log("here");
+    eng::Log::write("here");
     auto* level = LevelController::instance.get();
     if (!level) return;
     level->SetLevelObjectiveStatus(5, true);

@@ -390,7 +390,7 @@ float FPSPlayer::kickFraction(float damage, bool blocked) const {
 void FPSPlayer::ApplyDamageEmerald(const eng::ValueList& args) {
     float damage = 0.0f;
     if (args.empty()) {
-        eng::log("ApplyDamageEmerald: expected [damage, attacker, isMeleeAttack], got nothing");
+        eng::Log::write("ApplyDamageEmerald: expected [damage, attacker, isMeleeAttack], got nothing");
         return;
     }
     if (auto* f = args[0].as<float>())
@@ -398,7 +398,7 @@ void FPSPlayer::ApplyDamageEmerald(const eng::ValueList& args) {
     else if (auto* i = args[0].as<int>())
         damage = static_cast<float>(*i);
     else {
-        eng::log("ApplyDamageEmerald: damage " + args[0].describe() + " is not a number");
+        eng::Log::write("ApplyDamageEmerald: damage " + args[0].describe() + " is not a number");
         return;
     }
     eng::GameObject* attacker = nullptr;
@@ -454,8 +454,8 @@ void FPSPlayer::Die() {
         GameConfiguration::SetIntegerGameKeyValue(GameConfiguration::sniperAmmo, 0);
         GameConfiguration::SetIntegerGameKeyValue(GameConfiguration::ak47Amo, 0);
         GameConfiguration::SetIntegerGameKeyValue(GameConfiguration::PlayerHealth, 0);
-        eng::log("GO : " + std::to_string(GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::sniperAmmo)));
-        eng::log("partial Gameover");
+        eng::Log::write("GO : " + std::to_string(GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::sniperAmmo)));
+        eng::Log::write("partial Gameover");
         if (auto* ui = UIController::instanse.get()) {
             if (auto* panel = ui->missionFailedPanel.get()) {
                 panel->alpha = 1.0f;
@@ -473,7 +473,7 @@ void FPSPlayer::Die() {
         return;
     }
 
-    eng::log("total Gameover");
+    eng::Log::write("total Gameover");
     stopWalker();
     if (auto* mission = MissionController::live()) mission->setGameOver();
 }
@@ -481,7 +481,7 @@ void FPSPlayer::Die() {
 void FPSPlayer::Revive() {
     // The continue offer revives once, and only a player lying dead from a first death.
     if (!firstTimeDie || hitPoints > 0.0f) {
-        eng::log("Revive refused: " + std::string(!firstTimeDie ? "the continue was already used" : "the player is alive"));
+        eng::Log::write("Revive refused: " + std::string(!firstTimeDie ? "the continue was already used" : "the player is alive"));
         return;
     }
     cancelInvoke("freezeGame");
@@ -502,7 +502,7 @@ void FPSPlayer::Revive() {
         if (spawn)
             transform().setPosition(spawn->transform().position());
         else
-            eng::log("Revive: no spawn point for stage " + std::to_string(stage) + "; the player stays where it is");
+            eng::Log::write("Revive: no spawn point for stage " + std::to_string(stage) + "; the player stays where it is");
     }
     hitPoints = 100.0f;
     refreshHealthDisplay();
