@@ -566,6 +566,18 @@ void AI::followOrReturn() {
     if (attackFinished) setAnimState(0);
 }
 
+// One look around while standing watch or on patrol: the attack range (wider for a
+// while after being shot at), sight and hearing, an attack on whatever was noticed,
+// and the registry's closest target.
+eng::Sequence AI::senseTargets() {
+    attackRangeAmt = attackedTime + kAlertMemory > now() ? 6.0f * attackRange : attackRange;
+    ignorePlayerCollisions();
+    CanSeeTarget();
+    if (targetVisible || heardPlayer || heardTarget) co_await AttackTarget();
+    if (auto* reg = NPCRegistryComponent.get())
+        reg->FindClosestTarget(&gameObject(), this, transform().position(), attackRangeAmt, factionNum);
+}
+
 eng::Sequence AI::StandWatch() {
     bool first = true;
     while (true) {
@@ -573,12 +585,7 @@ eng::Sequence AI::StandWatch() {
             SpawnNPC();
             co_return;
         }
-        attackRangeAmt = attackedTime + kAlertMemory > now() ? 6.0f * attackRange : attackRange;
-        ignorePlayerCollisions();
-        CanSeeTarget();
-        if (targetVisible || heardPlayer || heardTarget) co_await AttackTarget();
-        if (auto* reg = NPCRegistryComponent.get())
-            reg->FindClosestTarget(&gameObject(), this, transform().position(), attackRangeAmt, factionNum);
+        co_await senseTargets();
         if (attackTime < now()) followOrReturn();
         if (first)
             co_await eng::Wait(0);
@@ -595,12 +602,7 @@ eng::Sequence AI::Patrol() {
             SpawnNPC();
             co_return;
         }
-        attackRangeAmt = attackedTime + kAlertMemory > now() ? 6.0f * attackRange : attackRange;
-        ignorePlayerCollisions();
-        CanSeeTarget();
-        if (targetVisible || heardPlayer || heardTarget) co_await AttackTarget();
-        if (auto* reg = NPCRegistryComponent.get())
-            reg->FindClosestTarget(&gameObject(), this, transform().position(), attackRangeAmt, factionNum);
+        co_await senseTargets();
         if (attackTime < now() && !waypointGroup.empty()) {
             if (wayPointIndex_ >= static_cast<int>(waypointGroup.size())) wayPointIndex_ = 0;
             curWayPoint = waypointGroup[wayPointIndex_];

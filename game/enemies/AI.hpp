@@ -137,6 +137,7 @@ public:
     // The behaviour loops (timed sequences).
     eng::Sequence StandWatch();
     eng::Sequence Patrol();
+    eng::Sequence senseTargets();  // the look-around step both of them take
     eng::Sequence AttackTarget();
     eng::Sequence HuntTarget();
     eng::Sequence ShootTarget();
