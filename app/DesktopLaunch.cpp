@@ -390,17 +390,11 @@ public:
     bool feed(eng::World& world, long frame, float& dt) {
         if (differs || badEvent || frame >= static_cast<long>(rec.frames.size())) return false;
         const RecordedFrame& f = rec.frames[static_cast<std::size_t>(frame)];
-        auto& services = eng::Services::instance();
         for (const json& e : f.events) {
             const std::string kind = e.is_array() && !e.empty() && e[0].is_string() ? e[0].get<std::string>() : "";
             bool ok = true;
             if (kind == "overlay") {
-                const std::string a = e.size() == 2 && e[1].is_string() ? e[1].get<std::string>() : "";
-                auto* store = services.simulatedPurchases();
-                if (a == "closeAdvert") services.ads().closeAdvert();
-                else if (a == "confirmPurchase" && store) store->confirm();
-                else if (a == "cancelPurchase" && store) store->cancel();
-                else ok = false;
+                ok = applyOverlayAnswer(e);
             } else if (kind == "step") {
                 // Direct steps of a headless script have no window equivalent.
                 ok = false;

@@ -66,10 +66,7 @@ objs.append(box("Tower", (22, 4, 22), (3, 8, 3), "#6E6A60FF", tag="Wood"))
 doc = {"name": "Yard", "root": {"name": "Yard", "children": objs,
                                 "components": [{"type": "NavMeshSurface",
                                                 "fields": {"agentRadius": 0.4, "agentHeight": 1.9, "maxClimb": 0.4,
-                                                           "maxSlope": 40, "cellSize": 0.2,
-                                                           # soldiers farther from the player steer
-                                                           # around each other at low quality
-                                                           "lowAvoidanceBeyond": 4}}]}}
+                                                           "maxSlope": 40, "cellSize": 0.2}}]}}
 with open(OUT, "w") as f:
     json.dump(doc, f, indent=1)
     f.write("\n")

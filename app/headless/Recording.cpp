@@ -13,6 +13,8 @@
 #include "engine/core/World.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/input/Screen.hpp"
+#include "engine/services/Services.hpp"
+#include "engine/services/SimulatedPurchases.hpp"
 #include "engine/settings/Prefs.hpp"
 
 using nlohmann::json;
@@ -261,6 +263,17 @@ bool applyRecordedEvent(eng::World& world, const json& event) {
     eng::InputRecord r;
     if (!inputFromJson(event, r)) return false;
     r.applyTo(eng::Input::of(world));
+    return true;
+}
+
+bool applyOverlayAnswer(const json& event) {
+    const std::string a = event.is_array() && event.size() == 2 && event[1].is_string() ? event[1].get<std::string>() : "";
+    auto& services = eng::Services::instance();
+    auto* store = services.simulatedPurchases();
+    if (a == "closeAdvert") services.ads().closeAdvert();
+    else if (a == "confirmPurchase" && store) store->confirm();
+    else if (a == "cancelPurchase" && store) store->cancel();
+    else return false;
     return true;
 }
 

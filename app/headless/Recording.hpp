@@ -124,6 +124,10 @@ struct Recording {
 // to the world. Returns false for an event it does not know.
 bool applyRecordedEvent(eng::World& world, const nlohmann::json& event);
 
+// Gives a recorded answer on the simulated advert or purchase dialog ("closeAdvert",
+// "confirmPurchase", "cancelPurchase") to the services; false for anything else.
+bool applyOverlayAnswer(const nlohmann::json& event);
+
 // The saved settings as the recording header keeps them, and back.
 nlohmann::json prefsSnapshot();
 bool restorePrefs(const nlohmann::json& snapshot, std::string& error);

@@ -228,13 +228,15 @@ static bool touchPointIn(eng::World& world, const json& step, const std::string&
 }
 
 bool Runner::checkUntil(const json& cond, bool& met, std::string& err) {
-    return untilConditionMet(*world_, cond, met, err);
+    return untilConditionMet(*world_, cond, met, err,
+                             [this](const std::string& path) { return held_.count(path) > 0; });
 }
 
-bool untilConditionMet(eng::World& world, const json& cond, bool& met, std::string& err) {
+bool untilConditionMet(eng::World& world, const json& cond, bool& met, std::string& err,
+                       const std::function<bool(const std::string& path)>& held) {
     met = false;
     if (!cond.is_object()) {
-        err = "\"until\" needs {\"scene\"}, {\"log\"}, {\"tappable\"}, {\"sighted\"}, {\"field\"} or {\"any\"}";
+        err = "\"until\" needs {\"scene\"}, {\"log\"}, {\"tappable\"}, {\"sighted\"}, {\"held\"}, {\"field\"} or {\"any\"}";
         return false;
     }
     if (cond.contains("scene")) {
@@ -252,9 +254,22 @@ bool untilConditionMet(eng::World& world, const json& cond, bool& met, std::stri
             return false;
         }
         for (const json& c : cond["any"]) {
-            if (!untilConditionMet(world, c, met, err)) return false;
+            if (!untilConditionMet(world, c, met, err, held)) return false;
             if (met) return true;
         }
+        return true;
+    }
+    if (cond.contains("held")) {
+        // A finger this script left down on the element (a hold or a drag).
+        if (!cond["held"].is_string()) {
+            err = "\"held\" needs an object path";
+            return false;
+        }
+        if (!held) {
+            err = "\"held\" is a condition of headless scripts";
+            return false;
+        }
+        met = held(cond["held"].get<std::string>());
         return true;
     }
     if (cond.contains("tappable")) {
@@ -314,7 +329,7 @@ bool untilConditionMet(eng::World& world, const json& cond, bool& met, std::stri
         met = cond.contains("equals") ? v == cond["equals"] : v.is_boolean() && v.get<bool>();
         return true;
     }
-    err = "\"until\" needs {\"scene\"}, {\"log\"}, {\"tappable\"}, {\"sighted\"}, {\"field\"} or {\"any\"}";
+    err = "\"until\" needs {\"scene\"}, {\"log\"}, {\"tappable\"}, {\"sighted\"}, {\"held\"}, {\"field\"} or {\"any\"}";
     return false;
 }
 
@@ -635,6 +650,42 @@ bool Runner::stepDrag(const json& step) {
     return true;
 }
 
+// {"repeat": [STEP, ...], "until": COND, "times": N}: plays the steps round after round
+// until the condition holds (checked before each round and after the last); a step that
+// fails ends its round, not the run, the way a player tries again. Fails when N rounds
+// (default 10) leave the condition unmet.
+bool Runner::stepRepeat(const json& step) {
+    const json& body = step["repeat"];
+    if (!body.is_array() || body.empty()) return bad("repeat needs a list of steps");
+    if (!step.contains("until")) return bad("repeat needs an \"until\" condition");
+    if (!step.value("times", json(10)).is_number_integer()) return bad("times must be 1 to 1000");
+    const int times = step.value("times", 10);
+    if (times < 1 || times > 1000) return bad("times must be 1 to 1000");
+    const std::size_t index = stepIndex_;
+    const std::string where = stepWhere_;
+    std::string lastFailure;
+    for (int round = 0;; ++round) {
+        bool met = false;
+        std::string err;
+        if (!checkUntil(step["until"], met, err)) return bad(err);
+        if (met) return true;
+        if (round == times) break;
+        const std::size_t errorsBefore = errors_.size();
+        for (const json& inner : body) {
+            if (runStep(inner, index)) continue;
+            if (stoppedByLimit_) return false;
+            if (errors_.size() > errorsBefore) lastFailure = errors_.back();
+            break;
+        }
+        // A failed try is not the run's failure: its error leaves the report (the log keeps it).
+        errors_.resize(errorsBefore);
+        stepIndex_ = index;
+        stepWhere_ = where;
+    }
+    return bad("still not met after " + std::to_string(times) + " rounds" +
+               (lastFailure.empty() ? "" : "; the last failed try: " + lastFailure));
+}
+
 bool Runner::bad(const std::string& why) {
     fail(stepWhere_ + ": " + why);
     return false;
@@ -645,7 +696,9 @@ bool Runner::runStep(const json& step, std::size_t index) {
     // that the step holds picks its handler, then the steps other facilities register.
     using Handler = bool (Runner::*)(const json&);
     static const std::pair<const char*, Handler> builtIn[] = {
-        // The touch steps come first: "frames", "seconds" and "until" are options of theirs.
+        // The touch steps and repeat come first: "frames", "seconds" and "until" are
+        // options of theirs.
+        {"repeat", &Runner::stepRepeat},
         {"hold", &Runner::stepHold},
         {"release", &Runner::stepRelease},
         {"drag", &Runner::stepDrag},
@@ -699,7 +752,6 @@ bool Runner::runStep(const json& step, std::size_t index) {
 bool Runner::replayFrames(const Recording& rec, json& report) {
     report = {{"file", opts_.replayFile}, {"origin", rec.header.origin}, {"frames", rec.frames.size()},
               {"checked", opts_.checkReplay}, {"firstDifference", nullptr}};
-    auto& services = eng::Services::instance();
     for (std::size_t n = 0; n < rec.frames.size(); ++n) {
         const RecordedFrame& f = rec.frames[n];
         stepWhere_ = "replay frame " + std::to_string(n);
@@ -709,12 +761,7 @@ bool Runner::replayFrames(const Recording& rec, json& report) {
             if (kind == "step") {
                 if (e.size() != 2 || !runStep(e[1], n)) ok = false;
             } else if (kind == "overlay") {
-                const std::string a = e.size() == 2 && e[1].is_string() ? e[1].get<std::string>() : "";
-                auto* store = services.simulatedPurchases();
-                if (a == "closeAdvert") services.ads().closeAdvert();
-                else if (a == "confirmPurchase" && store) store->confirm();
-                else if (a == "cancelPurchase" && store) store->cancel();
-                else ok = false;
+                ok = applyOverlayAnswer(e);
             } else {
                 ok = applyRecordedEvent(*world_, e);
             }

@@ -84,6 +84,7 @@ private:
     bool stepHold(const nlohmann::json& step);
     bool stepRelease(const nlohmann::json& step);
     bool stepDrag(const nlohmann::json& step);
+    bool stepRepeat(const nlohmann::json& step);
     // Reports the running step as failed, naming it; returns false.
     bool bad(const std::string& why);
     bool frames(long n);
@@ -122,7 +123,10 @@ private:
 // "until" ({"scene"}, {"log"}, {"field", ...}). met says whether it holds now; false
 // with err for a condition that can never hold.
 eng::Component* findStepTarget(eng::World& world, const nlohmann::json& step, std::string& err);
-bool untilConditionMet(eng::World& world, const nlohmann::json& cond, bool& met, std::string& err);
+// `held` answers the "held" condition (a finger a script left down on an element);
+// without it that condition is an error.
+bool untilConditionMet(eng::World& world, const nlohmann::json& cond, bool& met, std::string& err,
+                       const std::function<bool(const std::string& path)>& held = {});
 
 // Validates every content file; prints errors; returns the exit code.
 int checkContent(const std::string& contentDir);

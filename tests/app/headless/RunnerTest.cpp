@@ -101,6 +101,13 @@ sfapp::RunnerResult runScript(json steps, sfapp::RunnerOptions o = {}) {
     sfapp::Runner r(o);
     return r.run();
 }
+// A script on the fixture's scene of touch controls; each "probe" step records the probe.
+sfapp::RunnerResult runControls(const char* steps) {
+    sfapp::RunnerOptions o;
+    o.scene = "Controls";
+    return runScript(json::parse(steps), o);
+}
+json probeAt(const sfapp::RunnerResult& r, std::size_t i) { return r.output["dumps"].at(i)["fields"]; }
 
 }  // namespace
 
@@ -312,6 +319,40 @@ TEST(RunnerTest, AnyWaitsForTheFirstConditionAndWhenSkipsAStepWhoseMomentDidNotC
     EXPECT_NE(bad.reason.find("\"any\" needs a list of conditions"), std::string::npos) << bad.reason;
 }
 
+// A repeat plays its steps round after round until its condition holds; a failing step
+// ends its round without failing the run, and rounds that never get there do.
+TEST(RunnerTest, RepeatTriesAgainUntilItsConditionHolds) {
+    auto r = runScript(json::parse(R"([
+        {"repeat": [{"frames": 1}, {"until": {"log": "never"}, "timeout": 0}],
+         "until": {"field": "reached", "component": "RunnerProbe"}, "times": 5},
+        {"dump": "after", "object": "/Counter", "component": "RunnerProbe", "fields": ["ticks"]}
+    ])"));
+    ASSERT_EQ(r.exitCode, 0) << r.reason;
+    EXPECT_EQ(r.output["dumps"][0]["fields"]["ticks"], 3);  // the probe's limit: three rounds
+    EXPECT_TRUE(r.output["errors"].empty());
+    auto never = runScript(json::parse(R"([
+        {"repeat": [{"until": {"log": "never"}, "timeout": 0.05}],
+         "until": {"field": "reached", "object": "/Hidden", "component": "RunnerProbe"}, "times": 2}
+    ])"));
+    EXPECT_EQ(never.exitCode, 1);
+    EXPECT_NE(never.reason.find("still not met after 2 rounds; the last failed try: step 0"), std::string::npos)
+        << never.reason;
+    EXPECT_EQ(never.output["errors"].size(), 1u);
+    for (const char* bad : {R"([{"repeat": [], "until": {"log": "x"}}])", R"([{"repeat": [{"frames": 1}]}])",
+                            R"([{"repeat": [{"frames": 1}], "until": {"log": "x"}, "times": 0}])"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(runScript(json::parse(bad)).exitCode, 1);
+    }
+    // "held": a finger this script left down; a release can wait for one.
+    auto held = runControls(R"([
+        {"hold": "/Canvas/Fire"},
+        {"until": {"held": "/Canvas/Fire"}, "timeout": 0},
+        {"release": "/Canvas/Fire"},
+        {"release": "/Canvas/Fire", "when": {"held": "/Canvas/Fire"}}
+    ])");
+    EXPECT_EQ(held.exitCode, 0) << held.reason;
+}
+
 TEST(RunnerTest, ClickPressesWhatATouchWouldHit) {
     auto r = runScript(json::parse(R"([
         {"frames": 1},
@@ -327,15 +368,6 @@ TEST(RunnerTest, ClickPressesWhatATouchWouldHit) {
     EXPECT_NE(bad.reason.find("not a user-interface element"), std::string::npos);
 }
 
-namespace {
-// A script on the fixture's scene of touch controls; each "probe" step records the probe.
-sfapp::RunnerResult runControls(const char* steps) {
-    sfapp::RunnerOptions o;
-    o.scene = "Controls";
-    return runScript(json::parse(steps), o);
-}
-json probeAt(const sfapp::RunnerResult& r, std::size_t i) { return r.output["dumps"].at(i)["fields"]; }
-}  // namespace
 
 TEST(RunnerTest, HoldKeepsAButtonDownForItsTimeUntilItsConditionOrUntilReleased) {
     auto r = runControls(R"([
