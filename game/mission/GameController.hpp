@@ -8,28 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "game/mission/MissionController.hpp"
 #include "engine/math/Math.hpp"
+#include "game/mission/MissionController.hpp"
 
 namespace eng {
 class AudioSource;
 class Button;
 class Camera;
 class Collider;
-class Image;
 class RectTransform;
-class Renderer;
 class Text;
 }  // namespace eng
 
 namespace sf {
 
-class FPSPlayer;
 class InputControl;
 class LevelController;
-class MobleInputController;
-class PlayerWeapons;
-class UIController;
 class WeaponBehavior;
 
 class GameController : public MissionController {

@@ -8,25 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "game/mission/MissionController.hpp"
 #include "engine/core/Sequence.hpp"
 #include "engine/math/Math.hpp"
-
-namespace eng {
-class AudioSource;
-class Image;
-class Renderer;
-}  // namespace eng
+#include "game/mission/MissionController.hpp"
 
 namespace sf {
 
 class FPSPlayer;
 class InputControl;
 class LevelControllerLevelMode;
-class MobleInputController;
 class PlayerWeapons;
 class UIController;
-class WeaponBehavior;
 
 class GameManagerLevelMode : public MissionController {
     ENG_COMPONENT(GameManagerLevelMode, MissionController)

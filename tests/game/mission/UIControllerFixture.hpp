@@ -35,21 +35,14 @@ namespace hudtest {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class UIControllerTest : public ::testing::Test {
+class UIControllerTest : public testsupport::GameWorldTest {
 protected:
     void SetUp() override {
-        eng::Prefs::instance().openInMemory();
+        GameWorldTest::SetUp();
         eng::Prefs::instance().setString("isManualShoot", "YES");  // as every start leaves it
-        eng::Log::clear();
-        eng::Application::resetQuitting();
-        sf::Globals::reset();
-        world = std::make_unique<eng::World>();
     }
-    void TearDown() override { world.reset(); }
 
-    eng::Prefs& prefs() { return eng::Prefs::instance(); }
 
-    void run(double seconds) { testsupport::runFor(*world, seconds); }
 
     eng::GameObject& obj(const std::string& name, eng::GameObject* parent = nullptr) {
         return world->createObject(name, parent ? parent : canvas);
@@ -190,7 +183,6 @@ protected:
     }
     static std::string textOf(const eng::Ref<eng::Text>& t) { return t ? t->text : "<none>"; }
 
-    std::unique_ptr<eng::World> world;
     eng::GameObject* canvas = nullptr;
     eng::GameObject* hudObj = nullptr;
     eng::Text* saveLine = nullptr;

@@ -47,14 +47,10 @@ constexpr float kFrame = 1.0f / 60.0f;
 // A player rig without its own behaviours running: the input record and the vitals sit
 // on an inactive object, so only the weapon acts on them. The camera looks down +z
 // from the origin; the weapon hangs under a holder below the camera.
-class WeaponBehaviorTest : public ::testing::Test {
+class WeaponBehaviorTest : public testsupport::GameWorldTest {
 protected:
     void SetUp() override {
-        eng::Prefs::instance().openInMemory();
-        eng::Log::clear();
-        eng::Application::resetQuitting();
-        sf::Globals::reset();
-        world = std::make_unique<eng::World>();
+        GameWorldTest::SetUp();
 
         auto& rig = world->createObject("Rig");
         rig.setActive(false);
@@ -72,9 +68,7 @@ protected:
         weapon->useTracers = false;
         weapon->readyTimeAmt = 0;
     }
-    void TearDown() override { world.reset(); }
 
-    void run(double seconds) { testsupport::runFor(*world, seconds); }
     // Past the level's settling time, so reloads are allowed.
     void settle() { run(2.1); }
 
@@ -108,7 +102,6 @@ protected:
         return go;
     }
 
-    std::unique_ptr<eng::World> world;
     eng::GameObject* camera = nullptr;
     eng::GameObject* weaponObj = nullptr;
     sf::InputControl* input = nullptr;
