@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,7 @@
 #include "app/headless/ArgReader.hpp"
 #include "app/headless/Recording.hpp"
 #include "app/headless/Runner.hpp"
+#include "app/headless/bot/Bot.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
@@ -100,14 +104,147 @@ bool parse(int argc, char** argv, LaunchOptions& o, std::string& reason) {
     return false;
 }
 
+// The bot's hands in the window: real key and mouse events, as a desktop player uses
+// them (keys for the HUD actions that have one, the mouse for looking, fire and
+// pointer clicks).
+class WindowBotControls : public sfbot::Controls {
+public:
+    void beginFrame(eng::World& w) override {
+        world_ = &w;
+        if (clickUp_) {
+            pushButton(clickX_, clickY_, SDL_BUTTON_LEFT, false);
+            clickUp_ = false;
+        }
+        for (auto& k : tapKeys_) pushKey(k, false);
+        tapKeys_.clear();
+        if (pendingClick_) {
+            pendingClick_ = false;
+            click(pendingAt_);
+        }
+    }
+    void tap(eng::GameObject& button, sfbot::Action a) override {
+        if (const char* key = keyFor(a); key && running()) {
+            pushKey(key, true);
+            tapKeys_.push_back(key);
+            return;
+        }
+        auto* rt = button.getComponent<eng::RectTransform>();
+        if (!rt || clickUp_ || pendingClick_) return;
+        eng::Vec2 c = rt->screenRect().center();
+        if (running()) {
+            // While the game runs the mouse looks; Escape hands the pointer back first.
+            pushKey("Escape", true);
+            tapKeys_.push_back("Escape");
+            pendingClick_ = true;
+            pendingAt_ = c;
+            return;
+        }
+        click(c);
+    }
+    void hold(eng::GameObject& button, sfbot::Action a, bool down) override {
+        if (a == sfbot::Action::Fire) {
+            if (down != fireDown_) pushButton(clickX_, clickY_, SDL_BUTTON_LEFT, down);
+            fireDown_ = down;
+            return;
+        }
+        if (const char* key = keyFor(a)) {
+            setKey(key, down);
+            return;
+        }
+        if (down) tap(button, a);
+    }
+    void stick(eng::GameObject*, eng::Vec2 v) override {
+        // Eight directions from the keys, and run when pushed all the way.
+        setKey("W", v.y > 0.35f);
+        setKey("S", v.y < -0.35f);
+        setKey("D", v.x > 0.35f);
+        setKey("A", v.x < -0.35f);
+        setKey("Left Shift", v.length() > 0.95f);
+    }
+    void look(eng::GameObject*, eng::Vec2 px) override {
+        int dx = static_cast<int>(std::lround(px.x)), dy = static_cast<int>(std::lround(-px.y));
+        if (dx != 0 || dy != 0) pushMotion(clickX_, clickY_, dx, dy);
+    }
+    void releaseAll() override {
+        stick(nullptr, {});
+        if (fireDown_) pushButton(clickX_, clickY_, SDL_BUTTON_LEFT, false);
+        fireDown_ = false;
+        for (auto it = held_.begin(); it != held_.end(); ++it)
+            if (it->second) pushKey(it->first, false);
+        held_.clear();
+    }
+
+private:
+    void click(eng::Vec2 c) {
+        clickX_ = static_cast<int>(std::lround(c.x));
+        clickY_ = eng::Screen::of(*world_).height() - static_cast<int>(std::lround(c.y));
+        pushMotion(clickX_, clickY_, 0, 0);
+        pushButton(clickX_, clickY_, SDL_BUTTON_LEFT, true);
+        clickUp_ = true;
+    }
+    bool running() const { return world_ && world_->time().timeScale > 0; }
+    static const char* keyFor(sfbot::Action a) {
+        switch (a) {
+            case sfbot::Action::Reload: return "R";
+            case sfbot::Action::Jump: return "Space";
+            case sfbot::Action::Crouch: return "C";
+            case sfbot::Action::Grenade: return "G";
+            case sfbot::Action::Use: return "E";
+            default: return nullptr;
+        }
+    }
+    void setKey(const std::string& k, bool down) {
+        bool& h = held_[k];
+        if (h == down) return;
+        h = down;
+        pushKey(k, down);
+    }
+    static void pushMotion(int x, int y, int dx, int dy) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.xrel = dx;
+        e.motion.yrel = dy;
+        SDL_PushEvent(&e);
+    }
+    static void pushButton(int x, int y, Uint8 button, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = button;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    }
+    static void pushKey(const std::string& name, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = SDL_GetScancodeFromName(name.c_str());
+        e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+        SDL_PushEvent(&e);
+    }
+
+    eng::World* world_ = nullptr;
+    std::map<std::string, bool> held_;
+    std::vector<std::string> tapKeys_;
+    bool clickUp_ = false, fireDown_ = false, pendingClick_ = false;
+    eng::Vec2 pendingAt_;
+    int clickX_ = 640, clickY_ = 360;
+};
+
 // Plays a scripted window session through real SDL events, so the whole input path
 // (window, key bindings, touch widgets, event system) is exercised:
 //   {"steps": [{"frames": N}, {"until": CONDITION, "timeout": S},
 //              {"click": "/Canvas/Button"}, {"key": "w", "frames": N}, {"mouse": [dx, dy]},
 //              {"button": "left" | "right" | "middle", "frames": N},
-//              {"mark": PATH}, {"expectMoved": PATH, "min": METRES}, {"expectTurned": PATH, "min": DEGREES}]}
+//              {"mark": PATH}, {"expectMoved": PATH, "min": METRES}, {"expectTurned": PATH, "min": DEGREES},
+//              {"play": {"timeout": S, "start": {"level": N}, "expect": "won"}}]}
 // CONDITION is one of the headless runner's ({"scene"}, {"log"}, {"field", ...}); the
-// timeout counts seconds of game time (unscaled).
+// timeout counts seconds of game time (unscaled). A play step hands the controls to the
+// bot until the mission's result shows.
 class WindowScript {
 public:
     bool load(const std::string& file, std::string& err) {
@@ -201,6 +338,35 @@ public:
             std::printf("%s %s %.2f\n", path.c_str(), moved ? "moved" : "turned", got);
             return next(0);
         }
+        if (step.contains("play")) {
+            const json& p = step["play"];
+            if (!bot_) {
+                bot_ = std::make_unique<sfbot::Bot>(world, hands_, 1);
+                sfbot::Goal g;
+                if (p.contains("start") && p["start"].contains("level")) {
+                    g.mode = sfbot::Goal::Mode::Level;
+                    g.number = p["start"]["level"].get<int>();
+                } else if (p.contains("start") && p["start"].contains("story")) {
+                    g.mode = sfbot::Goal::Mode::Story;
+                    g.number = p["start"]["story"].get<int>();
+                }
+                bot_->setGoal(g);
+                playStart_ = world.time().unscaledTime();
+            }
+            if (world.time().unscaledTime() - playStart_ >= p.value("timeout", 300.0)) bot_->giveUp("timed out");
+            if (!bot_->finished()) bot_->think();
+            if (!bot_->finished()) return;
+            hands_.releaseAll();
+            const auto& st = bot_->stats();
+            std::printf("play: %s in %.1f s, %d shots, %d hits, %d kills, %d deaths, health %d%s%s\n",
+                        st.outcome.c_str(), st.seconds, st.shots, st.hits, st.kills, st.deaths, st.health,
+                        st.reason.empty() ? "" : ": ", st.reason.c_str());
+            std::string expect = p.value("expect", std::string("won"));
+            bool ok = expect == "any" || st.outcome == expect;
+            bot_.reset();
+            if (!ok) return fail("the bot's mission ended " + st.outcome);
+            return next(0);
+        }
         if (step.contains("mouse")) {
             pushMotion(clickX_, clickY_, step["mouse"][0].get<int>(), step["mouse"][1].get<int>());
             return next(1);
@@ -291,6 +457,9 @@ private:
     bool failed_ = false;
     eng::Vec3 markPos_;
     eng::Quat markRot_;
+    WindowBotControls hands_;
+    std::unique_ptr<sfbot::Bot> bot_;
+    double playStart_ = 0;
 };
 
 // Every log line goes to game.log in the data folder (the previous run's kept as

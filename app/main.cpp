@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/headless/Runner.hpp"
+#include "app/headless/bot/PlayStep.hpp"
+#include "game/shell/Globals.hpp"
 
 #ifdef SF_HAVE_DESKTOP
 #include "app/DesktopLaunch.hpp"
@@ -22,6 +24,33 @@ namespace {
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == flag) return true;
     return false;
+}
+// Takes the options that are not the runner's or the window's own out of argv:
+// --play-all and the development option --story-level N. False with a reason.
+bool takeSharedOptions(int& argc, char** argv, bool& playAll, std::string& reason) {
+    playAll = false;
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--play-all") {
+            playAll = true;
+            continue;
+        }
+        if (a == "--story-level") {
+            char* end = nullptr;
+            long n = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
+            if (i + 1 >= argc || !end || *end || n < 1 || n > 99) {
+                reason = "--story-level needs a level object number from 1 to 99";
+                return false;
+            }
+            sf::Globals::storyLevelObject = static_cast<int>(n);
+            ++i;
+            continue;
+        }
+        argv[out++] = argv[i];
+    }
+    argc = out;
+    return true;
 }
 
 void printUsage(std::FILE* to) {
@@ -58,6 +87,12 @@ void printUsage(std::FILE* to) {
         "  --dt SECONDS           the fixed frame step (default 1/60)\n"
         "  --max-seconds S        stop after S seconds of game time (default 600)\n"
         "  --download-latency S   game seconds from a download's request to its result (default 0.5)\n"
+        "  --play-all             the bot plays every shipped mission from a fresh install: a table,\n"
+        "                         JSON to --out, exit 0 only when every mission was won\n"
+        "\n"
+        "development:\n"
+        "  --story-level N        the story controller plays level object N (1-based) instead of the\n"
+        "                         third; the menu is unchanged (both modes)\n"
         "\n"
         "The data folder is $XDG_DATA_HOME/strikeforce (or ~/.local/share/strikeforce): saved settings,\n"
         "key bindings, F12 screenshots and the log file game.log. Exit status: 0 success, 1 a step or\n"
@@ -78,12 +113,21 @@ void printUsage(std::FILE* to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bool playAll = false;
+    if (std::string why; !takeSharedOptions(argc, argv, playAll, why)) {
+        std::fprintf(stderr, "game: %s\n", why.c_str());
+        return 2;
+    }
+    sfbot::installPlayStep();
+    const int storyLevelOption = sf::Globals::storyLevelObject;
+    // A play step's own development level holds for that mission only.
+    sfbot::setStoryLevelHook([storyLevelOption](int n) { sf::Globals::storyLevelObject = n > 0 ? n : storyLevelOption; });
     if (hasFlag(argc, argv, "--help") || hasFlag(argc, argv, "-h")) {
         printUsage(stdout);
         return 0;
     }
 #ifdef SF_HAVE_DESKTOP
-    const bool headless = hasFlag(argc, argv, "--headless") || hasFlag(argc, argv, "--check-content");
+    const bool headless = playAll || hasFlag(argc, argv, "--headless") || hasFlag(argc, argv, "--check-content");
     if (!headless && hasDisplay()) return sfapp::runDesktop(argc, argv);
     if (!headless)
         if (const char* w = windowOnlyOption(argc, argv)) {
@@ -103,6 +147,7 @@ int main(int argc, char** argv) {
     }
     if (opts.contentDir.empty()) opts.contentDir = sfapp::defaultContentDir(argv[0]);
     if (checkOnly) return sfapp::checkContent(opts.contentDir);
+    if (playAll) return sfbot::playAll(opts);
 
     bool demo = opts.scriptFile.empty();
     sfapp::Runner runner(opts);

@@ -689,23 +689,35 @@ def level_mode_level(n):
         "children": [{"id": lid + "_start", "name": "PlayerStart", "position": r3(start)}] + soldiers}
 
 
-def story_levels():
-    """The story controller plays the third level object; the first two stay empty."""
-    placeholders = [{"id": "storyLevel%d" % i, "name": "StoryLevel%d" % i, "active": False} for i in (1, 2)]
-    spots = [(-6, 10), (5, 12), (-20, 2), (20, 0), (0, 22), (10, -5)]
-    soldiers = [soldier("story_s%d" % (i + 1), (x, 0.9, z), 180, hp=100) for i, (x, z) in enumerate(spots)]
-    level = {
-        "id": "storyLevel3", "name": "StoryLevel3", "active": False,
+def story_level(n, spots, details, objective):
+    """A story kill mission in the yard: level object n (1-based)."""
+    lid = "storyLevel%d" % n
+    tag = "story_s" if n == 3 else "story%d_s" % n
+    soldiers = [soldier("%s%d" % (tag, i + 1), (x, 0.9, z), 180, hp=100) for i, (x, z) in enumerate(spots)]
+    start, checkpoint = ("story_start", "story_checkpoint") if n == 3 else (lid + "_start", lid + "_checkpoint")
+    return {
+        "id": lid, "name": "StoryLevel%d" % n, "active": False,
         "components": [{"type": "LevelController", "fields": {
             "levelType": "enemiesType", "totalEnemiesCount": len(spots), "levelReward": 500,
-            "missionDetails": "Terrorists hold the training yard. Take them all out.",
-            "objectives": [{"objectiveDetail": "Kill all the terrorists", "objectiveIndex": 1,
-                            "objectiveStatus": False}],
+            "missionDetails": details,
+            "objectives": [{"objectiveDetail": objective, "objectiveIndex": 1, "objectiveStatus": False}],
             "levelEnemies": [ref(s["id"]) for s in soldiers], "allEnemiesActive": True,
-            "playerStartingPosition": [ref("story_start"), ref("story_checkpoint")]}}],
-        "children": [{"id": "story_start", "name": "PlayerStart", "position": [0, 1.0, -24]},
-                     {"id": "story_checkpoint", "name": "Checkpoint", "position": [0, 1.0, 0]}] + soldiers}
-    return placeholders + [level]
+            "playerStartingPosition": [ref(start), ref(checkpoint)]}}],
+        "children": [{"id": start, "name": "PlayerStart", "position": [0, 1.0, -24]},
+                     {"id": checkpoint, "name": "Checkpoint", "position": [0, 1.0, 0]}] + soldiers}
+
+
+def story_levels():
+    """The story menu plays the third level object; the first two are reached through the
+    development option (--story-level N) and are smaller kill missions of their own."""
+    return [
+        story_level(1, [(-6, 10), (20, 0), (0, 22)], "A patrol has dug in at the yard. Clear it out.",
+                    "Kill the patrol"),
+        story_level(2, [(5, 12), (-20, 2), (10, -5), (-4, 24)], "Hostiles took the depot. Take it back.",
+                    "Kill all the hostiles"),
+        story_level(3, [(-6, 10), (5, 12), (-20, 2), (20, 0), (0, 22), (10, -5)],
+                    "Terrorists hold the training yard. Take them all out.", "Kill all the terrorists"),
+    ]
 
 
 def story_root():

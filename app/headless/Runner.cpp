@@ -44,6 +44,7 @@ Registry& registry() {
     static Registry r;
     return r;
 }
+Runner* gCurrent = nullptr;
 
 std::string describe(const json& step) {
     std::string s = step.dump();
@@ -75,6 +76,7 @@ void Runner::registerStep(const std::string& key, StepHandler handler) {
 }
 void Runner::registerOutput(OutputHook hook) { registry().outputs.push_back(std::move(hook)); }
 void Runner::registerSetup(SetupHook hook) { registry().setups.push_back(std::move(hook)); }
+Runner* Runner::current() { return gCurrent; }
 
 Runner::Runner(RunnerOptions opts) : opts_(std::move(opts)) {}
 Runner::~Runner() = default;
@@ -858,6 +860,7 @@ RunnerResult Runner::run() {
     struct Cleanup {
         Runner& r;
         ~Cleanup() {
+            gCurrent = nullptr;
             unscheduleDownloads();
             eng::Log::setEcho(false);
             r.recorder_.reset();
@@ -866,6 +869,7 @@ RunnerResult Runner::run() {
             r.clock_.reset();
         }
     } cleanup{*this};
+    gCurrent = this;
     world_ = std::make_unique<eng::World>();
     world_->random().setSeed(opts_.seed);
     // Outside services: simulated backends that record instead of writing or launching,

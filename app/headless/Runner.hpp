@@ -65,6 +65,11 @@ public:
     // Called right after the world is made and before the first scene loads.
     using SetupHook = std::function<void(eng::World&, const RunnerOptions&)>;
     static void registerSetup(SetupHook hook);
+    // The runner whose script is playing, for step handlers that step frames themselves.
+    static Runner* current();
+    // Steps n frames as a "frames" step does; false at the --max-seconds limit.
+    bool advanceFrames(long n) { return frames(n); }
+    const RunnerOptions& options() const { return opts_; }
 
 private:
     bool runStep(const nlohmann::json& step, std::size_t index);

@@ -190,15 +190,18 @@ void GameController::Awake() {
 
     if (playerWeapons) playerWeapons->firstWeapon = mainGunIndex;
 
-    // The story menu always plays story level 3, the third level object.
-    if (auto* levelObj = at(levels, 2)) {
+    // The story menu always plays story level 3, the third level object (another only
+    // through the development option).
+    const int levelIndex = Globals::storyLevelObject > 0 ? Globals::storyLevelObject - 1 : 2;
+    if (auto* levelObj = at(levels, levelIndex)) {
         levelObj->setActive(true);
         if (auto* lc = levelObj->getComponent<LevelController>()) level = lc;
         else
             eng::Log::write("GameController on " + gameObject().path() + ": level object " + levelObj->path() +
                             " has no LevelController");
     } else {
-        eng::Log::write("GameController on " + gameObject().path() + ": no level object at index 2 (levels holds " +
+        eng::Log::write("GameController on " + gameObject().path() + ": no level object at index " +
+                        std::to_string(levelIndex) + " (levels holds " +
                         std::to_string(levels.size()) + ")");
     }
     if (level) level->gc = this;

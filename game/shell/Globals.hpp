@@ -12,6 +12,9 @@ struct Globals {
     static inline int levelsFailedOnTrot = 0;
     // Shooting permitted (fire-release handling of automatic fire).
     static inline bool canShoot = false;
+    // Development option (--story-level N): the story controller plays level object N
+    // (1-based) instead of the third; 0 keeps the menu's own rule. Survives reset().
+    static inline int storyLevelObject = 0;
 
     // Back to the launch values (tests and the headless runner start new sessions).
     static void reset();

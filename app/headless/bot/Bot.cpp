@@ -1,0 +1,687 @@
+#include "app/headless/bot/Bot.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/core/World.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/render/Camera.hpp"
+
+namespace sfbot {
+namespace {
+
+constexpr float kMaxTurnRate = 360.0f;   // degrees per second
+constexpr double kReaction = 0.25;       // seconds from first sight to the first shot
+constexpr float kLowHealth = 35.0f;      // percent: time to break contact
+constexpr float kEngageRange = 24.0f;    // metres: stand and shoot inside this
+constexpr std::uint32_t kShotMask = (1u << 0) | (1u << 1) | (1u << 10) | (1u << 13);
+
+// Captions of screens that only need to be dismissed, in the order a player would try them.
+constexpr std::string_view kDismiss[] = {"TAKE 300", "NO, THANKS", "GOT IT", "COLLECT", "OK", "CLOSE", "RESUME"};
+constexpr std::string_view kWinHeadings[] = {"MISSION COMPLETE", "HOSTAGES SAVED", "BOMB PLANTED", "LEVEL COMPLETE"};
+
+float deltaAngle(float from, float to) {
+    float d = std::fmod(to - from + 540.0f, 360.0f) - 180.0f;
+    return d;
+}
+float degrees(float rad) { return rad * 57.2957795f; }
+
+bool isUnder(const eng::GameObject* go, const eng::GameObject* root) {
+    for (; go; go = go->parent())
+        if (go == root) return true;
+    return false;
+}
+
+std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+}  // namespace
+
+Bot::Bot(eng::World& w, Controls& hands, std::uint64_t seed)
+    : world_(w), hands_(hands), senses_(w), rng_(seed * 0x9E3779B97F4A7C15ull + 12345) {}
+
+void Bot::setGoal(const Goal& g) {
+    goal_ = g;
+    phase_ = g.mode == Goal::Mode::Loaded ? Phase::Briefing : Phase::Menu;
+    stats_ = {};
+    playStart_ = -1;
+    continueUsed_ = sawFailure_ = sawHeadShot_ = false;
+    videoPacks_ = 0;
+    zoomed_ = false;
+    semiAuto_ = false;
+    sawMenu_ = false;
+    menuTaps_ = 0;
+    lastAlive_ = lastMagazine_ = -1;
+    firstSeen_.clear();
+    lastSeen_.clear();
+    haveLastView_ = false;
+    coverUntil_ = -1;
+}
+
+void Bot::giveUp(const std::string& why) {
+    if (phase_ == Phase::Done) return;
+    setFire(false);
+    hands_.releaseAll();
+    // Say what stood in the way: the screen the bot was stuck on, or the soldiers left.
+    std::string where = why;
+    if (phase_ == Phase::Menu) where += ": still in the menus (" + senses_.scene() + ")";
+    else if (phase_ == Phase::Briefing) where += ": no briefing or controls appeared";
+    else if (phase_ == Phase::Leaving) {
+        // A mission a player cannot leave is not a mission done.
+        where = stats_.outcome + ", but the result screen could not be left (" + why + ")";
+        stats_.outcome.clear();
+    }
+    else
+        where += ": " + std::to_string(senses_.enemies().size()) + " soldiers still standing after " +
+                 std::to_string(stats_.hits) + " hits, " + std::to_string(stats_.kills) + " kills";
+    finish("timeout", where);
+}
+
+void Bot::finish(const std::string& outcome, const std::string& reason) {
+    if (stats_.outcome.empty()) {
+        stats_.outcome = outcome;
+        stats_.reason = reason;
+        if (playStart_ >= 0) stats_.seconds = world_.time().time() - playStart_;
+        if (senses_.hud().health >= 0) stats_.health = senses_.hud().health;
+    }
+    if (goal_.leave && outcome != "timeout") {
+        phase_ = Phase::Leaving;
+        return;
+    }
+    phase_ = Phase::Done;
+}
+
+// ---- each frame ---------------------------------------------------------------
+
+void Bot::think() {
+    now_ += world_.time().unscaledDeltaTime();
+    hands_.beginFrame(world_);
+    senses_.refresh();
+    // SFBOT_TRACE=1: what the bot sees, twice a second, on stderr (for working on the bot).
+    static const bool trace = std::getenv("SFBOT_TRACE") != nullptr;
+    if (trace && std::fmod(now_, 0.5) < world_.time().unscaledDeltaTime()) {
+        std::string b;
+        for (auto& x : senses_.buttons()) b += "[" + x.caption + "]";
+        int vis = 0;
+        for (auto& e : senses_.enemies()) vis += e.visible;
+        auto* pl = senses_.player();
+        eng::Vec3 pos = pl ? pl->transform().position() : eng::Vec3{};
+        std::fprintf(stderr, "t=%.1f phase=%d scene=%s hp=%d mag=%d spare=%d enemies=%zu vis=%d pos=(%.1f,%.1f) yaw=%.0f pitch=%.0f gain=%.2f/%.2f stick=%d pad=%d %s\n",
+                     now_, static_cast<int>(phase_), senses_.scene().c_str(), senses_.hud().health, senses_.hud().magazine,
+                     senses_.hud().spare, senses_.enemies().size(), vis, pos.x, pos.z, yaw(), pitch(), gainX_, gainY_,
+                     senses_.stick() != nullptr, senses_.lookPad() != nullptr, b.c_str());
+    }
+    if (phase_ == Phase::Done) return;
+
+    if (phase_ == Phase::Leaving) {
+        setFire(false);
+        hands_.stick(nullptr, {});
+        hands_.look(nullptr, {});
+        if (senses_.scene() == "MainMenu" && senses_.button("STORY MISSION")) {
+            phase_ = Phase::Done;
+            return;
+        }
+        if (now_ >= nextTapAt_) tapAny({"COLLECT", "HOME"}) || tapAny({"II"});
+        return;
+    }
+    if (phase_ == Phase::Menu) {
+        if (senses_.scene() == "MainMenu") sawMenu_ = true;
+        if (senses_.scene() == "Gameplay" && sawMenu_) {
+            phase_ = Phase::Briefing;
+        } else if (senses_.scene() == "Gameplay") {
+            // Still in the last mission: home first, by its own screens or the pause menu.
+            setFire(false);
+            hands_.stick(nullptr, {});
+            hands_.look(nullptr, {});
+            if (now_ >= nextTapAt_) tapAny({"COLLECT", "HOME"}) || tapAny({"II"});
+            return;
+        } else {
+            navigateMenu();
+            return;
+        }
+    }
+    if (handleScreens()) return;
+    if (phase_ == Phase::Playing) play();
+}
+
+// ---- screens ------------------------------------------------------------------
+
+bool Bot::tapCaption(std::string_view caption, Action a) {
+    const SeenButton* b = senses_.button(caption);
+    if (!b || now_ < nextTapAt_) return false;
+    hands_.tap(*b->object, a);
+    nextTapAt_ = now_ + 0.6;
+    ++menuTaps_;
+    return true;
+}
+
+bool Bot::tapAny(std::initializer_list<std::string_view> captions) {
+    for (auto c : captions)
+        if (tapCaption(c)) return true;
+    return false;
+}
+
+bool Bot::navigateMenu() {
+    if (senses_.scene() != "MainMenu" || senses_.advertShowing()) return false;
+    for (auto c : kDismiss)
+        if (tapCaption(c)) return true;
+    if (goal_.mode == Goal::Mode::Story) {
+        static constexpr std::string_view kDifficulty[] = {"EASY", "NORMAL", "HARD"};
+        int d = std::clamp(goal_.number, 1, 3);
+        // A saved checkpoint is offered first: a fresh start plays the whole mission.
+        return tapCaption("RESTART") || tapCaption(kDifficulty[d - 1]) || tapCaption("STORY MISSION");
+    }
+    if (goal_.mode == Goal::Mode::Level) {
+        std::string level = "LEVEL " + twoDigits(goal_.number);
+        if (tapCaption(level)) return true;
+        if (senses_.showsText("SELECT LEVEL")) {
+            // The grid pages: the wanted level may be on a later page.
+            return tapCaption("NEXT");
+        }
+        return tapCaption("MISSION 1") || tapCaption("LEVEL MODE");
+    }
+    return false;
+}
+
+// Briefings, hints, popups, the result and game-over screens. True when the frame was
+// spent on a screen.
+bool Bot::handleScreens() {
+    if (senses_.advertShowing()) {
+        // Nothing under an advert can be pressed; it ends by itself.
+        setFire(false);
+        hands_.releaseAll();
+        nextTapAt_ = now_ + 0.5;
+        return true;
+    }
+    bool failedScreen = senses_.showsText("MISSION FAILED");
+    if (failedScreen && !sawFailure_) {
+        ++stats_.deaths;
+        failedSince_ = now_;
+        setFire(false);
+        hands_.releaseAll();
+    }
+    sawFailure_ = failedScreen;
+    if (failedScreen) {
+        // The continue offer is taken once; after a second death the mission is lost.
+        if (!continueUsed_ && senses_.button("WATCH VIDEO TO CONTINUE")) {
+            if (tapCaption("WATCH VIDEO TO CONTINUE")) continueUsed_ = true;
+            return true;
+        }
+        // The offer may take a moment to fade in: a failure is final only after a look.
+        if (!continueUsed_ && now_ - failedSince_ < 1.5) return true;
+        if (senses_.button("HOME")) {
+            if (now_ >= nextTapAt_) finish("lost", stats_.deaths > 1 ? "killed twice (the continue was used)" : "killed");
+            return true;
+        }
+        // Something covers the failure screen (a store, a popup): dismissed below.
+    }
+    if (senses_.showsText("OUT OF AMMO")) {
+        // The store opens when every round is spent: a free pack for a video, twice at most.
+        setFire(false);
+        if (videoPacks_ < 2 && senses_.button("WATCH VIDEO")) {
+            if (tapCaption("WATCH VIDEO")) ++videoPacks_;
+            return true;
+        }
+        tapCaption("CLOSE");
+        return true;
+    }
+    for (auto h : kWinHeadings)
+        if (senses_.showsText(h) && (senses_.button("HOME") || senses_.button("NEXT"))) {
+            setFire(false);
+            hands_.releaseAll();
+            finish("won", "");
+            return true;
+        }
+    if (senses_.button("START")) {
+        setFire(false);
+        hands_.releaseAll();
+        if (tapCaption("START")) {
+            playStart_ = -1;
+            phase_ = Phase::Playing;
+        }
+        return true;
+    }
+    for (auto c : kDismiss)
+        if (senses_.button(c)) {
+            setFire(false);
+            hands_.stick(nullptr, {});
+            hands_.look(nullptr, {});
+            tapCaption(c);
+            return true;
+        }
+    if (phase_ == Phase::Briefing && senses_.stick()) phase_ = Phase::Playing;  // no briefing on this mission
+    return phase_ != Phase::Playing;
+}
+
+// ---- playing ------------------------------------------------------------------
+
+float Bot::yaw() const {
+    auto* cam = senses_.camera();
+    if (!cam) return 0;
+    eng::Vec3 f = cam->transform().forward();
+    return degrees(std::atan2(f.x, f.z));
+}
+
+float Bot::pitch() const {
+    auto* cam = senses_.camera();
+    if (!cam) return 0;
+    eng::Vec3 f = cam->transform().forward();
+    return degrees(std::asin(std::clamp(f.y, -1.0f, 1.0f)));
+}
+
+void Bot::calibrateLook(float dYaw, float dPitch) {
+    // Degrees per pixel from what the last drags did: the sensitivity in force, whatever it is.
+    lookCmdX_ += lastLook_.x;
+    lookObsX_ += dYaw;
+    lookCmdY_ += lastLook_.y;
+    lookObsY_ += dPitch;
+    // One odd window (a scripted camera, a view at its limit) moves the estimate only so far.
+    auto learn = [](float& gain, double& cmd, double& obs) {
+        if (std::fabs(cmd) <= 80) return;
+        double g = std::clamp(obs / cmd, 0.5 * gain, 2.0 * gain);
+        if (obs / cmd > 0.01) gain = std::clamp(static_cast<float>(0.6 * gain + 0.4 * g), 0.03f, 3.0f);
+        cmd = obs = 0;
+    };
+    learn(gainX_, lookCmdX_, lookObsX_);
+    learn(gainY_, lookCmdY_, lookObsY_);
+}
+
+void Bot::turnToward(float yawDeg, float pitchDeg) {
+    float dt = world_.time().deltaTime();
+    float maxStep = kMaxTurnRate * std::max(dt, 1e-3f);
+    float ey = deltaAngle(yaw(), yawDeg);
+    float ep = std::clamp(pitchDeg, -60.0f, 60.0f) - pitch();
+    // A share of the error per frame: the view smooths toward what it is told.
+    float sy = std::clamp(ey * 0.3f, -maxStep, maxStep);
+    float sp = std::clamp(ep * 0.3f, -maxStep, maxStep);
+    eng::Vec2 px{sy / gainX_, sp / gainY_};
+    // The pad ignores the tiniest moves: a small error gets a nudge just above that, none
+    // gets the finger lifted.
+    auto nudge = [](float v, float err) {
+        if (std::fabs(err) < 0.12f) return 0.0f;
+        if (std::fabs(v) < 0.3f) return err > 0 ? 0.3f : -0.3f;
+        return v;
+    };
+    px.x = nudge(px.x, ey);
+    px.y = nudge(px.y, ep);
+    px.x = std::clamp(px.x, -120.0f, 120.0f);
+    px.y = std::clamp(px.y, -120.0f, 120.0f);
+    hands_.look(senses_.lookPad(), px);
+    lastLook_ = px;
+}
+
+void Bot::setFire(bool down) {
+    if (down == fireDown_) return;
+    const SeenButton* b = senses_.button("FIRE");
+    if (down) {
+        if (!b) return;
+        hands_.hold(*b->object, Action::Fire, true);
+        fireButton_ = b->object;
+        fireSince_ = now_;
+        shotsThisPress_ = 0;
+        ++pressesWithoutShot_;
+        fireDown_ = true;
+    } else {
+        if (auto* o = fireButton_.get()) hands_.hold(*o, Action::Fire, false);
+        fireDown_ = false;
+        // A long press that fired once: this gun fires once per press.
+        if (now_ - fireSince_ >= 0.3 && shotsThisPress_ >= 1) semiAuto_ = shotsThisPress_ == 1;
+    }
+}
+
+void Bot::countEvents() {
+    const HudFigures& hud = senses_.hud();
+    // A shot is a muzzle flash; a hit, a shot that left while the crosshair lay on a soldier.
+    bool flash = senses_.muzzleFlash();
+    if (flash && !sawFlash_) {
+        ++stats_.shots;
+        ++shotsThisPress_;
+        pressesWithoutShot_ = 0;
+        lastShotAt_ = now_;
+        if (auto* cam = senses_.camera()) {
+            eng::RaycastHit hit;
+            if (eng::Physics::Raycast(world_, cam->transform().position(), cam->transform().forward(), hit, 150.0f,
+                                      kShotMask, eng::QueryTriggerInteraction::Ignore))
+                for (auto& e : senses_.enemies())
+                    if (isUnder(hit.gameObject, e.object.get())) {
+                        ++stats_.hits;
+                        break;
+                    }
+        }
+    }
+    sawFlash_ = flash;
+    lastMagazine_ = hud.magazine;
+    int alive = static_cast<int>(senses_.enemies().size());
+    if (lastAlive_ >= 0 && alive < lastAlive_) stats_.kills += lastAlive_ - alive;
+    lastAlive_ = alive;
+    bool head = senses_.showsText("HEADSHOT");
+    if (head && !sawHeadShot_) ++stats_.headShots;
+    sawHeadShot_ = head;
+}
+
+const Enemy* Bot::chooseTarget() {
+    const Enemy* best = nullptr;
+    for (auto& e : senses_.enemies()) {
+        const eng::GameObject* key = e.object.get();
+        if (!e.visible) {
+            // Out of sight for a moment keeps the reaction; longer and it starts again.
+            if (auto it = lastSeen_.find(key); it != lastSeen_.end() && now_ - it->second > 0.5) firstSeen_.erase(key);
+            continue;
+        }
+        lastSeen_[key] = now_;
+        if (!firstSeen_.count(key)) firstSeen_[key] = now_;
+        if (now_ - firstSeen_[key] < kReaction) continue;
+        // Stay on the current soldier; otherwise the nearest.
+        if (target_ == key) return &e;
+        if (!best || e.distance < best->distance) best = &e;
+    }
+    return best;
+}
+
+void Bot::aimAt(eng::Vec3 point, float) {
+    auto* cam = senses_.camera();
+    if (!cam) return;
+    eng::Vec3 d = point - cam->transform().position();
+    float ty = degrees(std::atan2(d.x, d.z));
+    float tp = degrees(std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)));
+    turnToward(ty + aimError_.x, tp + aimError_.y);
+}
+
+void Bot::fight(const Enemy& e) {
+    target_ = e.object;
+    auto* cam = senses_.camera();
+    // The aim wanders: more with distance and with the bot's own movement.
+    float speed = eng::Vec3{ownVelocity_.x, 0, ownVelocity_.z}.length();
+    float sigma = 0.35f + 0.035f * e.distance + 0.45f * speed;
+    // Through a scope the same hand error covers fewer degrees.
+    if (auto* c = cam->getComponent<eng::Camera>(); c && c->fieldOfView > 1.0f && c->fieldOfView < baseFov_)
+        sigma *= c->fieldOfView / baseFov_;
+    if (now_ >= aimErrorUntil_) {
+        std::normal_distribution<float> n(0.0f, sigma);
+        aimError_ = {n(rng_), n(rng_) * 0.7f};
+        aimErrorUntil_ = now_ + 0.35;
+    }
+    // The head when the hand is steady enough for it, the torso otherwise.
+    bool head = sigma < 0.4f * degrees(std::atan2(0.16f, std::max(e.distance, 1.0f)));
+    eng::Vec3 point = head ? e.head : e.body;
+    aimAt(point, 0);
+
+    eng::Vec3 d = point - cam->transform().position();
+    float ty = degrees(std::atan2(d.x, d.z)) + aimError_.x;
+    float tp = degrees(std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z))) + aimError_.y;
+    float off = std::hypot(deltaAngle(yaw(), ty), tp - pitch());
+    // Inside the part aimed at, as the bot sees it: tighter for single shots.
+    float half = head ? 0.16f : 0.3f;
+    float tolerance = std::max(semiAuto_ ? 0.35f : 0.8f, degrees(std::atan2(half, std::max(e.distance, 1.0f))));
+    bool onTarget = off < tolerance;
+    static const bool trace = std::getenv("SFBOT_TRACE") != nullptr;
+    if (trace && std::fmod(now_, 0.5) < world_.time().unscaledDeltaTime())
+        std::fprintf(stderr, "  fight d=%.1f off=%.2f tol=%.2f err=(%.2f,%.2f) semi=%d zoom=%d head=%d\n", e.distance, off,
+                     tolerance, aimError_.x, aimError_.y, semiAuto_, zoomed_, head);
+
+    // A gun that fires once per press at a far soldier: through the scope.
+    bool wantZoom = semiAuto_ && e.distance > 8.0f;
+    if (wantZoom != zoomed_ && now_ >= nextTapAt_ && senses_.button("ZOOM")) {
+        setFire(false);
+        if (tapCaption("ZOOM", Action::Zoom)) {
+            // The view turns slower through the scope: each view keeps its own gain.
+            std::swap(gainX_, otherGainX_);
+            std::swap(gainY_, otherGainY_);
+            zoomed_ = wantZoom;
+        }
+    }
+    bool haveAmmo = senses_.hud().magazine != 0;
+    if (fireDown_ && now_ < burstUntil_) {
+        // A burst once begun is held to its end.
+    } else if (onTarget && haveAmmo && now_ >= pauseUntil_) {
+        if (!fireDown_)
+            burstUntil_ = now_ + (semiAuto_ ? 0.05 : std::uniform_real_distribution<double>(0.3, 0.6)(rng_));
+        setFire(true);
+        if (now_ >= burstUntil_) {
+            setFire(false);
+            pauseUntil_ = now_ + (semiAuto_ ? 0.3 : std::uniform_real_distribution<double>(0.12, 0.3)(rng_));
+        }
+    } else {
+        setFire(false);
+    }
+
+    // Close in on far soldiers; hold still to shoot near ones. A slow single-shot gun keeps
+    // its distance: it backs off from soldiers that come close.
+    auto* player = senses_.player();
+    if (e.distance > kEngageRange) walkTo(e.body, false, false);
+    else if (semiAuto_ && e.distance < 16.0f && player) {
+        eng::Vec3 away = player->transform().position() - e.body;
+        auto spot = senses_.onMesh(player->transform().position() + away.normalized() * 2.0f, 1.0f);
+        if (spot) steer(*spot - player->transform().position(), 0.75f);
+        else hands_.stick(senses_.stick(), {});
+    } else {
+        hands_.stick(senses_.stick(), {});
+    }
+    throwGrenadeIfGrouped(e);
+}
+
+void Bot::steer(eng::Vec3 dir, float speed) {
+    auto* cam = senses_.camera();
+    if (!cam) return;
+    eng::Vec3 f = cam->transform().forward();
+    f.y = 0;
+    f = f.normalized();
+    eng::Vec3 r{f.z, 0, -f.x};
+    dir.y = 0;
+    dir = dir.normalized();
+    eng::Vec2 v{eng::Vec3::dot(dir, r), eng::Vec3::dot(dir, f)};
+    hands_.stick(senses_.stick(), v * speed);
+}
+
+void Bot::walkTo(eng::Vec3 goal, bool run, bool faceAlong) {
+    auto* player = senses_.player();
+    if (!player) return;
+    eng::Vec3 pos = player->transform().position();
+    if (now_ >= replanAt_ || eng::Vec3::distance(goal, pathGoal_) > 2.0f || corner_ >= path_.size()) {
+        path_ = senses_.path(pos, goal);
+        corner_ = path_.size() > 1 ? 1 : 0;
+        pathGoal_ = goal;
+        replanAt_ = now_ + 0.75;
+    }
+    while (corner_ < path_.size() && eng::Vec3::distance(eng::Vec3{path_[corner_].x, 0, path_[corner_].z},
+                                                         eng::Vec3{pos.x, 0, pos.z}) < 0.7f)
+        ++corner_;
+    eng::Vec3 next = corner_ < path_.size() ? path_[corner_] : goal;
+    eng::Vec3 dir = next - pos;
+    dir.y = 0;
+    if (dir.length() < 0.3f) {
+        hands_.stick(senses_.stick(), {});
+        return;
+    }
+    // Stuck against something: a side step for a moment.
+    if (now_ >= stuckCheckAt_) {
+        if (eng::Vec3::distance(pos, lastPos_) < 0.4f && now_ > unstickUntil_ + 1.0) {
+            std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+            unstickDir_ = eng::Vec2{u(rng_), -0.5f}.normalized();
+            unstickUntil_ = now_ + 0.8;
+            replanAt_ = 0;
+        }
+        lastPos_ = pos;
+        stuckCheckAt_ = now_ + 1.2;
+    }
+    if (now_ < unstickUntil_) {
+        hands_.stick(senses_.stick(), unstickDir_);
+        return;
+    }
+    if (faceAlong) {
+        eng::Vec3 look = dir.normalized();
+        turnToward(degrees(std::atan2(look.x, look.z)), 0);
+    }
+    steer(dir, run ? 1.0f : 0.75f);
+}
+
+bool Bot::retreatToCover() {
+    auto* player = senses_.player();
+    if (!player) return false;
+    eng::Vec3 pos = player->transform().position();
+    if (coverUntil_ < 0) {
+        // The nearest walkable spot that no visible soldier can see.
+        float bestLen = 1e9f;
+        bool found = false;
+        for (float radius : {3.0f, 6.0f, 9.0f})
+            for (int i = 0; i < 12; ++i) {
+                float a = static_cast<float>(i) * 0.5235988f;
+                auto p = senses_.onMesh(pos + eng::Vec3{std::cos(a) * radius, 0, std::sin(a) * radius}, 1.5f);
+                if (!p) continue;
+                bool hidden = true;
+                for (auto& e : senses_.enemies())
+                    if (e.distance < 40 && senses_.lineOfSight(e.head, *p + eng::Vec3{0, 1.4f, 0}, player)) hidden = false;
+                if (!hidden) continue;
+                auto route = senses_.path(pos, *p);
+                if (route.empty()) continue;
+                float len = 0;
+                for (std::size_t k = 1; k < route.size(); ++k) len += eng::Vec3::distance(route[k - 1], route[k]);
+                if (len < bestLen) {
+                    bestLen = len;
+                    coverPoint_ = *p;
+                    found = true;
+                }
+            }
+        if (!found) return false;
+        coverUntil_ = now_ + 5.0;
+    }
+    if (now_ > coverUntil_) return false;
+    setFire(false);
+    walkTo(coverPoint_, true, false);
+    return true;
+}
+
+void Bot::manageWeapon(bool targetVisible) {
+    const HudFigures& hud = senses_.hud();
+    if (now_ < reloadAt_) return;
+    // Empty, or low with nobody in sight: reload, as the HUD's magazine count says. Fire
+    // held on a soldier with no muzzle flash for a while says the same.
+    bool dry = (fireDown_ && now_ - lastShotAt_ > 1.5 && now_ - fireSince_ > 1.5) || pressesWithoutShot_ >= 4;
+    bool empty = hud.magazine == 0 || dry;
+    bool low = hud.magazine >= 0 && hud.magazine <= 6 && !targetVisible;
+    if ((empty || low) && hud.spare != 0 && senses_.button("RELOAD")) {
+        setFire(false);
+        tapCaption("RELOAD", Action::Reload);
+        reloadAt_ = now_ + 2.0;
+        pressesWithoutShot_ = 0;
+        return;
+    }
+    // Nothing left for this gun: the other one.
+    if (empty && hud.spare == 0) {
+        setFire(false);
+        if (tapCaption("SIDEARM", Action::SwitchWeapon) || tapCaption("MAIN", Action::SwitchWeapon)) {
+            reloadAt_ = now_ + 1.0;
+            pressesWithoutShot_ = 0;
+            semiAuto_ = false;  // a new gun: learn how it fires
+        }
+    }
+}
+
+void Bot::throwGrenadeIfGrouped(const Enemy& target) {
+    if (grenadeHeld_) {
+        if (now_ >= grenadeUntil_) {
+            if (auto* b = grenadeButton_.get()) hands_.hold(*b, Action::Grenade, false);
+            grenadeHeld_ = false;
+            ++stats_.grenades;
+            grenadeAt_ = now_;
+        }
+        return;
+    }
+    if (now_ - grenadeAt_ < 6.0 || senses_.hud().grenades <= 0) return;
+    if (target.distance < 8.0f || target.distance > 22.0f) return;
+    int near = 0;
+    for (auto& e : senses_.enemies())
+        if (eng::Vec3::distance(e.body, target.body) < 4.0f) ++near;
+    if (near < 2) return;
+    const SeenButton* b = senses_.button("GRENADE");
+    if (!b) return;
+    setFire(false);
+    hands_.hold(*b->object, Action::Grenade, true);
+    grenadeButton_ = b->object;
+    grenadeHeld_ = true;
+    grenadeUntil_ = now_ + 0.5;
+}
+
+void Bot::pressUseIfOffered() {
+    if (const SeenButton* b = senses_.button("USE"); b && now_ >= nextTapAt_) {
+        hands_.tap(*b->object, Action::Use);
+        nextTapAt_ = now_ + 1.0;
+    }
+}
+
+void Bot::roam() {
+    setFire(false);
+    // Walking through a scope sees nothing coming: zoom out first.
+    if (zoomed_ && now_ >= nextTapAt_ && tapCaption("ZOOM", Action::Zoom)) {
+        std::swap(gainX_, otherGainX_);
+        std::swap(gainY_, otherGainY_);
+        zoomed_ = false;
+    }
+    auto* player = senses_.player();
+    if (!player) return;
+    eng::Vec3 pos = player->transform().position();
+    // The nearest soldier the bot knows of (on screen or on the radar).
+    const Enemy* goal = nullptr;
+    float best = 1e9f;
+    for (auto& e : senses_.enemies()) {
+        float d = eng::Vec3::distance(e.body, pos);
+        if (d < best) {
+            best = d;
+            goal = &e;
+        }
+    }
+    if (!goal) {
+        hands_.stick(senses_.stick(), {});
+        hands_.look(nullptr, {});
+        return;
+    }
+    walkTo(goal->body, best > 12.0f, true);
+}
+
+void Bot::play() {
+    if (playStart_ < 0) {
+        playStart_ = world_.time().time();
+        if (auto* cam = senses_.camera())
+            if (auto* c = cam->getComponent<eng::Camera>()) baseFov_ = c->fieldOfView;
+    }
+    countEvents();
+    if (senses_.hud().health >= 0) stats_.health = senses_.hud().health;
+
+    // Learn the look gain from the last frame's drag.
+    float y = yaw(), p = pitch();
+    if (haveLastView_) calibrateLook(deltaAngle(lastYaw_, y), p - lastPitch_);
+    lastYaw_ = y;
+    lastPitch_ = p;
+    haveLastView_ = true;
+    lastLook_ = {};
+
+    if (auto* player = senses_.player()) {
+        float dt = std::max(world_.time().deltaTime(), 1e-3f);
+        eng::Vec3 pos = player->transform().position();
+        ownVelocity_ = (pos - lastFramePos_) / dt;
+        lastFramePos_ = pos;
+    }
+
+    pressUseIfOffered();
+    const Enemy* target = chooseTarget();
+    manageWeapon(target != nullptr);
+
+    int health = senses_.hud().health;
+    if (health >= 0 && health < kLowHealth && health < healthAtCover_ && target && retreatToCover()) return;
+    if (coverUntil_ >= 0 && now_ > coverUntil_) {
+        coverUntil_ = -1;
+        healthAtCover_ = health;  // fight on; take cover again only after more damage
+    }
+    if (coverUntil_ >= 0 && retreatToCover()) return;
+
+    if (target) fight(*target);
+    else {
+        target_.reset();
+        roam();
+    }
+}
+
+}  // namespace sfbot

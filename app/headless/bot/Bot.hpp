@@ -1,0 +1,151 @@
+#pragma once
+// The game's own QA player. Each frame it reads what a player could know (Senses) and
+// acts only through its hands (Controls): menu and HUD buttons, the movement stick and
+// the look pad. It knows no game class and calls no game operation, so a mission it
+// wins is a mission a player can win.
+//
+//   sfbot::TouchControls hands(world);
+//   sfbot::Bot bot(world, hands, seed);
+//   bot.setGoal({sfbot::Goal::Mode::Level, 3});   // or Goal{} to play what is loaded
+//   while (!bot.finished()) { bot.think(); world.step(dt); }
+//
+// It plays like a capable player, not a cheat: it turns no faster than 360 deg/s,
+// shoots a soldier no sooner than 0.25 s after it came into view, sees only along
+// unblocked rays from its camera, and its aim wanders more with distance and movement.
+// Everything random comes from its own seed, so a run repeats exactly.
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/headless/bot/BotControls.hpp"
+#include "app/headless/bot/BotSenses.hpp"
+
+namespace sfbot {
+
+// Where the bot should get to before it plays: from the main menu by clicks.
+struct Goal {
+    enum class Mode { Loaded, Story, Level };
+    Mode mode = Mode::Loaded;  // Loaded: play the mission already on screen
+    int number = 1;            // story: difficulty 1..3; level mode: level 1..15
+    bool leave = false;        // after the result, leave by its buttons for the main menu
+};
+
+struct PlayStats {
+    std::string outcome;  // "won", "lost", "timeout"
+    std::string reason;   // for anything but a win: what the bot saw last
+    double seconds = 0;   // game seconds from the start button to the result
+    int shots = 0, hits = 0, kills = 0, headShots = 0, grenades = 0, deaths = 0;
+    int health = -1;      // as the HUD showed it last
+};
+
+class Bot {
+public:
+    Bot(eng::World& w, Controls& hands, std::uint64_t seed);
+    void setGoal(const Goal& g);
+    // Decides this frame's actions; call before each world step.
+    void think();
+    bool finished() const { return phase_ == Phase::Done; }
+    // Stops where it stands (the caller's timeout).
+    void giveUp(const std::string& why);
+    const PlayStats& stats() const { return stats_; }
+    const Senses& senses() const { return senses_; }
+
+private:
+    enum class Phase { Menu, Briefing, Playing, Leaving, Done };
+
+    // ---- screens
+    bool handleScreens();
+    bool navigateMenu();
+    bool tapCaption(std::string_view caption, Action a = Action::None);
+    bool tapAny(std::initializer_list<std::string_view> captions);
+    void finish(const std::string& outcome, const std::string& reason);
+
+    // ---- play
+    void play();
+    void countEvents();
+    const Enemy* chooseTarget();
+    void aimAt(eng::Vec3 point, float maxErrorDeg);
+    void fight(const Enemy& target);
+    void roam();
+    void walkTo(eng::Vec3 goal, bool run, bool faceAlong);
+    void steer(eng::Vec3 worldDir, float speed);
+    bool retreatToCover();
+    void manageWeapon(bool targetVisible);
+    void throwGrenadeIfGrouped(const Enemy& target);
+    void setFire(bool down);
+    void pressUseIfOffered();
+
+    // ---- view
+    float yaw() const;
+    float pitch() const;
+    void turnToward(float yawDeg, float pitchDeg);
+    void calibrateLook(float dYaw, float dPitch);
+
+    eng::World& world_;
+    Controls& hands_;
+    Senses senses_;
+    std::mt19937_64 rng_;
+    Goal goal_;
+    Phase phase_ = Phase::Menu;
+    PlayStats stats_;
+
+    double now_ = 0;           // unscaled seconds since the bot began
+    double nextTapAt_ = 0;     // screens get time to settle between taps
+    double playStart_ = -1;    // game time of the start button
+    double lastProgressAt_ = 0;
+    bool continueUsed_ = false;
+    bool sawFailure_ = false;
+    bool sawHeadShot_ = false;
+    bool sawFlash_ = false;
+    int videoPacks_ = 0;
+    bool zoomed_ = false;
+    float baseFov_ = 75.0f;
+    bool semiAuto_ = false;
+    int shotsThisPress_ = 0;
+    int pressesWithoutShot_ = 0;
+    double failedSince_ = 0;
+    bool sawMenu_ = false;
+    double lastShotAt_ = 0, fireSince_ = 0;
+    bool leavingAfterResult_ = false;
+    int menuTaps_ = 0;
+
+    // view control: degrees per pixel, learned from what the camera did
+    float gainX_ = 0.5f, gainY_ = 0.5f;
+    float otherGainX_ = 0.15f, otherGainY_ = 0.15f;  // the other view's (scope or not)
+    double lookCmdX_ = 0, lookObsX_ = 0, lookCmdY_ = 0, lookObsY_ = 0;
+    float lastYaw_ = 0, lastPitch_ = 0;
+    eng::Vec2 lastLook_;
+    bool haveLastView_ = false;
+
+    // fighting
+    std::map<const eng::GameObject*, double> firstSeen_, lastSeen_;
+    eng::Ref<eng::GameObject> target_;
+    eng::Vec2 aimError_;       // degrees, yaw and pitch
+    double aimErrorUntil_ = 0;
+    bool fireDown_ = false;
+    eng::Ref<eng::GameObject> fireButton_;
+    double burstUntil_ = 0, pauseUntil_ = 0;
+    int lastMagazine_ = -1;
+    int lastAlive_ = -1;
+    double reloadAt_ = 0, grenadeUntil_ = -1, grenadeAt_ = -100;
+    bool grenadeHeld_ = false;
+    eng::Ref<eng::GameObject> grenadeButton_;
+
+    // walking
+    std::vector<eng::Vec3> path_;
+    std::size_t corner_ = 0;
+    eng::Vec3 pathGoal_;
+    double replanAt_ = 0;
+    eng::Vec3 lastPos_;
+    double stuckCheckAt_ = 0;
+    double unstickUntil_ = 0;
+    eng::Vec2 unstickDir_;
+    eng::Vec3 ownVelocity_, lastFramePos_;
+    eng::Vec3 coverPoint_;
+    double coverUntil_ = -1;
+    int healthAtCover_ = 1000;
+};
+
+}  // namespace sfbot

@@ -1,0 +1,101 @@
+// The bot on the shipped content: it reaches missions from the main menu by clicks,
+// plays them through the controls, reports what happened, and repeats itself exactly.
+#include <gtest/gtest.h>
+
+#include "app/headless/Runner.hpp"
+#include "app/headless/bot/PlayStep.hpp"
+#include "game/shell/Globals.hpp"
+
+using nlohmann::json;
+
+namespace {
+
+sfapp::RunnerResult runScript(json steps, std::uint64_t seed = 1) {
+    sfbot::installPlayStep();
+    sfbot::setStoryLevelHook([](int n) { sf::Globals::storyLevelObject = n; });
+    sfapp::RunnerOptions o;
+    o.contentDir = SF_SOURCE_DIR "/content";
+    o.seed = seed;
+    o.script = json{{"steps", std::move(steps)}};
+    sfapp::Runner runner(o);
+    return runner.run();
+}
+
+json menuThen(json play) {
+    return json::array({{{"until", {{"scene", "MainMenu"}}}, {"timeout", 30}}, {{"play", std::move(play)}}});
+}
+
+}  // namespace
+
+// Each start is reached by clicks from a fresh install; a locked level is not.
+TEST(BotTest, StartsMissionsFromTheMainMenuByClicks) {
+    struct Case {
+        const char* name;
+        json start;
+        const char* scene;  // where the bot is when its time runs out
+        bool fights;        // it got past the briefing and fired
+    } cases[] = {
+        {"story, easy", {{"story", 1}}, "Gameplay", true},
+        {"level 1", {{"level", 1}}, "Gameplay", true},
+        {"level 3, still locked", {{"level", 3}}, "MainMenu", false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = runScript(menuThen({{"start", c.start}, {"timeout", 22}, {"mustWin", false}}));
+        ASSERT_EQ(r.exitCode, 0) << r.reason;
+        EXPECT_EQ(r.output["scene"], c.scene);
+        ASSERT_EQ(r.output["play"].size(), 1u);
+        const json& rec = r.output["play"][0];
+        EXPECT_EQ(rec["shots"].get<int>() > 0, c.fights) << rec.dump();
+        if (!c.fights) {
+            EXPECT_NE(rec["reason"].get<std::string>().find("still in the menus"), std::string::npos);
+        }
+    }
+}
+
+// The development option plays the given story level object; the menu's rule returns after.
+TEST(BotTest, StoryLevelOptionPlaysTheGivenLevelObject) {
+    auto r = runScript(json::array({{{"until", {{"scene", "MainMenu"}}}, {"timeout", 30}},
+                                    {{"play", {{"start", {{"story", 2}}}, {"storyLevel", 1}, {"timeout", 90}}}}}));
+    ASSERT_EQ(r.exitCode, 0) << r.reason;
+    // Story level object 1 holds three soldiers, the menu's third six.
+    EXPECT_EQ(r.output["play"][0]["outcome"], "won");
+    EXPECT_EQ(r.output["play"][0]["kills"], 3);
+    EXPECT_EQ(sf::Globals::storyLevelObject, 0);
+}
+
+TEST(BotTest, SameSeedSameRun) {
+    auto steps = menuThen({{"start", {{"level", 1}}}, {"timeout", 25}, {"mustWin", false}});
+    auto a = runScript(steps, 7), b = runScript(steps, 7);
+    EXPECT_EQ(a.output["play"], b.output["play"]);
+    EXPECT_EQ(a.output["frames"], b.output["frames"]);
+    EXPECT_GT(a.output["play"][0]["shots"].get<int>(), 0);
+}
+
+TEST(BotTest, BadPlayStepsNameTheirFault) {
+    struct Case {
+        json play;
+        const char* says;
+    } cases[] = {
+        {{{"timeout", -1}}, "timeout must be a positive"},
+        {{{"start", {{"story", 7}}}}, "difficulty 1..3"},
+        {{{"start", "level 1"}}, "start needs"},
+        {{{"storyLevel", -2}}, "storyLevel must be"},
+        {{{"leave", "yes"}}, "leave must be"},
+        {"fast", "play needs"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.play.dump());
+        auto r = runScript(json::array({{{"play", c.play}}}));
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.reason.find(c.says), std::string::npos) << r.reason;
+    }
+}
+
+// A mission that cannot be won fails the step and says why.
+TEST(BotTest, AMissionNotWonFailsTheStep) {
+    auto r = runScript(json::array({{{"play", {{"timeout", 3}}}}}));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.reason.find("was not won: timeout"), std::string::npos) << r.reason;
+    EXPECT_EQ(r.output["play"][0]["outcome"], "timeout");
+}

@@ -1,0 +1,18 @@
+# --play-all on a mission that cannot be won exits non-zero with a row saying which and why.
+set(dir ${OUT}/broken-mission-content)
+execute_process(COMMAND python3 ${FIXTURE}/make_fixture.py ${CONTENT} ${dir} RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "fixture: ${err}")
+endif()
+execute_process(COMMAND ${GAME} --headless --play-all --content ${dir} --out ${OUT}/broken-mission.json
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 1)
+  message(FATAL_ERROR "expected exit 1, got ${rc}\n${out}\n${err}")
+endif()
+if(NOT out MATCHES "level 1 +timeout[^\n]*soldiers still standing")
+  message(FATAL_ERROR "no row naming level 1 and why:\n${out}")
+endif()
+file(READ ${OUT}/broken-mission.json report)
+if(NOT report MATCHES "\"outcome\": \"timeout\"")
+  message(FATAL_ERROR "the JSON report does not say timeout:\n${report}")
+endif()
