@@ -15,10 +15,12 @@
 
 #include "app/DesktopApp.hpp"
 #include "app/platform/Diag.hpp"
+#include "app/headless/ArgReader.hpp"
 #include "app/headless/Recording.hpp"
 #include "app/headless/Runner.hpp"
 #include "app/headless/bot/Bot.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/Screen.hpp"
 #include "engine/scene/SceneManager.hpp"
@@ -49,84 +51,57 @@ struct LaunchOptions {
 
 bool parse(int argc, char** argv, LaunchOptions& o, std::string& reason) {
     auto& d = o.desktop;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                reason = a + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        auto integer = [&](long lo, long hi, long& out) {
-            std::string s;
-            if (!value(s)) return false;
-            char* end = nullptr;
-            out = std::strtol(s.c_str(), &end, 10);
-            if (s.empty() || *end || out < lo || out > hi) {
-                reason = a + " needs a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
-                return false;
-            }
-            return true;
-        };
+    ArgReader args(argc, argv);
+    auto read = [&] {
         long n = 0;
-        std::string s;
-        if (a == "--content") { if (!value(d.contentDir)) return false; continue; }
-        if (a == "--prefs") { if (!value(o.prefsFile)) return false; continue; }
-        if (a == "--scene") { if (!value(o.scene)) return false; continue; }
-        if (a == "--window-script") { if (!value(o.windowScript)) return false; continue; }
-        if (a == "--record") { if (!value(o.recordFile)) return false; continue; }
-        if (a == "--replay") { if (!value(o.replayFile)) return false; continue; }
-        if (a == "--check") { o.checkReplay = true; continue; }
-        if (a == "--screenshot") { if (!value(d.screenshotPath)) return false; continue; }
-        if (a == "--frames" || a == "--benchmark") {
-            if (!integer(1, 10000000, n)) return false;
-            d.frames = static_cast<int>(n);
-            if (a == "--benchmark") {
-                d.vsync = false;
-                d.overlay = true;
+        double v = 0;
+        while (args.next()) {
+            if (args.is("--content")) { if (!args.value(d.contentDir)) return false; continue; }
+            if (args.is("--prefs")) { if (!args.value(o.prefsFile)) return false; continue; }
+            if (args.is("--scene")) { if (!args.value(o.scene)) return false; continue; }
+            if (args.is("--window-script")) { if (!args.value(o.windowScript)) return false; continue; }
+            if (args.is("--record")) { if (!args.value(o.recordFile)) return false; continue; }
+            if (args.is("--replay")) { if (!args.value(o.replayFile)) return false; continue; }
+            if (args.is("--check")) { o.checkReplay = true; continue; }
+            if (args.is("--screenshot")) { if (!args.value(d.screenshotPath)) return false; continue; }
+            if (args.is("--frames") || args.is("--benchmark")) {
+                if (!args.integer(1, 10000000, n)) return false;
+                d.frames = static_cast<int>(n);
+                if (args.is("--benchmark")) {
+                    d.vsync = false;
+                    d.overlay = true;
+                }
+                continue;
             }
-            continue;
-        }
-        if (a == "--width") { if (!integer(320, 7680, n)) return false; d.width = static_cast<int>(n); continue; }
-        if (a == "--height") { if (!integer(240, 4320, n)) return false; d.height = static_cast<int>(n); continue; }
-        if (a == "--seed") { if (!integer(0, 2147483647, n)) return false; o.seed = static_cast<std::uint64_t>(n); o.seedGiven = true; continue; }
-        if (a == "--fixed-step") {
-            if (!value(s)) return false;
-            char* end = nullptr;
-            double v = std::strtod(s.c_str(), &end);
-            if (*end || !(v > 0 && v <= 1)) {
-                reason = "--fixed-step needs seconds in (0, 1]";
-                return false;
+            if (args.is("--width")) { if (!args.integer(320, 7680, n)) return false; d.width = static_cast<int>(n); continue; }
+            if (args.is("--height")) { if (!args.integer(240, 4320, n)) return false; d.height = static_cast<int>(n); continue; }
+            if (args.is("--seed")) { if (!args.integer(0, 2147483647, n)) return false; o.seed = static_cast<std::uint64_t>(n); o.seedGiven = true; continue; }
+            if (args.is("--fixed-step")) {
+                const char* expect = "seconds in (0, 1]";
+                if (!args.number(v, expect)) return false;
+                if (!(v > 0 && v <= 1)) return args.fail(std::string("--fixed-step needs ") + expect);
+                d.fixedStep = static_cast<float>(v);
+                continue;
             }
-            d.fixedStep = static_cast<float>(v);
-            continue;
+            if (args.is("--fullscreen")) { d.fullscreen = true; continue; }
+            if (args.is("--no-audio")) { d.audio = false; continue; }
+            if (args.is("--no-vsync")) { d.vsync = false; continue; }
+            if (args.is("--verbose")) { o.verbose = true; continue; }
+            if (args.is("--script") || args.is("--out") || args.is("--dt") || args.is("--max-seconds") ||
+                args.is("--download-latency"))
+                return args.fail(args.option() + " is an option of the headless runner: add --headless");
+            return args.unknown();
         }
-        if (a == "--fullscreen") { d.fullscreen = true; continue; }
-        if (a == "--no-audio") { d.audio = false; continue; }
-        if (a == "--no-vsync") { d.vsync = false; continue; }
-        if (a == "--verbose") { o.verbose = true; continue; }
-        if (a == "--script" || a == "--out" || a == "--dt" || a == "--max-seconds" || a == "--download-latency") {
-            reason = a + " is an option of the headless runner: add --headless";
-            return false;
-        }
-        reason = "unknown option " + a;
-        return false;
-    }
-    if (o.checkReplay && o.replayFile.empty()) {
-        reason = "--check needs --replay FILE";
-        return false;
-    }
-    if (!o.replayFile.empty() && (!o.recordFile.empty() || !o.windowScript.empty() || !o.prefsFile.empty())) {
-        reason = "--replay plays a recording from its own saved settings: it takes no --record, --window-script or --prefs";
-        return false;
-    }
-    if (!d.screenshotPath.empty() && d.frames == 0) {
-        reason = "--screenshot needs --frames N";
-        return false;
-    }
-    return true;
+        if (o.checkReplay && o.replayFile.empty()) return args.fail("--check needs --replay FILE");
+        if (!o.replayFile.empty() && (!o.recordFile.empty() || !o.windowScript.empty() || !o.prefsFile.empty()))
+            return args.fail("--replay plays a recording from its own saved settings: it takes no --record, "
+                             "--window-script or --prefs");
+        if (!d.screenshotPath.empty() && d.frames == 0) return args.fail("--screenshot needs --frames N");
+        return true;
+    };
+    if (read()) return true;
+    reason = args.reason;
+    return false;
 }
 
 // The bot's hands in the window: real key and mouse events, as a desktop player uses

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/headless/Runner.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/services/ServicesSystem.hpp"

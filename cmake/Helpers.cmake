@@ -3,7 +3,7 @@
 # initialisers are always loaded, even when nothing refers to them by symbol.
 function(sf_engine_facility name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_library(eng_${name} SHARED ${srcs} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  add_library(eng_${name} SHARED ${srcs})
   target_include_directories(eng_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(eng_${name} PUBLIC ${ARGN})
 endfunction()

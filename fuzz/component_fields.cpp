@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/settings/Prefs.hpp"
 #include "fuzz/FuzzSetup.hpp"

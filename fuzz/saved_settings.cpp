@@ -19,6 +19,7 @@
 
 #include "app/headless/Runner.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "fuzz/FuzzSetup.hpp"
 
 namespace {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/scene/SceneFile.hpp"
 #include "engine/settings/Prefs.hpp"

@@ -20,6 +20,7 @@ PACKAGES=(
   fonts-dejavu-core        # UI font
   xvfb xauth               # virtual display for screenshot tests
   clang libclang-rt-14-dev # libFuzzer for fuzz targets
+  python3                  # content generators and their up-to-date check
 )
 
 missing=()

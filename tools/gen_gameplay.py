@@ -14,7 +14,7 @@ Each mode has its own player and HUD so that every button and widget reference i
 the file points at the one live controller. Deterministic: the same script always
 writes the same file.
 
-Usage: python3 tools/gen_gameplay.py [output path]
+Usage: python3 tools/gen_gameplay.py [--no-soldier-weapon] [output path]
 """
 import json
 import os
@@ -23,6 +23,10 @@ import sys
 
 from character_anims import corpse, soldier_animator
 from model_names import VIEW_MODELS
+
+if "--help" in sys.argv[1:] or "-h" in sys.argv[1:]:
+    print(__doc__.strip())
+    sys.exit(0)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ARGS = [a for a in sys.argv[1:] if not a.startswith("--")]

@@ -1,9 +1,21 @@
 #!/usr/bin/env python3
 """Writes content/prefabs/environment/Yard.json: the walled training yard that the
-gameplay scene stands in until real level geometry exists. Deterministic."""
+gameplay scene stands in until real level geometry exists. Deterministic: the same
+script always writes the same file.
+
+Usage: python3 tools/gen_yard.py [output path]
+"""
 import json
 import os
 import random
+import sys
+
+if "--help" in sys.argv[1:] or "-h" in sys.argv[1:]:
+    print(__doc__.strip())
+    sys.exit(0)
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "content", "prefabs", "environment", "Yard.json")
 
 rng = random.Random(7)
 objs = []
@@ -104,9 +116,7 @@ doc = {"name": "Yard", "root": {"name": "Yard", "children": objs,
                                 "components": [{"type": "NavMeshSurface",
                                                 "fields": {"agentRadius": 0.4, "agentHeight": 1.9, "maxClimb": 0.4,
                                                            "maxSlope": 40, "cellSize": 0.2}}]}}
-here = os.path.dirname(os.path.abspath(__file__))
-out = os.path.join(here, "..", "content", "prefabs", "environment", "Yard.json")
-with open(out, "w") as f:
+with open(OUT, "w") as f:
     json.dump(doc, f, indent=1)
     f.write("\n")
-print("wrote", out, len(objs), "top-level objects")
+print("wrote", OUT, len(objs), "top-level objects")

@@ -7,9 +7,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/headless/ArgReader.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/input/Input.hpp"
@@ -1015,68 +1017,49 @@ std::string defaultContentDir(const char* argv0) {
 
 bool parseRunnerArgs(int argc, char** argv, RunnerOptions& o, bool& checkOnly, std::string& reason) {
     checkOnly = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                reason = a + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        auto number = [&](double& out) {
-            std::string s;
-            if (!value(s)) return false;
-            char* end = nullptr;
-            out = std::strtod(s.c_str(), &end);
-            if (!end || *end || !std::isfinite(out)) {
-                reason = a + " needs a number, got \"" + s + "\"";
-                return false;
-            }
-            return true;
-        };
+    ArgReader args(argc, argv);
+    auto read = [&] {
         std::string s;
         double d = 0;
-        if (a == "--headless") continue;
-        if (a == "--check-content") { checkOnly = true; continue; }
-        if (a == "--script") { if (!value(o.scriptFile)) return false; continue; }
-        if (a == "--prefs") { if (!value(o.prefsFile)) return false; continue; }
-        if (a == "--out") { if (!value(o.outFile)) return false; continue; }
-        if (a == "--content") { if (!value(o.contentDir)) return false; continue; }
-        if (a == "--scene") { if (!value(o.scene)) return false; continue; }
-        if (a == "--dt") { if (!number(d)) return false; o.dt = d; continue; }
-        if (a == "--record") { if (!value(o.recordFile)) return false; continue; }
-        if (a == "--replay") { if (!value(o.replayFile)) return false; continue; }
-        if (a == "--check") { o.checkReplay = true; continue; }
-        if (a == "--max-seconds") {
-            if (!number(d)) return false;
-            if (d <= 0) { reason = "--max-seconds must be > 0"; return false; }
-            o.maxSeconds = d;
-            continue;
+        while (args.next()) {
+            if (args.is("--headless")) continue;
+            if (args.is("--check-content")) { checkOnly = true; continue; }
+            if (args.is("--script")) { if (!args.value(o.scriptFile)) return false; continue; }
+            if (args.is("--prefs")) { if (!args.value(o.prefsFile)) return false; continue; }
+            if (args.is("--out")) { if (!args.value(o.outFile)) return false; continue; }
+            if (args.is("--content")) { if (!args.value(o.contentDir)) return false; continue; }
+            if (args.is("--scene")) { if (!args.value(o.scene)) return false; continue; }
+            if (args.is("--dt")) { if (!args.number(d)) return false; o.dt = d; continue; }
+            if (args.is("--record")) { if (!args.value(o.recordFile)) return false; continue; }
+            if (args.is("--replay")) { if (!args.value(o.replayFile)) return false; continue; }
+            if (args.is("--check")) { o.checkReplay = true; continue; }
+            if (args.is("--max-seconds")) {
+                if (!args.number(d)) return false;
+                if (d <= 0) return args.fail("--max-seconds must be > 0");
+                o.maxSeconds = d;
+                continue;
+            }
+            if (args.is("--download-latency")) { if (!args.number(d)) return false; o.downloadLatency = d; continue; }
+            if (args.is("--verbose")) { o.verbose = true; continue; }
+            if (args.is("--seed")) {
+                if (!args.value(s)) return false;
+                char* end = nullptr;
+                unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+                if (s.empty() || !end || *end || s[0] == '-') return args.fail("--seed needs a non-negative integer");
+                o.seed = v;
+                continue;
+            }
+            return args.unknown();
         }
-        if (a == "--download-latency") { if (!number(d)) return false; o.downloadLatency = d; continue; }
-        if (a == "--verbose") { o.verbose = true; continue; }
-        if (a == "--seed") {
-            if (!value(s)) return false;
-            char* end = nullptr;
-            unsigned long long v = std::strtoull(s.c_str(), &end, 10);
-            if (s.empty() || !end || *end || s[0] == '-') { reason = "--seed needs a non-negative integer"; return false; }
-            o.seed = v;
-            continue;
-        }
-        reason = "unknown option " + a;
-        return false;
-    }
-    if (o.checkReplay && o.replayFile.empty()) {
-        reason = "--check needs --replay FILE";
-        return false;
-    }
-    if (!o.replayFile.empty() && (!o.scriptFile.empty() || !o.recordFile.empty() || !o.prefsFile.empty())) {
-        reason = "--replay plays a recording from its own saved settings: it takes no --script, --record or --prefs";
-        return false;
-    }
-    return true;
+        if (o.checkReplay && o.replayFile.empty()) return args.fail("--check needs --replay FILE");
+        if (!o.replayFile.empty() && (!o.scriptFile.empty() || !o.recordFile.empty() || !o.prefsFile.empty()))
+            return args.fail("--replay plays a recording from its own saved settings: it takes no --script, "
+                             "--record or --prefs");
+        return true;
+    };
+    if (read()) return true;
+    reason = args.reason;
+    return false;
 }
 
 }  // namespace sfapp

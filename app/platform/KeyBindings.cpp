@@ -1,5 +1,7 @@
 #include "app/platform/KeyBindings.hpp"
 
+#include "engine/core/Reflect.hpp"
+
 #include <SDL.h>
 
 #include <cctype>

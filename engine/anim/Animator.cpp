@@ -3,6 +3,7 @@
 #include "engine/anim/AnimatorSystem.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 
 namespace eng {

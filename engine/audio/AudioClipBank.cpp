@@ -1,5 +1,7 @@
 #include "engine/audio/AudioClipBank.hpp"
 
+#include "engine/core/Reflect.hpp"
+
 #include <filesystem>
 
 #include <cmath>

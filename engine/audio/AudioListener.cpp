@@ -1,6 +1,7 @@
 #include "engine/audio/AudioListener.hpp"
 
 #include "engine/audio/AudioSystem.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 
 namespace eng {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/core/Object.hpp"
-#include "engine/core/Reflect.hpp"
+#include "engine/core/TypeDecl.hpp"
 #include "engine/core/Sequence.hpp"
 #include "engine/core/Value.hpp"
 

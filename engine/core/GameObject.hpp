@@ -142,4 +142,10 @@ T* Component::getComponent() const {
     return go_->getComponent<T>();
 }
 
+// Sets an optional object active or inactive; a missing or destroyed one is skipped.
+inline void show(GameObject* go, bool on) {
+    if (go) go->setActive(on);
+}
+inline void show(const Ref<GameObject>& go, bool on) { show(go.get(), on); }
+
 }  // namespace eng

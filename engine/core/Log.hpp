@@ -34,6 +34,4 @@ public:
     static void setCapacity(std::size_t maxLines);
 };
 
-inline void log(std::string_view line) { Log::write(line); }
-
 }  // namespace eng

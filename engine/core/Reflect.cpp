@@ -183,6 +183,8 @@ TypeInfo& TypeRegistry::add(std::unique_ptr<TypeInfo> t) {
     return *p;
 }
 
+const std::string& typeName(const TypeInfo& type) { return type.name; }
+
 const TypeInfo* TypeRegistry::find(std::string_view name) {
     auto& r = registry();
     auto it = r.byName.find(name);

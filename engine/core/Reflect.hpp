@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "engine/core/Object.hpp"
+#include "engine/core/TypeDecl.hpp"
 #include "engine/core/Value.hpp"
 #include "engine/math/Math.hpp"
 
 namespace eng {
 
-using json = nlohmann::json;
 class Component;
 class GameObject;
 class TypeInfo;
@@ -134,7 +134,7 @@ template <class R>
 class RecordBuilder;
 
 // ---- field codecs ----------------------------------------------------------
-template <class T, class Enable = void>
+template <class T, class Enable>
 struct FieldCodec {
     static bool read(const json& j, T& out, FieldReadContext* ctx, std::string& err) {
         if constexpr (std::is_same_v<T, bool>) {
@@ -532,15 +532,6 @@ bool registerRecord(const char* name, void (*fn)(RecordBuilder<R>&)) {
     fn(b);
     return true;
 }
-
-// Declares a component class's reflection hooks; put it first in the class body.
-#define ENG_COMPONENT(Class, Base)                                                  \
-public:                                                                             \
-    using Super = Base;                                                             \
-    static const ::eng::TypeInfo& staticType();                                     \
-    const ::eng::TypeInfo& typeInfo() const override { return Class::staticType(); } \
-                                                                                    \
-private:
 
 namespace reflect_detail {
 template <class C>

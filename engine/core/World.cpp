@@ -6,6 +6,7 @@
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/ObjectCloner.hpp"
+#include "engine/core/Reflect.hpp"
 
 namespace eng {
 namespace {

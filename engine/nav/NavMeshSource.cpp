@@ -1,6 +1,7 @@
 #include "engine/nav/NavMeshSource.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/nav/NavigationSystem.hpp"
 

@@ -1,6 +1,7 @@
 #include "engine/path/SplinePath.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Reflect.hpp"
 
 namespace eng {
 

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/Input.hpp"
 

@@ -1,5 +1,7 @@
 #include "engine/render/Light.hpp"
 
+#include "engine/core/Reflect.hpp"
+
 namespace eng {
 
 ENG_REGISTER_ENUM(LightType, {"Directional", 0}, {"Point", 1}, {"Spot", 2});

@@ -1,5 +1,7 @@
 #include "engine/render/MeshRenderer.hpp"
 
+#include "engine/core/Reflect.hpp"
+
 namespace eng {
 
 ENG_REGISTER_COMPONENT(MeshRenderer) {}

@@ -1,5 +1,6 @@
 #include "engine/render/RenderSettings.hpp"
 
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 
 namespace eng {

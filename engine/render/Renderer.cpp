@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.hpp"
 
+#include "engine/core/Reflect.hpp"
+
 namespace eng {
 
 ENG_REGISTER_ENUM(MeshShape, {"Box", 0}, {"Sphere", 1}, {"Capsule", 2}, {"Cylinder", 3}, {"Plane", 4}, {"Quad", 5},

@@ -1,5 +1,7 @@
 #include "engine/services/AdMediation.hpp"
 
+#include "engine/core/Reflect.hpp"
+
 namespace eng {
 
 AdMediation::AdMediation(MainThreadQueue& queue, ServiceLog& log) : queue_(queue), log_(log) {}

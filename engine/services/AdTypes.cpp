@@ -1,5 +1,7 @@
 #include "engine/services/AdTypes.hpp"
 
+#include "engine/core/Reflect.hpp"
+
 namespace eng {
 
 const char* adEventName(AdEventType type) {

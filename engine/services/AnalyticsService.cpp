@@ -1,5 +1,7 @@
 #include "engine/services/AnalyticsService.hpp"
 
+#include "engine/core/Reflect.hpp"
+
 namespace eng {
 
 void AnalyticsService::setCollectionEnabled(bool enabled) {

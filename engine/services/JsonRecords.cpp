@@ -1,5 +1,7 @@
 #include "engine/services/JsonRecords.hpp"
 
+#include "engine/core/Reflect.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>

@@ -7,7 +7,7 @@
 //                                  .field("count", &Entry::count)
 //                                  .field("weight", &Entry::weight);
 //   std::vector<Entry> entries; std::string error;
-//   if (!reader.read(body, entries, error)) eng::log(error);
+//   if (!reader.read(body, entries, error)) eng::Log::write(error);
 //
 // Tolerant where feeds are sloppy: other keys are ignored, a missing key or a
 // value of the wrong shape leaves the member's default, numbers are accepted

@@ -1,5 +1,7 @@
 #include "engine/services/PurchaseService.hpp"
 
+#include "engine/core/Reflect.hpp"
+
 #include <algorithm>
 
 namespace eng {

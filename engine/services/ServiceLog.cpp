@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 
 namespace eng {
 

@@ -1,5 +1,7 @@
 #include "engine/services/ServiceSettings.hpp"
 
+#include "engine/core/Reflect.hpp"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/services/NullAdMediation.hpp"
 #include "engine/services/NullAnalytics.hpp"
 #include "engine/services/NullPurchases.hpp"

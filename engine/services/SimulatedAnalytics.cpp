@@ -1,5 +1,7 @@
 #include "engine/services/SimulatedAnalytics.hpp"
 
+#include "engine/core/Reflect.hpp"
+
 namespace eng {
 
 bool SimulatedAnalytics::send(const nlohmann::json& event) {

@@ -3,6 +3,7 @@
 #include <random>
 #include <sstream>
 
+#include "engine/core/Reflect.hpp"
 #include "engine/settings/Prefs.hpp"
 
 namespace eng {

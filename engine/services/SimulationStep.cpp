@@ -1,5 +1,7 @@
 #include "engine/services/SimulationStep.hpp"
 
+#include "engine/core/Reflect.hpp"
+
 #include <cmath>
 
 namespace eng {

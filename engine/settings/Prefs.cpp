@@ -1,6 +1,7 @@
 #include "engine/settings/Prefs.hpp"
 
 #include "engine/core/Application.hpp"
+#include "engine/core/Reflect.hpp"
 
 #include <fcntl.h>
 #include <pwd.h>

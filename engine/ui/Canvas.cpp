@@ -1,6 +1,7 @@
 #include "engine/ui/Canvas.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/Screen.hpp"
 #include "engine/ui/RectTransform.hpp"

@@ -1,5 +1,6 @@
 #include "engine/ui/EventSystem.hpp"
 
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/ui/Graphic.hpp"

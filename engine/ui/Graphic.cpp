@@ -1,6 +1,7 @@
 #include "engine/ui/Graphic.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 
 namespace eng {

@@ -1,5 +1,7 @@
 #include "engine/ui/StandaloneInputModule.hpp"
 
+#include "engine/core/Reflect.hpp"
+
 namespace eng {
 
 ENG_REGISTER_COMPONENT(StandaloneInputModule) {

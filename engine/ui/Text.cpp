@@ -1,5 +1,7 @@
 #include "engine/ui/Text.hpp"
 
+#include "engine/core/Reflect.hpp"
+
 namespace eng {
 
 ENG_REGISTER_ENUM(TextAnchor, {"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3},

@@ -22,4 +22,9 @@ public:
     bool richText = true;
 };
 
+// Sets an optional text's string; a missing or destroyed one is skipped.
+inline void setText(const Ref<Text>& t, const std::string& s) {
+    if (auto* p = t.get()) p->text = s;
+}
+
 }  // namespace eng

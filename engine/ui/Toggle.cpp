@@ -1,4 +1,5 @@
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/ui/Toggle.hpp"
 
 namespace eng {

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 
 namespace eng {
 
@@ -38,6 +39,12 @@ json FieldCodec<CallArgument>::write(const CallArgument& a) {
     if (auto p = v.as<Ref<GameObject>>()) return reflect_detail::writeObject(p->get());
     return nullptr;
 }
+
+bool FieldCodec<UiEvent>::read(const json& j, UiEvent& out, FieldReadContext* ctx, std::string& err) {
+    return FieldCodec<std::vector<PersistentCall>>::read(j, out.calls, ctx, err);
+}
+
+json FieldCodec<UiEvent>::write(const UiEvent& e) { return FieldCodec<std::vector<PersistentCall>>::write(e.calls); }
 
 int UiEvent::addListener(std::function<void(const Value&)> fn) {
     listeners_.push_back({nextId_, std::move(fn)});

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Reflect.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/TypeDecl.hpp"
+#include "engine/core/Value.hpp"
 
 namespace eng {
 
@@ -55,10 +57,8 @@ struct FieldCodec<CallArgument> {
 
 template <>
 struct FieldCodec<UiEvent> {
-    static bool read(const json& j, UiEvent& out, FieldReadContext* ctx, std::string& err) {
-        return FieldCodec<std::vector<PersistentCall>>::read(j, out.calls, ctx, err);
-    }
-    static json write(const UiEvent& e) { return FieldCodec<std::vector<PersistentCall>>::write(e.calls); }
+    static bool read(const json& j, UiEvent& out, FieldReadContext* ctx, std::string& err);
+    static json write(const UiEvent& e);
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/settings/Prefs.hpp"
 #include "engine/ui/Button.hpp"
@@ -17,16 +18,8 @@ namespace sf {
 
 namespace {
 
-void show(const eng::Ref<eng::GameObject>& go, bool on) {
-    if (auto* g = go.get()) g->setActive(on);
-}
-
 void pressable(const eng::Ref<eng::Button>& b, bool on) {
     if (auto* button = b.get()) button->interactable = on;
-}
-
-void setText(const eng::Ref<eng::Text>& t, const std::string& s) {
-    if (auto* text = t.get()) text->text = s;
 }
 
 void refreshMenuCash() {

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
@@ -12,10 +13,6 @@
 namespace sf {
 
 namespace {
-
-void show(const eng::Ref<eng::GameObject>& go, bool on) {
-    if (auto* g = go.get()) g->setActive(on);
-}
 
 void setBar(const eng::Ref<eng::Slider>& bar, float v) {
     if (auto* s = bar.get()) s->setValue(v);

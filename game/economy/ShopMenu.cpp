@@ -3,6 +3,7 @@
 #include "engine/core/Component.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "game/menu/GenericPopUp.hpp"
 #include "game/menu/MainMenuController.hpp"
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Text.hpp"
@@ -10,6 +11,7 @@
 #include "game/menu/MainMenuController.hpp"
 #include "game/mission/GameController.hpp"
 #include "game/mission/GameManagerLevelMode.hpp"
+#include "game/mission/MissionController.hpp"
 #include "game/mission/UIController.hpp"
 #include "game/player/FPSPlayer.hpp"
 #include "game/player/PlayerWeapons.hpp"
@@ -272,10 +274,7 @@ void Store::markPurchased(int packNum) {
 }
 
 void Store::resumeMission() {
-    if (auto* story = GameController::instance.get())
-        story->resumeGameOnclick();
-    else if (auto* levels = GameManagerLevelMode::instance.get())
-        levels->resumeGameOnclick();
+    if (auto* mission = MissionController::live()) mission->resumeGameOnclick();
 }
 
 }  // namespace sf

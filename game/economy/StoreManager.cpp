@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "game/shell/GameConfiguration.hpp"
 

@@ -1,6 +1,7 @@
 #include "game/economy/WeaponSelectionBtnController.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/math/Math.hpp"
 #include "engine/settings/Prefs.hpp"
@@ -11,10 +12,6 @@
 namespace sf {
 
 namespace {
-
-void show(const eng::Ref<eng::GameObject>& go, bool on) {
-    if (auto* g = go.get()) g->setActive(on);
-}
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/nav/NavMeshAgent.hpp"
 #include "engine/physics/Collider.hpp"
@@ -24,6 +25,7 @@
 #include "game/player/FPSRigidBodyWalker.hpp"
 #include "game/player/PlayerWeapons.hpp"
 #include "game/player/WeaponBehavior.hpp"
+#include "game/shell/PhysicsLayers.hpp"
 
 namespace sf {
 
@@ -213,7 +215,8 @@ void AI::OnEnable() {
     cancelRotate = false;
     if (!jokeFx.empty()) jokePlaying = -2.0f * eng::AudioSystem::of(world()).clips().length(jokeFx);
     addAudioSources();
-    searchMask = (1u << 0) | (1u << 10) | (1u << 11) | (1u << 13) | (1u << 20);
+    searchMask = layers::bit(layers::kWorld) | layers::bit(layers::kScenery) | layers::bit(layers::kPlayer) |
+                 layers::bit(layers::kCharacters) | layers::bit(layers::kPlayerLean);
     findComponents();
     if (auto* a = agent.get()) {
         a->speed = runSpeed;
@@ -563,6 +566,18 @@ void AI::followOrReturn() {
     if (attackFinished) setAnimState(0);
 }
 
+// One look around while standing watch or on patrol: the attack range (wider for a
+// while after being shot at), sight and hearing, an attack on whatever was noticed,
+// and the registry's closest target.
+eng::Sequence AI::senseTargets() {
+    attackRangeAmt = attackedTime + kAlertMemory > now() ? 6.0f * attackRange : attackRange;
+    ignorePlayerCollisions();
+    CanSeeTarget();
+    if (targetVisible || heardPlayer || heardTarget) co_await AttackTarget();
+    if (auto* reg = NPCRegistryComponent.get())
+        reg->FindClosestTarget(&gameObject(), this, transform().position(), attackRangeAmt, factionNum);
+}
+
 eng::Sequence AI::StandWatch() {
     bool first = true;
     while (true) {
@@ -570,12 +585,7 @@ eng::Sequence AI::StandWatch() {
             SpawnNPC();
             co_return;
         }
-        attackRangeAmt = attackedTime + kAlertMemory > now() ? 6.0f * attackRange : attackRange;
-        ignorePlayerCollisions();
-        CanSeeTarget();
-        if (targetVisible || heardPlayer || heardTarget) co_await AttackTarget();
-        if (auto* reg = NPCRegistryComponent.get())
-            reg->FindClosestTarget(&gameObject(), this, transform().position(), attackRangeAmt, factionNum);
+        co_await senseTargets();
         if (attackTime < now()) followOrReturn();
         if (first)
             co_await eng::Wait(0);
@@ -592,12 +602,7 @@ eng::Sequence AI::Patrol() {
             SpawnNPC();
             co_return;
         }
-        attackRangeAmt = attackedTime + kAlertMemory > now() ? 6.0f * attackRange : attackRange;
-        ignorePlayerCollisions();
-        CanSeeTarget();
-        if (targetVisible || heardPlayer || heardTarget) co_await AttackTarget();
-        if (auto* reg = NPCRegistryComponent.get())
-            reg->FindClosestTarget(&gameObject(), this, transform().position(), attackRangeAmt, factionNum);
+        co_await senseTargets();
         if (attackTime < now() && !waypointGroup.empty()) {
             if (wayPointIndex_ >= static_cast<int>(waypointGroup.size())) wayPointIndex_ = 0;
             curWayPoint = waypointGroup[wayPointIndex_];

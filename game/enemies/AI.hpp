@@ -11,6 +11,7 @@
 #include "engine/core/Sequence.hpp"
 #include "engine/math/Math.hpp"
 #include "engine/physics/Physics.hpp"
+#include "game/shell/PhysicsLayers.hpp"
 
 namespace eng {
 class Animator;
@@ -109,7 +110,8 @@ public:
     bool heardPlayer = false, heardTarget = false;
     bool damaged = false;
     bool ignoreFriendlyFire = false;  // hits from the player never make it a target
-    std::uint32_t searchMask = (1u << 0) | (1u << 10) | (1u << 11) | (1u << 13) | (1u << 20);
+    std::uint32_t searchMask = layers::bit(layers::kWorld) | layers::bit(layers::kScenery) | layers::bit(layers::kPlayer) |
+                               layers::bit(layers::kCharacters) | layers::bit(layers::kPlayerLean);
 
     void OnEnable() override;
     void Start() override;
@@ -135,6 +137,7 @@ public:
     // The behaviour loops (timed sequences).
     eng::Sequence StandWatch();
     eng::Sequence Patrol();
+    eng::Sequence senseTargets();  // the look-around step both of them take
     eng::Sequence AttackTarget();
     eng::Sequence HuntTarget();
     eng::Sequence ShootTarget();

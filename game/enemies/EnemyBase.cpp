@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
@@ -117,7 +118,7 @@ void EnemyBase::takeHitByMessage(const eng::Value& args) {
     eng::Vec3 direction{};
     const auto* list = args.as<eng::ValueList>();
     if (!list || list->empty()) {
-        eng::log("EnemyBase on " + gameObject().path() + ": takeHit expects [hitStrength, enemyObj, direction], got " +
+        eng::Log::write("EnemyBase on " + gameObject().path() + ": takeHit expects [hitStrength, enemyObj, direction], got " +
                  args.describe());
         return;
     }
@@ -134,7 +135,7 @@ void EnemyBase::hitByGrenadeByMessage(const eng::Value& args) {
     const auto* list = args.as<eng::ValueList>();
     if (list && list->size() >= 2)
         if (auto* p = (*list)[1].as<eng::Vec3>()) return hitByGrenade(0.0f, *p);
-    eng::log("EnemyBase on " + gameObject().path() + ": hitByGrenade expects [damage, grenadePos], got " +
+    eng::Log::write("EnemyBase on " + gameObject().path() + ": hitByGrenade expects [damage, grenadePos], got " +
              args.describe());
 }
 
@@ -156,13 +157,13 @@ float EnemyBase::flashDurationAt(float distance, int level) {
 void EnemyBase::hitByGrenade(float /*damage*/, eng::Vec3 grenadePos) {
     if (isDead) return;
     int value = grenadeDamageAt(eng::Vec3::distance(transform().position(), grenadePos));
-    eng::log(std::to_string(value));
+    eng::Log::write(std::to_string(value));
     decreadeHPByGrenade(value);
 }
 
 void EnemyBase::hitByFlash(eng::Vec3 flashPos) {
     if (isDead) return;
-    eng::log("Hit by flash");
+    eng::Log::write("Hit by flash");
     isFlashed = true;
     if (auto* k = kind()) k->flashedEnemy();
     flashDuration = flashDurationAt(eng::Vec3::distance(transform().position(), flashPos), Globals::currentLevelNumber);
@@ -230,7 +231,7 @@ void EnemyBase::dieEnemy(eng::GameObject* hitOnObj, eng::Vec3 direction) {
     } else {
         setAnimTrigger("dieByBullet");
     }
-    eng::log("dieEnemy() enemybase");
+    eng::Log::write("dieEnemy() enemybase");
     reportKill(hitOnObj);
     disableColliders();
 }

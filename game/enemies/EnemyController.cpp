@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
@@ -204,7 +205,7 @@ void EnemyController::takeHit(int hitStrength, eng::GameObject* enemyObj, eng::V
 void EnemyController::takeHitByMessage(const eng::Value& args) {
     const auto* list = args.as<eng::ValueList>();
     if (!list || list->empty()) {
-        eng::log("EnemyController on " + gameObject().path() +
+        eng::Log::write("EnemyController on " + gameObject().path() +
                  ": takeHit expects [hitStrength, enemyObj, direction], got " + args.describe());
         return;
     }
@@ -223,7 +224,7 @@ void EnemyController::hitByGrenadeByMessage(const eng::Value& args) {
     const auto* list = args.as<eng::ValueList>();
     if (list && list->size() >= 2)
         if (auto* p = (*list)[1].as<eng::Vec3>()) return hitByGrenade(0.0f, *p);
-    eng::log("EnemyController on " + gameObject().path() + ": hitByGrenade expects [damage, grenadePos], got " +
+    eng::Log::write("EnemyController on " + gameObject().path() + ": hitByGrenade expects [damage, grenadePos], got " +
              args.describe());
 }
 
@@ -250,7 +251,7 @@ void EnemyController::dieEnemy(eng::GameObject* hitOnObj, eng::Vec3 direction) {
     } else if (auto* a = animator.get()) {
         a->SetTrigger("dieByBullet");
     }
-    eng::log("dieenemy() enemyController");
+    eng::Log::write("dieenemy() enemyController");
     reportKill(hitOnObj);
     dsiableColliders();
     target.reset();
@@ -266,7 +267,7 @@ void EnemyController::reportKill(eng::GameObject* hitOnObj) {
 void EnemyController::hitByGrenade(float /*damage*/, eng::Vec3 grenadePos) {
     if (isDead) return;
     int value = EnemyBase::grenadeDamageAt(eng::Vec3::distance(transform().position(), grenadePos));
-    eng::log(std::to_string(value));
+    eng::Log::write(std::to_string(value));
     decreadeHPByGrebade(value);
 }
 
@@ -328,7 +329,7 @@ eng::GameObject* EnemyController::missionPlayer() const {
 void EnemyController::flashEnemy() {
     clearTarget();
     isFlashed = true;
-    eng::log("EnemyFlashed");
+    eng::Log::write("EnemyFlashed");
     showFlashEffect();
     setAnimBool("aimPlayer", false);
     if (auto* a = animator.get()) a->SetTrigger("flashed");

@@ -1,6 +1,7 @@
 #include "game/enemies/EnemyGunMuzzelController.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Reflect.hpp"
 
 namespace sf {
 

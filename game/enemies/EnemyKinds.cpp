@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/core/World.hpp"
 #include "game/enemies/EnemyBase.hpp"
@@ -170,7 +171,7 @@ void EnemyStrafer::flashedEnemy() {
 }
 
 void EnemyStrafer::recoverFromFlash() {
-    eng::log("REcovered");
+    eng::Log::write("REcovered");
     EnemyKind::recoverFromFlash();
 }
 

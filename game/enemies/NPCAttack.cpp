@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -12,6 +13,7 @@
 #include "game/player/FPSRigidBodyWalker.hpp"
 #include "game/player/LocationDamage.hpp"
 #include "game/player/WeaponEffects.hpp"
+#include "game/shell/PhysicsLayers.hpp"
 
 namespace sf {
 
@@ -43,7 +45,7 @@ namespace {
 
 constexpr float kNoSpreadDistance = 2.5f;  // point-blank shots go where the soldier looks
 
-bool isPlayerLayer(int layer) { return layer == 11 || layer == 20; }
+bool isPlayerLayer(int layer) { return layer == layers::kPlayer || layer == layers::kPlayerLean; }
 
 }  // namespace
 
@@ -155,10 +157,10 @@ void NPCAttack::hitSomething(const eng::RaycastHit& hit, eng::Vec3 direction) {
     if (!isPlayerLayer(layer))
         if (auto* fx = WeaponEffectsComponent.get()) fx->ImpactEffects(hit.collider, hit.point, true, isMeleeAttack, hit.normal);
 
-    if (layer < 12 && layer != 11) {
+    if (layer < layers::kPlayer) {
         // Breakables, explosives and mines all take damage by the same operation name.
         g->sendMessage("ApplyDamage", eng::Value(damageAmt));
-    } else if (layer == 13) {
+    } else if (layer == layers::kCharacters) {
         if (auto* part = g->getComponent<LocationDamage>())
             part->ApplyDamage(damageAmt, direction, rayOrigin, &shooter, false, false);
         else if (auto* cd = g->getComponentInParent<CharacterDamage>())

@@ -1,6 +1,7 @@
 #include "game/enemies/SciFiRandomCharacter.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "game/enemies/AI.hpp"
 

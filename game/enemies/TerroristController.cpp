@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/Input.hpp"
@@ -695,6 +696,28 @@ void TerroristController::startNamed(const std::string& name) {
     startSequence(name, std::move(s));
 }
 
+// ---- behaviour phases shared by the modes -------------------------------------------
+
+// Rises from a crouch: stops where it is, stands, and half a second later is up.
+eng::Sequence TerroristController::standUp() {
+    stoped();
+    setB("isCrouch", false);
+    co_await eng::Wait(0.5);
+    setF("StandingPose", 0.1f);
+}
+
+// Makes for an alert point aiming at the player for aimLo..aimHi whole seconds, then
+// reloads and crouches a second later.
+eng::Sequence TerroristController::aimReloadCrouch(int aimLo, int aimHi) {
+    runing("Alert");
+    CurrentBehave = Behave::AIMING_PLAYER;
+    co_await eng::Wait(wholeSeconds(aimLo, aimHi));
+    reload();
+    CurrentBehave = Behave::Select;
+    co_await eng::Wait(1.0);
+    setB("isCrouch", true);
+}
+
 eng::Sequence TerroristController::_roaming() {
     for (;;) {
         IsPlayerWalking = true;
@@ -707,10 +730,7 @@ eng::Sequence TerroristController::_roaming() {
 eng::Sequence TerroristController::_reload_and_shoot() {
     for (;;) {
         CurrentBehave = Behave::Select;
-        stoped();
-        setB("isCrouch", false);
-        co_await eng::Wait(0.5);
-        setF("StandingPose", 0.1f);
+        co_await standUp();
         CurrentBehave = Behave::AIMING_PLAYER;
         runing("Alert");
         co_await eng::Wait(wholeSeconds(4, 6));
@@ -722,17 +742,8 @@ eng::Sequence TerroristController::_reload_and_shoot() {
         co_await eng::Wait(1.0);
         setB("isCrouch", true);
         co_await eng::Wait(wholeSeconds(2, 4));
-        stoped();
-        setB("isCrouch", false);
-        co_await eng::Wait(0.5);
-        setF("StandingPose", 0.1f);
-        runing("Alert");
-        CurrentBehave = Behave::AIMING_PLAYER;
-        co_await eng::Wait(wholeSeconds(3, 5));
-        reload();
-        CurrentBehave = Behave::Select;
-        co_await eng::Wait(1.0);
-        setB("isCrouch", true);
+        co_await standUp();
+        co_await aimReloadCrouch(3, 5);
         co_await eng::Wait(wholeSeconds(2, 3));
     }
 }
@@ -745,10 +756,7 @@ eng::Sequence TerroristController::_roaming_standing_shooting() {
             CurrentBehave = Behave::Select;
             setB("isCrouch", true);
             co_await eng::Wait(wholeSeconds(4, 6));
-            stoped();
-            setB("isCrouch", false);
-            co_await eng::Wait(0.5);
-            setF("StandingPose", 0.1f);
+            co_await standUp();
             CurrentBehave = Behave::Crouching;
             setB("IsShoot", true);
             co_await eng::Wait(wholeSeconds(4, 5));
@@ -756,28 +764,14 @@ eng::Sequence TerroristController::_roaming_standing_shooting() {
             CurrentBehave = Behave::Select;
             continue;
         }
-        stoped();
+        co_await standUp();
+        co_await aimReloadCrouch(5, 8);
+        co_await eng::Wait(1.0);
+        // Up again without stopping first: it is still where it crouched.
         setB("isCrouch", false);
         co_await eng::Wait(0.5);
         setF("StandingPose", 0.1f);
-        runing("Alert");
-        CurrentBehave = Behave::AIMING_PLAYER;
-        co_await eng::Wait(wholeSeconds(5, 8));
-        reload();
-        CurrentBehave = Behave::Select;
-        co_await eng::Wait(1.0);
-        setB("isCrouch", true);
-        co_await eng::Wait(1.0);
-        setB("isCrouch", false);
-        co_await eng::Wait(0.5);
-        setF("StandingPose", 0.1f);
-        runing("Alert");
-        CurrentBehave = Behave::AIMING_PLAYER;
-        co_await eng::Wait(wholeSeconds(6, 10));
-        reload();
-        CurrentBehave = Behave::Select;
-        co_await eng::Wait(1.0);
-        setB("isCrouch", true);
+        co_await aimReloadCrouch(6, 10);
         co_await eng::Wait(wholeSeconds(5, 6));
     }
 }
@@ -785,10 +779,7 @@ eng::Sequence TerroristController::_roaming_standing_shooting() {
 eng::Sequence TerroristController::_standing_shooting() {
     for (;;) {
         setB("IsShoot", false);
-        stoped();
-        setB("isCrouch", false);
-        co_await eng::Wait(0.5);
-        setF("StandingPose", 0.1f);
+        co_await standUp();
         setB("IsShoot", true);
         CurrentBehave = Behave::StandingRoof;
         co_await eng::Wait(wholeSeconds(4, 5));
@@ -826,10 +817,7 @@ eng::Sequence TerroristController::RocketLauncherBehaviour() {
 
 eng::Sequence TerroristController::AggressiveBehaviour() {
     for (;;) {
-        stoped();
-        setB("isCrouch", false);
-        co_await eng::Wait(0.5);
-        setF("StandingPose", 0.1f);
+        co_await standUp();
         runing("Alert");
         CurrentBehave = Behave::AggressiveBeh;
         setB("IsShoot", true);
@@ -849,10 +837,7 @@ eng::Sequence TerroristController::TacticalExpertStatic() {
         CurrentBehave = Behave::AIMING_RANDOM;
         co_await eng::Wait(AlertTime);
     }
-    stoped();
-    setB("isCrouch", false);
-    co_await eng::Wait(0.5);
-    setF("StandingPose", 0.1f);
+    co_await standUp();
     runing("Alert");
     if (isFireWhileRunning) {
         CurrentBehave = Behave::TacticalShoot;

@@ -183,6 +183,9 @@ public:
     int bulletsFired() const { return bulletsFired_; }
 
 private:
+    // Phases the modes share, awaited as nested sequences.
+    eng::Sequence standUp();
+    eng::Sequence aimReloadCrouch(int aimLo, int aimHi);
     // Alert sequences and the patrol.
     eng::Sequence _roaming();
     eng::Sequence _reload_and_shoot();

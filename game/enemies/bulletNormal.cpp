@@ -1,6 +1,7 @@
 #include "game/enemies/bulletNormal.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"

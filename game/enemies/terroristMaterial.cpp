@@ -1,5 +1,6 @@
 #include "game/enemies/terroristMaterial.hpp"
 
+#include "engine/core/Reflect.hpp"
 #include "engine/render/Renderer.hpp"
 
 namespace sf {

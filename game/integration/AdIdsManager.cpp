@@ -1,5 +1,6 @@
 #include "game/integration/AdIdsManager.hpp"
 
+#include "engine/core/Reflect.hpp"
 #include "engine/services/Services.hpp"
 
 namespace sf {

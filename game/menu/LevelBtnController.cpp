@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
@@ -24,9 +25,6 @@ ENG_REGISTER_COMPONENT(LevelBtnController) {
 }
 
 namespace {
-void setActive(const eng::Ref<eng::GameObject>& go, bool on) {
-    if (auto* g = go.get()) g->setActive(on);
-}
 }  // namespace
 
 std::string LevelBtnController::labelFor(int level) {
@@ -57,13 +55,13 @@ void LevelBtnController::InitLevelBtn(bool status) {
     if (!button)
         if (auto* face = btn_sprite.get()) button = face->getComponent<eng::Button>();
     if (status) {
-        setActive(selectedLevel, false);
-        setActive(lockedLevel, true);
+        show(selectedLevel, false);
+        show(lockedLevel, true);
         if (button) button->interactable = false;
         return;
     }
-    setActive(selectedLevel, GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::levelSelected) == levelNumber);
-    setActive(lockedLevel, false);
+    show(selectedLevel, GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::levelSelected) == levelNumber);
+    show(lockedLevel, false);
     if (button) button->interactable = true;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "game/menu/LevelBtnController.hpp"
 #include "game/menu/MainMenuController.hpp"
 #include "game/shell/GameConfiguration.hpp"
@@ -31,9 +32,6 @@ ENG_REGISTER_COMPONENT(LevelSelection) {
 }
 
 namespace {
-void setActive(const eng::Ref<eng::GameObject>& go, bool on) {
-    if (auto* g = go.get()) g->setActive(on);
-}
 // Level numbers stay within int however far the pages go.
 int clampToInt(std::int64_t v) {
     if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
@@ -42,7 +40,7 @@ int clampToInt(std::int64_t v) {
 }
 }  // namespace
 
-void LevelSelection::Start() { setActive(leftBtn, false); }
+void LevelSelection::Start() { show(leftBtn, false); }
 
 void LevelSelection::InitLevels(int num) {
     currMissionNum = num;
@@ -55,14 +53,14 @@ void LevelSelection::InitLevels(int num) {
 
 void LevelSelection::right() {
     pageNum = clampToInt(std::int64_t{pageNum} + 1);
-    setActive(leftBtn, true);
+    show(leftBtn, true);
     InitLevels(currMissionNum);
 }
 
 void LevelSelection::left() {
     pageNum = clampToInt(std::int64_t{pageNum} - 1);
     highest = clampToInt(std::int64_t{highest} - 2 * std::int64_t{offset});
-    if (highest <= 0) setActive(leftBtn, false);
+    if (highest <= 0) show(leftBtn, false);
     InitLevels(currMissionNum);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/scene/SceneManager.hpp"
@@ -105,9 +106,6 @@ ENG_REGISTER_COMPONENT(MainMenuController) {
 
 namespace {
 IntegrationManager* integration() { return IntegrationManager::Instance.get(); }
-void setActive(const eng::Ref<eng::GameObject>& go, bool on) {
-    if (auto* g = go.get()) g->setActive(on);
-}
 void setCover(eng::CanvasGroup* group, bool on) {
     if (!group) return;
     group->alpha = on ? 1.0f : 0.0f;
@@ -120,7 +118,7 @@ void setCover(eng::CanvasGroup* group, bool on) {
 void MainMenuController::Awake() {
     if (!instance) instance = this;
     buildScreenRegistry();
-    setActive(gunCam, false);
+    show(gunCam, false);
     // Resuming at the checkpoint is chosen afresh on every visit.
     GameConfiguration::SetIntegerGameKeyValue("startFromCheckPoint", 0);
     Globals::levelsFailedOnTrot = 0;
@@ -195,11 +193,11 @@ void MainMenuController::startMusicFadeOut() {
 eng::Sequence MainMenuController::ShowMainMenu(float wait) {
     co_await eng::Wait(wait);
     showTopBar();
-    setActive(mainMenuParent, true);
+    show(mainMenuParent, true);
     if (GameConfiguration::GetIntegerGameKeyValue("StartCashAwarded") == 0) invoke("GiveStartRewardPopup", 1.0f);
 }
 
-void MainMenuController::GiveStartRewardPopup() { setActive(welcomeMsgObj, true); }
+void MainMenuController::GiveStartRewardPopup() { show(welcomeMsgObj, true); }
 
 // ---- navigation --------------------------------------------------------------
 
@@ -266,8 +264,8 @@ void MainMenuController::GoBack() {
         back();  // no screen to fade out: go back at once
 }
 
-void MainMenuController::showTopBar() { setActive(topBar, true); }
-void MainMenuController::hideTopBar() { setActive(topBar, false); }
+void MainMenuController::showTopBar() { show(topBar, true); }
+void MainMenuController::hideTopBar() { show(topBar, false); }
 
 void MainMenuController::updateDollarsText() {
     dollars = GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::cash_key);
@@ -305,7 +303,7 @@ eng::Sequence MainMenuController::AddCurrency(int amount, float wait) {
     }
     co_await eng::Wait(0.5f);
     showSpendCurrencyParticles();
-    setActive(currencyToAdObj, false);
+    show(currencyToAdObj, false);
     GameConfiguration::SetIntegerGameKeyValue(
         GameConfiguration::cash_key, GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::cash_key) + amount);
     updateDollarsText();
@@ -336,8 +334,8 @@ void MainMenuController::GoTOStore() {
     invoke("camStoreOn", kCoverTime);
 }
 
-void MainMenuController::camStoreOn() { setActive(gunCam, true); }
-void MainMenuController::BackFromStore() { setActive(gunCam, false); }
+void MainMenuController::camStoreOn() { show(gunCam, true); }
+void MainMenuController::BackFromStore() { show(gunCam, false); }
 void MainMenuController::NextfromStory() { GoToScreen(UIScreenType::DifficultyChoose); }
 
 void MainMenuController::NextfromDifficulty(int i) {
@@ -349,7 +347,7 @@ void MainMenuController::NextfromDifficulty(int i) {
         im->SetEvent("story_mode_start");
     }
     if (GameConfiguration::GetIntegerGameKeyValue("gameSaved") == 1) {
-        setActive(levelSelectionParent, true);  // continue from the checkpoint or restart
+        show(levelSelectionParent, true);  // continue from the checkpoint or restart
         return;
     }
     launchMission();
@@ -377,14 +375,14 @@ void MainMenuController::backeFromSkinSelection() {
 
 void MainMenuController::RestartGame() {
     if (launching_) return;
-    setActive(levelSelectionParent, false);
+    show(levelSelectionParent, false);
     GameConfiguration::SetIntegerGameKeyValue("startFromCheckPoint", 0);
     launchMission();
 }
 
 void MainMenuController::StartFromCheckpoint() {
     if (launching_) return;
-    setActive(levelSelectionParent, false);
+    show(levelSelectionParent, false);
     GameConfiguration::SetIntegerGameKeyValue("startFromCheckPoint", 1);
     launchMission();
 }
@@ -401,7 +399,7 @@ void MainMenuController::launchMission() {
 void MainMenuController::takeStartCashOnClick() {
     playClick();
     GameConfiguration::SetIntegerGameKeyValue("StartCashAwarded", 1);
-    setActive(welcomeMsgObj, false);
+    show(welcomeMsgObj, false);
     startSequence(AddCurrency(kStartReward, 0.0f));
 }
 
@@ -423,13 +421,13 @@ void MainMenuController::watchVideoOnClick() {
 
 void MainMenuController::showStoreOnClick() {
     playClick();
-    setActive(storeParent, true);
+    show(storeParent, true);
     if (menuState == 0) {
         hideTopBar();
-        setActive(mainMenuParent, false);
+        show(mainMenuParent, false);
     } else if (menuState == 1) {
         hideTopBar();
-        setActive(gunSelectionParent, false);
+        show(gunSelectionParent, false);
     }
 }
 
@@ -437,12 +435,12 @@ void MainMenuController::showStoreOnClick() {
 // underneath has its buttons and the top bar again.
 void MainMenuController::closeStoreOnClick() {
     playClick();
-    setActive(storeParent, false);
+    show(storeParent, false);
     showTopBar();
     if (menuState == 0)
-        setActive(mainMenuParent, true);
+        show(mainMenuParent, true);
     else if (menuState == 1)
-        setActive(gunSelectionParent, true);
+        show(gunSelectionParent, true);
 }
 
 void MainMenuController::inAppBtnOnclick(int /*bundelIndex*/) { playClick(); }
@@ -458,10 +456,10 @@ void MainMenuController::OnClickExit() {
         countMenuClick();
         im->SetEvent("game_exit");
     }
-    setActive(exitDialog, true);
+    show(exitDialog, true);
 }
 
-void MainMenuController::OnClickExitNO() { setActive(exitDialog, false); }
+void MainMenuController::OnClickExitNO() { show(exitDialog, false); }
 void MainMenuController::OnClickExitYES() { world().quit(); }
 
 void MainMenuController::rateUsOnClick() {

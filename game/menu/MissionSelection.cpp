@@ -1,6 +1,7 @@
 #include "game/menu/MissionSelection.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "game/menu/LevelSelection.hpp"
 #include "game/menu/MainMenuController.hpp"

@@ -1,6 +1,7 @@
 #include "game/menu/ModeManager.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Reflect.hpp"
 #include "game/shell/GameConfiguration.hpp"
 
 namespace sf {
@@ -12,16 +13,13 @@ ENG_REGISTER_COMPONENT(ModeManager) {
 }
 
 namespace {
-void setActive(const eng::Ref<eng::GameObject>& go, bool on) {
-    if (auto* g = go.get()) g->setActive(on);
-}
 }  // namespace
 
 void ModeManager::Start() {
     bool first = GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::missionNum) == 1;
-    setActive(mainGame, true);
-    setActive(mission1, first);
-    setActive(mission2, !first);
+    show(mainGame, true);
+    show(mission1, first);
+    show(mission2, !first);
 }
 
 }  // namespace sf

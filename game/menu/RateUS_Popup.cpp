@@ -1,6 +1,7 @@
 #include "game/menu/RateUS_Popup.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/services/Services.hpp"
 #include "engine/ui/Text.hpp"

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/render/QualitySettings.hpp"
 #include "engine/settings/Prefs.hpp"
 #include "engine/ui/Image.hpp"

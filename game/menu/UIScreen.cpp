@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/math/Math.hpp"
 #include "engine/ui/Button.hpp"

@@ -1,6 +1,7 @@
 #include "game/mission/AlarmOff.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/physics/Collider.hpp"
 #include "game/mission/DeviceCommon.hpp"
 #include "game/mission/UIController.hpp"
@@ -14,12 +15,12 @@ void AlarmOff::OnTriggerEnter(eng::Collider& other) {
     auto* ui = UIController::instanse.get();
     if (!ui) return;
     ui->RegisterAlarmTrigger(this);
-    devices::show(ui->btn_alarmOff.get(), true);
+    eng::show(ui->btn_alarmOff.get(), true);
 }
 
 void AlarmOff::OnTriggerExit(eng::Collider& other) {
     if (!devices::isPlayer(other)) return;
-    if (auto* ui = UIController::instanse.get()) devices::show(ui->btn_alarmOff.get(), false);
+    if (auto* ui = UIController::instanse.get()) eng::show(ui->btn_alarmOff.get(), false);
 }
 
 }  // namespace sf

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 
 namespace sf {
 
@@ -74,7 +75,7 @@ std::vector<std::uint8_t> CamBlurController::BoxBlur(const std::vector<std::uint
                                                      int radius) {
     if (width <= 0 || height <= 0 ||
         rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
-        eng::log("CamBlurController: a " + std::to_string(width) + " x " + std::to_string(height) +
+        eng::Log::write("CamBlurController: a " + std::to_string(width) + " x " + std::to_string(height) +
                  " screen needs " + std::to_string(std::max(0, width) * std::max(0, height) * 4) +
                  " bytes, got " + std::to_string(rgba.size()));
         return {};

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/minimap/Minimap.hpp"
 #include "engine/physics/Collider.hpp"
 #include "game/mission/UIController.hpp"
@@ -20,10 +21,6 @@ eng::AudioSource* hudAudio(const UIController* ui, int index) {
 
 void setHudAudio(const UIController* ui, int index, bool on) {
     if (auto* a = hudAudio(ui, index)) a->setEnabled(on);
-}
-
-void show(eng::GameObject* go, bool on) {
-    if (go) go->setActive(on);
 }
 
 bool isPlayer(const eng::Collider& other) { return other.gameObject().compareTag("Player"); }
@@ -42,18 +39,20 @@ void deactivateMapMarker(eng::GameObject& go) {
     }
 }
 
+void setBodyState(eng::Animator& anim, float value) {
+    for (const auto& p : anim.parameters)
+        if (p.name == "State" && p.type == eng::AnimParamType::Int) {
+            anim.SetInteger("State", static_cast<int>(value));
+            return;
+        }
+    anim.SetFloat("State", value);
+}
+
 void setBodyState(eng::GameObject* body, float value) {
     if (!body) return;
     auto* anim = body->getComponent<eng::Animator>();
     if (!anim) anim = body->getComponentInChildren<eng::Animator>(true);
-    if (!anim) return;
-    for (const auto& p : anim->parameters)
-        if (p.name == "State") {
-            if (p.type == eng::AnimParamType::Int) anim->SetInteger("State", static_cast<int>(value));
-            else anim->SetFloat("State", value);
-            return;
-        }
-    anim->SetFloat("State", value);
+    if (anim) setBodyState(*anim, value);
 }
 
 void tell(eng::Component* target, std::string_view op, const eng::Value& arg) {

@@ -1,12 +1,13 @@
 #pragma once
-// Small shared steps of the mission devices: the HUD's bank of sounds, showing and
-// hiding optional objects, switching off an object's map marker, the body animation
-// state of the third-person rig and calls by name that log a refusal.
+// Small shared steps of the mission devices: the HUD's bank of sounds, switching off
+// an object's map marker, the body animation state of the third-person rig and calls
+// by name that log a refusal.
 #include <string_view>
 
 #include "engine/core/Value.hpp"
 
 namespace eng {
+class Animator;
 class AudioSource;
 class Collider;
 class Component;
@@ -30,13 +31,13 @@ inline constexpr int kTypingSound = 7;
 eng::AudioSource* hudAudio(const UIController* ui, int index);
 // Enables or disables that source when it exists.
 void setHudAudio(const UIController* ui, int index, bool on);
-// Sets an optional object active or inactive.
-void show(eng::GameObject* go, bool on);
 // Whether the collider belongs to the player.
 bool isPlayer(const eng::Collider& other);
 // The radar marker of `go` stops showing it (map markers of either kind).
 void deactivateMapMarker(eng::GameObject& go);
-// Body animation parameter "State", integer or float as the body's controller declares.
+// Body animation parameter "State", integer or float as the body's controller declares;
+// on the body's animator, else the first one below it.
+void setBodyState(eng::Animator& anim, float value);
 void setBodyState(eng::GameObject* body, float value);
 // Calls a registered operation by name; a missing target is skipped, a refusal logged.
 void tell(eng::Component* target, std::string_view op, const eng::Value& arg = {});

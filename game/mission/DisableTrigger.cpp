@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/physics/Collider.hpp"
 #include "game/mission/DeviceCommon.hpp"
 #include "game/mission/GameController.hpp"
@@ -46,23 +47,23 @@ void DisableTrigger::OnTriggerEnter(eng::Collider& other) {
     if (!devices::isPlayer(other)) return;
     auto* ui = UIController::instanse.get();
     if (!ui) return;
-    devices::show(ui->btn_typing.get(), true);
+    eng::show(ui->btn_typing.get(), true);
     ui->RegisterDisableTrigger(this);
 }
 
 void DisableTrigger::OnTriggerExit(eng::Collider& other) {
     if (!devices::isPlayer(other)) return;
-    if (auto* ui = UIController::instanse.get()) devices::show(ui->btn_typing.get(), false);
+    if (auto* ui = UIController::instanse.get()) eng::show(ui->btn_typing.get(), false);
 }
 
 void DisableTrigger::EnableSecondaryCamAndPlayer() {
     GameController* g = story();
     if (g) {
-        devices::show(g->controlsUI.get(), false);
+        eng::show(g->controlsUI.get(), false);
         place(g->thirdPersonModel.get(), charPos);
         place(g->thirdPersonCam.get(), camPos);
-        devices::show(g->thirdPersonModel.get(), true);
-        devices::show(g->thirdPersonCam.get(), true);
+        eng::show(g->thirdPersonModel.get(), true);
+        eng::show(g->thirdPersonCam.get(), true);
         devices::setBodyState(g->thirdPersonModel.get(), animOffset);
     }
     devices::setHudAudio(UIController::instanse.get(), devices::kTypingSound, true);

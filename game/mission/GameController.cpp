@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/render/Camera.hpp"
@@ -23,6 +24,7 @@
 #include "game/enemies/AI.hpp"
 #include "game/enemies/EnemyBase.hpp"
 #include "game/integration/IntegrationManager.hpp"
+#include "game/mission/DeviceCommon.hpp"
 #include "game/mission/InputControl.hpp"
 #include "game/mission/LevelController.hpp"
 #include "game/mission/MobleInputController.hpp"
@@ -66,10 +68,6 @@ T* at(const std::vector<eng::Ref<T>>& list, int index) {
     return list[static_cast<std::size_t>(index)].get();
 }
 
-void show(eng::GameObject* go, bool on) {
-    if (go) go->setActive(on);
-}
-
 void setText(eng::GameObject* go, const std::string& text) {
     if (!go) return;
     if (auto* t = go->getComponent<eng::Text>()) t->text = text;
@@ -90,39 +88,13 @@ ENG_REGISTER_COMPONENT(GameController) {
     t.field("spawnPoints", &GameController::spawnPoints);
     t.field("currentStageNum", &GameController::currentStageNum);
     t.field("alarm", &GameController::alarm);
-    t.field("img_scope", &GameController::img_scope);
-    t.field("sniper", &GameController::sniper);
-    t.field("gunMeshes", &GameController::gunMeshes);
     t.field("stage", &GameController::stage);
     t.field("firstWeaponNum", &GameController::firstWeaponNum);
-    t.field("weapons", &GameController::weapons);
-    t.field("playerWeapons", &GameController::playerWeapons);
-    t.field("input", &GameController::input);
     t.field("level", &GameController::level);
-    t.field("mainPlayer", &GameController::mainPlayer);
-    t.field("fpsPlayer", &GameController::fpsPlayer);
-    t.field("ui", &GameController::ui);
-    t.field("levels", &GameController::levels);
-    t.field("playerHP", &GameController::playerHP);
-    t.field("headShots", &GameController::headShots);
-    t.field("isGrenadeSelected", &GameController::isGrenadeSelected);
-    t.field("mainGunIndex", &GameController::mainGunIndex);
-    t.field("falseEffectObj", &GameController::falseEffectObj);
-    t.field("grenadeCount", &GameController::grenadeCount);
-    t.field("flashCount", &GameController::flashCount);
-    t.field("segments", &GameController::segments);
-    t.field("subsegments", &GameController::subsegments);
-    t.field("music", &GameController::music);
-    t.field("deathClips", &GameController::deathClips);
-    t.field("shootBtn", &GameController::shootBtn);
     t.field("objectivesCompleted", &GameController::objectivesCompleted);
-    t.field("thirdPersonModel", &GameController::thirdPersonModel);
-    t.field("thirdPersonCam", &GameController::thirdPersonCam);
     t.field("itemObjective", &GameController::itemObjective);
     t.field("objectivesPanel", &GameController::objectivesPanel);
     t.field("radar", &GameController::radar);
-    t.field("controlsUI", &GameController::controlsUI);
-    t.field("useBtn", &GameController::useBtn);
     t.field("objectiveScreen", &GameController::objectiveScreen);
     t.field("btn_ObjectiveScreen", &GameController::btn_ObjectiveScreen);
     t.field("btn_CloseObjectiveScreen", &GameController::btn_CloseObjectiveScreen);
@@ -130,13 +102,6 @@ ENG_REGISTER_COMPONENT(GameController) {
     t.field("currentMachine", &GameController::currentMachine);
     t.field("isdone", &GameController::isdone);
     t.field("isHaveAnyWeapon", &GameController::isHaveAnyWeapon);
-    t.field("flashSound", &GameController::flashSound);
-    t.field("bulletLeft", &GameController::bulletLeft);
-    t.field("bulletToRelod", &GameController::bulletToRelod);
-    t.field("ammo", &GameController::ammo);
-    t.field("maxAmmo", &GameController::maxAmmo);
-    t.field("_fpsPlayer", &GameController::_fpsPlayer);
-    t.field("isIconOnMapCreated", &GameController::isIconOnMapCreated);
     t.op("startMissionOnClick", &GameController::startMissionOnClick);
     t.op("onFireBtnDown", &GameController::onFireBtnDown);
     t.op("onFireBtnUp", &GameController::onFireBtnUp);
@@ -368,16 +333,6 @@ void GameController::setGameOver() {
 
 void GameController::freezeGame() { setTimeScale(0); }
 
-void GameController::AddHeadShot() {
-    if (ui)
-        if (auto* fx = ui->headShotEffect.get()) {
-            // Re-enabling restarts the floating text.
-            fx->setActive(false);
-            fx->setActive(true);
-        }
-    ++headShots;
-}
-
 void GameController::hitEnemy(float damage, eng::GameObject* enemyObj, eng::Vec3 direction) {
     if (level && !level->allEnemiesActive && !level->isSaperatelyTriggered) level->playerEnterInRange(fpsPlayer.get());
     if (!enemyObj) return;
@@ -397,20 +352,6 @@ void GameController::hitEnemyByMessage(const eng::ValueList& args) {
     if (args.size() > 2)
         if (auto* d = args[2].as<eng::Vec3>()) direction = *d;
     hitEnemy(damage, enemyObj, direction);
-}
-
-void GameController::showFlashEffect() { FlashEffectController::Show(falseEffectObj.get()); }
-
-void GameController::updateAmmoInfo() {
-    if (ui) ui->updateAmmoInfo(bulletLeft, bulletToRelod, ammo, maxAmmo);
-}
-
-void GameController::enablePlantBomb() {
-    if (ui) ui->enableBombBtn();
-}
-
-void GameController::showBombBtn() {
-    if (ui) ui->showBombBtn();
 }
 
 void GameController::plantBombOnClick() {
@@ -443,6 +384,14 @@ void GameController::detotanteBomb() {
     invoke("clearBombLevel", 2.0f);
 }
 
+void GameController::enemyKilled(eng::GameObject& enemy) {
+    if (auto* lvl = level.get()) lvl->EnemyKilled(&enemy, &enemy);
+}
+
+std::string GameController::gameFailedEvent() const {
+    return "game_failed_at_objective_" + std::to_string(objectivesCompleted);
+}
+
 void GameController::blastNavigationAIs(eng::World& world, eng::GameObject* player) {
     const eng::Vec3 at = player ? player->transform().position() : eng::Vec3{};
     for (auto* ai : world.findObjectsOfType<AI>()) {
@@ -463,12 +412,6 @@ void GameController::clearBombLevel() {
     if (GameConfiguration::GetIntegerGameKeyValue(kLevelsClearedKey) < Globals::currentLevelNumber)
         GameConfiguration::SetIntegerGameKeyValue(kLevelsClearedKey, Globals::currentLevelNumber);
     if (ui) show(ui->plantBombCompletedParent.get(), true);
-}
-
-void GameController::hostagesBurnt() { setGameOver(); }
-
-void GameController::showHintMenu() {
-    if (ui) ui->showHintAndTimer();
 }
 
 void GameController::takePlayerInput() {
@@ -511,7 +454,7 @@ void GameController::UnRegisterThisSecurityMachine(eng::Component* machine) {
 }
 
 void GameController::UnLockTheSecurity() {
-    setBodyState(0);
+    devices::setBodyState(thirdPersonModel.get(), 0);
     // The machine opens its door when told; it is reached by name so that any machine
     // component offering the operation works here.
     if (auto* m = currentMachine.get()) m->call("UnlockedSecurity");
@@ -527,7 +470,7 @@ void GameController::EnableSecondaryCamAndPlayer() {
                                                 machineCamPos_->transform().rotation());
     show(thirdPersonModel.get(), true);
     show(thirdPersonCam.get(), true);
-    setBodyState(machineAnimOffset());
+    devices::setBodyState(thirdPersonModel.get(), machineAnimOffset());
 }
 
 void GameController::EnableFirstPerson() {
@@ -610,13 +553,6 @@ eng::Vec2 GameController::WorldToCanvasPosition(eng::RectTransform* canvas, eng:
 
 void GameController::SetMap(bool val) { show(radar.get(), val); }
 
-void GameController::SetUseButton(bool val) { show(useBtn.get(), val); }
-
-void GameController::SetUseButtonSprite(const std::string& sprite) {
-    if (useBtn)
-        if (auto* img = useBtn->getComponent<eng::Image>()) img->sprite = sprite;
-}
-
 void GameController::InitGunControls() { show(gunControls.get(), true); }
 
 void GameController::InitGameUIPanel() {
@@ -624,12 +560,6 @@ void GameController::InitGameUIPanel() {
     if (ui) ui->SetUIIdentifierElement(false);
     InitGunControls();
     show(controlsUI.get(), true);
-}
-
-void GameController::resumeGameOnclick() {
-    clickSound();
-    setTimeScale(1);
-    if (ui) ui->hidePauseMenu();
 }
 
 // ---- HUD control handlers ------------------------------------------------------------
@@ -660,10 +590,6 @@ void GameController::onFireBtnDown() {
     }
     if (auto* in = inputRecord()) in->fireHold = true;
     updateAmmoInfo();
-}
-
-void GameController::onFireBtnUp() {
-    if (auto* in = inputRecord()) in->fireHold = false;
 }
 
 void GameController::onUseBtnDown() {
@@ -721,24 +647,6 @@ void GameController::Zooming() {
     for (auto& r : gunMeshes)
         if (r) r->setEnabled(!zoomed);
     if (img_scope) img_scope->gameObject().setActive(zoomed);
-}
-
-void GameController::Crouch(bool status) {
-    if (auto* in = inputRecord()) in->crouchHold = status;
-}
-
-void GameController::Jump(bool status) {
-    if (auto* in = inputRecord()) in->jumpPress = status;
-}
-
-void GameController::reloadWeapon() {
-    clickSound();
-    if (auto* in = inputRecord()) in->reloadPress = true;
-    invoke("stopReload", 0.2f);
-}
-
-void GameController::stopReload() {
-    if (auto* in = inputRecord()) in->reloadPress = false;
 }
 
 void GameController::pauseGameOnClick() {
@@ -980,11 +888,6 @@ InputControl* GameController::inputRecord() const {
     return nullptr;
 }
 
-void GameController::clickSound() const {
-    if (ui)
-        if (auto* click = ui->btnClick.get()) click->Play();
-}
-
 void GameController::setTimeScale(float scale) const { world().time().timeScale = scale; }
 
 eng::AudioSource* GameController::hudAudio(int index) const {
@@ -998,22 +901,6 @@ eng::AudioSource* GameController::machineAudio(int index) const {
     if (!m) return nullptr;
     auto sources = m->gameObject().getComponents<eng::AudioSource>();
     return valid(static_cast<std::size_t>(index), sources.size()) ? sources[static_cast<std::size_t>(index)] : nullptr;
-}
-
-void GameController::setBodyState(float value) const {
-    auto* body = thirdPersonModel.get();
-    if (!body) return;
-    auto* anim = body->getComponent<eng::Animator>();
-    if (!anim) anim = body->getComponentInChildren<eng::Animator>(true);
-    if (!anim) return;
-    // The body's controller may declare "State" as an integer or a float.
-    for (const auto& p : anim->parameters)
-        if (p.name == "State") {
-            if (p.type == eng::AnimParamType::Int) anim->SetInteger("State", static_cast<int>(value));
-            else anim->SetFloat("State", value);
-            return;
-        }
-    anim->SetFloat("State", value);
 }
 
 float GameController::machineAnimOffset() const {

@@ -8,73 +8,41 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.hpp"
 #include "engine/math/Math.hpp"
+#include "game/mission/MissionController.hpp"
 
 namespace eng {
 class AudioSource;
 class Button;
 class Camera;
 class Collider;
-class Image;
 class RectTransform;
-class Renderer;
 class Text;
 }  // namespace eng
 
 namespace sf {
 
-class FPSPlayer;
 class InputControl;
 class LevelController;
-class MobleInputController;
-class PlayerWeapons;
-class UIController;
 class WeaponBehavior;
 
-class GameController : public eng::Component {
-    ENG_COMPONENT(GameController, eng::Component)
+class GameController : public MissionController {
+    ENG_COMPONENT(GameController, MissionController)
 public:
     // ---- scene data and state, in declaration order ----
     eng::Vec3 initialRotation{};                        // starting view (Euler degrees)
     std::vector<eng::Ref<eng::GameObject>> spawnPoints;  // revival points by stage
     int currentStageNum = 0;                            // stage reached (security doors)
     bool alarm = false;                                 // an alarm is sounding
-    eng::Ref<eng::Image> img_scope;                     // sniper scope overlay
-    eng::Ref<eng::GameObject> sniper;                   // weapon hidden while scoped
-    std::vector<eng::Ref<eng::Renderer>> gunMeshes;     // renderers of `sniper`
     std::vector<eng::Ref<eng::GameObject>> stage;       // stage sections of the map
     int firstWeaponNum = 0;                             // slot equipped at start
-    std::vector<eng::Ref<WeaponBehavior>> weapons;      // indexed like the inventory
-    eng::Ref<PlayerWeapons> playerWeapons;
-    eng::Ref<MobleInputController> input;
     eng::Ref<LevelController> level;       // the active level, found at creation
-    eng::Ref<eng::GameObject> mainPlayer;  // rig moved to the start point
-    eng::Ref<eng::GameObject> fpsPlayer;   // player body
-    eng::Ref<UIController> ui;
-    std::vector<eng::Ref<eng::GameObject>> levels;
-    int playerHP = 100;
-    int headShots = 0;
-    bool isGrenadeSelected = false;  // a grenade or flashbang is armed instead of the gun
-    int mainGunIndex = 0;
-    eng::Ref<eng::GameObject> falseEffectObj;  // full-screen flash overlay
-    int grenadeCount = 0;
-    int flashCount = 0;
-    std::vector<eng::Ref<eng::GameObject>> segments;
-    std::vector<eng::Ref<eng::GameObject>> subsegments;
-    eng::Ref<eng::AudioSource> music;
-    std::vector<std::string> deathClips;  // enemy death sounds (clip names)
     // The live controller; the first one created stays registered.
     static inline eng::Ref<GameController> instance;
-    eng::Ref<eng::GameObject> shootBtn;
     int objectivesCompleted = 0;  // reported by game-over analytics; never changed here
-    eng::Ref<eng::GameObject> thirdPersonModel;
-    eng::Ref<eng::GameObject> thirdPersonCam;
     eng::Ref<eng::GameObject> itemObjective;    // template row of the objectives screen
     eng::Ref<eng::GameObject> objectivesPanel;  // parent of the rows
     eng::Ref<eng::GameObject> radar;
-    eng::Ref<eng::GameObject> controlsUI;
-    eng::Ref<eng::GameObject> useBtn;
     eng::Ref<eng::GameObject> objectiveScreen;
     eng::Ref<eng::Button> btn_ObjectiveScreen;
     eng::Ref<eng::Button> btn_CloseObjectiveScreen;
@@ -83,13 +51,6 @@ public:
     eng::Ref<eng::Component> currentMachine;
     bool isdone = false;            // weapons initialised
     bool isHaveAnyWeapon = false;   // second weapon's key text reads "equipped"
-    std::vector<std::string> flashSound;  // flashbang bangs (clip names)
-    int bulletLeft = 0;    // figures pushed by the active weapon every frame
-    int bulletToRelod = 0;
-    int ammo = 0;
-    int maxAmmo = 0;
-    eng::Ref<FPSPlayer> _fpsPlayer;
-    bool isIconOnMapCreated = false;
 
     // ---- lifecycle ----
     void Awake() override;   // creation
@@ -98,19 +59,14 @@ public:
 
     // ---- called by other components ----
     void CompleteObjective(int index);  // 1-based
-    void setMissionCompleted();
-    void setGameOver();
-    void AddHeadShot();
-    void hitEnemy(float damage, eng::GameObject* enemyObj, eng::Vec3 direction);
+    void setMissionCompleted() override;
+    void setGameOver() override;
+    void hitEnemy(float damage, eng::GameObject* enemyObj, eng::Vec3 direction) override;
     // By-name form of hitEnemy (messages, bound controls): [damage, enemyObj, direction].
     void hitEnemyByMessage(const eng::ValueList& args);
-    void showFlashEffect();
-    void updateAmmoInfo();
-    void enablePlantBomb();
-    void showBombBtn();
-    void detotanteBomb();
-    void hostagesBurnt();
-    void showHintMenu();
+    void detotanteBomb() override;
+    void enemyKilled(eng::GameObject& enemy) override;
+    std::string gameFailedEvent() const override;
     void takePlayerInput();
     void setHostageLevelCompleted();
     void RegisterThisSecurityMachineAttributes(eng::Component* machine, eng::GameObject* camPos,
@@ -130,24 +86,17 @@ public:
     static eng::Vec2 WorldToCanvasPosition(eng::RectTransform* canvas, eng::Camera* camera, eng::Vec3 position,
                                            float width, float height);
     void SetMap(bool val);
-    void SetUseButton(bool val);
-    void SetUseButtonSprite(const std::string& sprite);
     void InitGunControls();
     void InitGameUIPanel();
-    void resumeGameOnclick();
 
     // ---- HUD control handlers ----
     void startMissionOnClick();
     void onFireBtnDown();
-    void onFireBtnUp();
     void onUseBtnDown();
     void onUseBtnUp();
     void throughGrenade(bool status);
     void selectBomb(int index);  // 1 grenade, 2 flashbang
     void Zooming();
-    void Crouch(bool status);
-    void Jump(bool status);
-    void reloadWeapon();
     void pauseGameOnClick();
     void showHintOnClick();
     void hintGotItOnClick();
@@ -178,7 +127,6 @@ public:
     std::string GetStatus(bool status, eng::Text* textComp);
     void DelayLevelComplete();
     void freezeGame();
-    void stopReload();
     void ChangePlayerPosition();
     void clearBombLevel();
     void fadeInMusic();   // starts the fade-in sequence
@@ -207,12 +155,10 @@ private:
     eng::Sequence fadeInRoutine();
     eng::Sequence fadeOutRoutine();
     eng::Sequence alarmOffRoutine();
-    InputControl* inputRecord() const;
-    void clickSound() const;
+    InputControl* inputRecord() const override;
     void setTimeScale(float scale) const;
     eng::AudioSource* hudAudio(int index) const;
     eng::AudioSource* machineAudio(int index) const;
-    void setBodyState(float value) const;
     float machineAnimOffset() const;
     void shutOffAlarm();
     void showWeaponAmmo(int slot);

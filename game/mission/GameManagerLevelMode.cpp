@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/settings/Prefs.hpp"
@@ -32,41 +33,8 @@
 namespace sf {
 
 ENG_REGISTER_COMPONENT(GameManagerLevelMode) {
-    t.field("thirdPersonModel", &GameManagerLevelMode::thirdPersonModel);
-    t.field("thirdPersonCam", &GameManagerLevelMode::thirdPersonCam);
-    t.field("img_scope", &GameManagerLevelMode::img_scope);
-    t.field("controlsUI", &GameManagerLevelMode::controlsUI);
-    t.field("weapons", &GameManagerLevelMode::weapons);
-    t.field("playerWeapons", &GameManagerLevelMode::playerWeapons);
     t.field("currentWeaponIndex", &GameManagerLevelMode::currentWeaponIndex);
-    t.field("input", &GameManagerLevelMode::input);
     t.field("level", &GameManagerLevelMode::level);
-    t.field("mainPlayer", &GameManagerLevelMode::mainPlayer);
-    t.field("fpsPlayer", &GameManagerLevelMode::fpsPlayer);
-    t.field("ui", &GameManagerLevelMode::ui);
-    t.field("levels", &GameManagerLevelMode::levels);
-    t.field("playerHP", &GameManagerLevelMode::playerHP);
-    t.field("headShots", &GameManagerLevelMode::headShots);
-    t.field("isGrenadeSelected", &GameManagerLevelMode::isGrenadeSelected);
-    t.field("mainGunIndex", &GameManagerLevelMode::mainGunIndex);
-    t.field("falseEffectObj", &GameManagerLevelMode::falseEffectObj);
-    t.field("grenadeCount", &GameManagerLevelMode::grenadeCount);
-    t.field("flashCount", &GameManagerLevelMode::flashCount);
-    t.field("segments", &GameManagerLevelMode::segments);
-    t.field("subsegments", &GameManagerLevelMode::subsegments);
-    t.field("music", &GameManagerLevelMode::music);
-    t.field("deathClips", &GameManagerLevelMode::deathClips);
-    t.field("bulletLeft", &GameManagerLevelMode::bulletLeft);
-    t.field("bulletToRelod", &GameManagerLevelMode::bulletToRelod);
-    t.field("ammo", &GameManagerLevelMode::ammo);
-    t.field("maxAmmo", &GameManagerLevelMode::maxAmmo);
-    t.field("shootBtn", &GameManagerLevelMode::shootBtn);
-    t.field("sniper", &GameManagerLevelMode::sniper);
-    t.field("useBtn", &GameManagerLevelMode::useBtn);
-    t.field("flashSound", &GameManagerLevelMode::flashSound);
-    t.field("_fpsPlayer", &GameManagerLevelMode::_fpsPlayer);
-    t.field("gunMeshes", &GameManagerLevelMode::gunMeshes);
-    t.field("isIconOnMapCreated", &GameManagerLevelMode::isIconOnMapCreated);
     t.field("mainGunBottun", &GameManagerLevelMode::mainGunBottun);
     t.field("seceondryGunButton", &GameManagerLevelMode::seceondryGunButton);
     t.field("enemies", &GameManagerLevelMode::enemies);
@@ -157,11 +125,6 @@ FPSPlayer* GameManagerLevelMode::vitals() {
 PlayerWeapons* GameManagerLevelMode::inventory() const {
     if (auto* inv = playerWeapons.get()) return inv;
     return world().findObjectOfType<PlayerWeapons>(true);
-}
-
-void GameManagerLevelMode::clickSound() {
-    if (auto* h = hud())
-        if (auto* click = h->btnClick.get()) click->Play();
 }
 
 void GameManagerLevelMode::switchToSlot(int slot) {
@@ -294,35 +257,11 @@ void GameManagerLevelMode::setGameOver() {
     if (auto* h = hud()) h->showGameOver();
 }
 
-void GameManagerLevelMode::AddHeadShot() {
-    if (auto* h = hud())
-        if (auto* effect = h->headShotEffect.get()) {
-            // Re-enabling restarts the floating text.
-            effect->setActive(false);
-            effect->setActive(true);
-        }
-    ++headShots;
-}
-
 void GameManagerLevelMode::hitEnemy(float /*damage*/, eng::GameObject* enemyObj, eng::Vec3 /*direction*/) {
     if (auto* lvl = level.get())
         if (!lvl->allEnemiesActive && !lvl->isSaperatelyTriggered) lvl->playerEnterInRange(fpsPlayer.get());
     if (enemyObj && enemyObj->compareTag("EnemyHead")) AddHeadShot();
     // Level-mode enemies take their damage through their own receivers.
-}
-
-void GameManagerLevelMode::showFlashEffect() { FlashEffectController::Show(falseEffectObj.get()); }
-
-void GameManagerLevelMode::updateAmmoInfo() {
-    if (auto* h = hud()) h->updateAmmoInfo(bulletLeft, bulletToRelod, ammo, maxAmmo);
-}
-
-void GameManagerLevelMode::enablePlantBomb() {
-    if (auto* h = hud()) h->enableBombBtn();
-}
-
-void GameManagerLevelMode::showBombBtn() {
-    if (auto* h = hud()) h->showBombBtn();
 }
 
 void GameManagerLevelMode::detotanteBomb() {
@@ -349,8 +288,13 @@ void GameManagerLevelMode::detotanteBomb() {
     GameController::blastNavigationAIs(world(), body);
 }
 
-void GameManagerLevelMode::showHintMenu() {
-    if (auto* h = hud()) h->showHintAndTimer();
+void GameManagerLevelMode::enemyKilled(eng::GameObject& enemy) {
+    if (auto* lvl = level.get()) lvl->EnemyKilled(&enemy);
+}
+
+std::string GameManagerLevelMode::gameFailedEvent() const {
+    return "game_failed_at_level_" +
+           std::to_string(GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::levelSelected));
 }
 
 void GameManagerLevelMode::takePlayerInput() {
@@ -368,15 +312,6 @@ void GameManagerLevelMode::EnableFirstPerson() {
     if (auto* controls = controlsUI.get()) controls->setActive(true);
 }
 
-void GameManagerLevelMode::SetUseButton(bool val) {
-    if (auto* btn = useBtn.get()) btn->setActive(val);
-}
-
-void GameManagerLevelMode::SetUseButtonSprite(const std::string& sprite) {
-    if (auto* btn = useBtn.get())
-        if (auto* img = btn->getComponent<eng::Image>()) img->sprite = sprite;
-}
-
 void GameManagerLevelMode::InitGunControls() {
     // Level mode has no weapon-button group: its two gun buttons show each other.
 }
@@ -384,12 +319,6 @@ void GameManagerLevelMode::InitGunControls() {
 void GameManagerLevelMode::InitGameUIPanel() {
     if (auto* h = hud()) h->SetUIIdentifierElement(false);
     if (auto* controls = controlsUI.get()) controls->setActive(true);
-}
-
-void GameManagerLevelMode::resumeGameOnclick() {
-    clickSound();
-    world().time().timeScale = 1;
-    if (auto* h = hud()) h->hidePauseMenu();
 }
 
 eng::GameObject* GameManagerLevelMode::GetRandomEnemy() {
@@ -424,10 +353,6 @@ void GameManagerLevelMode::onFireBtnDown() {
     }
     if (auto* rec = inputRecord()) rec->fireHold = true;
     updateAmmoInfo();
-}
-
-void GameManagerLevelMode::onFireBtnUp() {
-    if (auto* rec = inputRecord()) rec->fireHold = false;
 }
 
 void GameManagerLevelMode::onUseBtnDown() {
@@ -480,20 +405,6 @@ void GameManagerLevelMode::Zooming() {
     for (auto& r : gunMeshes)
         if (auto* mesh = r.get()) mesh->setEnabled(!zoomed);
     if (auto* scope = img_scope.get()) scope->gameObject().setActive(zoomed);
-}
-
-void GameManagerLevelMode::Crouch(bool status) {
-    if (auto* rec = inputRecord()) rec->crouchHold = status;
-}
-
-void GameManagerLevelMode::Jump(bool status) {
-    if (auto* rec = inputRecord()) rec->jumpPress = status;
-}
-
-void GameManagerLevelMode::reloadWeapon() {
-    clickSound();
-    if (auto* rec = inputRecord()) rec->reloadPress = true;
-    invoke("stopReload", 0.2f);
 }
 
 void GameManagerLevelMode::pauseGameOnClick() {
@@ -573,10 +484,6 @@ void GameManagerLevelMode::InitPlayerWeapon() {
 }
 
 void GameManagerLevelMode::freezeGame() { world().time().timeScale = 0; }
-
-void GameManagerLevelMode::stopReload() {
-    if (auto* rec = inputRecord()) rec->reloadPress = false;
-}
 
 void GameManagerLevelMode::ChangePlayerPosition() {
     if (auto* lvl = level.get()) lvl->ChangePlayerPosition();

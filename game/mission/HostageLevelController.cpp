@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "game/mission/DeviceCommon.hpp"
@@ -43,7 +44,7 @@ T* at(const std::vector<eng::Ref<T>>& list, std::size_t i) {
 GameController* HostageLevelController::story() const { return GameController::instance.get(); }
 
 void HostageLevelController::Start() {
-    devices::show(molotovObj.get(), false);
+    eng::show(molotovObj.get(), false);
     // Random starting points so the tied-up hostages do not move in step.
     for (auto& h : hostages)
         if (auto* a = h.get()) a->Play("TiedUp", 0, world().random().range(0.0f, 1.0f));
@@ -70,7 +71,7 @@ void HostageLevelController::fireHostages() { startSequence("fireHostages", fire
 eng::Sequence HostageLevelController::fireHostagesSequence() {
     co_await eng::Wait(1.5);
     for (std::size_t i = 0; i < fireObjs.size(); ++i) {
-        devices::show(at(fireObjs, i), true);
+        eng::show(at(fireObjs, i), true);
         if (auto* hostage = at(hostages, i)) hostage->speed = kBurningHostageSpeed;
         co_await eng::Wait(0.2);
     }
@@ -85,19 +86,19 @@ void HostageLevelController::breakThePipe() {
 
 eng::Sequence HostageLevelController::breakThePipeSequence() {
     for (std::size_t i = 0; i < breakablePipObjs.size(); ++i) {
-        devices::show(at(breakablePipObjs, i), false);
-        devices::show(at(waterStreams, i), true);
-        devices::show(at(smokeObjs, i), true);
+        eng::show(at(breakablePipObjs, i), false);
+        eng::show(at(waterStreams, i), true);
+        eng::show(at(smokeObjs, i), true);
         co_await eng::Wait(0.1);
     }
     if (auto* jet = at(waterStreams, kLargeJet)) jet->setActive(true);
     else eng::Log::write(gameObject().path() + ": no large water jet (waterStreams entry 3)");
     co_await eng::Wait(2.5);
     for (std::size_t i = fireObjs.size(); i-- > 0;) {
-        devices::show(at(fireObjs, i), false);
+        eng::show(at(fireObjs, i), false);
         co_await eng::Wait(0.6);
     }
-    devices::show(molotovObj.get(), false);
+    eng::show(molotovObj.get(), false);
     co_await eng::Wait(1.5);
     devices::tell(story(), "setHostageLevelCompleted");
 }

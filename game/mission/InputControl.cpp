@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/nav/NavMeshAgent.hpp"
@@ -14,6 +15,7 @@
 #include "game/mission/GameManagerLevelMode.hpp"
 #include "game/mission/LevelController.hpp"
 #include "game/mission/LevelControllerLevelMode.hpp"
+#include "game/mission/MissionController.hpp"
 #include "game/player/FPSPlayer.hpp"
 #include "game/player/FPSRigidBodyWalker.hpp"
 #include "game/player/SmoothMouseLook.hpp"
@@ -184,16 +186,11 @@ void InputControl::setPointer(float x, float y) { myLook = {x, y}; }
 void InputControl::SwitchWeapon(bool value) {
     selectNextPress = value;
     // The two main guns alternate on the switch button.
-    if (auto* gc = GameController::instance.get()) {
-        gc->mainGunIndex = (gc->mainGunIndex + 1) % 2;
-        eng::log("mainGunIndex " + std::to_string(gc->mainGunIndex));
-        gc->updateAmmoInfo();
-        if (gc->img_scope) gc->img_scope->setEnabled(false);
-    } else if (auto* lm = GameManagerLevelMode::instance.get()) {
-        lm->mainGunIndex = (lm->mainGunIndex + 1) % 2;
-        eng::log("mainGunIndex " + std::to_string(lm->mainGunIndex));
-        lm->updateAmmoInfo();
-        if (lm->img_scope) lm->img_scope->setEnabled(false);
+    if (auto* mission = MissionController::live()) {
+        mission->mainGunIndex = (mission->mainGunIndex + 1) % 2;
+        eng::Log::write("mainGunIndex " + std::to_string(mission->mainGunIndex));
+        mission->updateAmmoInfo();
+        if (mission->img_scope) mission->img_scope->setEnabled(false);
     }
 }
 
@@ -246,7 +243,7 @@ void InputControl::MoveToNextPos(eng::GameObject* point) {
     zoomHold = false;
     DestPoint = point->transform().position();
     if (navMeshAgent && !navMeshAgent->setDestination(DestPoint))
-        eng::log("rail point " + point->name() + " cannot be reached by the navigation agent");
+        eng::Log::write("rail point " + point->name() + " cannot be reached by the navigation agent");
     changePoint = true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "game/mission/MapMarker.hpp"
@@ -72,9 +73,9 @@ MapCanvasController* findRadar(eng::World& w, bool logErrors) {
     }
     if (logErrors) {
         if (all.empty())
-            eng::log("You should add Map prefab to your canvas");
+            eng::Log::write("You should add Map prefab to your canvas");
         else
-            eng::log("You have more than one MapCanvasController in the scene.");
+            eng::Log::write("You have more than one MapCanvasController in the scene.");
     }
     return nullptr;
 }
@@ -88,14 +89,14 @@ MapCanvasController* MapCanvasController::Instance() {
 }
 
 void MapCanvasController::Awake() {
-    if (!playerTransform) eng::log("You must specify the player transform");
+    if (!playerTransform) eng::Log::write("You must specify the player transform");
     mapRect = getComponent<eng::RectTransform>();
     innerMap = gameObject().getComponentInChildren<InnerMap>(true);
-    if (!innerMap) eng::log("InnerMap component is missing from children");
+    if (!innerMap) eng::Log::write("InnerMap component is missing from children");
     mapArrow = gameObject().getComponentInChildren<MapArrow>(true);
-    if (!mapArrow) eng::log("MapArrow component is missing from children");
+    if (!mapArrow) eng::Log::write("MapArrow component is missing from children");
     markerGroup = gameObject().getComponentInChildren<MarkerGroup>(true);
-    if (!markerGroup) eng::log("MerkerGroup component is missing. It must be a child of InnerMap");
+    if (!markerGroup) eng::Log::write("MerkerGroup component is missing. It must be a child of InnerMap");
     if (auto* inner = innerMap.get()) innerMapRadius = inner->getMapRadius();
 }
 
@@ -139,7 +140,7 @@ void MapCanvasController::checkIn(MapMarker& marker) {
         // A fade band without width is a setup mistake: say so and leave the icon as it
         // was rather than hide it as if the object were out of range.
         if (useOpacity && m - r <= 0) {
-            eng::log("Max radar distance should be bigger than radar distance");
+            eng::Log::write("Max radar distance should be bigger than radar distance");
             return;
         }
         if (d > m) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -39,7 +40,7 @@ eng::GameObject* iconContainer(MapCanvasController* radar) {
 }  // namespace
 
 void MapMarker::Start() {
-    if (markerSprite.empty()) eng::log(" Please, specify the marker sprite.");
+    if (markerSprite.empty()) eng::Log::write(" Please, specify the marker sprite.");
     if (!markerImage) makeIcon();
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/settings/Prefs.hpp"
@@ -151,7 +152,7 @@ void MobleInputController::zoomBtnOnClick() {
 void MobleInputController::selectGrenade() {
     if (!input) return;
     input->grenadeHold = true;
-    eng::log("gren");
+    eng::Log::write("gren");
 }
 
 void MobleInputController::deselectGrenade() {
@@ -179,7 +180,7 @@ void MobleInputController::OnStickFirstDrag() {
     // The level-mode tutorial of level 2 points at the stick; its first drag answers it.
     if (tutorialHintDone_ || tutorialLevel_ != 1) return;
     tutorialHintDone_ = true;
-    eng::log("joystick first drag");
+    eng::Log::write("joystick first drag");
     if (auto* t = TutorialController::instance.get()) t->SwapStickHint();
 }
 

@@ -1,9 +1,12 @@
 #include "game/mission/RopeClimp.hpp"
 
+#include "game/mission/DeviceCommon.hpp"
+
 #include "engine/anim/Animator.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/path/PathFollower.hpp"
 #include "engine/physics/Collider.hpp"
 #include "game/mission/GameController.hpp"
@@ -33,21 +36,9 @@ ENG_REGISTER_COMPONENT(RopeClimp) {
 }
 
 namespace {
-void showObj(eng::GameObject* go, bool on) {
-    if (go) go->setActive(on);
-}
 void showStage(GameController* story, std::size_t index, bool on) {
     if (!story || index >= story->stage.size()) return;
-    showObj(story->stage[index].get(), on);
-}
-// "State" is whichever kind the figure's controller declares.
-void setState(eng::Animator& anim, float value) {
-    for (auto& p : anim.parameters)
-        if (p.name == "State" && p.type == eng::AnimParamType::Int) {
-            anim.SetInteger("State", static_cast<int>(value));
-            return;
-        }
-    anim.SetFloat("State", value);
+    show(story->stage[index].get(), on);
 }
 void placeAt(eng::GameObject* go, eng::GameObject* at) {
     if (!go || !at) return;
@@ -98,30 +89,30 @@ void RopeClimp::climbSound(bool on) {
 void RopeClimp::OnTriggerEnter(eng::Collider& other) {
     if (!other.compareTag("Player")) return;
     if (auto* hud = UIController::instanse.get()) {
-        showObj(hud->btn_climb.get(), true);
+        show(hud->btn_climb.get(), true);
         hud->RegisterRopeTrigger(this);
     }
 }
 
 void RopeClimp::OnTriggerExit(eng::Collider& other) {
     if (!other.compareTag("Player")) return;
-    if (auto* hud = UIController::instanse.get()) showObj(hud->btn_climb.get(), false);
+    if (auto* hud = UIController::instanse.get()) show(hud->btn_climb.get(), false);
 }
 
 void RopeClimp::EnableSecondaryCamAndClimb() {
     auto* s = story();
     auto* m = levelMode();
     if (!s && !m) {
-        eng::log("RopeClimp on " + gameObject().path() + ": no mission controller to climb with");
+        eng::Log::write("RopeClimp on " + gameObject().path() + ": no mission controller to climb with");
         return;
     }
-    showObj(s ? s->controlsUI.get() : m->controlsUI.get(), false);
+    show(s ? s->controlsUI.get() : m->controlsUI.get(), false);
     placeAt(thirdPersonBody(), charPos.get());
     auto* cam = thirdPersonCamera();
     placeAt(cam, camPos.get());
-    showObj(cam, true);
+    show(cam, true);
     auto* model = PlayerRopeModel.get();
-    showObj(model, true);
+    show(model, true);
     if (cam && model) {
         cam->setParent(model, false);
         cam->transform().setLocalPosition(kCamLocalPosition);
@@ -156,7 +147,7 @@ eng::Sequence RopeClimp::stopClimbing() {
     co_await eng::Wait(0.5);
     if (!story() && !levelMode()) co_return;
     if (auto* body = thirdPersonBody())
-        if (auto* anim = body->getComponent<eng::Animator>()) setState(*anim, animOffset + 1);
+        if (auto* anim = body->getComponent<eng::Animator>()) devices::setBodyState(*anim, animOffset + 1);
     co_await eng::Wait(anim_time);
     if (auto* body = thirdPersonBody(); body && player()) player()->transform().setPosition(body->transform().position());
     backToFirstPerson();

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/settings/Prefs.hpp"
 #include "engine/tween/TweenSystem.hpp"
@@ -68,7 +69,7 @@ eng::Sequence FlashEffectController::fadeOut(eng::Ref<eng::Image> image) {
 // ---- fades ----
 
 void Fade_InController::OnEnable() {
-    eng::log("Fading in");
+    eng::Log::write("Fading in");
     auto* image = getComponent<eng::Image>();
     if (!image) return;
     image->color = eng::Color(0, 0, 0, 0);

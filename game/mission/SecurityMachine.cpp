@@ -5,12 +5,14 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/render/Camera.hpp"
 #include "game/mission/DeviceCommon.hpp"
 #include "game/mission/GameController.hpp"
 #include "game/mission/LevelController.hpp"
+#include "game/mission/MapCanvasController.hpp"
 #include "game/mission/UIController.hpp"
 #include "game/shell/GameConfiguration.hpp"
 #include "game/menu/GenericPopUp.hpp"
@@ -90,17 +92,9 @@ eng::Quat localRotationOf(const eng::Ref<eng::GameObject>& go) {
     return go ? go->transform().localRotation() : eng::Quat::identity();
 }
 
-// The radar's range lives on its canvas controller, reached through its fields.
+// The open radar's range, on every radar panel (shown or not).
 void widenRadar(eng::World& w) {
-    const auto* type = eng::TypeRegistry::find("MapCanvasController");
-    if (!type) return;
-    const auto* field = type->findField("radarDistance");
-    if (!field) return;
-    for (auto* radar : w.findComponentsOfType(*type, true)) {
-        std::string err;
-        if (!field->set(*radar, eng::json(kOpenRadarDistance), nullptr, err))
-            eng::Log::write("radar range not widened: " + err);
-    }
+    for (auto* radar : w.findObjectsOfType<MapCanvasController>(true)) radar->radarDistance = kOpenRadarDistance;
 }
 
 }  // namespace
@@ -211,9 +205,9 @@ void SecurityMachine::OnTriggerEnter(eng::Collider& other) {
         if (auto* cam = eng::Camera::main(world())) cam->farClipPlane = kOpenFarClip;
     }
     if (doorNum == 2 && GameConfiguration::GetIntegerGameKeyValue(kGameSavedKey) == 0 && u)
-        devices::show(u->saveGamePopup.get(), true);
+        eng::show(u->saveGamePopup.get(), true);
     if (gc && nextStageNum >= 0 && static_cast<std::size_t>(nextStageNum) < gc->stage.size())
-        devices::show(gc->stage[static_cast<std::size_t>(nextStageNum)].get(), true);
+        eng::show(gc->stage[static_cast<std::size_t>(nextStageNum)].get(), true);
 
     if (doorNum == 2 && !objectiveThreeComplete()) {
         showBlockedPopup();
@@ -227,7 +221,7 @@ void SecurityMachine::OnTriggerEnter(eng::Collider& other) {
         return;
     }
     readyToBeOpened = true;
-    if (u) devices::show(u->btn_openDoorBtn.get(), true);
+    if (u) eng::show(u->btn_openDoorBtn.get(), true);
 }
 
 void SecurityMachine::OnTriggerExit(eng::Collider& other) {
@@ -237,10 +231,10 @@ void SecurityMachine::OnTriggerExit(eng::Collider& other) {
     if (auto* gc = story()) gc->UnRegisterThisSecurityMachine(this);
     if (isUnLocked) {
         readyToBeOpened = false;
-        if (u) devices::show(u->btn_openDoorBtn.get(), false);
+        if (u) eng::show(u->btn_openDoorBtn.get(), false);
     }
     if (doorNum == 1 && GameConfiguration::GetIntegerGameKeyValue(kGameSavedKey) == 0 && u)
-        devices::show(u->saveGamePopup.get(), false);
+        eng::show(u->saveGamePopup.get(), false);
 }
 
 bool SecurityMachine::objectiveThreeComplete() const {
@@ -298,8 +292,8 @@ eng::Sequence SecurityMachine::closingSequence() {
 }
 
 void SecurityMachine::ActiveDeactiveObjects() {
-    for (auto& go : objectsToActive) devices::show(go.get(), true);
-    for (auto& go : objectsToDeActive) devices::show(go.get(), false);
+    for (auto& go : objectsToActive) eng::show(go.get(), true);
+    for (auto& go : objectsToDeActive) eng::show(go.get(), false);
 }
 
 }  // namespace sf

@@ -4,12 +4,14 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/physics/Collider.hpp"
 #include "game/mission/GameController.hpp"
 #include "game/mission/GameManagerLevelMode.hpp"
 #include "game/mission/LevelController.hpp"
 #include "game/mission/LevelControllerLevelMode.hpp"
 #include "game/mission/MapMarker.hpp"
+#include "game/mission/MissionController.hpp"
 
 namespace sf {
 
@@ -62,7 +64,7 @@ void PlayerTriggerController::OnTriggerEnter(eng::Collider& other) {
     if (isHostageLevel) {
         // The hostage script lives on the level object above this trigger.
         if (gameObject().sendMessageUpwards("fireMolotove") == 0)
-            eng::log("PlayerTriggerController on " + gameObject().path() + ": no hostage controller above it");
+            eng::Log::write("PlayerTriggerController on " + gameObject().path() + ": no hostage controller above it");
         return;
     }
     if (isPlantBombLevel) {
@@ -78,21 +80,20 @@ void PlayerTriggerController::OnTriggerEnter(eng::Collider& other) {
     }
     if (story) story->playerEnterInRange(&other.gameObject());
     else if (levelMode) levelMode->playerEnterInRange(&other.gameObject());
-    else eng::log("PlayerTriggerController on " + gameObject().path() + ": no level controller above it");
+    else eng::Log::write("PlayerTriggerController on " + gameObject().path() + ": no level controller above it");
 }
 
 void PlayerTriggerController::OnTriggerExit(eng::Collider& /*other*/) {
     if (!isPlantBombLevel) return;
     // Leaving the zone leaves the bomb button on show but unusable.
-    if (auto* story = GameController::instance.get()) story->showBombBtn();
-    else if (auto* levelMode = GameManagerLevelMode::instance.get()) levelMode->showBombBtn();
+    if (auto* mission = MissionController::live()) mission->showBombBtn();
 }
 
 // ---- stage trigger ----
 
 void PreviousStageTrigger::OnTriggerEnter(eng::Collider& other) {
     if (!isPlayer(other)) return;
-    eng::log("prevStage");
+    eng::Log::write("prevStage");
     if (prevStageNum == 0) {
         if (auto* parent = gameObject().parent()) retireMarkers(*parent);
         return;
@@ -100,7 +101,7 @@ void PreviousStageTrigger::OnTriggerEnter(eng::Collider& other) {
     auto* story = GameController::instance.get();
     if (!story) return;
     if (prevStageNum < 0 || prevStageNum >= static_cast<int>(story->stage.size())) {
-        eng::log("PreviousStageTrigger on " + gameObject().path() + ": the story controller has no stage " +
+        eng::Log::write("PreviousStageTrigger on " + gameObject().path() + ": the story controller has no stage " +
                  std::to_string(prevStageNum));
         return;
     }
@@ -114,7 +115,7 @@ void PreviousStageTrigger::OnTriggerEnter(eng::Collider& other) {
 
 void GameEnd::OnTriggerEnter(eng::Collider& other) {
     if (!isPlayer(other)) return;
-    eng::log("here");
+    eng::Log::write("here");
     auto* level = LevelController::instance.get();
     if (!level) return;
     level->SetLevelObjectiveStatus(5, true);

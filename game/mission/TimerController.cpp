@@ -5,10 +5,12 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/mission/GameController.hpp"
 #include "game/mission/GameManagerLevelMode.hpp"
+#include "game/mission/MissionController.hpp"
 
 namespace sf {
 
@@ -38,19 +40,13 @@ void TimerController::Update() {
     // Checked before counting: the whole second shown as 0 still gets its frame.
     if (!fired_ && tempTime <= 0) {
         fired_ = true;
-        GameController* story = gc ? gc.get() : GameController::instance.get();
+        MissionController* mission = gc ? gc.get() : MissionController::live();
         eng::Log::write(detonateBomb ? "timer ran out: bomb" : "timer ran out: hostages");
-        if (story) {
+        if (mission) {
             if (detonateBomb)
-                story->detotanteBomb();
+                mission->detotanteBomb();
             else
-                story->hostagesBurnt();
-        } else if (auto* levels = GameManagerLevelMode::instance.get()) {
-            // Level mode counts down for its own controller; burnt hostages are its game over.
-            if (detonateBomb)
-                levels->detotanteBomb();
-            else
-                levels->setGameOver();
+                mission->hostagesBurnt();
         } else {
             eng::Log::write("TimerController on " + gameObject().path() + ": no mission controller to tell");
         }

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 
 namespace sf {
 
@@ -47,11 +48,11 @@ eng::GameObject* TutorialController::hint(int step, int index) const {
 }
 
 void TutorialController::StartTutorial(int i) {
-    eng::log("i= " + std::to_string(i));
+    eng::Log::write("i= " + std::to_string(i));
     int step = StepForLevel(i);
     if (step < 0) return;
     if (step >= static_cast<int>(tut.size())) {
-        eng::log("TutorialController on " + gameObject().path() + ": no tutorial step " + std::to_string(step) +
+        eng::Log::write("TutorialController on " + gameObject().path() + ": no tutorial step " + std::to_string(step) +
                  " (it has " + std::to_string(tut.size()) + ")");
         return;
     }

@@ -10,6 +10,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/render/Camera.hpp"
@@ -55,15 +56,9 @@ constexpr int kEnemies = static_cast<int>(LevelType::enemiesType);
 constexpr int kObjective = static_cast<int>(LevelType::ObjectiveType);
 constexpr int kBoth = static_cast<int>(LevelType::bothType);
 
-void show(const eng::Ref<eng::GameObject>& go, bool on) {
-    if (auto* g = go.get()) g->setActive(on);
-}
 template <class C>
 void showOwner(const eng::Ref<C>& c, bool on) {
     if (auto* p = c.get()) p->gameObject().setActive(on);
-}
-void setText(const eng::Ref<eng::Text>& t, const std::string& s) {
-    if (auto* p = t.get()) p->text = s;
 }
 void openGroup(const eng::Ref<eng::CanvasGroup>& g) {
     if (auto* p = g.get()) {

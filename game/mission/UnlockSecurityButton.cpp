@@ -1,6 +1,7 @@
 #include "game/mission/UnlockSecurityButton.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Reflect.hpp"
 #include "game/mission/DeviceCommon.hpp"
 #include "game/mission/GameController.hpp"
 #include "game/mission/UIController.hpp"

@@ -17,6 +17,7 @@
 #include "game/player/FPSRigidBodyWalker.hpp"
 #include "game/player/LocationDamage.hpp"
 #include "game/player/MineExplosion.hpp"
+#include "game/shell/PhysicsLayers.hpp"
 
 namespace sf::blast {
 
@@ -58,7 +59,7 @@ FPSPlayer* PlayerOf(const eng::Collider& c) {
 void DamageReceiver(eng::Collider& c, float damage, eng::Vec3 blastPos, eng::GameObject& source, Reached& reached) {
     eng::GameObject& go = c.gameObject();
     switch (go.layer()) {
-        case kLayerCharacters:
+        case layers::kCharacters:
             if (auto* cd = go.getComponent<CharacterDamage>())
                 cd->ApplyDamage(damage, eng::Vec3::zero(), blastPos, &source, false, true, nullptr, 0.0f);
             if (auto* ld = go.getComponent<LocationDamage>())
@@ -66,14 +67,14 @@ void DamageReceiver(eng::Collider& c, float damage, eng::Vec3 blastPos, eng::Gam
             // The simple enemies take grenades and flashbangs on their own rules.
             EnemyBase::blastOn(&go, damage, blastPos);
             break;
-        case kLayerPlayer:
+        case layers::kPlayer:
             if (FPSPlayer* p = PlayerOf(c)) {
                 if (std::find(reached.players.begin(), reached.players.end(), p) != reached.players.end()) break;
                 reached.players.push_back(p);
                 p->ApplyDamage(damage, nullptr, false);
             }
             break;
-        case kLayerWorld:
+        case layers::kWorld:
             if (auto* b = go.getComponent<BreakableObject>())
                 b->ApplyDamage(damage);
             else if (auto* a = go.getComponent<AppleFall>())

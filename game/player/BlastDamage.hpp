@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/math/Math.hpp"
+#include "game/shell/PhysicsLayers.hpp"
 
 namespace eng {
 class Collider;
@@ -20,9 +21,6 @@ class FPSPlayer;
 
 namespace blast {
 
-constexpr int kLayerWorld = 0;
-constexpr int kLayerPlayer = 11;
-constexpr int kLayerCharacters = 13;
 constexpr float kUpwardsModifier = 3.0f;
 
 // Receivers already reached by one blast: the player and each physics body are hit

@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/core/World.hpp"
 #include "engine/minimap/Minimap.hpp"
@@ -18,6 +19,7 @@
 #include "game/mission/GameManagerLevelMode.hpp"
 #include "game/mission/LevelController.hpp"
 #include "game/mission/LevelControllerLevelMode.hpp"
+#include "game/mission/MissionController.hpp"
 #include "game/mission/UIController.hpp"
 #include "game/player/FPSPlayer.hpp"
 #include "game/player/PlayerWeapons.hpp"
@@ -161,11 +163,7 @@ void CharacterDamage::ApplyDamage(float damage, eng::Vec3 attackDir, eng::Vec3 a
 void CharacterDamage::reportKill(bool) {
     if (killReported_) return;
     killReported_ = true;
-    if (auto* gc = GameController::instance.get()) {
-        if (auto* level = gc->level.get()) level->EnemyKilled(&gameObject(), &gameObject());
-    } else if (auto* gm = GameManagerLevelMode::instance.get()) {
-        if (auto* level = gm->level.get()) level->EnemyKilled(&gameObject());
-    }
+    if (auto* mission = MissionController::live()) mission->enemyKilled(gameObject());
 }
 
 void CharacterDamage::deathBookkeeping() {

@@ -9,6 +9,7 @@
 #include "engine/core/Sequence.hpp"
 #include "engine/math/Math.hpp"
 #include "engine/ui/UiEvent.hpp"
+#include "game/shell/PhysicsLayers.hpp"
 
 namespace eng {
 class Rigidbody;
@@ -46,7 +47,7 @@ public:
     float sloMoBackstabTime = 0.9f;
     eng::Vec3 attackerPos2{}, attackDir2{};
     bool explosionCheck = false;
-    std::uint32_t raymask = 8192;  // layer 13
+    std::uint32_t raymask = layers::bit(layers::kCharacters);
     bool isFriendlyWolf = false;
 
     void Awake() override;

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
@@ -20,6 +21,7 @@
 #include "game/mission/InputControl.hpp"
 #include "game/enemies/AI.hpp"
 #include "game/enemies/NPCRegistry.hpp"
+#include "game/mission/MissionController.hpp"
 #include "game/mission/UIController.hpp"
 #include "game/player/AmmoPickup.hpp"
 #include "game/player/CameraControl.hpp"
@@ -34,12 +36,12 @@
 #include "game/player/WeaponEffects.hpp"
 #include "game/player/WeaponPickup.hpp"
 #include "game/shell/GameConfiguration.hpp"
+#include "game/shell/PhysicsLayers.hpp"
 
 namespace sf {
 
 namespace {
 
-constexpr int kCharacterLayer = 13;
 constexpr float kPainFadeLength = 0.75f;
 // How long a use tap may last, and how soon after a release it may come, to pick up.
 constexpr float kUseTapTime = 0.4f;
@@ -388,7 +390,7 @@ float FPSPlayer::kickFraction(float damage, bool blocked) const {
 void FPSPlayer::ApplyDamageEmerald(const eng::ValueList& args) {
     float damage = 0.0f;
     if (args.empty()) {
-        eng::log("ApplyDamageEmerald: expected [damage, attacker, isMeleeAttack], got nothing");
+        eng::Log::write("ApplyDamageEmerald: expected [damage, attacker, isMeleeAttack], got nothing");
         return;
     }
     if (auto* f = args[0].as<float>())
@@ -396,7 +398,7 @@ void FPSPlayer::ApplyDamageEmerald(const eng::ValueList& args) {
     else if (auto* i = args[0].as<int>())
         damage = static_cast<float>(*i);
     else {
-        eng::log("ApplyDamageEmerald: damage " + args[0].describe() + " is not a number");
+        eng::Log::write("ApplyDamageEmerald: damage " + args[0].describe() + " is not a number");
         return;
     }
     eng::GameObject* attacker = nullptr;
@@ -452,8 +454,8 @@ void FPSPlayer::Die() {
         GameConfiguration::SetIntegerGameKeyValue(GameConfiguration::sniperAmmo, 0);
         GameConfiguration::SetIntegerGameKeyValue(GameConfiguration::ak47Amo, 0);
         GameConfiguration::SetIntegerGameKeyValue(GameConfiguration::PlayerHealth, 0);
-        eng::log("GO : " + std::to_string(GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::sniperAmmo)));
-        eng::log("partial Gameover");
+        eng::Log::write("GO : " + std::to_string(GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::sniperAmmo)));
+        eng::Log::write("partial Gameover");
         if (auto* ui = UIController::instanse.get()) {
             if (auto* panel = ui->missionFailedPanel.get()) {
                 panel->alpha = 1.0f;
@@ -466,27 +468,20 @@ void FPSPlayer::Die() {
         invoke("freezeGame", 1.5f);
         if (auto* im = IntegrationManager::Instance.get()) {
             im->ShowInterstitial();
-            if (auto* gc = GameController::instance.get())
-                im->SetEvent("game_failed_at_objective_" + std::to_string(gc->objectivesCompleted));
-            else if (GameManagerLevelMode::instance)
-                im->SetEvent("game_failed_at_level_" +
-                             std::to_string(GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::levelSelected)));
+            if (auto* mission = MissionController::live()) im->SetEvent(mission->gameFailedEvent());
         }
         return;
     }
 
-    eng::log("total Gameover");
+    eng::Log::write("total Gameover");
     stopWalker();
-    if (auto* gc = GameController::instance.get())
-        gc->setGameOver();
-    else if (auto* lm = GameManagerLevelMode::instance.get())
-        lm->setGameOver();
+    if (auto* mission = MissionController::live()) mission->setGameOver();
 }
 
 void FPSPlayer::Revive() {
     // The continue offer revives once, and only a player lying dead from a first death.
     if (!firstTimeDie || hitPoints > 0.0f) {
-        eng::log("Revive refused: " + std::string(!firstTimeDie ? "the continue was already used" : "the player is alive"));
+        eng::Log::write("Revive refused: " + std::string(!firstTimeDie ? "the continue was already used" : "the player is alive"));
         return;
     }
     cancelInvoke("freezeGame");
@@ -507,7 +502,7 @@ void FPSPlayer::Revive() {
         if (spawn)
             transform().setPosition(spawn->transform().position());
         else
-            eng::log("Revive: no spawn point for stage " + std::to_string(stage) + "; the player stays where it is");
+            eng::Log::write("Revive: no spawn point for stage " + std::to_string(stage) + "; the player stays where it is");
     }
     hitPoints = 100.0f;
     refreshHealthDisplay();
@@ -552,10 +547,7 @@ void FPSPlayer::UpdateReticle(bool reticleType) {
         img->color = reticleColor;
     }
     crosshairTextureState = !reticleType;
-    if (auto* gc = GameController::instance.get())
-        gc->SetUseButton(!reticleType);
-    else if (auto* lm = GameManagerLevelMode::instance.get())
-        lm->SetUseButton(!reticleType);
+    if (auto* mission = MissionController::live()) mission->SetUseButton(!reticleType);
 }
 
 void FPSPlayer::UpdateHitmarker() {
@@ -597,7 +589,7 @@ void FPSPlayer::Update() {
         eng::RaycastHit hit;
         // No automatic fire in the third-person view.
         bool onEnemy = !thirdPerson() && eng::Physics::Raycast(world(), lookFrom, lookDir, hit, 100.0f, bulletMask) &&
-                       hit.gameObject && hit.gameObject->layer() == kCharacterLayer;
+                       hit.gameObject && hit.gameObject->layer() == layers::kCharacters;
         in->fireHold = onEnemy;
     }
 
@@ -762,7 +754,7 @@ void FPSPlayer::useTargeting(InputControl* in, WeaponBehavior* weapon, eng::Vec3
     bool hitSomething = castUse();
     // The brain of a character the ray rests on, directly or through one of its body parts.
     AI* npc = nullptr;
-    if (hitSomething && hit.gameObject && hit.gameObject->layer() == kCharacterLayer) {
+    if (hitSomething && hit.gameObject && hit.gameObject->layer() == layers::kCharacters) {
         npc = hit.gameObject->getComponent<AI>();
         if (!npc)
             if (auto* part = hit.gameObject->getComponent<LocationDamage>()) npc = part->AIComponent.get();
@@ -803,7 +795,7 @@ void FPSPlayer::useTargeting(InputControl* in, WeaponBehavior* weapon, eng::Vec3
             // A use press at open ground sends the followers there.
             eng::RaycastHit ground;
             if (eng::Physics::Raycast(world(), from, dir, ground, 500.0f, eng::Physics::DefaultRaycastLayers) && ground.gameObject &&
-                ground.gameObject->layer() == 0) {
+                ground.gameObject->layer() == layers::kWorld) {
                 if (auto* registry = world().findObjectOfType<NPCRegistry>()) registry->MoveFolowingNpcs(ground.point);
                 lastNpcMoveTime_ = t;
             }
@@ -814,20 +806,18 @@ void FPSPlayer::useTargeting(InputControl* in, WeaponBehavior* weapon, eng::Vec3
 }
 
 void FPSPlayer::offerUseButton(eng::GameObject* target) {
-    auto* gc = GameController::instance.get();
-    auto* lm = gc ? nullptr : GameManagerLevelMode::instance.get();
+    auto* mission = MissionController::live();
+    if (!mission) return;
     if (target->getComponentInParent<WeaponPickup>()) {
-        if (gc)
-            gc->SetUseButtonSprite(weaponSprite);
-        else if (lm)
-            lm->SetUseButtonSprite(weaponSprite);
+        mission->SetUseButtonSprite(weaponSprite);
         return;
     }
-    if (!gc) return;
+    // Health and ammunition pickups change the button in story missions only.
+    if (mission != GameController::instance.get()) return;
     if (target->getComponentInParent<HealthPickup>())
-        gc->SetUseButtonSprite(radarSprite);
+        mission->SetUseButtonSprite(radarSprite);
     else if (auto* ammo = target->getComponentInParent<AmmoPickup>())
-        gc->SetUseButtonSprite(ammo->weaponNumber == 10 ? grenadeSprite : amoSprite);
+        mission->SetUseButtonSprite(ammo->weaponNumber == 10 ? grenadeSprite : amoSprite);
 }
 
 ENG_REGISTER_COMPONENT(PainFade) {

@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/math/Math.hpp"
+#include "game/shell/PhysicsLayers.hpp"
 
 namespace eng {
 class Animator;
@@ -83,9 +84,10 @@ public:
     float proneCamHeight = -0.2f;
     float crouchDelay = 0.57f;
     float proneDelay = 0.8f;
-    // Ground and obstacles: everything but the player's own body (11) and lean (20)
-    // colliders and the ignore-raycast layer.
-    std::uint32_t clipMask = ~((1u << 2) | (1u << 11) | (1u << 20));
+    // Ground and obstacles: everything but the player's own body and lean colliders and
+    // the ignore-raycast layer.
+    std::uint32_t clipMask =
+        ~(layers::bit(layers::kIgnoreRaycast) | layers::bit(layers::kPlayer) | layers::bit(layers::kPlayerLean));
     std::string landfx;      // landing clip, chosen from Footsteps by surface
     std::string jumpfx;      // the player's jump sound
     std::string catchBreath; // played once when stamina runs out

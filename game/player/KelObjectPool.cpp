@@ -1,5 +1,6 @@
 #include "game/player/KelObjectPool.hpp"
 
+#include "engine/core/Reflect.hpp"
 #include "engine/physics/Collider.hpp"
 
 namespace sf {

@@ -3,12 +3,14 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "game/enemies/AI.hpp"
 #include "game/mission/GameController.hpp"
 #include "game/mission/GameManagerLevelMode.hpp"
+#include "game/mission/MissionController.hpp"
 #include "game/player/CharacterDamage.hpp"
 #include "game/player/FPSPlayer.hpp"
 
@@ -54,10 +56,7 @@ void LocationDamage::ApplyDamage(float damage, eng::Vec3 attackDir, eng::Vec3 at
     }
     if (isHeadShot) {
         // The result screens count head shots in both game modes.
-        if (auto* gc = GameController::instance.get())
-            gc->AddHeadShot();
-        else if (auto* gm = GameManagerLevelMode::instance.get())
-            gm->AddHeadShot();
+        if (auto* mission = MissionController::live()) mission->AddHeadShot();
     }
     character->ApplyDamage(damage * damageMultiplier, attackDir, attackerPos, attacker, true, isExplosion,
                            thisRigidBody.get(), damageForce);

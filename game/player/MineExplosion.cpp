@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
@@ -13,6 +14,7 @@
 #include "engine/render/Renderer.hpp"
 #include "game/player/BlastDamage.hpp"
 #include "game/player/WeaponEffects.hpp"
+#include "game/shell/PhysicsLayers.hpp"
 
 namespace sf {
 
@@ -85,7 +87,7 @@ void MineExplosion::OnTriggerEnter(eng::Collider& other) {
     if (blast::PartOf(other, gameObject())) return;
     eng::Rigidbody* own = volume ? volume->attachedRigidbody() : gameObject().getComponentInParent<eng::Rigidbody>();
     const int layer = other.gameObject().layer();
-    const bool person = !other.isTrigger && (layer == blast::kLayerPlayer || layer == blast::kLayerCharacters);
+    const bool person = !other.isTrigger && (layer == layers::kPlayer || layer == layers::kCharacters);
     eng::Rigidbody* body = other.attachedRigidbody();
     if (!person && !(body && body != own)) return;
     triggered = true;

@@ -5,6 +5,7 @@
 #include "engine/core/World.hpp"
 #include "game/mission/GameController.hpp"
 #include "game/mission/GameManagerLevelMode.hpp"
+#include "game/mission/MissionController.hpp"
 #include "game/player/CameraControl.hpp"
 #include "game/player/PlayerWeapons.hpp"
 
@@ -15,10 +16,8 @@ PlayerWeapons* findInventory(eng::World& world) {
     if (CameraControl* cam = world.findObjectOfType<CameraControl>(true))
         if (eng::GameObject* holder = cam->weaponObj.get())
             if (PlayerWeapons* w = holder->getComponent<PlayerWeapons>()) return w;
-    if (GameController* gc = GameController::instance.get())
-        if (PlayerWeapons* w = gc->playerWeapons.get()) return w;
-    if (GameManagerLevelMode* gm = GameManagerLevelMode::instance.get())
-        if (PlayerWeapons* w = gm->playerWeapons.get()) return w;
+    if (MissionController* mission = MissionController::live())
+        if (PlayerWeapons* w = mission->playerWeapons.get()) return w;
     return world.findObjectOfType<PlayerWeapons>(true);
 }
 

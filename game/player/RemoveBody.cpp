@@ -1,6 +1,7 @@
 #include "game/player/RemoveBody.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 
 namespace sf {

@@ -1,5 +1,6 @@
 #include "game/player/UI_Aim.hpp"
 
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "game/player/SmoothMouseLook.hpp"
 

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
@@ -21,20 +22,24 @@
 #include "game/mission/GameController.hpp"
 #include "game/mission/GameManagerLevelMode.hpp"
 #include "game/mission/InputControl.hpp"
+#include "game/mission/MissionController.hpp"
 #include "game/mission/UIController.hpp"
 #include "game/enemies/AI.hpp"
 #include "game/player/AppleFall.hpp"
 #include "game/player/BreakableObject.hpp"
 #include "game/player/CameraControl.hpp"
 #include "game/player/CharacterDamage.hpp"
+#include "game/player/ExplosiveObject.hpp"
 #include "game/player/FPSPlayer.hpp"
 #include "game/player/FPSRigidBodyWalker.hpp"
 #include "game/player/Ironsights.hpp"
 #include "game/player/LocationDamage.hpp"
+#include "game/player/MineExplosion.hpp"
 #include "game/player/PlayerWeapons.hpp"
 #include "game/player/SmoothMouseLook.hpp"
 #include "game/player/WeaponEffects.hpp"
 #include "game/shell/GameConfiguration.hpp"
+#include "game/shell/PhysicsLayers.hpp"
 
 namespace sf {
 
@@ -50,9 +55,6 @@ int addAmmo(int ammo, int bonus) {
 
 namespace {
 constexpr int kGrenadeGunNumber = 7;
-constexpr int kLayerWorld = 0;
-constexpr int kLayerBreakable = 1;
-constexpr int kLayerCharacters = 13;
 constexpr float kNoTime = -16.0f;
 constexpr int kMaxFleshImpacts = 3;
 constexpr float kLevelSettleTime = 2.0f;  // no reloads while the level is still settling
@@ -342,24 +344,20 @@ void WeaponBehavior::playOneShot(const std::string& clip, float volume, float pi
     src->PlayOneShot(clip, volume);
 }
 
-// Calls the by-name "ApplyDamage" of the named receiver types on the object, so the
-// weapon does not depend on the prop classes. Returns whether one took it.
-bool WeaponBehavior::deliverByName(eng::GameObject& go, std::initializer_list<const char*> types, bool firstOnly) {
-    bool any = false;
+// An explosive prop's receiver takes the hit: the first explosive or mine on the object.
+bool WeaponBehavior::deliverToExplosive(eng::GameObject& go) {
     for (auto& c : go.components()) {
         if (!c || c->isDestroyPending()) continue;
-        const std::string& typeName = c->typeInfo().name;
-        bool wanted = std::any_of(types.begin(), types.end(), [&](const char* t) { return typeName == t; });
-        if (!wanted) continue;
-        std::string err;
-        if (c->call("ApplyDamage", eng::Value(damageAmt), nullptr, &err)) {
-            any = true;
-            if (firstOnly) break;
-        } else {
-            eng::Log::write("weapon: " + typeName + " on \"" + go.name() + "\" did not take damage: " + err);
+        if (auto* e = dynamic_cast<ExplosiveObject*>(c.get())) {
+            e->ApplyDamage(damageAmt);
+            return true;
+        }
+        if (auto* m = dynamic_cast<MineExplosion*>(c.get())) {
+            m->ApplyDamage(damageAmt);
+            return true;
         }
     }
-    return any;
+    return false;
 }
 
 // ---- creation ----------------------------------------------------------------
@@ -439,16 +437,11 @@ void WeaponBehavior::publishAmmo() {
         if (t) t->text = shown;
 
     // The reserve cap goes along, so the HUD's figures all belong to the weapon in hand.
-    if (auto* gc = GameController::instance.get()) {
-        gc->ammo = ammo;
-        gc->bulletLeft = bulletsLeft;
-        gc->bulletToRelod = bulletsPerClip;
-        gc->maxAmmo = maxAmmo;
-    } else if (auto* lm = GameManagerLevelMode::instance.get()) {
-        lm->ammo = ammo;
-        lm->bulletLeft = bulletsLeft;
-        lm->bulletToRelod = bulletsPerClip;
-        lm->maxAmmo = maxAmmo;
+    if (auto* mission = MissionController::live()) {
+        mission->ammo = ammo;
+        mission->bulletLeft = bulletsLeft;
+        mission->bulletToRelod = bulletsPerClip;
+        mission->maxAmmo = maxAmmo;
     }
 
     if (gunNumber == kGrenadeGunNumber) {
@@ -841,7 +834,7 @@ void WeaponBehavior::HitObject(const eng::RaycastHit& hit, eng::Vec3 directionAr
 
     auto* player = FPSPlayerComponent.get();
     switch (go->layer()) {
-        case kLayerCharacters: {
+        case layers::kCharacters: {
             // Both receivers, each only while its character's brain is switched on. The
             // player object is the attacker the soldier turns to.
             eng::Vec3 from = cameraTransform().position();
@@ -859,14 +852,14 @@ void WeaponBehavior::HitObject(const eng::RaycastHit& hit, eng::Vec3 directionAr
             }
             break;
         }
-        case kLayerBreakable:
+        case layers::kBreakable:
             if (auto* prop = go->getComponent<BreakableObject>()) {
                 prop->ApplyDamage(damageAmt);
                 rec.delivered = true;
                 if (player) player->UpdateHitTime();
             }
             break;
-        case kLayerWorld: {
+        case layers::kWorld: {
             if (auto* apple = go->getComponent<AppleFall>()) {
                 apple->ApplyDamage(damageAmt);
                 rec.delivered = true;
@@ -878,8 +871,7 @@ void WeaponBehavior::HitObject(const eng::RaycastHit& hit, eng::Vec3 directionAr
                 prop->ApplyDamage(damageAmt);
                 took = true;
             } else {
-                // needs ExplosiveObject, MineExplosion: reached by name until they exist
-                took = deliverByName(*go, {"ExplosiveObject", "MineExplosion"}, true);
+                took = deliverToExplosive(*go);
             }
             if (took) {
                 rec.delivered = true;

@@ -323,7 +323,7 @@ private:
     void fadeMuzzleLight();
     void castPellet(eng::Vec3 direction);
     void launchProjectile(eng::Vec3 direction);
-    bool deliverByName(eng::GameObject& go, std::initializer_list<const char*> types, bool firstOnly);
+    bool deliverToExplosive(eng::GameObject& go);
     // The player's companions, reached through the vitals (null when absent).
     FPSRigidBodyWalker* walker() const;
     CameraControl* cameraControl() const;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/services/HttpClient.hpp"
 #include "engine/services/JsonRecords.hpp"
 #include "engine/services/PictureStore.hpp"

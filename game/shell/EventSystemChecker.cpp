@@ -1,6 +1,7 @@
 #include "game/shell/EventSystemChecker.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/StandaloneInputModule.hpp"

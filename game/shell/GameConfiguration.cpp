@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/settings/Prefs.hpp"
 

@@ -1,5 +1,7 @@
 #include "game/shell/GameManager.hpp"
 
+#include "engine/core/Reflect.hpp"
+
 namespace sf {
 
 ENG_REGISTER_COMPONENT(GameManager) {}

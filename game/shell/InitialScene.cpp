@@ -1,5 +1,6 @@
 #include "game/shell/InitialScene.hpp"
 
+#include "engine/core/Reflect.hpp"
 #include "engine/ui/Slider.hpp"
 
 namespace sf {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/scene/SceneManager.hpp"
 

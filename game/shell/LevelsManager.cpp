@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "game/integration/IntegrationManager.hpp"
 #include "game/mission/GameManagerLevelMode.hpp"

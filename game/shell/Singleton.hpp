@@ -82,7 +82,7 @@ public:
     }
 
 private:
-    static std::string typeName() { return T::staticType().name; }
+    static std::string typeName() { return eng::typeName(T::staticType()); }
     static inline unsigned quitSession_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "game/shell/TimeScaleSetter.hpp"
 
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 
 namespace sf {

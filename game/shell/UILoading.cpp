@@ -1,6 +1,7 @@
 #include "game/shell/UILoading.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/ui/Slider.hpp"

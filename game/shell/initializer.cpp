@@ -1,5 +1,6 @@
 #include "game/shell/initializer.hpp"
 
+#include "engine/core/Reflect.hpp"
 #include "engine/core/System.hpp"
 #include "engine/core/World.hpp"
 #include "engine/scene/SceneManager.hpp"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/platform/KeyBindings.hpp"
+#include "engine/core/Reflect.hpp"
 
 using namespace app;
 

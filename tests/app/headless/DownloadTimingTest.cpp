@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/headless/Runner.hpp"
+#include "engine/core/Reflect.hpp"
 
 using nlohmann::json;
 

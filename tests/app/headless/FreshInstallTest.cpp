@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/headless/Runner.hpp"
+#include "engine/core/Reflect.hpp"
 
 using nlohmann::json;
 

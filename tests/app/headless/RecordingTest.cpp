@@ -8,6 +8,7 @@
 
 #include "app/headless/Recording.hpp"
 #include "app/headless/Runner.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/System.hpp"
 #include "engine/core/World.hpp"
 #include "engine/settings/Prefs.hpp"

@@ -6,6 +6,7 @@
 
 #include "app/headless/Runner.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/scene/SceneManager.hpp"

@@ -6,6 +6,7 @@
 #include "engine/audio/NullAudioBackend.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 
 using namespace eng;

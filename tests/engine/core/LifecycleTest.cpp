@@ -2,6 +2,7 @@
 
 #include "TestComponents.hpp"
 #include "engine/core/Application.hpp"
+#include "engine/core/Reflect.hpp"
 
 using namespace eng;
 using coretest::journal;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "TestComponents.hpp"
+#include "engine/core/Reflect.hpp"
 
 using namespace eng;
 using coretest::journal;

@@ -1,5 +1,7 @@
 #include "TestComponents.hpp"
 
+#include "engine/core/Reflect.hpp"
+
 namespace coretest {
 ENG_REGISTER_COMPONENT(Recorder) {
     t.field("label", &Recorder::label);

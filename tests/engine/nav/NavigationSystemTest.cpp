@@ -7,6 +7,7 @@
 
 #include "NavTestLevels.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/nav/NavMeshAgent.hpp"
 #include "engine/nav/NavMeshSource.hpp"

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/scene/SceneManager.hpp"
 

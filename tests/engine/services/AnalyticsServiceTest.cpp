@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Reflect.hpp"
 #include "engine/services/NullAnalytics.hpp"
 #include "engine/services/SimulatedAnalytics.hpp"
 

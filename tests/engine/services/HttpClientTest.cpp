@@ -17,6 +17,7 @@
 #endif
 
 #include "ServicesTestSupport.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/services/HttpClient.hpp"
 #include "engine/services/ImageDecoder.hpp"
 #include "engine/services/JsonRecords.hpp"

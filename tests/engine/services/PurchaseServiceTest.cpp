@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ServicesTestSupport.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/services/GrantLedger.hpp"
 #include "engine/services/NullPurchases.hpp"
 #include "engine/services/SimulatedPurchases.hpp"

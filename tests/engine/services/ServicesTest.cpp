@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "ServicesTestSupport.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/services/Services.hpp"
 #include "engine/settings/Prefs.hpp"
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PrefsTestUtil.hpp"
+#include "engine/core/Reflect.hpp"
 
 namespace {
 using namespace prefs_test;

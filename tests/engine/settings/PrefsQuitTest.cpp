@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/settings/Prefs.hpp"
 #include "common/TestFolder.hpp"

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "PrefsTestUtil.hpp"
+#include "engine/core/Reflect.hpp"
 
 namespace {
 using namespace prefs_test;

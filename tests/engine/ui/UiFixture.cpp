@@ -1,5 +1,7 @@
 #include "UiFixture.hpp"
 
+#include "engine/core/Reflect.hpp"
+
 namespace uitest {
 ENG_REGISTER_COMPONENT(Counter) {
     t.op("Hit", &Counter::Hit);

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "EconomyFixture.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/Transform.hpp"
 #include "game/economy/DailyBonusController.hpp"
 

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "EconomyFixture.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/scene/SceneFile.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"

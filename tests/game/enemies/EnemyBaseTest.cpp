@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Reflect.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/scene/SceneFile.hpp"
 #include "game/enemies/EnemyBase.hpp"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AIFixture.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/render/Renderer.hpp"
 #include "game/player/BreakableObject.hpp"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AIFixture.hpp"
+#include "engine/core/Reflect.hpp"
 #include "game/enemies/NPCSpawner.hpp"
 
 namespace {

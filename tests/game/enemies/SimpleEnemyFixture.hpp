@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "common/GameWorldTest.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/GameObject.hpp"
@@ -67,10 +68,7 @@ protected:
         eng::Log::clear();
     }
 
-    void run(double seconds) {
-        int frames = static_cast<int>(std::ceil(seconds * 60.0 - 1e-6));
-        for (int i = 0; i < frames; ++i) world->step(kFrame);
-    }
+    void run(double seconds) { testsupport::runFor(*world, seconds); }
 
     // Player hit points lost so far.
     float damageTaken() const { return 1000.0f - vitals->hitPoints; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AIFixture.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/scene/SceneFile.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/enemies/NPCSpawner.hpp"

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 
+#include "common/GameWorldTest.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Transform.hpp"
@@ -58,10 +60,7 @@ protected:
         go.setLayer(11);
         return go.addComponent<sf::FPSPlayer>();
     }
-    void run(double seconds) {
-        int frames = static_cast<int>(std::ceil(seconds * 60.0 - 1e-6));
-        for (int i = 0; i < frames; ++i) world->step(kFrame);
-    }
+    void run(double seconds) { testsupport::runFor(*world, seconds); }
 
     std::unique_ptr<eng::World> world;
 };
@@ -82,50 +81,53 @@ TEST_F(bulletNormalTest, ItFliesStraightAlongItsForwardAxisAndIsGoneAtTheEndOfIt
     EXPECT_FALSE(obj);
 }
 
-TEST_F(bulletNormalTest, TheFirstThingItMeetsSpendsItAndOnlyThePlayerIsHurt) {
-    struct Case {
-        const char* what;
-        bool wallFirst;
-        bool volumeFirst;
-        bool playerHasVitals;
-        float expectedDamage;
-    };
-    const Case cases[] = {
-        {"a wall in front of the player", true, false, true, 0.0f},
-        {"the player", false, false, true, 5.0f},
-        {"a trigger volume, then the player", false, true, true, 5.0f},
-        {"something tagged Player without vitals", false, false, false, 0.0f},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        SetUp();
-        sf::FPSPlayer* vitals = nullptr;
-        if (c.playerHasVitals)
-            vitals = &player({0, 1, 20});
-        else
-            block("Dummy", {0, 1, 20}, "Player");
-        if (c.wallFirst) block("Wall", {0, 1, 10});
-        if (c.volumeFirst) block("Volume", {0, 1, 10}).getComponent<eng::BoxCollider>()->isTrigger = true;
-        world->step(kFrame);
-        auto& b = fire({0, 1, 0}, {0, 0, 1});
-        eng::Ref<eng::GameObject> obj = &b.gameObject();
-        run(0.5);
-        ASSERT_TRUE(obj) << "still there until its lifetime ends";
-        EXPECT_FALSE(obj->activeSelf());
-        EXPECT_TRUE(b.spent());
-        const float stopAt = c.wallFirst ? 10.0f - 0.25f : 20.0f - 0.25f;
-        EXPECT_NEAR(obj->transform().position().z, stopAt, 0.05f);
-        if (vitals) {
-            EXPECT_FLOAT_EQ(vitals->hitPoints, kPlayerHitPoints - c.expectedDamage);
-            EXPECT_EQ(b.fpsPlayer.get(), c.expectedDamage > 0 ? vitals : nullptr);
-        } else {
-            EXPECT_EQ(b.fpsPlayer.get(), nullptr);
-        }
-        run(1.6);
-        EXPECT_FALSE(obj);
-        TearDown();
+// What the bullet meets first on its way to the player, one fresh world a case.
+struct FirstContactCase {
+    const char* what;
+    bool wallFirst;
+    bool volumeFirst;
+    bool playerHasVitals;
+    float expectedDamage;
+};
+void PrintTo(const FirstContactCase& c, std::ostream* os) { *os << c.what; }
+
+class bulletNormalFirstContactTest : public bulletNormalTest,
+                                     public ::testing::WithParamInterface<FirstContactCase> {};
+
+TEST_P(bulletNormalFirstContactTest, TheFirstThingItMeetsSpendsItAndOnlyThePlayerIsHurt) {
+    const FirstContactCase& c = GetParam();
+    sf::FPSPlayer* vitals = nullptr;
+    if (c.playerHasVitals)
+        vitals = &player({0, 1, 20});
+    else
+        block("Dummy", {0, 1, 20}, "Player");
+    if (c.wallFirst) block("Wall", {0, 1, 10});
+    if (c.volumeFirst) block("Volume", {0, 1, 10}).getComponent<eng::BoxCollider>()->isTrigger = true;
+    world->step(kFrame);
+    auto& b = fire({0, 1, 0}, {0, 0, 1});
+    eng::Ref<eng::GameObject> obj = &b.gameObject();
+    run(0.5);
+    ASSERT_TRUE(obj) << "still there until its lifetime ends";
+    EXPECT_FALSE(obj->activeSelf());
+    EXPECT_TRUE(b.spent());
+    const float stopAt = c.wallFirst ? 10.0f - 0.25f : 20.0f - 0.25f;
+    EXPECT_NEAR(obj->transform().position().z, stopAt, 0.05f);
+    if (vitals) {
+        EXPECT_FLOAT_EQ(vitals->hitPoints, kPlayerHitPoints - c.expectedDamage);
+        EXPECT_EQ(b.fpsPlayer.get(), c.expectedDamage > 0 ? vitals : nullptr);
+    } else {
+        EXPECT_EQ(b.fpsPlayer.get(), nullptr);
     }
+    run(1.6);
+    EXPECT_FALSE(obj);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, bulletNormalFirstContactTest,
+                         ::testing::Values(FirstContactCase{"a wall in front of the player", true, false, true, 0.0f},
+                                           FirstContactCase{"the player", false, false, true, 5.0f},
+                                           FirstContactCase{"a trigger volume, then the player", false, true, true, 5.0f},
+                                           FirstContactCase{"something tagged Player without vitals", false, false,
+                                                            false, 0.0f}));
 
 TEST_F(bulletNormalTest, APlayerWalkingIntoAStillBulletIsHurtOnce) {
     auto& b = fire({0, 1, 0}, {0, 0, 1});

@@ -1,5 +1,6 @@
 // The integration manager's configuration: which mediation key it starts with.
 #include "IntegrationManagerFixture.hpp"
+#include "engine/core/Reflect.hpp"
 
 namespace integtest {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "IntegrationManagerFixture.hpp"
 #include "common/TestFolder.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/scene/SceneManager.hpp"
 
 namespace integtest {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "IntegrationManagerFixture.hpp"
+#include "engine/core/Reflect.hpp"
 #include "game/shell/GameConfiguration.hpp"
 
 namespace integtest {

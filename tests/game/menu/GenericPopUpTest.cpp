@@ -1,5 +1,6 @@
 // The generic popup: filling it, the button's actions, and its click sound rule.
 #include "MainMenuControllerFixture.hpp"
+#include "engine/core/Reflect.hpp"
 #include "game/menu/SceneCalls.hpp"
 
 namespace menutest {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/GameWorldTest.hpp"
 #include "engine/audio/AudioListener.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Application.hpp"
@@ -53,17 +54,10 @@ protected:
     static void setInt(const std::string& key, int v) { sf::GameConfiguration::SetIntegerGameKeyValue(key, v); }
 
     // Whole frames until at least `seconds` of game time have passed.
-    void run(double seconds) {
-        int frames = static_cast<int>(std::ceil(seconds * 60.0 - 1e-6));
-        for (int i = 0; i < frames; ++i) world->step(kFrame);
-    }
+    void run(double seconds) { testsupport::runFor(*world, seconds); }
     template <class Pred>
     bool runUntil(Pred pred, double maxSeconds) {
-        for (int i = 0; i < static_cast<int>(maxSeconds * 60.0); ++i) {
-            if (pred()) return true;
-            world->step(kFrame);
-        }
-        return pred();
+        return testsupport::runUntil(*world, pred, maxSeconds);
     }
 
     // A stand-in for the boot scene's integration manager (its services are not needed).

@@ -5,6 +5,7 @@
 #include "MainMenuControllerFixture.hpp"
 #include "common/TestFolder.hpp"
 
+#include "engine/core/Reflect.hpp"
 #include "engine/render/QualitySettings.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "game/menu/SelectQuality.hpp"

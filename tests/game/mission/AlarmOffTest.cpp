@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DeviceFixture.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "game/mission/AlarmOff.hpp"
 
@@ -54,9 +55,11 @@ TEST_F(AlarmOffTest, PhysicsTriggerEventsDriveTheButton) {
 TEST_F(AlarmOffTest, WithoutAHudNothingBreaks) {
     auto& a = alarmSwitch();
     world->destroyImmediate(hudObj);
+    ASSERT_FALSE(sf::UIController::instanse);
+    const auto logged = eng::Log::lines().size();
     a.OnTriggerEnter(*player);
     a.OnTriggerExit(*player);
-    SUCCEED();
+    EXPECT_EQ(eng::Log::lines().size(), logged) << "a missing HUD is skipped quietly";
 }
 
 }  // namespace

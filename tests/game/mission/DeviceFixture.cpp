@@ -1,5 +1,6 @@
 // Registration of the device tests' stand-in story controller.
 #include "DeviceFixture.hpp"
+#include "engine/core/Reflect.hpp"
 
 namespace devtest {
 

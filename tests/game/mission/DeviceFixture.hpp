@@ -10,9 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "common/GameWorldTest.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/scene/SceneFile.hpp"
@@ -75,10 +77,7 @@ protected:
     }
     void TearDown() override { world.reset(); }
 
-    void run(double seconds) {
-        int frames = static_cast<int>(std::ceil(seconds * 60.0 - 1e-6));
-        for (int i = 0; i < frames; ++i) world->step(kFrame);
-    }
+    void run(double seconds) { testsupport::runFor(*world, seconds); }
     // Steps until `done` holds or `limit` seconds pass; the game time it took.
     template <class Pred>
     double runUntil(Pred done, double limit = 30.0) {

@@ -4,6 +4,7 @@
 
 #include "DeviceFixture.hpp"
 #include "engine/anim/Animator.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/minimap/Minimap.hpp"
 #include "game/mission/DisableTrigger.hpp"
 

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "common/GameWorldTest.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/MeshRenderer.hpp"
@@ -209,10 +211,7 @@ protected:
         }
     }
 
-    void run(double seconds) {
-        int frames = static_cast<int>(std::ceil(seconds * 60.0 - 1e-6));
-        for (int i = 0; i < frames; ++i) world->step(kFrame);
-    }
+    void run(double seconds) { testsupport::runFor(*world, seconds); }
     float timeScale() const { return world->time().timeScale; }
     static int countLines(const std::string& text) {
         int n = 0;
@@ -391,7 +390,8 @@ TEST_F(GameControllerTest, BareControllerSurvivesEveryHandler) {
     bare.UnRegisterThisSecurityMachine(nullptr);
     EXPECT_FALSE(static_cast<bool>(bare.TypeText(nullptr, "abc", 0.1f)));
     run(30.0);
-    SUCCEED();
+    // The counters still keep count with nothing to show them on.
+    EXPECT_EQ(bare.headShots, 1);
 }
 
 TEST_F(GameControllerTest, ShootButtonShownOnlyForManualShooting) {

@@ -4,6 +4,7 @@
 
 #include "DeviceFixture.hpp"
 #include "engine/anim/Animator.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/scene/SceneFile.hpp"
 #include "game/mission/HostageLevelController.hpp"

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "common/GameWorldTest.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
@@ -99,10 +100,7 @@ protected:
     }
 
     eng::Input& in() { return eng::Input::of(*world); }
-    void run(double seconds) {
-        int frames = static_cast<int>(std::ceil(seconds * 60.0 - 1e-6));
-        for (int i = 0; i < frames; ++i) world->step(kFrame);
-    }
+    void run(double seconds) { testsupport::runFor(*world, seconds); }
 
     std::unique_ptr<eng::World> world;
     eng::GameObject* player = nullptr;
@@ -607,7 +605,8 @@ TEST_F(MobleInputControllerTest, MissingRecordOrStickIsSkipped) {
     m.selectNextGrenade();
     m.zoomBtnOnClick();
     run(0.2);
-    SUCCEED();
+    EXPECT_FALSE(m.input) << "no record to fill, and none made up";
+    EXPECT_TRUE(m.isActiveAndEnabled());
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "common/GameWorldTest.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/minimap/Minimap.hpp"
 #include "engine/scene/SceneFile.hpp"
@@ -143,10 +145,7 @@ protected:
     }
     eng::GameObject& counted() { return makeEnemy("sniperEnemy"); }
 
-    void run(double seconds) {
-        int frames = static_cast<int>(std::ceil(seconds * 60.0 - 1e-6));
-        for (int i = 0; i < frames; ++i) world->step(kFrame);
-    }
+    void run(double seconds) { testsupport::runFor(*world, seconds); }
     static int countLines(const std::string& text) {
         int n = 0;
         for (auto& l : eng::Log::lines())

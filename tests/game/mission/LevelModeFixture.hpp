@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "common/GameWorldTest.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Application.hpp"
@@ -34,23 +35,17 @@ namespace lmtest {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class LevelModeTest : public ::testing::Test {
+class LevelModeTest : public testsupport::GameWorldTest {
 protected:
     // Gun numbers of the inventory slots (slot 1 is the sniper slot of `weapons[1]`).
     static constexpr int kGunNumbers[] = {1, 6, 2, 4, 5, 3, 2};
 
     void SetUp() override {
-        eng::Prefs::instance().openInMemory();
-        eng::Log::clear();
-        eng::Application::resetQuitting();
-        sf::Globals::reset();
-        world = std::make_unique<eng::World>();
+        GameWorldTest::SetUp();
         auto& clips = eng::AudioSystem::of(*world).clips();
         for (const char* c : {"theme", "die1", "die2", "bang"}) clips.add(c, 60.0f);
     }
-    void TearDown() override { world.reset(); }
 
-    eng::Prefs& prefs() { return eng::Prefs::instance(); }
 
     // Builds the scene as one load, so every object wakes in scene order.
     void build() {
@@ -152,19 +147,7 @@ protected:
     }
 
     // Runs whole frames until at least `seconds` of unscaled time have passed.
-    void run(double seconds) {
-        int frames = static_cast<int>(std::ceil(seconds * 60.0 - 1e-6));
-        for (int i = 0; i < frames; ++i) world->step(kFrame);
-    }
     // Runs frames until pred holds (at most maxSeconds); returns whether it did.
-    template <class Pred>
-    bool runUntil(Pred pred, double maxSeconds) {
-        for (int i = 0; i < static_cast<int>(maxSeconds * 60.0); ++i) {
-            if (pred()) return true;
-            world->step(kFrame);
-        }
-        return pred();
-    }
     // Past the briefing: the first frame has run and the start button was pressed.
     void startPlay() {
         world->step(kFrame);
@@ -172,7 +155,6 @@ protected:
     }
     float timeScale() const { return world->time().timeScale; }
 
-    std::unique_ptr<eng::World> world;
     sf::GameManagerLevelMode* gm = nullptr;
     sf::LevelControllerLevelMode* lvl = nullptr;
     sf::UIController* ui = nullptr;

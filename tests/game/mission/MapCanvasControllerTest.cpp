@@ -1,6 +1,7 @@
 // The HUD radar: icon placement, rim and fading, hiding, the map or arrow turning with
 // the player, the markers' icons and the radar lookup.
 #include "MissionTestWorld.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/scene/SceneFile.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"

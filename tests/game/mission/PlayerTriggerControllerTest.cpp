@@ -1,6 +1,7 @@
 // A level's own triggers report to the level object above them: range, chosen enemies,
 // the hostage script and the bomb plant zone.
 #include "MissionTestWorld.hpp"
+#include "engine/core/Reflect.hpp"
 #include "game/mission/LevelController.hpp"
 #include "game/mission/LevelControllerLevelMode.hpp"
 #include "game/mission/StageTriggers.hpp"

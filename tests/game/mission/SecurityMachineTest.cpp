@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DeviceFixture.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/minimap/Minimap.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/scene/SceneFile.hpp"

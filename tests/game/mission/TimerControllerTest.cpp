@@ -1,5 +1,6 @@
 // The HUD countdown: whole seconds on game time, one expiry.
 #include "UIControllerFixture.hpp"
+#include "engine/core/Reflect.hpp"
 
 namespace hudtest {
 namespace {

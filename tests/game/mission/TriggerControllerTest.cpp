@@ -1,5 +1,6 @@
 // The objective trigger: only the player reaches it, and its marker effect goes away.
 #include "MissionTestWorld.hpp"
+#include "engine/core/Log.hpp"
 #include "game/mission/GameController.hpp"
 #include "game/mission/StageTriggers.hpp"
 
@@ -26,8 +27,11 @@ TEST_F(TriggerControllerTest, PlayerReachingItHidesTheEffect) {
 TEST_F(TriggerControllerTest, WorksWithoutStoryControllerOrEffect) {
     sf::GameController::instance.reset();
     auto& trigger = obj("Trigger").addComponent<sf::TriggerController>();
-    trigger.OnTriggerEnter(collider("Player"));
-    SUCCEED();
+    auto& player = collider("Player");
+    const auto logged = eng::Log::lines().size();
+    trigger.OnTriggerEnter(player);
+    EXPECT_EQ(eng::Log::lines().size(), logged) << "no controller and no effect are skipped quietly";
+    EXPECT_TRUE(trigger.isActiveAndEnabled());
 }
 
 }  // namespace

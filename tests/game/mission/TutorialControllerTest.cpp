@@ -1,6 +1,7 @@
 // The level-mode tutorial: which level lays out which step, and the helpers the
 // controls call to dismiss their hints.
 #include "MissionTestWorld.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/scene/SceneFile.hpp"
 #include "game/mission/TutorialController.hpp"
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "common/GameWorldTest.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/GameObject.hpp"
@@ -34,24 +35,14 @@ namespace hudtest {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class UIControllerTest : public ::testing::Test {
+class UIControllerTest : public testsupport::GameWorldTest {
 protected:
     void SetUp() override {
-        eng::Prefs::instance().openInMemory();
+        GameWorldTest::SetUp();
         eng::Prefs::instance().setString("isManualShoot", "YES");  // as every start leaves it
-        eng::Log::clear();
-        eng::Application::resetQuitting();
-        sf::Globals::reset();
-        world = std::make_unique<eng::World>();
     }
-    void TearDown() override { world.reset(); }
 
-    eng::Prefs& prefs() { return eng::Prefs::instance(); }
 
-    void run(double seconds) {
-        int frames = static_cast<int>(std::ceil(seconds * 60.0 - 1e-6));
-        for (int i = 0; i < frames; ++i) world->step(kFrame);
-    }
 
     eng::GameObject& obj(const std::string& name, eng::GameObject* parent = nullptr) {
         return world->createObject(name, parent ? parent : canvas);
@@ -192,7 +183,6 @@ protected:
     }
     static std::string textOf(const eng::Ref<eng::Text>& t) { return t ? t->text : "<none>"; }
 
-    std::unique_ptr<eng::World> world;
     eng::GameObject* canvas = nullptr;
     eng::GameObject* hudObj = nullptr;
     eng::Text* saveLine = nullptr;

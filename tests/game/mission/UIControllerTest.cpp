@@ -7,6 +7,7 @@
 #include "UIControllerFixture.hpp"
 #include "common/TestFolder.hpp"
 #include "engine/audio/AudioListener.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/services/Services.hpp"
 #include "game/integration/AdIdsManager.hpp"

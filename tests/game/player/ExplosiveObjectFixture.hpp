@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "common/GameWorldTest.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/audio/NullAudioBackend.hpp"
@@ -123,10 +124,7 @@ protected:
         return rb;
     }
 
-    void run(double seconds) {
-        int frames = static_cast<int>(std::ceil(seconds * 60.0 - 1e-6));
-        for (int i = 0; i < frames; ++i) world->step(kFrame);
-    }
+    void run(double seconds) { testsupport::runFor(*world, seconds); }
     int played(const std::string& clip) { return eng::AudioSystem::of(*world).recorder()->countStarted(clip); }
     eng::GameObject* blastEffect() const { return effects->explosion.get(); }
 

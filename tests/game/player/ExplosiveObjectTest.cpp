@@ -5,6 +5,7 @@
 
 #include <limits>
 
+#include "engine/core/Reflect.hpp"
 #include "engine/pool/ObjectPool.hpp"
 #include "ExplosiveObjectFixture.hpp"
 

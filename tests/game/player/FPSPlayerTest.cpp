@@ -9,11 +9,13 @@
 #include <memory>
 #include <string>
 
+#include "common/GameWorldTest.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/audio/NullAudioBackend.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
@@ -161,10 +163,7 @@ protected:
 
     int played(const std::string& clip) { return eng::AudioSystem::of(*world).recorder()->countStarted(clip); }
     float now() const { return static_cast<float>(world->time().time()); }
-    void run(double seconds) {
-        int frames = static_cast<int>(std::ceil(seconds * 60.0 - 1e-6));
-        for (int i = 0; i < frames; ++i) world->step(kFrame);
-    }
+    void run(double seconds) { testsupport::runFor(*world, seconds); }
     static int countLines(const std::string& text) {
         int n = 0;
         for (auto& l : eng::Log::lines()) n += l.find(text) != std::string::npos;

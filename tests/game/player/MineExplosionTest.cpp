@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ExplosiveObjectFixture.hpp"
+#include "engine/core/Reflect.hpp"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Reflect.hpp"
 #include "game/player/AmmoPickup.hpp"
 #include "game/player/HealthPickup.hpp"
 #include "game/player/KelObjectPool.hpp"

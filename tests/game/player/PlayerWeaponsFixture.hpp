@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/GameWorldTest.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/audio/NullAudioBackend.hpp"
@@ -135,10 +136,7 @@ public:
         world->step(kFrame);
     }
 
-    void run(double seconds) {
-        int frames = static_cast<int>(std::ceil(seconds * 60.0 - 1e-6));
-        for (int i = 0; i < frames; ++i) world->step(kFrame);
-    }
+    void run(double seconds) { testsupport::runFor(*world, seconds); }
     // Past the first two seconds, when switches animate and the per-frame rules run.
     void settle() { run(2.1); }
     double now() const { return world->time().time(); }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Reflect.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "game/player/FPSRigidBodyWalker.hpp"
 #include "game/player/Ironsights.hpp"

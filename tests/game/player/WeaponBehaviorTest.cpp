@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "common/GameWorldTest.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/audio/NullAudioBackend.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -45,14 +47,10 @@ constexpr float kFrame = 1.0f / 60.0f;
 // A player rig without its own behaviours running: the input record and the vitals sit
 // on an inactive object, so only the weapon acts on them. The camera looks down +z
 // from the origin; the weapon hangs under a holder below the camera.
-class WeaponBehaviorTest : public ::testing::Test {
+class WeaponBehaviorTest : public testsupport::GameWorldTest {
 protected:
     void SetUp() override {
-        eng::Prefs::instance().openInMemory();
-        eng::Log::clear();
-        eng::Application::resetQuitting();
-        sf::Globals::reset();
-        world = std::make_unique<eng::World>();
+        GameWorldTest::SetUp();
 
         auto& rig = world->createObject("Rig");
         rig.setActive(false);
@@ -70,12 +68,7 @@ protected:
         weapon->useTracers = false;
         weapon->readyTimeAmt = 0;
     }
-    void TearDown() override { world.reset(); }
 
-    void run(double seconds) {
-        int frames = static_cast<int>(std::ceil(seconds * 60.0 - 1e-6));
-        for (int i = 0; i < frames; ++i) world->step(kFrame);
-    }
     // Past the level's settling time, so reloads are allowed.
     void settle() { run(2.1); }
 
@@ -109,7 +102,6 @@ protected:
         return go;
     }
 
-    std::unique_ptr<eng::World> world;
     eng::GameObject* camera = nullptr;
     eng::GameObject* weaponObj = nullptr;
     sf::InputControl* input = nullptr;

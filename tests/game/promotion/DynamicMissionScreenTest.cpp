@@ -1,5 +1,7 @@
 #include "MissionFixture.hpp"
 
+#include "engine/core/Reflect.hpp"
+
 namespace promotest {
 namespace {
 

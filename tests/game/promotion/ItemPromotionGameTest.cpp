@@ -1,5 +1,7 @@
 #include "FeedFixture.hpp"
 
+#include "engine/core/Reflect.hpp"
+
 namespace promotest {
 namespace {
 

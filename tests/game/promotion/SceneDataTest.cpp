@@ -1,5 +1,6 @@
 #include "FeedFixture.hpp"
 #include "MissionFixture.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/scene/SceneFile.hpp"
 
 namespace promotest {

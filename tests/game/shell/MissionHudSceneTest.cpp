@@ -5,6 +5,7 @@
 
 #include "SceneFixture.hpp"
 #include "engine/audio/AudioSource.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/services/Services.hpp"
 #include "engine/ui/CanvasGroup.hpp"

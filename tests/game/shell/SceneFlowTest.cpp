@@ -4,6 +4,7 @@
 
 #include "SceneFixture.hpp"
 #include "common/TestFolder.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/services/Services.hpp"

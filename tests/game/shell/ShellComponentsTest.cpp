@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "ShellFixture.hpp"
+#include "engine/core/Reflect.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Slider.hpp"

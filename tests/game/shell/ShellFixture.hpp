@@ -1,54 +1,22 @@
 #pragma once
 // Shared set-up of the shell tests: a fresh in-memory saved-settings store, a clean
 // log and shared values, a world, and a fixed 60 Hz frame step.
-#include <gtest/gtest.h>
-
-#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
 #include <variant>
 
-#include "engine/core/Application.hpp"
+#include "common/GameWorldTest.hpp"
 #include "engine/core/GameObject.hpp"
-#include "engine/core/Log.hpp"
-#include "engine/core/World.hpp"
 #include "engine/scene/SceneManager.hpp"
-#include "engine/settings/Prefs.hpp"
-#include "game/shell/Globals.hpp"
 
 namespace shelltest {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using testsupport::countLines;
+using testsupport::kFrame;
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public testsupport::GameWorldTest {
 protected:
-    void SetUp() override {
-        eng::Prefs::instance().openInMemory();
-        eng::Log::clear();
-        eng::Application::resetQuitting();
-        sf::Globals::reset();
-        world = std::make_unique<eng::World>();
-    }
-    void TearDown() override { world.reset(); }
-
-    eng::Prefs& prefs() { return eng::Prefs::instance(); }
-
-    // Runs whole frames until at least `seconds` of unscaled time have passed.
-    void run(double seconds) {
-        int frames = static_cast<int>(std::ceil(seconds * 60.0 - 1e-6));
-        for (int i = 0; i < frames; ++i) world->step(kFrame);
-    }
-    // Runs frames until pred holds (at most maxSeconds); returns whether it did.
-    template <class Pred>
-    bool runUntil(Pred pred, double maxSeconds) {
-        for (int i = 0; i < static_cast<int>(maxSeconds * 60.0); ++i) {
-            if (pred()) return true;
-            world->step(kFrame);
-        }
-        return pred();
-    }
-
     // The game's real content, with its scene list.
     eng::SceneManager& useContent() {
         auto& scenes = eng::SceneManager::of(*world);
@@ -64,15 +32,6 @@ protected:
         sf::Globals::reset();
         world = std::make_unique<eng::World>();
     }
-
-    static int countLines(const std::string& text) {
-        int n = 0;
-        for (auto& l : eng::Log::lines())
-            if (l.find(text) != std::string::npos) ++n;
-        return n;
-    }
-
-    std::unique_ptr<eng::World> world;
 };
 
 // The store right after the first start: the every-start keys plus the first-run values.

@@ -1,4 +1,5 @@
 #include "ShellFixture.hpp"
+#include "engine/core/Reflect.hpp"
 #include "game/shell/Singleton.hpp"
 
 namespace shelltest {
