@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <unordered_set>
+
+#include <nlohmann/json.hpp>
 
 #include "app/ServiceOverlay.hpp"
 #include "app/audio/AudioOut.hpp"
@@ -29,6 +33,28 @@
 #include "engine/settings/Prefs.hpp"
 
 namespace app {
+
+namespace {
+
+// content/desktop/hud.json: {"touchOnly": [object names]}, the phone controls
+// that the desktop layout leaves out. A missing or broken file hides nothing.
+void loadTouchOnly(const std::string& contentDir, std::unordered_set<std::string>& out) {
+    const std::string path = (std::filesystem::path(contentDir) / "desktop" / "hud.json").string();
+    std::ifstream in(path);
+    if (!in) {
+        diag("desktop HUD: no " + path + "; the touch controls stay on screen");
+        return;
+    }
+    try {
+        auto doc = nlohmann::json::parse(in);
+        for (const auto& name : doc.at("touchOnly")) out.insert(name.get<std::string>());
+    } catch (const nlohmann::json::exception& e) {
+        diag("desktop HUD: " + path + ": " + e.what() + "; the touch controls stay on screen");
+        out.clear();
+    }
+}
+
+}  // namespace
 
 namespace fs = std::filesystem;
 
@@ -119,6 +145,7 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
     }
     if (!r2.loadFont(defaultUiFontPath(), err)) eng::Log::warning("desktop: " + err + " (texts will not show)");
     SceneView view(r3, r2, textures);
+    loadTouchOnly(o.contentDir, view.touchOnly);
 
     const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
     DesktopInput input(loadBindings(o, dataDir));
@@ -157,6 +184,11 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
         for (const InputEvent& e : events) {
             // A replay takes its input from the recording; the window only closes it.
             if (replaying) continue;
+            // The last kind of input used picks the HUD layout.
+            if (e.type == InputEventType::FingerDown) view.touchLayout = true;
+            else if (e.type == InputEventType::KeyDown || e.type == InputEventType::MouseDown ||
+                     (e.type == InputEventType::MouseMove && (e.dx != 0 || e.dy != 0)))
+                view.touchLayout = false;
             if (serviceOverlay.handle(e, window.width(), window.height())) continue;
             input.handle(e, world);
         }

@@ -239,6 +239,7 @@ private:
 // (window, key bindings, touch widgets, event system) is exercised:
 //   {"steps": [{"frames": N}, {"until": CONDITION, "timeout": S},
 //              {"click": "/Canvas/Button"}, {"key": "w", "frames": N}, {"mouse": [dx, dy]},
+//              {"touch": [x, y]} (a tap at window pixels),
 //              {"button": "left" | "right" | "middle", "frames": N},
 //              {"mark": PATH}, {"expectMoved": PATH, "min": METRES}, {"expectTurned": PATH, "min": DEGREES},
 //              {"play": {"timeout": S, "start": {"level": N}, "expect": "won"}}]}
@@ -274,6 +275,12 @@ public:
         if (releaseKey_) {
             pushKey(*releaseKey_, false);
             releaseKey_.reset();
+        }
+        if (releaseFinger_) {
+            pushFinger(fingerX_, fingerY_, false);
+            releaseFinger_ = false;
+            waitUntilFrame_ = frame + 1;
+            return;
         }
         if (releaseButton_) {
             pushButton(clickX_, clickY_, false, *releaseButton_);
@@ -337,6 +344,16 @@ public:
                             std::to_string(min));
             std::printf("%s %s %.2f\n", path.c_str(), moved ? "moved" : "turned", got);
             return next(0);
+        }
+        if (step.contains("touch")) {
+            const float w = static_cast<float>(std::max(1, eng::Screen::of(world).width()));
+            const float h = static_cast<float>(std::max(1, eng::Screen::of(world).height()));
+            fingerX_ = step["touch"][0].get<float>() / w;
+            fingerY_ = step["touch"][1].get<float>() / h;
+            pushFinger(fingerX_, fingerY_, true);
+            releaseFinger_ = true;
+            ++index_;
+            return;
         }
         if (step.contains("play")) {
             const json& p = step["play"];
@@ -435,6 +452,16 @@ private:
         e.button.y = y;
         SDL_PushEvent(&e);
     }
+    static void pushFinger(float x, float y, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = 1;
+        e.tfinger.x = x;  // 0..1 across the window
+        e.tfinger.y = y;
+        e.tfinger.pressure = 1;
+        SDL_PushEvent(&e);
+    }
     static void pushKey(const std::string& name, bool down) {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -454,6 +481,8 @@ private:
     std::optional<int> releaseButton_;
     bool releaseClick_ = false;
     int clickX_ = 0, clickY_ = 0;
+    bool releaseFinger_ = false;
+    float fingerX_ = 0, fingerY_ = 0;
     bool failed_ = false;
     eng::Vec3 markPos_;
     eng::Quat markRot_;

@@ -44,6 +44,10 @@ if(SF_BUILD_APP)
   target_link_libraries(dep::sdl2 INTERFACE SDL2::SDL2)
   add_library(dep::gl INTERFACE IMPORTED)
   target_link_libraries(dep::gl INTERFACE OpenGL::GL ${CMAKE_DL_LIBS})
+  # glTF model reading; header-only, one translation unit (app/render/Model.cpp) holds the code.
+  find_path(TINYGLTF_INCLUDE_DIR tiny_gltf.h REQUIRED)
+  add_library(dep::tinygltf INTERFACE IMPORTED)
+  target_include_directories(dep::tinygltf SYSTEM INTERFACE ${TINYGLTF_INCLUDE_DIR})
 endif()
 
 if(SF_BUILD_TESTS)

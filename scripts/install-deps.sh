@@ -13,6 +13,7 @@ PACKAGES=(
   libcurl4-openssl-dev     # downloads
   libstb-dev               # shipped textures, TrueType rasterising, PNG writing
   libpng-dev libjpeg62-turbo-dev # downloaded pictures (PNG, JPEG)
+  libtinygltf-dev          # glTF 2.0 models
   libgtest-dev libgmock-dev googletest # unit tests
   libbenchmark-dev         # benchmarks
   libcpp-httplib-dev       # loopback HTTP servers in tests

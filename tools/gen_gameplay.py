@@ -21,6 +21,9 @@ import os
 import random
 import sys
 
+from character_anims import corpse, soldier_animator
+from model_names import VIEW_MODELS
+
 if "--help" in sys.argv[1:] or "-h" in sys.argv[1:]:
     print(__doc__.strip())
     sys.exit(0)
@@ -170,7 +173,7 @@ def weapon_objects(p, weapons_holder):
         objs.append({
             "id": wid, "name": name, "active": False, "position": [0.22, -0.2, 0.45],
             "components": [{"type": "WeaponBehavior", "fields": fields},
-                           {"type": "MeshRenderer", "fields": {"shape": shape, "size": size,
+                           {"type": "MeshRenderer", "fields": {"shape": shape, "size": size, "model": VIEW_MODELS[name],
                                                                "material": {"name": "gun", "color": color}}}],
             "children": [
                 {"id": wid + "muzzle", "name": "Muzzle", "position": [0, 0.02, size[2] / 2 + 0.02]},
@@ -629,6 +632,10 @@ def soldier(sid, pos, yaw, faction=2, hp=100, route=None, stand=True, colour="#B
     return {
         "id": sid, "name": "Soldier", "layer": CHARACTERS, "position": r3(pos), "rotation": [0, yaw, 0],
         "components": [
+            # The soldier model; the torso and head shapes below stand in when it is missing.
+            {"type": "MeshRenderer", "fields": {"shape": "Capsule", "size": [0, 0, 0], "model": "soldier",
+                                                "material": {"name": "soldier", "color": colour}}},
+            soldier_animator(),
             {"type": "CapsuleCollider", "fields": {"radius": 0.4, "height": 1.4, "center": [0, -0.2, 0]}},
             # A soldier that runs at a player it cannot see (round a corner, behind another
             # soldier) heads for the player's own spot: it stops short of it, still inside
@@ -636,7 +643,8 @@ def soldier(sid, pos, yaw, faction=2, hp=100, route=None, stand=True, colour="#B
             {"type": "NavMeshAgent", "fields": {"speed": 3.5, "radius": 0.4, "height": 1.8, "baseOffset": 0.9,
                                                 "stoppingDistance": 2.4}},
             {"type": "AI", "fields": fields},
-            {"type": "CharacterDamage", "fields": {"hitPoints": hp, "dieSound": "die", "AIComponent": ref(sid, "AI")}},
+            {"type": "CharacterDamage", "fields": {"hitPoints": hp, "dieSound": "die", "AIComponent": ref(sid, "AI"),
+                                                   "deadReplacement": ref("soldierCorpse")}},
             {"type": "MapMarker", "fields": {"markerSprite": "enemy", "markerSize": 8}},
         ] + ([{"type": "NPCAttack", "fields": {"damage": 6, "burstShots": 3, "randomShots": 3, "firesnd": "shot"}}]
              if WITH_SOLDIER_WEAPON else []),
@@ -645,10 +653,10 @@ def soldier(sid, pos, yaw, faction=2, hp=100, route=None, stand=True, colour="#B
             {"name": "HealthBar"},
             {"name": "Torso", "position": [0, -0.2, 0],
              # The unit capsule is 2 tall: this one is 1.4, like the collider.
-             "components": [{"type": "MeshRenderer", "fields": {"shape": "Capsule", "size": [0.8, 0.7, 0.8],
+             "components": [{"type": "MeshRenderer", "fields": {"shape": "Capsule", "size": [0.8, 0.7, 0.8], "standIn": True,
                                                                 "material": {"name": "soldier", "color": colour}}}]},
             {"name": "Head", "tag": "EnemyHead", "layer": CHARACTERS, "position": [0, 0.72, 0],
-             "components": [{"type": "MeshRenderer", "fields": {"shape": "Sphere", "size": [0.4, 0.4, 0.4],
+             "components": [{"type": "MeshRenderer", "fields": {"shape": "Sphere", "size": [0.4, 0.4, 0.4], "standIn": True,
                                                                 "material": {"name": "skin", "color": "#D9B38CFF"}}},
                             {"type": "SphereCollider", "fields": {"radius": 0.2}},
                             {"type": "LocationDamage", "fields": {"isHeadShot": True, "damageMultiplier": 4}}]},
@@ -656,7 +664,7 @@ def soldier(sid, pos, yaw, faction=2, hp=100, route=None, stand=True, colour="#B
              "components": [{"type": "BoxCollider", "fields": {"size": [0.6, 1.2, 0.4]}},
                             {"type": "LocationDamage", "fields": {"damageMultiplier": 1}}]},
             {"name": "Weapon", "position": [0.3, 0.25, 0.4],
-             "components": [{"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.08, 0.1, 0.7],
+             "components": [{"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.08, 0.1, 0.7], "model": "ak",
                                                                 "material": {"name": "gun", "color": "#222222FF"}}}]},
         ]}
 
@@ -819,6 +827,7 @@ def effects():
                  "components": [{"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.08, 0.08, 0.01],
                                                                     "material": {"name": "mark",
                                                                                  "color": "#151515FF"}}}]},
+                corpse("soldierCorpse", "soldier"),
                 burst("fxDirt", "DirtImpact", "#7A6A4FFF"), burst("fxMetal", "MetalImpact", "#FFE08AFF"),
                 burst("fxWood", "WoodImpact", "#9A6B3AFF"), burst("fxStone", "StoneImpact", "#B0B0B0FF"),
                 burst("fxFlesh", "FleshImpact", "#8E1B1BFF"), burst("fxExplosion", "Explosion", "#FF8C2AFF", size=0.9, speed=6, life=0.8)]}

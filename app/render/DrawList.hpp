@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/render/Mat4.hpp"
 #include "app/render/TextureCache.hpp"
 #include "engine/math/Math.hpp"
 
@@ -55,6 +56,8 @@ struct DrawItem {
     eng::Vec2 tiling{1, 1};
     eng::Vec2 offset{0, 0};
     bool unlit = false;  // ignores light and fog (fireballs, emissive glows)
+    int bones = -1;      // skinned meshes: first of the joint matrices in DrawList::bonePalette
+    float worldUv = 0;   // > 0: the texture tiles in world space, repeating every 1/worldUv metres
 };
 
 enum class BillboardStyle : std::uint8_t {
@@ -85,6 +88,7 @@ struct DrawList {
     std::vector<DrawItem> items;
     std::vector<Billboard> billboards;
     std::vector<Tracer> tracers;
+    std::vector<Mat4> bonePalette;  // skinned items' joint matrices, each item's in a run
 
     // Hands and weapon: drawn after the world with the depth buffer cleared,
     // through their own field of view and near plane from the same eye.
@@ -97,6 +101,7 @@ struct DrawList {
         items.clear();
         billboards.clear();
         tracers.clear();
+        bonePalette.clear();
         firstPerson.clear();
     }
 };

@@ -68,7 +68,8 @@
     X(PFNGLUNIFORM2FPROC, glUniform2f)                                       \
     X(PFNGLUNIFORM3FPROC, glUniform3f)                                       \
     X(PFNGLUNIFORM4FPROC, glUniform4f)                                       \
-    X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)
+    X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)                         \
+    X(PFNGLTEXBUFFERPROC, glTexBuffer)
 
 namespace app::gl {
 #define SF_GL_DECLARE(type, name) extern type name;

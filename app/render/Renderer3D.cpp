@@ -17,7 +17,11 @@ namespace {
 
 // Lighting and fog distance are worked out per vertex: a software rasteriser
 // pays per fragment, so the fragment stage only blends colour, texture and fog.
-const char* kSceneVs = R"(#version 330 core
+// Compiled twice: plain, and with SKINNED defined for characters, whose vertices
+// follow up to four joints. Every character's joint matrices of the frame sit in
+// one buffer texture (four texels a matrix), each instance naming its first, so
+// all soldiers' boots (say) are one instanced draw.
+const char* kSceneVsBody = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
@@ -36,8 +40,24 @@ out vec4 vColor;
 out vec2 vUV;
 out float vDepth;
 flat out float vUnlit;
+#ifdef SKINNED
+layout(location = 10) in vec4 aJoints;
+layout(location = 11) in vec4 aWeights;
+uniform samplerBuffer uBones;
+mat4 bone(float j) {
+    int b = (int(iFlags.z) + int(j)) * 4;
+    return mat4(texelFetch(uBones, b), texelFetch(uBones, b + 1), texelFetch(uBones, b + 2), texelFetch(uBones, b + 3));
+}
+#endif
 void main() {
     mat4 M = mat4(iM0, iM1, iM2, iM3);
+#ifdef SKINNED
+    mat4 S = bone(aJoints.x) * aWeights.x;
+    if (aWeights.y > 0.0) S += bone(aJoints.y) * aWeights.y;
+    if (aWeights.z > 0.0) S += bone(aJoints.z) * aWeights.z;
+    if (aWeights.w > 0.0) S += bone(aJoints.w) * aWeights.w;
+    M = M * S;
+#endif
     vec4 wp = M * vec4(aPos, 1.0);
     gl_Position = uViewProj * wp;
     mat3 m3 = mat3(M);
@@ -45,9 +65,17 @@ void main() {
     vec3 s2 = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
     vec3 n = normalize(m3 * (aNormal / max(s2, vec3(1e-8))));
     float d = max(dot(n, -uLightDir), 0.0);
-    vec3 lit = mix(uAmbient + uLightColor * d, vec3(1.0), iFlags.x);
+    // Hemisphere ambient: surfaces facing up get the sky's share, facing down the ground's.
+    vec3 ambient = uAmbient * mix(vec3(0.72, 0.68, 0.62), vec3(1.12, 1.14, 1.2), n.y * 0.5 + 0.5);
+    vec3 lit = mix(ambient + uLightColor * d, vec3(1.0), iFlags.x);
     vColor = vec4(iColor.rgb * lit, iColor.a);
     vUV = vec2(aUV.x, 1.0 - aUV.y) * iUVST.xy + iUVST.zw;
+    if (iFlags.y > 0.0) {
+        // Textured primitives (walls, ground) tile in world space, a repeat per 1/iFlags.y metres.
+        vec3 an = abs(n);
+        vec2 w = an.x > an.y && an.x > an.z ? wp.zy : (an.y > an.z ? wp.xz : wp.xy);
+        vUV = w * iFlags.y;
+    }
     vDepth = gl_Position.w;  // the projection copies view depth into w
     vUnlit = iFlags.x;
 }
@@ -129,20 +157,28 @@ float maxAbsScale(Vec3 s) { return std::max({std::fabs(s.x), std::fabs(s.y), std
 
 Renderer3D::~Renderer3D() { shutdown(); }
 
+bool Renderer3D::Program::build(const std::string& vs, const char* fs, std::string& error) {
+    id = gl::buildProgram(vs.c_str(), fs, error);
+    if (!id) return false;
+    viewProj = glGetUniformLocation(id, "uViewProj");
+    lightDir = glGetUniformLocation(id, "uLightDir");
+    lightColor = glGetUniformLocation(id, "uLightColor");
+    ambient = glGetUniformLocation(id, "uAmbient");
+    fog = glGetUniformLocation(id, "uFog");
+    fogColor = glGetUniformLocation(id, "uFogColor");
+    tex = glGetUniformLocation(id, "uTex");
+    textured = glGetUniformLocation(id, "uTextured");
+    bones = glGetUniformLocation(id, "uBones");
+    return true;
+}
+
 bool Renderer3D::init(TextureCache& textures, std::string& error) {
     textures_ = &textures;
-    program_ = gl::buildProgram(kSceneVs, kSceneFs, error);
-    if (!program_) return false;
+    if (!scene_.build(std::string("#version 330 core\n") + kSceneVsBody, kSceneFs, error)) return false;
+    if (!skinned_.build(std::string("#version 330 core\n#define SKINNED\n") + kSceneVsBody, kSceneFs, error))
+        return false;
     fxProgram_ = gl::buildProgram(kFxVs, kFxFs, error);
     if (!fxProgram_) return false;
-    uViewProj_ = glGetUniformLocation(program_, "uViewProj");
-    uLightDir_ = glGetUniformLocation(program_, "uLightDir");
-    uLightColor_ = glGetUniformLocation(program_, "uLightColor");
-    uAmbient_ = glGetUniformLocation(program_, "uAmbient");
-    uFog_ = glGetUniformLocation(program_, "uFog");
-    uFogColor_ = glGetUniformLocation(program_, "uFogColor");
-    uTex_ = glGetUniformLocation(program_, "uTex");
-    uTextured_ = glGetUniformLocation(program_, "uTextured");
     fxViewProj_ = glGetUniformLocation(fxProgram_, "uViewProj");
 
     glGenBuffers(1, &instanceVbo_);
@@ -187,19 +223,28 @@ void Renderer3D::shutdown() {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ebo);
+        if (m.skinVbo) glDeleteBuffers(1, &m.skinVbo);
     }
     meshes_.clear();
     meshByName_.clear();
+    models_.clear();
+    farMesh_.clear();
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
     if (fxVbo_) glDeleteBuffers(1, &fxVbo_);
     if (fxVao_) glDeleteVertexArrays(1, &fxVao_);
-    if (program_) glDeleteProgram(program_);
+    if (boneBuffer_) glDeleteBuffers(1, &boneBuffer_);
+    if (boneTexture_) glDeleteTextures(1, &boneTexture_);
+    boneBuffer_ = boneTexture_ = 0;
+    if (scene_.id) glDeleteProgram(scene_.id);
+    if (skinned_.id) glDeleteProgram(skinned_.id);
     if (fxProgram_) glDeleteProgram(fxProgram_);
-    instanceVbo_ = fxVbo_ = fxVao_ = program_ = fxProgram_ = 0;
+    scene_ = {};
+    skinned_ = {};
+    instanceVbo_ = fxVbo_ = fxVao_ = fxProgram_ = 0;
     instanceCapacity_ = fxCapacity_ = 0;
 }
 
-MeshId Renderer3D::upload(std::string_view name, const MeshData& data) {
+MeshId Renderer3D::upload(std::string_view name, const MeshData& data, const ModelPart* skin) {
     GpuMesh g;
     float r2 = 0;
     for (const auto& v : data.vertices) r2 = std::max(r2, v.position.sqrLength());
@@ -222,6 +267,24 @@ MeshId Renderer3D::upload(std::string_view name, const MeshData& data) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    if (skin && skin->joints.size() == data.vertices.size() && skin->weights.size() == data.vertices.size()) {
+        // Joints (bytes, read as floats) then weights, in one buffer of two runs.
+        g.skinned = true;
+        const size_t n = data.vertices.size();
+        const size_t jointBytes = n * 4, weightBytes = n * sizeof(float) * 4;
+        glGenBuffers(1, &g.skinVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.skinVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(jointBytes + weightBytes), nullptr, GL_STATIC_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(jointBytes), skin->joints.data());
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(jointBytes), static_cast<GLsizeiptr>(weightBytes),
+                        skin->weights.data());
+        glEnableVertexAttribArray(10);
+        glVertexAttribPointer(10, 4, GL_UNSIGNED_BYTE, GL_FALSE, 4, nullptr);
+        glEnableVertexAttribArray(11);
+        glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, sizeof(float) * 4, reinterpret_cast<void*>(jointBytes));
+        // An animated limb reaches beyond the rest pose's sphere.
+        g.radius *= 1.5f;
+    }
     // Per-instance attributes; their pointers are re-aimed per batch in drawBatches.
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (GLuint loc = 3; loc <= 9; ++loc) {
@@ -237,6 +300,7 @@ MeshId Renderer3D::upload(std::string_view name, const MeshData& data) {
         glDeleteVertexArrays(1, &old.vao);
         glDeleteBuffers(1, &old.vbo);
         glDeleteBuffers(1, &old.ebo);
+        if (old.skinVbo) glDeleteBuffers(1, &old.skinVbo);
         old = g;
         return it->second;
     }
@@ -279,10 +343,67 @@ MeshId Renderer3D::mesh(std::string_view name) {
     return upload(key, data);
 }
 
+const Renderer3D::LoadedModel* Renderer3D::addModel(std::string_view name, Model data) {
+    auto lm = std::make_unique<LoadedModel>();
+    lm->cpu = std::move(data);
+    eng::Vec3 lo, hi;
+    lm->cpu.bounds(lo, hi);
+    lm->footY = lo.y;
+    for (size_t i = 0; i < lm->cpu.parts.size(); ++i) {
+        const ModelPart& p = lm->cpu.parts[i];
+        if (p.mesh.indices.empty()) continue;
+        LoadedModel::Part gp;
+        gp.mesh = upload("#model/" + std::string(name) + "/" + std::to_string(i), p.mesh,
+                         lm->cpu.skinned() ? &p : nullptr);
+        gp.color = p.color;
+        gp.material = p.material;
+        gp.texture = p.texture.empty() || !textures_ ? kNoTexture : textures_->find(p.texture);
+        lm->parts.push_back(gp);
+    }
+    auto& slot = models_[std::string(name)];
+    slot = std::move(lm);
+    return slot.get();
+}
+
+const Renderer3D::LoadedModel* Renderer3D::model(std::string_view name) {
+    if (name.empty()) return nullptr;
+    std::string key(name);
+    if (auto it = models_.find(key); it != models_.end()) return it->second.get();
+    namespace fs = std::filesystem;
+    const fs::path path = fs::path(textures_ ? textures_->contentDir() : std::string(".")) / "models" / (key + ".glb");
+    Model data;
+    std::string err;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) err = "not found";
+    else if (!loadGlbFile(path.string(), data, err)) err = "unreadable: " + err;
+    if (!err.empty()) {
+        diag("content warning: model '" + key + "' (models/" + key + ".glb) " + err + "; drawing its shape instead");
+        models_[key] = nullptr;
+        return nullptr;
+    }
+    const LoadedModel* m = addModel(key, std::move(data));
+    // A far version (<name>_far.glb, the same parts with fewer sides) stands in for figures that cover few pixels.
+    const fs::path farPath = path.parent_path() / (key + "_far.glb");
+    Model far;
+    std::string farErr;
+    if (m && fs::is_regular_file(farPath, ec)) {
+        if (!loadGlbFile(farPath.string(), far, farErr) || far.joints.size() != m->cpu.joints.size()) {
+            diag("content warning: model '" + key + "_far' " + (farErr.empty() ? "has another skeleton" : farErr));
+        } else if (const LoadedModel* f = addModel(key + "_far", std::move(far))) {
+            for (const auto& part : m->parts)
+                for (const auto& fp : f->parts)
+                    if (fp.material == part.material) farMesh_[part.mesh] = fp.mesh;
+        }
+    }
+    return m;
+}
+
 MeshId Renderer3D::meshFor(const DrawItem& item, int lod) const {
     if (item.shape == ShapeKind::Mesh) {
-        if (item.mesh >= 1 && item.mesh <= meshes_.size()) return item.mesh;
-        return 1;
+        if (item.mesh < 1 || item.mesh > meshes_.size()) return 1;
+        if (lod > 0)
+            if (auto it = farMesh_.find(item.mesh); it != farMesh_.end()) return it->second;
+        return item.mesh;
     }
     return lodMesh_[static_cast<int>(item.shape)][lod];
 }
@@ -327,7 +448,9 @@ void Renderer3D::gather(const std::vector<DrawItem>& items, const Frustum& fr, V
             sortKeys_.push_back({key, static_cast<int>(i)});
         }
     }
-    std::sort(sortKeys_.begin(), sortKeys_.end());
+    // Models (higher ids) before the built-in shapes: the big boxes of floors and
+    // walls come last, so the depth test skips their pixels behind figures and props.
+    std::sort(sortKeys_.begin(), sortKeys_.end(), [](auto& a, auto& b) { return a.first > b.first; });
     std::sort(depthKeys_.begin(), depthKeys_.end(), [](auto& a, auto& b) { return a.first > b.first; });
 
     auto emit = [&](size_t src, std::vector<Batch>& out) {
@@ -346,7 +469,9 @@ void Renderer3D::gather(const std::vector<DrawItem>& items, const Frustum& fr, V
         inst.uvst[2] = it.offset.x;
         inst.uvst[3] = it.offset.y;
         inst.flags[0] = it.unlit ? 1.0f : 0.0f;
-        inst.flags[1] = inst.flags[2] = inst.flags[3] = 0.0f;
+        inst.flags[1] = it.worldUv;
+        inst.flags[2] = static_cast<float>(std::max(it.bones, 0));
+        inst.flags[3] = 0.0f;
         int index = static_cast<int>(instances_.size());
         instances_.push_back(inst);
         if (!out.empty()) {
@@ -363,8 +488,15 @@ void Renderer3D::gather(const std::vector<DrawItem>& items, const Frustum& fr, V
 }
 
 void Renderer3D::drawBatches(const std::vector<Batch>& batches) {
+    const Program* current = &scene_;
+    glUseProgram(scene_.id);
     for (const Batch& b : batches) {
         const GpuMesh& m = meshes_[b.mesh - 1];
+        const Program* want = m.skinned && bonesReady_ ? &skinned_ : &scene_;
+        if (want != current) {
+            current = want;
+            glUseProgram(current->id);
+        }
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         const auto base = static_cast<size_t>(b.first) * sizeof(Instance);
@@ -376,7 +508,7 @@ void Renderer3D::drawBatches(const std::vector<Batch>& batches) {
         glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, uvst)));
         glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, flags)));
         glBindTexture(GL_TEXTURE_2D, textures_->glName(b.texture));
-        glUniform1i(uTextured_, b.texture != kNoTexture ? 1 : 0);
+        glUniform1i(current->textured, b.texture != kNoTexture ? 1 : 0);
         glCullFace(b.mirrored ? GL_FRONT : GL_BACK);
         glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
         ++stats_.drawCalls;
@@ -460,23 +592,26 @@ void Renderer3D::drawEffects(const Mat4& viewProj) {
 }
 
 void Renderer3D::setSceneUniforms(const Mat4& viewProj, const DrawList& list) {
-    glUseProgram(program_);
-    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj.m);
     Vec3 ld = list.light.direction.normalized();
     if (ld.sqrLength() < 0.5f) ld = Vec3::down();
-    glUniform3f(uLightDir_, ld.x, ld.y, ld.z);
     const Color& lc = list.light.color;
     const float li = list.light.intensity;
-    glUniform3f(uLightColor_, lc.r * li, lc.g * li, lc.b * li);
-    glUniform3f(uAmbient_, list.light.ambient.r, list.light.ambient.g, list.light.ambient.b);
-    glUniform3f(uFog_, list.fog.start, list.fog.end, list.fog.enabled ? 1.0f : 0.0f);
-    glUniform3f(uFogColor_, list.fog.color.r, list.fog.color.g, list.fog.color.b);
-    glUniform1i(uTex_, 0);
+    for (const Program* p : {&skinned_, &scene_}) {
+        glUseProgram(p->id);
+        glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, viewProj.m);
+        glUniform3f(p->lightDir, ld.x, ld.y, ld.z);
+        glUniform3f(p->lightColor, lc.r * li, lc.g * li, lc.b * li);
+        glUniform3f(p->ambient, list.light.ambient.r, list.light.ambient.g, list.light.ambient.b);
+        glUniform3f(p->fog, list.fog.start, list.fog.end, list.fog.enabled ? 1.0f : 0.0f);
+        glUniform3f(p->fogColor, list.fog.color.r, list.fog.color.g, list.fog.color.b);
+        glUniform1i(p->tex, 0);
+        if (p->bones >= 0) glUniform1i(p->bones, 1);
+    }
 }
 
 void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
     stats_ = {};
-    if (!program_ || fbw <= 0 || fbh <= 0) return;
+    if (!scene_.id || fbw <= 0 || fbh <= 0) return;
     const CameraView& cam = list.camera;
     const int vx = static_cast<int>(std::lround(cam.viewport.x * static_cast<float>(fbw)));
     const int vy = static_cast<int>(std::lround(cam.viewport.y * static_cast<float>(fbh)));
@@ -527,6 +662,21 @@ void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
                         instances_.data());
 
+    // The frame's joint matrices, on texture unit 1.
+    bonesReady_ = !list.bonePalette.empty();
+    if (bonesReady_) {
+        if (!boneBuffer_) {
+            glGenBuffers(1, &boneBuffer_);
+            glGenTextures(1, &boneTexture_);
+        }
+        glBindBuffer(GL_TEXTURE_BUFFER, boneBuffer_);
+        glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(list.bonePalette.size() * sizeof(Mat4)),
+                     list.bonePalette.data(), GL_STREAM_DRAW);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_BUFFER, boneTexture_);
+        glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, boneBuffer_);
+        glBindBuffer(GL_TEXTURE_BUFFER, 0);
+    }
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

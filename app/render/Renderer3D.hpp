@@ -2,6 +2,7 @@
 // Draws a DrawList with GL 3.3: instanced shapes (one draw call per shape and
 // texture), per-vertex directional light with ambient, linear fog, blended
 // shapes sorted back to front, camera-facing effects and a first-person pass.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include "app/render/GL.hpp"
 #include "app/render/Mat4.hpp"
 #include "app/render/MeshData.hpp"
+#include "app/render/Model.hpp"
 #include "app/render/TextureCache.hpp"
 
 namespace app {
@@ -41,6 +43,23 @@ public:
     MeshId mesh(std::string_view name);
     MeshId addMesh(std::string_view name, const MeshData& data);
 
+    // A model by name from models/<name>.glb in the content folder, its parts
+    // uploaded. Missing or broken files are reported once (a content warning)
+    // and give null: the caller draws its fallback shape.
+    struct LoadedModel {
+        struct Part {
+            MeshId mesh = 0;
+            eng::Color color = eng::Color::white();
+            TextureId texture = kNoTexture;
+            std::string material;
+        };
+        Model cpu;
+        std::vector<Part> parts;
+        float footY = 0;  // the lowest point at rest, for the shadow under a figure
+    };
+    const LoadedModel* model(std::string_view name);
+    const LoadedModel* addModel(std::string_view name, Model data);
+
     // Draws into the current framebuffer of the given pixel size.
     void draw(const DrawList& list, int framebufferWidth, int framebufferHeight);
 
@@ -49,8 +68,16 @@ public:
 private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
+        GLuint skinVbo = 0;  // joints and weights, for skinned meshes
         GLsizei indexCount = 0;
         float radius = 1;  // bounding sphere around the origin, for culling
+        bool skinned = false;
+    };
+    struct Program {
+        GLuint id = 0;
+        GLint viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, fog = -1, fogColor = -1, tex = -1,
+              textured = -1, bones = -1;
+        bool build(const std::string& vs, const char* fs, std::string& error);
     };
     struct Instance {
         float model[16];
@@ -79,7 +106,7 @@ private:
     static constexpr int kShapeKinds = 6;
     static constexpr int kLods = 3;
 
-    MeshId upload(std::string_view name, const MeshData& data);
+    MeshId upload(std::string_view name, const MeshData& data, const ModelPart* skin = nullptr);
     MeshId meshFor(const DrawItem& item, int lod) const;
     void gather(const std::vector<DrawItem>& items, const Frustum& fr, eng::Vec3 eye, std::vector<Batch>& opaque,
                 std::vector<Batch>& blended);
@@ -89,18 +116,21 @@ private:
     void setSceneUniforms(const Mat4& viewProj, const DrawList& list);
 
     TextureCache* textures_ = nullptr;
-    GLuint program_ = 0, fxProgram_ = 0;
-    GLint uViewProj_ = -1, uLightDir_ = -1, uLightColor_ = -1, uAmbient_ = -1, uFog_ = -1,
-          uFogColor_ = -1, uTex_ = -1, uTextured_ = -1;
+    Program scene_, skinned_;
+    GLuint fxProgram_ = 0;
     GLint fxViewProj_ = -1;
     GLuint instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
     GLuint fxVao_ = 0, fxVbo_ = 0;
+    GLuint boneBuffer_ = 0, boneTexture_ = 0;  // joint matrices of the frame, as a buffer texture
+    bool bonesReady_ = false;
     size_t fxCapacity_ = 0;
 
     std::vector<GpuMesh> meshes_;  // MeshId = index + 1; the first six are the built-in shapes
     std::unordered_map<std::string, MeshId> meshByName_;
     std::unordered_map<std::string, bool> missingMeshes_;
+    std::unordered_map<std::string, std::unique_ptr<LoadedModel>> models_;  // null: missing or broken
+    std::unordered_map<MeshId, MeshId> farMesh_;  // a model part's far version
 
     MeshId lodMesh_[kShapeKinds][kLods] = {};
     std::vector<std::uint8_t> lods_;

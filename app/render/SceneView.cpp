@@ -4,6 +4,8 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "app/platform/Diag.hpp"
+#include "engine/anim/Animator.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/Camera.hpp"
@@ -48,6 +50,8 @@ std::uint32_t hash32(std::uint32_t x) {
     return x;
 }
 float unit(std::uint32_t h) { return static_cast<float>(h & 0xffffff) / 16777216.0f; }
+
+constexpr float kWorldTextureRepeat = 0.4f;  // once every 2.5 m
 
 }  // namespace
 
@@ -107,6 +111,87 @@ void SceneView::addParticles(const eng::ParticleSystem& ps, DrawList& list) {
     }
 }
 
+void SceneView::poseFor(const Model& model, const eng::Animator* animator, double clock, PoseMemory& mem,
+                        std::vector<JointPose>& out) {
+    if (!animator || !animator->isActiveAndEnabled() || animator->layerCount() == 0) {
+        // Nothing drives it (a prop, a showcase figure): the idle clip, or the first one.
+        int clip = model.clipIndex("idle");
+        if (clip < 0 && !model.clips.empty()) clip = 0;
+        model.samplePose(clip, static_cast<float>(clock), true, out);
+        return;
+    }
+    const eng::AnimStateMachine& m = animator->machine();
+    const eng::AnimStateInfo info = m.currentState(0);
+    const std::string state(info.name);
+    const int clip = model.clipIndex(state);
+    const float length = clip >= 0 ? model.clips[static_cast<size_t>(clip)].length : 0.0f;
+    const float time = info.normalizedTime * length;
+    if (state != mem.state) {
+        mem.fading = mem.state;
+        mem.fadingTime = mem.time;
+    }
+    mem.state = state;
+    mem.time = time;
+    model.samplePose(clip, time, info.loop, out);
+    if (m.isInTransition(0)) {
+        const std::string prev(m.previousStateName(0));
+        const float w = std::clamp(m.transitionWeight(0), 0.0f, 1.0f);
+        if (w < 1.0f) {
+            std::vector<JointPose> from;
+            const float prevTime = prev == mem.fading ? mem.fadingTime : 0.0f;
+            model.samplePose(model.clipIndex(prev), prevTime, true, from);
+            Model::blend(from, out, w);
+            out.swap(from);
+        }
+    }
+}
+
+void SceneView::addModel(eng::World& world, const eng::Renderer& r, const Renderer3D::LoadedModel& m,
+                         DrawList& list) {
+    int bones = -1;
+    if (m.cpu.skinned()) {
+        const eng::GameObject& go = r.gameObject();
+        const eng::Animator* anim = go.getComponent<eng::Animator>();
+        if (!anim) anim = go.getComponentInParent<eng::Animator>();
+        if (poses_.size() > 4096) poses_.clear();  // forget characters long gone
+        poseFor(m.cpu, anim, world.time().time(), poses_[&r], pose_);
+        m.cpu.skinPalette(pose_, palette_);
+        bones = static_cast<int>(list.bonePalette.size());
+        list.bonePalette.insert(list.bonePalette.end(), palette_.begin(), palette_.end());
+    }
+    const auto& t = r.transform();
+    const TextureId swapped = r.material.mainTexture.empty() ? kNoTexture : textures_.find(r.material.mainTexture);
+    for (const auto& part : m.parts) {
+        DrawItem it;
+        it.shape = ShapeKind::Mesh;
+        it.mesh = part.mesh;
+        it.position = t.position();
+        it.rotation = t.rotation();
+        it.scale = t.lossyScale();
+        // The model keeps its own colours; the scene's material fades it, and a
+        // texture given for one of its materials (by name) swaps that part's skin.
+        it.color = {part.color.r, part.color.g, part.color.b, part.color.a * r.material.color.a};
+        it.texture = part.texture;
+        if (swapped != kNoTexture && part.material == r.material.name) it.texture = swapped;
+        it.bones = bones;
+        list.items.push_back(it);
+    }
+    if (m.cpu.skinned() && r.castShadows) {
+        // A soft shadow under a figure's feet (the model's lowest point at rest), laid on the ground.
+        DrawItem shadow;
+        shadow.shape = ShapeKind::Plane;
+        const eng::Vec3 s = t.lossyScale();
+        shadow.position = t.position() + eng::Vec3{0, m.footY * s.y + 0.03f, 0};
+        shadow.rotation = eng::Quat::euler(0, t.rotation().eulerAngles().y, 0);
+        shadow.scale = {0.11f * s.x, 1, 0.11f * s.z};  // the plane is 10 m across
+        shadow.color = {0, 0, 0, 0.6f * r.material.color.a};
+        shadow.texture = textures_.find("disc");
+        shadow.unlit = true;
+        list.items.push_back(shadow);
+    }
+    ++stats_.renderers;
+}
+
 void SceneView::gather(eng::World& world, const eng::Camera& cam, DrawList& list) {
     list.clear();
     const auto& ct = cam.transform();
@@ -150,6 +235,16 @@ void SceneView::gather(eng::World& world, const eng::Camera& cam, DrawList& list
 
     for (eng::Renderer* r : world.findObjectsOfType<eng::Renderer>()) {
         if (!r->isVisible() || !seen(r->gameObject())) continue;
+        if (!r->model.empty())
+            if (const Renderer3D::LoadedModel* m = r3_.model(r->model)) {
+                addModel(world, *r, *m, list);
+                continue;
+            }
+        if (r->standIn)
+            if (const eng::GameObject* parent = r->gameObject().parent())
+                if (const eng::Renderer* owner = parent->getComponent<eng::Renderer>();
+                    owner && !owner->model.empty() && r3_.model(owner->model))
+                    continue;
         const auto& t = r->transform();
         DrawItem it;
         it.shape = shapeOf(r->shape);
@@ -160,6 +255,10 @@ void SceneView::gather(eng::World& world, const eng::Camera& cam, DrawList& list
         it.scale = Vec3::scale(t.lossyScale(), r->size);
         it.color = r->material.color;
         it.texture = textures_.find(r->material.mainTexture);
+        // Surfaces of the built-in shapes have no texture layout of their own: a
+        // wall or a floor of any size shows its texture at a metre-sized scale.
+        if (it.texture != kNoTexture && it.shape != ShapeKind::Mesh && it.shape != ShapeKind::Quad)
+            it.worldUv = kWorldTextureRepeat;
         list.items.push_back(it);
         ++stats_.renderers;
     }
@@ -218,11 +317,33 @@ void SceneView::drawUi(eng::World& world, int width, int height) {
     for (eng::Selectable* s : world.findObjectsOfType<eng::Selectable>())
         if (eng::Graphic* g = s->targetGraphic.get()) tint[g] = s->state();
 
+    // Whether a graphic lies under a touch-only control, remembered per object for this frame.
+    std::unordered_map<const eng::GameObject*, bool> hidden;
+    auto underTouchOnly = [&](const eng::GameObject* go) {
+        std::vector<const eng::GameObject*> path;
+        bool hide = false;
+        for (; go; go = go->parent()) {
+            if (auto it = hidden.find(go); it != hidden.end()) {
+                hide = it->second;
+                break;
+            }
+            path.push_back(go);
+            if (touchOnly.count(go->name())) {
+                hide = true;
+                break;
+            }
+        }
+        for (const auto* p : path) hidden[p] = hide;
+        return hide;
+    };
+    const bool hideTouch = !touchLayout && !touchOnly.empty();
+
     const float H = static_cast<float>(height);
     r2_.begin(width, height);
     for (const auto& item : items) {
         eng::Graphic* g = item.graphic;
         if (!g || item.alpha <= 0.0f || item.toScreen.degenerate()) continue;
+        if (hideTouch && underTouchOnly(&g->gameObject())) continue;
         Color c = g->color;
         c.a = item.alpha;
         if (auto it = tint.find(g); it != tint.end() && it->second != eng::SelectionState::Normal) {

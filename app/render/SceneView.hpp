@@ -4,7 +4,9 @@
 // it only reads the models the engine keeps.
 #include <cstdint>
 #include <string>
+#include <vector>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "app/render/DrawList.hpp"
 #include "app/render/Renderer2D.hpp"
@@ -12,6 +14,8 @@
 #include "app/render/TextureCache.hpp"
 
 namespace eng {
+class Animator;
+class Renderer;
 class World;
 class Camera;
 class ParticleSystem;
@@ -51,11 +55,32 @@ public:
     SceneViewSettings settings;
     const SceneViewStats& stats() const { return stats_; }
 
+    // The desktop layout: while the player uses keyboard and mouse the phone's
+    // touch-only controls (objects named in `touchOnly`, with everything under
+    // them) are not drawn; a touch brings them back. Counters are never named.
+    bool touchLayout = true;
+    std::unordered_set<std::string> touchOnly;
+
     // Rich-text tags (<b>, <color=...>, <size=...>) are taken out, not drawn.
     static std::string stripRichText(const std::string& text);
 
+    // What a character's animator shows, remembered between frames so a state
+    // that fades out keeps the time it had.
+    struct PoseMemory {
+        std::string state;
+        float time = 0;
+        std::string fading;  // the state being faded out
+        float fadingTime = 0;
+    };
+    // The skeleton's pose for the animator's current state (its clip by the same
+    // name, ignoring case), cross-faded from the previous state while the
+    // animator's transition runs. Without an animator the model idles on `clock`.
+    static void poseFor(const Model& model, const eng::Animator* animator, double clock, PoseMemory& memory,
+                        std::vector<JointPose>& out);
+
 private:
     void addParticles(const eng::ParticleSystem& ps, DrawList& list);
+    void addModel(eng::World& world, const eng::Renderer& r, const Renderer3D::LoadedModel& m, DrawList& list);
     // A sprite's texture: pictures made at run time ("remote/..." names, held in
     // eng::PictureStore) are uploaded when first drawn and again when replaced;
     // anything else comes from the content folder.
@@ -67,6 +92,9 @@ private:
     DrawList list_;
     SceneViewStats stats_;
     std::unordered_map<std::string, std::uint64_t> uploadedRevision_;  // run-time pictures by name
+    std::unordered_map<const eng::Renderer*, PoseMemory> poses_;
+    std::vector<JointPose> pose_, fadePose_;
+    std::vector<Mat4> palette_;
 };
 
 }  // namespace app

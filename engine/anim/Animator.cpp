@@ -97,26 +97,28 @@ void Animator::OnDestroy() {
     if (auto* s = world().findSystem<AnimatorSystem>()) s->remove(this);
 }
 
-bool Animator::check(bool ok, const std::string& what) const {
-    if (!ok && built_ && warned_.insert(what).second)
-        Log::write("Animator \"" + name() + "\": " + what + " does not exist");
+bool Animator::check(bool ok, const char* kind, const std::string& which) const {
+    // The message is only put together on a miss: setting parameters every frame allocates nothing.
+    if (ok || !built_) return ok;
+    std::string what = std::string(kind) + " \"" + which + "\"";
+    if (warned_.insert(what).second) Log::write("Animator \"" + name() + "\": " + what + " does not exist");
     return ok;
 }
 
 void Animator::SetFloat(const std::string& n, float v) {
-    check(machine_.parameters().setFloat(n, v), "float parameter \"" + n + "\"");
+    check(machine_.parameters().setFloat(n, v), "float parameter", n);
 }
 void Animator::SetInteger(const std::string& n, int v) {
-    check(machine_.parameters().setInt(n, v), "int parameter \"" + n + "\"");
+    check(machine_.parameters().setInt(n, v), "int parameter", n);
 }
 void Animator::SetBool(const std::string& n, bool v) {
-    check(machine_.parameters().setBool(n, v), "bool parameter \"" + n + "\"");
+    check(machine_.parameters().setBool(n, v), "bool parameter", n);
 }
 void Animator::SetTrigger(const std::string& n) {
-    check(machine_.parameters().setTrigger(n), "trigger \"" + n + "\"");
+    check(machine_.parameters().setTrigger(n), "trigger", n);
 }
 void Animator::ResetTrigger(const std::string& n) {
-    check(machine_.parameters().resetTrigger(n), "trigger \"" + n + "\"");
+    check(machine_.parameters().resetTrigger(n), "trigger", n);
 }
 
 namespace {
@@ -127,24 +129,24 @@ bool hasType(const AnimParameters& p, const std::string& n, AnimParamType a, Ani
 }  // namespace
 
 float Animator::GetFloat(const std::string& n) const {
-    check(hasType(machine_.parameters(), n, AnimParamType::Float, AnimParamType::Float), "float parameter \"" + n + "\"");
+    check(hasType(machine_.parameters(), n, AnimParamType::Float, AnimParamType::Float), "float parameter", n);
     return machine_.parameters().getFloat(n);
 }
 int Animator::GetInteger(const std::string& n) const {
-    check(hasType(machine_.parameters(), n, AnimParamType::Int, AnimParamType::Int), "int parameter \"" + n + "\"");
+    check(hasType(machine_.parameters(), n, AnimParamType::Int, AnimParamType::Int), "int parameter", n);
     return machine_.parameters().getInt(n);
 }
 bool Animator::GetBool(const std::string& n) const {
-    check(hasType(machine_.parameters(), n, AnimParamType::Bool, AnimParamType::Trigger), "bool parameter \"" + n + "\"");
+    check(hasType(machine_.parameters(), n, AnimParamType::Bool, AnimParamType::Trigger), "bool parameter", n);
     return machine_.parameters().getBool(n);
 }
 
 void Animator::Play(const std::string& state, int layer, float normalizedTime) {
-    check(machine_.play(state, layer, normalizedTime), "state \"" + state + "\"");
+    check(machine_.play(state, layer, normalizedTime), "state", state);
 }
 
 void Animator::CrossFade(const std::string& state, float duration, int layer, float normalizedTime) {
-    check(machine_.crossFade(state, duration, layer, normalizedTime), "state \"" + state + "\"");
+    check(machine_.crossFade(state, duration, layer, normalizedTime), "state", state);
 }
 
 std::string Animator::currentStateName(int layer) const { return std::string(machine_.currentStateName(layer)); }

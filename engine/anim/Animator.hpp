@@ -60,7 +60,7 @@ public:
     void OnDestroy() override;
 
 private:
-    bool check(bool ok, const std::string& name) const;
+    bool check(bool ok, const char* kind, const std::string& which) const;
     AnimStateMachine machine_;
     std::vector<FiredAnimEvent> fired_;
     mutable std::set<std::string, std::less<>> warned_;

@@ -18,9 +18,10 @@ void AnimatorSystem::remove(Animator* a) {
 
 void AnimatorSystem::update() {
     const Time& t = world().time();
-    // A copy: events may enable, disable or destroy animators.
-    std::vector<Ref<Animator>> list = animators_;
-    for (auto& r : list)
+    // A copy: events may enable, disable or destroy animators. It keeps its room
+    // from frame to frame, so a steady scene allocates nothing here.
+    frameList_.assign(animators_.begin(), animators_.end());
+    for (auto& r : frameList_)
         if (Animator* a = r.get(); a && a->isActiveAndEnabled()) a->advance(t.deltaTime(), t.unscaledDeltaTime());
 }
 

@@ -19,6 +19,7 @@ public:
 
 private:
     std::vector<Ref<Animator>> animators_;
+    std::vector<Ref<Animator>> frameList_;  // this frame's copy of animators_
 };
 
 }  // namespace eng

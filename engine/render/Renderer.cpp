@@ -17,6 +17,8 @@ ENG_REGISTER_COMPONENT(Renderer) {
     t.field("material", &Renderer::material);
     t.field("shape", &Renderer::shape);
     t.field("mesh", &Renderer::mesh);
+    t.field("model", &Renderer::model);
+    t.field("standIn", &Renderer::standIn);
     t.field("size", &Renderer::size);
     t.field("castShadows", &Renderer::castShadows);
     t.validate([](const Renderer& r, std::vector<std::string>& errs) {

@@ -507,7 +507,11 @@ void FPSPlayer::Revive() {
     hitPoints = 100.0f;
     refreshHealthDisplay();
     if (auto* ui = UIController::instanse.get()) ui->DoubleAmmo();
-    if (auto* camObj = world().findWithTag("fpsCamera"))
+    // The walker switched the look off at the death. A camera tagged as the main camera
+    // carries no "fpsCamera" tag, so the player's own camera link stands in for it.
+    eng::GameObject* camObj = world().findWithTag("fpsCamera");
+    if (!camObj) camObj = cameraObj.get();
+    if (camObj)
         if (auto* look = camObj->getComponent<SmoothMouseLook>()) look->setEnabled(true);
     if (auto* weapon = world().findObjectOfType<WeaponBehavior>()) weapon->haveWeapon = true;
     firstTimeDie = false;

@@ -16,7 +16,7 @@ namespace {
 
 constexpr float kMaxTurnRate = 360.0f;   // degrees per second
 constexpr double kReaction = 0.25;       // seconds from first sight to the first shot
-constexpr float kLowHealth = 35.0f;      // percent: time to break contact
+constexpr float kLowHealth = 55.0f;      // percent: time to break contact
 constexpr float kEngageRange = 24.0f;    // metres: stand and shoot inside this
 constexpr std::uint32_t kShotMask = (1u << 0) | (1u << 1) | (1u << 10) | (1u << 13);
 

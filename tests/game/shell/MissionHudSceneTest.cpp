@@ -233,6 +233,24 @@ TEST_F(MissionHudSceneTest, StoryContinueRevivesAtTheSpawnPointAndTheFinalDeathO
     EXPECT_FALSE(shown(std::string(kStoryHud) + "GameOver"));
     EXPECT_LT(eng::Vec3::distance(body->transform().position(), spawn), 0.5f) << "revived at the spawn point";
 
+    // The revived player looks around again: a drag on the look pad turns the view.
+    auto* cam = p->cameraObj.get();
+    ASSERT_NE(cam, nullptr);
+    const float yaw = cam->transform().eulerAngles().y;
+    auto* pad = object(controls + "UI_Aim")->getComponent<eng::RectTransform>();
+    const eng::Rect r = pad->screenRect();
+    const eng::Vec2 at{r.min.x + r.size.x * 0.3f, r.min.y + r.size.y * 0.55f};  // clear of the buttons
+    const int look = ++touchId_;
+    eng::Input::of(*world).beginTouch(look, at);
+    fingers_[look] = at;
+    world->step(kFrame);
+    slide(look, {150, 0}, 10);
+    lift(look);
+    run(0.3);
+    float turned = std::fabs(cam->transform().eulerAngles().y - yaw);
+    if (turned > 180.0f) turned = 360.0f - turned;
+    EXPECT_GT(turned, 5.0f) << "the view turns after the continue";
+
     p->ApplyDamage(200.0f, nullptr, false);
     run(0.1);
     EXPECT_EQ(text(hp), "0");

@@ -74,8 +74,9 @@ class SceneFlowTest : public SceneTest {};
 
 TEST_F(SceneFlowTest, EveryScenePassesValidationAndLoads) {
     auto& scenes = useContent();
-    ASSERT_EQ(scenes.sceneCount(), 4);
+    ASSERT_EQ(scenes.sceneCount(), 5);
     EXPECT_EQ(scenes.indexOf("TestArena"), 3);
+    EXPECT_EQ(scenes.indexOf("ModelGallery"), 4);
     EXPECT_EQ(scenes.indexOf("MainMenu"), 1);
     EXPECT_EQ(scenes.indexOf("Gameplay"), 2);
     for (int i = 0; i < scenes.sceneCount(); ++i) {
