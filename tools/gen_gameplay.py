@@ -563,16 +563,15 @@ def hud(p, controller, ctype, level_mode):
 def save_popup(p, active):
     """The checkpoint offer: SAVE types "Saving..." into the status line, then "Saved"."""
     return panel(p + "saved", "GameSavedPopup", [
-        label(p + "savedTitle", "Title", "CHECKPOINT", C_, (0, 38), (280, 32), 22),
-        label(p + "savedMsg", "Message", "Save to resume from here.", C_, (0, 8), (280, 26), 15),
-        button(p + "save", "SaveButton", "SAVE", C_, (-62, -32), (120, 40), [call(p + "hud", "UIController",
-                                                                                    "SaveGameState")], font=18),
-        {"id": p + "savedStatus", "name": "Status", "components": [rect(C_, (72, -32), (140, 40))],
+        label(p + "savedTitle", "Title", "CHECKPOINT", C_, (0, 45), (440, 40), 26),
+        label(p + "savedMsg", "Message", "Save here to resume from this point.", C_, (0, 10), (440, 30), 18),
+        button(p + "save", "SaveButton", "SAVE", C_, (-80, -40), (150, 44), [call(p + "hud", "UIController",
+                                                                                    "SaveGameState")], font=20),
+        {"id": p + "savedStatus", "name": "Status", "components": [rect(C_, (90, -40), (170, 44))],
          "children": [{"id": p + "savedBox", "name": "Box", "components": [rect(stretch=True)],
                        "children": [{"name": "Icon", "components": [rect(stretch=True)]},
-                                    label(p + "savedText", "Text", "", C_, (0, 0), (140, 40), 18)]}]}],
-        # Top right, under the shield: clear of the briefing title and the view's centre.
-        anchor=(1, 1), pos=(-165, -160), size=(300, 120), active=active)
+                                    label(p + "savedText", "Text", "", C_, (0, 0), (170, 44), 22)]}]}],
+        anchor=(0.5, 1), pos=(0, -150), size=(460, 140), active=active)
 
 
 C_ = (0.5, 0.5)
