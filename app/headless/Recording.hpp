@@ -128,7 +128,7 @@ bool applyRecordedEvent(eng::World& world, const nlohmann::json& event);
 // "confirmPurchase", "cancelPurchase") to the services; false for anything else.
 bool applyOverlayAnswer(const nlohmann::json& event);
 
-// The saved settings as the recording header keeps them, and back.
+// The saved settings as the recording header and the runner report keep them, and back.
 nlohmann::json prefsSnapshot();
 bool restorePrefs(const nlohmann::json& snapshot, std::string& error);
 

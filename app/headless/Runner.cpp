@@ -59,15 +59,6 @@ void scheduleDownloads(eng::World& world, double latency) {
 }
 void unscheduleDownloads() { eng::Services::instance().http().scheduleDelivery({}, 0); }
 
-json prefsJson() {
-    json out = json::object();
-    for (auto& [k, v] : eng::Prefs::instance().all()) {
-        if (auto p = std::get_if<std::int32_t>(&v)) out[k] = {{"kind", "int"}, {"value", *p}};
-        else if (auto f = std::get_if<float>(&v)) out[k] = {{"kind", "float"}, {"value", *f}};
-        else out[k] = {{"kind", "text"}, {"value", std::get<std::string>(v)}};
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -945,7 +936,7 @@ RunnerResult Runner::run() {
     out["log"] = eng::Log::lines();
     out["analytics"] = services.analyticsEvents();
     out["services"] = services.recordedEvents();
-    out["prefs"] = prefsJson();
+    out["prefs"] = prefsSnapshot();  // the same form the recordings keep
     out["dumps"] = dumps_;
     out["errors"] = errors_;
     if (recorder_) out["recording"] = {{"file", opts_.recordFile}, {"frames", recorder_->frames()}};
