@@ -18,6 +18,7 @@ constexpr float kMaxTurnRate = 360.0f;   // degrees per second
 constexpr double kReaction = 0.25;       // seconds from first sight to the first shot
 constexpr float kLowHealth = 55.0f;      // percent: time to break contact
 constexpr float kEngageRange = 24.0f;    // metres: stand and shoot inside this
+constexpr double kReloadCover = 2.5;     // seconds in cover for a reload under fire
 constexpr std::uint32_t kShotMask = (1u << 0) | (1u << 1) | (1u << 10) | (1u << 13);
 
 // Captions of screens that only need to be dismissed, in the order a player would try them.
@@ -70,6 +71,7 @@ void Bot::setGoal(const Goal& g) {
     lastSeen_.clear();
     haveLastView_ = false;
     coverUntil_ = -1;
+    reloadCover_ = false;
 }
 
 void Bot::giveUp(const std::string& why) {
@@ -533,7 +535,7 @@ void Bot::walkTo(eng::Vec3 goal, bool run, bool faceAlong) {
     steer(dir, run ? 1.0f : 0.75f);
 }
 
-bool Bot::retreatToCover(const Enemy* threat) {
+bool Bot::retreatToCover(const Enemy* threat, double seconds) {
     auto* player = senses_.player();
     if (!player) return false;
     eng::Vec3 pos = player->transform().position();
@@ -561,7 +563,7 @@ bool Bot::retreatToCover(const Enemy* threat) {
                 }
             }
         if (!found) return false;
-        coverUntil_ = now_ + 5.0;
+        coverUntil_ = now_ + seconds;
     }
     if (now_ > coverUntil_) return false;
     // Backing off to cover with the soldier still in view: keep the sights on it and shoot
@@ -695,13 +697,22 @@ void Bot::playFrame() {
 
     pressUseIfOffered();
     const Enemy* target = chooseTarget();
+    const double reloadBefore = reloadAt_;
     manageWeapon(target != nullptr);
+    // A reload under fire is done on the way to cover, not standing in the open.
+    if (reloadAt_ > reloadBefore && reloadAt_ - now_ > 1.5 && target && coverUntil_ < 0 &&
+        retreatToCover(target, kReloadCover)) {
+        reloadCover_ = true;
+        return;
+    }
 
     int health = senses_.hud().health;
     if (health >= 0 && health < kLowHealth && health < healthAtCover_ && target && retreatToCover(target)) return;
     if (coverUntil_ >= 0 && now_ > coverUntil_) {
         coverUntil_ = -1;
-        healthAtCover_ = health;  // fight on; take cover again only after more damage
+        // Fight on; take cover again only after more damage.
+        if (!reloadCover_) healthAtCover_ = health;
+        reloadCover_ = false;
     }
     if (coverUntil_ >= 0 && retreatToCover(target)) return;
 

@@ -74,7 +74,7 @@ private:
     void roam();
     void walkTo(eng::Vec3 goal, bool run, bool faceAlong);
     void steer(eng::Vec3 worldDir, float speed);
-    bool retreatToCover(const Enemy* threat);
+    bool retreatToCover(const Enemy* threat, double seconds = 5.0);
     void manageWeapon(bool targetVisible);
     void throwGrenadeIfGrouped(const Enemy& target);
     void setFire(bool down);
@@ -150,6 +150,7 @@ private:
     eng::Vec3 coverPoint_;
     double coverUntil_ = -1;
     int healthAtCover_ = 1000;
+    bool reloadCover_ = false;  // the cover is for a reload, not for low health
 };
 
 }  // namespace sfbot
