@@ -18,6 +18,7 @@ constexpr float kMaxTurnRate = 360.0f;   // degrees per second
 constexpr double kReaction = 0.25;       // seconds from first sight to the first shot
 constexpr float kLowHealth = 55.0f;      // percent: time to break contact
 constexpr float kEngageRange = 24.0f;    // metres: stand and shoot inside this
+constexpr double kReloadCover = 2.5;     // seconds in cover for a reload under fire
 constexpr std::uint32_t kShotMask = (1u << 0) | (1u << 1) | (1u << 10) | (1u << 13);
 
 // Captions of screens that only need to be dismissed, in the order a player would try them.
@@ -34,6 +35,17 @@ bool isUnder(const eng::GameObject* go, const eng::GameObject* root) {
     for (; go; go = go->parent())
         if (go == root) return true;
     return false;
+}
+
+// SFBOT_TRACE=1 traces twice a second; a value below 1 is the interval in seconds.
+double traceInterval() {
+    static const double every = [] {
+        const char* v = std::getenv("SFBOT_TRACE");
+        if (!v) return 0.0;
+        double d = std::atof(v);
+        return d > 0 && d < 1 ? d : 0.5;
+    }();
+    return every;
 }
 
 std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
@@ -59,6 +71,7 @@ void Bot::setGoal(const Goal& g) {
     lastSeen_.clear();
     haveLastView_ = false;
     coverUntil_ = -1;
+    reloadCover_ = false;
 }
 
 void Bot::giveUp(const std::string& why) {
@@ -96,20 +109,24 @@ void Bot::finish(const std::string& outcome, const std::string& reason) {
 
 // ---- each frame ---------------------------------------------------------------
 
+bool Bot::traceNow() const {
+    double every = traceInterval();
+    return every > 0 && std::fmod(now_, every) < world_.time().unscaledDeltaTime();
+}
+
 void Bot::think() {
     now_ += world_.time().unscaledDeltaTime();
     hands_.beginFrame(world_);
     senses_.refresh();
     // SFBOT_TRACE=1: what the bot sees, twice a second, on stderr (for working on the bot).
-    static const bool trace = std::getenv("SFBOT_TRACE") != nullptr;
-    if (trace && std::fmod(now_, 0.5) < world_.time().unscaledDeltaTime()) {
+    if (traceNow()) {
         std::string b;
         for (auto& x : senses_.buttons()) b += "[" + x.caption + "]";
         int vis = 0;
         for (auto& e : senses_.enemies()) vis += e.visible;
         auto* pl = senses_.player();
         eng::Vec3 pos = pl ? pl->transform().position() : eng::Vec3{};
-        std::fprintf(stderr, "t=%.1f phase=%d scene=%s hp=%d mag=%d spare=%d enemies=%zu vis=%d pos=(%.1f,%.1f) yaw=%.0f pitch=%.0f gain=%.2f/%.2f stick=%d pad=%d %s\n",
+        std::fprintf(stderr, "t=%.2f phase=%d scene=%s hp=%d mag=%d spare=%d enemies=%zu vis=%d pos=(%.1f,%.1f) yaw=%.0f pitch=%.0f gain=%.2f/%.2f stick=%d pad=%d %s\n",
                      now_, static_cast<int>(phase_), senses_.scene().c_str(), senses_.hud().health, senses_.hud().magazine,
                      senses_.hud().spare, senses_.enemies().size(), vis, pos.x, pos.z, yaw(), pitch(), gainX_, gainY_,
                      senses_.stick() != nullptr, senses_.lookPad() != nullptr, b.c_str());
@@ -311,6 +328,7 @@ void Bot::turnToward(float yawDeg, float pitchDeg) {
     px.y = std::clamp(px.y, -120.0f, 120.0f);
     hands_.look(senses_.lookPad(), px);
     lastLook_ = px;
+    lookedThisFrame_ = true;
 }
 
 void Bot::setFire(bool down) {
@@ -417,8 +435,7 @@ void Bot::fight(const Enemy& e) {
     float half = head ? 0.16f : 0.3f;
     float tolerance = std::max(semiAuto_ ? 0.35f : 0.8f, degrees(std::atan2(half, std::max(e.distance, 1.0f))));
     bool onTarget = off < tolerance;
-    static const bool trace = std::getenv("SFBOT_TRACE") != nullptr;
-    if (trace && std::fmod(now_, 0.5) < world_.time().unscaledDeltaTime())
+    if (traceNow())
         std::fprintf(stderr, "  fight d=%.1f off=%.2f tol=%.2f err=(%.2f,%.2f) semi=%d zoom=%d head=%d\n", e.distance, off,
                      tolerance, aimError_.x, aimError_.y, semiAuto_, zoomed_, head);
 
@@ -518,7 +535,7 @@ void Bot::walkTo(eng::Vec3 goal, bool run, bool faceAlong) {
     steer(dir, run ? 1.0f : 0.75f);
 }
 
-bool Bot::retreatToCover() {
+bool Bot::retreatToCover(const Enemy* threat, double seconds) {
     auto* player = senses_.player();
     if (!player) return false;
     eng::Vec3 pos = player->transform().position();
@@ -546,11 +563,14 @@ bool Bot::retreatToCover() {
                 }
             }
         if (!found) return false;
-        coverUntil_ = now_ + 5.0;
+        coverUntil_ = now_ + seconds;
     }
     if (now_ > coverUntil_) return false;
-    setFire(false);
-    walkTo(coverPoint_, true, false);
+    // Backing off to cover with the soldier still in view: keep the sights on it and shoot
+    // back; with nobody in view, look where the feet go.
+    if (threat) fight(*threat);
+    else setFire(false);
+    walkTo(coverPoint_, true, threat == nullptr);
     return true;
 }
 
@@ -642,6 +662,14 @@ void Bot::roam() {
 }
 
 void Bot::play() {
+    lookedThisFrame_ = false;
+    playFrame();
+    // A finger left resting on the look pad keeps the last turn going: lift it whenever
+    // this frame did not turn the view.
+    if (!lookedThisFrame_) hands_.look(nullptr, {});
+}
+
+void Bot::playFrame() {
     if (playStart_ < 0) {
         playStart_ = world_.time().time();
         if (auto* cam = senses_.camera())
@@ -662,20 +690,31 @@ void Bot::play() {
         float dt = std::max(world_.time().deltaTime(), 1e-3f);
         eng::Vec3 pos = player->transform().position();
         ownVelocity_ = (pos - lastFramePos_) / dt;
+        // A jump of metres in a frame is a respawn, not running.
+        if (eng::Vec3::distance(pos, lastFramePos_) > 1.0f) ownVelocity_ = {};
         lastFramePos_ = pos;
     }
 
     pressUseIfOffered();
     const Enemy* target = chooseTarget();
+    const double reloadBefore = reloadAt_;
     manageWeapon(target != nullptr);
+    // A reload under fire is done on the way to cover, not standing in the open.
+    if (reloadAt_ > reloadBefore && reloadAt_ - now_ > 1.5 && target && coverUntil_ < 0 &&
+        retreatToCover(target, kReloadCover)) {
+        reloadCover_ = true;
+        return;
+    }
 
     int health = senses_.hud().health;
-    if (health >= 0 && health < kLowHealth && health < healthAtCover_ && target && retreatToCover()) return;
+    if (health >= 0 && health < kLowHealth && health < healthAtCover_ && target && retreatToCover(target)) return;
     if (coverUntil_ >= 0 && now_ > coverUntil_) {
         coverUntil_ = -1;
-        healthAtCover_ = health;  // fight on; take cover again only after more damage
+        // Fight on; take cover again only after more damage.
+        if (!reloadCover_) healthAtCover_ = health;
+        reloadCover_ = false;
     }
-    if (coverUntil_ >= 0 && retreatToCover()) return;
+    if (coverUntil_ >= 0 && retreatToCover(target)) return;
 
     if (target) fight(*target);
     else {

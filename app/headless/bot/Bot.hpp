@@ -55,6 +55,8 @@ public:
 private:
     enum class Phase { Menu, Briefing, Playing, Leaving, Done };
 
+    bool traceNow() const;
+
     // ---- screens
     bool handleScreens();
     bool navigateMenu();
@@ -64,6 +66,7 @@ private:
 
     // ---- play
     void play();
+    void playFrame();
     void countEvents();
     const Enemy* chooseTarget();
     void aimAt(eng::Vec3 point, float maxErrorDeg);
@@ -71,7 +74,7 @@ private:
     void roam();
     void walkTo(eng::Vec3 goal, bool run, bool faceAlong);
     void steer(eng::Vec3 worldDir, float speed);
-    bool retreatToCover();
+    bool retreatToCover(const Enemy* threat, double seconds = 5.0);
     void manageWeapon(bool targetVisible);
     void throwGrenadeIfGrouped(const Enemy& target);
     void setFire(bool down);
@@ -117,6 +120,7 @@ private:
     double lookCmdX_ = 0, lookObsX_ = 0, lookCmdY_ = 0, lookObsY_ = 0;
     float lastYaw_ = 0, lastPitch_ = 0;
     eng::Vec2 lastLook_;
+    bool lookedThisFrame_ = false;
     bool haveLastView_ = false;
 
     // fighting
@@ -146,6 +150,7 @@ private:
     eng::Vec3 coverPoint_;
     double coverUntil_ = -1;
     int healthAtCover_ = 1000;
+    bool reloadCover_ = false;  // the cover is for a reload, not for low health
 };
 
 }  // namespace sfbot

@@ -99,3 +99,17 @@ TEST(BotTest, AMissionNotWonFailsTheStep) {
     EXPECT_NE(r.reason.find("was not won: timeout"), std::string::npos) << r.reason;
     EXPECT_EQ(r.output["play"][0]["outcome"], "timeout");
 }
+
+// On hard (100 hit points against six soldiers) the bot breaks contact, reloads on its
+// way to cover and keeps its view under control while it backs off: a look finger left
+// resting on the pad kept the last turn going and spun the view to the sky mid-retreat.
+TEST(BotTest, WinsTheStoryMissionOnHardWithoutDying) {
+    for (std::uint64_t seed : {1, 2, 3, 4, 5, 6}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        auto r = runScript(menuThen({{"start", {{"story", 3}}}, {"timeout", 120}, {"mustWin", false}}), seed);
+        ASSERT_EQ(r.exitCode, 0) << r.reason;
+        const json& rec = r.output["play"][0];
+        EXPECT_EQ(rec["outcome"], "won") << rec.dump();
+        EXPECT_EQ(rec["deaths"], 0) << rec.dump();
+    }
+}
