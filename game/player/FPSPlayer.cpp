@@ -513,7 +513,10 @@ void FPSPlayer::Revive() {
     if (!camObj) camObj = cameraObj.get();
     if (camObj)
         if (auto* look = camObj->getComponent<SmoothMouseLook>()) look->setEnabled(true);
-    if (auto* weapon = world().findObjectOfType<WeaponBehavior>()) weapon->haveWeapon = true;
+    // The death dropped the gun in hand; a continue that left only the grenade would be no
+    // continue at all, so that gun comes back first.
+    if (!PlayerWeaponsComponent || !PlayerWeaponsComponent->restoreDroppedAtDeath())
+        if (auto* weapon = world().findObjectOfType<WeaponBehavior>()) weapon->haveWeapon = true;
     firstTimeDie = false;
 }
 

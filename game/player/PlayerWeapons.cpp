@@ -392,6 +392,17 @@ void PlayerWeapons::finishUnreportedThrow() {
 
 void PlayerWeapons::DropWeapon(int weapon) { dropImpl(weapon, true); }
 
+bool PlayerWeapons::restoreDroppedAtDeath() {
+    WeaponBehavior* w = weaponAt(droppedAtDeath);
+    const int weapon = droppedAtDeath;
+    droppedAtDeath = -1;
+    if (!w) return false;
+    w->haveWeapon = true;
+    UpdateTotalWeapons();
+    startSelectWeapon(weapon);
+    return true;
+}
+
 bool PlayerWeapons::dropImpl(int weapon, bool selectAnother) {
     WeaponBehavior* w = weaponAt(weapon);
     if (!w || !w->haveWeapon || !w->droppable) return false;
@@ -455,7 +466,8 @@ void PlayerWeapons::Update() {
                     if (eng::GameObject* flash = w->muzzleFlash.get()) flash->setActive(false);
                 }
                 deadDropped = true;
-                DropWeapon(currentWeapon);
+                const int held = currentWeapon;
+                if (dropImpl(held, true)) droppedAtDeath = held;
             }
         } else {
             deadDropped = false;

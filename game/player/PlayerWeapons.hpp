@@ -46,6 +46,7 @@ public:
     float grenDisplayTime = 0;
     bool dropWeapon = false;
     bool deadDropped = false;
+    int droppedAtDeath = -1;  // the weapon the last death dropped, given back at revival
     std::string changesnd;  // switch sound clip
     int prevWepToGrenIndex = 0;
     bool pullGrenadeState = false;
@@ -91,6 +92,8 @@ public:
     // The weapon component of weaponOrder[index] (null when out of range or missing).
     WeaponBehavior* weaponAt(int index) const;
     WeaponBehavior* currentWeaponBehavior() const { return weaponAt(currentWeapon); }
+    // Revival: owns and draws again the weapon the death dropped. False when there is none.
+    bool restoreDroppedAtDeath();
     bool owns(int index) const;
     // Whether SelectWeapon would accept this switch right now.
     bool canSelect(int index, bool isOffhandThrow = false, bool endOffhandThrow = false) const;

@@ -24,6 +24,8 @@
 #include "game/mission/UIController.hpp"
 #include "game/player/CharacterDamage.hpp"
 #include "game/player/FPSPlayer.hpp"
+#include "game/player/PlayerWeapons.hpp"
+#include "game/player/WeaponBehavior.hpp"
 #include "game/shell/GameConfiguration.hpp"
 
 namespace shelltest {
@@ -220,6 +222,8 @@ TEST_F(MissionHudSceneTest, StoryContinueRevivesAtTheSpawnPointAndTheFinalDeathO
     const std::string hp = controls + "HPText";
     const std::string offer = std::string(kStoryHud) + "GameOver/ContinueOffer";
     const std::string before = text(hp);
+    ASSERT_NE(p->PlayerWeaponsComponent.get(), nullptr);
+    const int heldBefore = p->PlayerWeaponsComponent->currentWeapon;
     p->ApplyDamage(p->hitPoints + 5.0f, nullptr, false);  // enemy fire
     EXPECT_EQ(text(hp), before) << "only the controller writes the percentage, once a frame";
     run(0.1);
@@ -232,6 +236,12 @@ TEST_F(MissionHudSceneTest, StoryContinueRevivesAtTheSpawnPointAndTheFinalDeathO
     EXPECT_EQ(p->hitPoints, 100.0f);
     EXPECT_FALSE(shown(std::string(kStoryHud) + "GameOver"));
     EXPECT_LT(eng::Vec3::distance(body->transform().position(), spawn), 0.5f) << "revived at the spawn point";
+    // The gun the death dropped is back in hand, not the grenade that was drawn instead.
+    auto* weapons = p->PlayerWeaponsComponent.get();
+    ASSERT_NE(weapons, nullptr);
+    EXPECT_EQ(weapons->currentWeapon, heldBefore) << "revived with the gun the death dropped";
+    ASSERT_NE(weapons->currentWeaponBehavior(), nullptr);
+    EXPECT_TRUE(weapons->currentWeaponBehavior()->haveWeapon);
 
     // The revived player looks around again: a drag on the look pad turns the view.
     auto* cam = p->cameraObj.get();
