@@ -1,0 +1,80 @@
+#pragma once
+// What the desktop adds over the game's HUD while keyboard and mouse are in use:
+// a crosshair that opens up with movement and fire, a hit marker, a mark on the
+// screen's edge towards whoever hurt the player, and a red vignette at low health.
+// It only reads the engine's model of the game (component fields by name, tags,
+// the camera), named in content/desktop/hud.json; nothing here changes the game.
+//
+//   DesktopHud hud;
+//   hud.load(doc["feel"]);                 // the "feel" object of hud.json
+//   hud.draw(world, renderer2D, w, h, dt, show); // each frame, after the game's HUD
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/math/Math.hpp"
+
+namespace eng {
+class Component;
+class World;
+}  // namespace eng
+
+namespace app {
+
+class Renderer2D;
+
+struct DesktopHudTuning {
+    // Where the player's model lives.
+    std::string playerType = "FPSPlayer";
+    std::string healthField = "hitPoints";
+    std::string maxHealthField = "maximumHitPoints";
+    std::string hurtTimeField = "timeLastDamaged";
+    std::string hitTimeField = "hitTime";
+    std::string crosshairShownField = "crosshairVisibleState";
+    std::string weaponType = "WeaponBehavior";
+    std::string shotTimeField = "shootStartTime";
+    std::string cameraTag = "MainCamera";
+    std::vector<std::string> attackerTags;
+    // Crosshair: gap from the centre in pixels, opened by speed and by each shot.
+    float gap = 6, gapPerSpeed = 2.5f, gapMax = 40, shotGap = 10, shotRecover = 0.25f;
+    float tick = 9, thickness = 2;
+    eng::Color crosshairColor{1, 1, 1, 0.9f};
+    // Hit marker: shown this long after a hit.
+    float hitSeconds = 0.3f, hitSize = 9, hitGap = 5;
+    eng::Color hitColor{1, 1, 1, 1};
+    // Damage direction: a bar on a ring around the centre, fading out.
+    float hurtSeconds = 1.2f, hurtRadius = 120, hurtLength = 80, hurtWidth = 8;
+    eng::Color hurtColor{0.9f, 0.1f, 0.05f, 0.85f};
+    // Low health: red edges below this share of the maximum, stronger as it falls.
+    float lowHealth = 0.3f, vignetteWidth = 0.18f;
+    eng::Color vignetteColor{0.6f, 0.0f, 0.0f, 0.55f};
+};
+
+class DesktopHud {
+public:
+    // Reads the tuning; fields left out keep their defaults. False with a reason
+    // (the defaults stay) when a value has the wrong kind.
+    bool load(const nlohmann::json& feel, std::string& err);
+    const DesktopHudTuning& tuning() const { return t_; }
+
+    // Follows the player every frame; draws only when `show` (the desktop layout)
+    // and nothing when the world has no live player (menus, loading).
+    void draw(eng::World& world, Renderer2D& ui, int width, int height, float dt, bool show);
+
+    // Forgets what it saw (a new scene starts with no hit or hurt showing).
+    void reset();
+
+private:
+    DesktopHudTuning t_;
+    const eng::Component* player_ = nullptr;
+    bool seen_ = false;
+    double lastHurt_ = 0, lastHit_ = 0;
+    bool hurtSeen_ = false, hitSeen_ = false;
+    bool hurtHasSource_ = false;
+    eng::Vec3 hurtFrom_{};  // where the nearest attacker stood when the hurt came
+    eng::Vec3 lastPos_{};
+    float speed_ = 0;
+};
+
+}  // namespace app
