@@ -225,7 +225,8 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
         view.settings.lightGlows = eng::QualitySettings::lightGlows();  // the settings screen's quality
         view.drawWorld(world, window.width(), window.height());
         view.drawUi(world, window.width(), window.height());
-        desktopHud.draw(world, r2, window.width(), window.height(), dt, !view.touchLayout);
+        desktopHud.update(world, dt);
+        if (!view.touchLayout) desktopHud.draw(r2, window.width(), window.height());
         serviceOverlay.draw(r2, window.width(), window.height());
         if (!o.notices.empty() && noticeLeft > 0) {
             drawNotices(r2, window.width(), window.height(), o.notices);

@@ -105,16 +105,18 @@ bool DesktopHud::load(const json& feel, std::string& err) {
 
 void DesktopHud::reset() {
     player_ = nullptr;
+    shown_ = {};
     seen_ = hurtSeen_ = hitSeen_ = hurtHasSource_ = false;
     speed_ = 0;
 }
 
-void DesktopHud::draw(eng::World& world, Renderer2D& ui, int width, int height, float dt, bool show) {
+void DesktopHud::update(eng::World& world, float dt) {
     const eng::Component* player = findPlayer(world, t_.playerType);
     if (player != player_) {
         reset();
         player_ = player;
     }
+    shown_ = {};
     if (!player) return;
     const double now = world.time().time();
     const double health = field(*player, t_.healthField, 0);
@@ -138,7 +140,7 @@ void DesktopHud::draw(eng::World& world, Renderer2D& ui, int width, int height, 
     if (hurt != lastHurt_) {
         lastHurt_ = hurt;
         hurtSeen_ = true;
-        // The game does not keep who hurt the player: the nearest attacker in sight is the best guess.
+        // The game does not keep who hurt the player: the nearest attacker is the best guess.
         hurtHasSource_ = false;
         float best = 1e30f;
         for (const std::string& tag : t_.attackerTags)
@@ -159,21 +161,54 @@ void DesktopHud::draw(eng::World& world, Renderer2D& ui, int width, int height, 
         speed_ += (std::min(v, 30.0f) - speed_) * std::min(1.0f, dt * 10);
     }
     lastPos_ = pos;
-    if (!show) return;
 
+    shown_.active = true;
+    const float share = static_cast<float>(health / maxHealth);
+    if (health > 0 && share < t_.lowHealth && t_.lowHealth > 0)
+        shown_.vignette = std::clamp(1.0f - share / t_.lowHealth, 0.25f, 1.0f) *
+                          (0.85f + 0.15f * std::sin(static_cast<float>(now) * 6.0f));
+
+    const float hurtAge = static_cast<float>(now - lastHurt_);
+    if (hurtSeen_ && hurtHasSource_ && cam && hurtAge >= 0 && hurtAge < t_.hurtSeconds) {
+        const eng::Vec3 to = hurtFrom_ - cam->transform().position();
+        const eng::Vec3 fwd = cam->transform().forward(), right = cam->transform().right();
+        const float ahead = eng::Vec3::dot(to, eng::Vec3{fwd.x, 0, fwd.z}.normalized());
+        const float side = eng::Vec3::dot(to, eng::Vec3{right.x, 0, right.z}.normalized());
+        if (std::fabs(ahead) + std::fabs(side) > 1e-3f) {
+            shown_.hurtAngle = std::atan2(side, ahead);
+            shown_.hurtAlpha = 1.0f - hurtAge / t_.hurtSeconds;
+        }
+    }
+
+    // The crosshair only while the game shows its own (not zoomed, not reloading).
+    if (health > 0 && field(*player, t_.crosshairShownField, 1) != 0 && world.time().timeScale > 0) {
+        double shot = -1e9;
+        if (const eng::TypeInfo* wt = eng::TypeRegistry::find(t_.weaponType))
+            for (eng::Component* c : world.findComponentsOfType(*wt))
+                if (c->isActiveAndEnabled()) shot = std::max(shot, field(*c, t_.shotTimeField, -1e9));
+        const float since = static_cast<float>(now - shot);
+        const float kick = t_.shotRecover > 0 && since >= 0 ? std::max(0.0f, 1.0f - since / t_.shotRecover) : 0.0f;
+        shown_.crosshair = true;
+        shown_.gap = std::min(t_.gapMax, t_.gap + t_.gapPerSpeed * speed_ + t_.shotGap * kick);
+    }
+
+    const float hitAge = static_cast<float>(now - lastHit_);
+    if (hitSeen_ && hitAge >= 0 && hitAge < t_.hitSeconds) shown_.hitAlpha = 1.0f - 0.5f * hitAge / t_.hitSeconds;
+}
+
+void DesktopHud::draw(Renderer2D& ui, int width, int height) {
+    if (!shown_.active) return;
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     const float cx = w / 2, cy = h / 2;
     ui.begin(width, height);
 
     // Low-health vignette: bands from each edge, the outer ones strongest.
-    const float share = static_cast<float>(health / maxHealth);
-    if (health > 0 && share < t_.lowHealth && t_.lowHealth > 0) {
-        const float strength = std::clamp(1.0f - share / t_.lowHealth, 0.25f, 1.0f) *
-                               (0.85f + 0.15f * std::sin(static_cast<float>(now) * 6.0f));
+    if (shown_.vignette > 0) {
         constexpr int kBands = 10;
         const float bw = std::min(w, h) * t_.vignetteWidth / kBands;
         for (int i = 0; i < kBands; ++i) {
-            const eng::Color c = alpha(t_.vignetteColor, strength * (1.0f - static_cast<float>(i) / kBands) * 0.35f);
+            const eng::Color c =
+                alpha(t_.vignetteColor, shown_.vignette * (1.0f - static_cast<float>(i) / kBands) * 0.35f);
             const float o = bw * static_cast<float>(i);
             ui.drawRect({o, o, w - 2 * o, bw}, c);
             ui.drawRect({o, h - o - bw, w - 2 * o, bw}, c);
@@ -182,32 +217,17 @@ void DesktopHud::draw(eng::World& world, Renderer2D& ui, int width, int height, 
         }
     }
 
-    // Damage direction, turning with the view while it fades.
-    const float hurtAge = static_cast<float>(now - lastHurt_);
-    if (hurtSeen_ && hurtHasSource_ && cam && hurtAge >= 0 && hurtAge < t_.hurtSeconds) {
-        const eng::Vec3 to = hurtFrom_ - cam->transform().position();
-        const eng::Vec3 fwd = cam->transform().forward(), right = cam->transform().right();
-        const float ahead = eng::Vec3::dot(to, eng::Vec3{fwd.x, 0, fwd.z}.normalized());
-        const float side = eng::Vec3::dot(to, eng::Vec3{right.x, 0, right.z}.normalized());
-        if (std::fabs(ahead) + std::fabs(side) > 1e-3f) {
-            const float a = std::atan2(side, ahead);
-            const float x = cx + t_.hurtRadius * std::sin(a), y = cy - t_.hurtRadius * std::cos(a);
-            const eng::Color c = alpha(t_.hurtColor, 1.0f - hurtAge / t_.hurtSeconds);
-            ui.drawRect({x - t_.hurtLength / 2, y - t_.hurtWidth / 2, t_.hurtLength, t_.hurtWidth}, c,
-                        Xform2D::rotateAround(-a * 180.0f / 3.14159265f, x, y));
-        }
+    // Damage direction: a bar on a ring, ahead at the top, turning with the view.
+    if (shown_.hurtAlpha > 0) {
+        const float a = shown_.hurtAngle;
+        const float x = cx + t_.hurtRadius * std::sin(a), y = cy - t_.hurtRadius * std::cos(a);
+        ui.drawRect({x - t_.hurtLength / 2, y - t_.hurtWidth / 2, t_.hurtLength, t_.hurtWidth},
+                    alpha(t_.hurtColor, shown_.hurtAlpha), Xform2D::rotateAround(-a * 180.0f / 3.14159265f, x, y));
     }
 
-    // Crosshair: four ticks around the centre, only while the game shows its own.
-    if (health > 0 && field(*player, t_.crosshairShownField, 1) != 0 && world.time().timeScale > 0) {
-        double shot = -1e9;
-        if (const eng::TypeInfo* wt = eng::TypeRegistry::find(t_.weaponType))
-            for (eng::Component* c : world.findComponentsOfType(*wt))
-                if (c->isActiveAndEnabled()) shot = std::max(shot, field(*c, t_.shotTimeField, -1e9));
-        const float since = static_cast<float>(now - shot);
-        const float kick = t_.shotRecover > 0 && since >= 0 ? std::max(0.0f, 1.0f - since / t_.shotRecover) : 0.0f;
-        const float gap = std::min(t_.gapMax, t_.gap + t_.gapPerSpeed * speed_ + t_.shotGap * kick);
-        const float th = t_.thickness, len = t_.tick;
+    // Crosshair: four ticks around the centre, with a dark rim to read on the sky.
+    if (shown_.crosshair) {
+        const float gap = shown_.gap, th = t_.thickness, len = t_.tick;
         const eng::Color shade{0, 0, 0, t_.crosshairColor.a * 0.5f};
         const Rect2 ticks[4] = {{cx - gap - len, cy - th / 2, len, th},
                                 {cx + gap, cy - th / 2, len, th},
@@ -218,9 +238,8 @@ void DesktopHud::draw(eng::World& world, Renderer2D& ui, int width, int height, 
     }
 
     // Hit marker: four short diagonal strokes.
-    const float hitAge = static_cast<float>(now - lastHit_);
-    if (hitSeen_ && hitAge >= 0 && hitAge < t_.hitSeconds) {
-        const eng::Color c = alpha(t_.hitColor, 1.0f - 0.5f * hitAge / t_.hitSeconds);
+    if (shown_.hitAlpha > 0) {
+        const eng::Color c = alpha(t_.hitColor, shown_.hitAlpha);
         const float r = t_.hitGap + t_.hitSize / 2;
         for (int i = 0; i < 4; ++i) {
             const float deg = 45.0f + 90.0f * static_cast<float>(i);

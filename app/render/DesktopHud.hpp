@@ -6,8 +6,9 @@
 // the camera), named in content/desktop/hud.json; nothing here changes the game.
 //
 //   DesktopHud hud;
-//   hud.load(doc["feel"]);                 // the "feel" object of hud.json
-//   hud.draw(world, renderer2D, w, h, dt, show); // each frame, after the game's HUD
+//   hud.load(doc["feel"], err);          // the "feel" object of hud.json
+//   hud.update(world, dt);               // every frame, after the world's step
+//   if (desktopLayout) hud.draw(ui, w, h); // after the game's HUD
 #include <string>
 #include <vector>
 
@@ -58,15 +59,29 @@ public:
     bool load(const nlohmann::json& feel, std::string& err);
     const DesktopHudTuning& tuning() const { return t_; }
 
-    // Follows the player every frame; draws only when `show` (the desktop layout)
-    // and nothing when the world has no live player (menus, loading).
-    void draw(eng::World& world, Renderer2D& ui, int width, int height, float dt, bool show);
+    // What the next draw shows; nothing is active without a live player (menus, loading).
+    struct Shown {
+        bool active = false;
+        bool crosshair = false;
+        float gap = 0;         // crosshair ticks start this many pixels from the centre
+        float hitAlpha = 0;    // hit marker, 0 = not shown
+        float hurtAlpha = 0;   // damage direction, 0 = not shown
+        float hurtAngle = 0;   // radians clockwise from straight ahead, seen from above
+        float vignette = 0;    // low-health strength 0..1
+    };
+
+    // Follows the player; call every frame, also while the touch layout is up, so
+    // what happened meanwhile is not shown as new later.
+    void update(eng::World& world, float dt);
+    const Shown& shown() const { return shown_; }
+    void draw(Renderer2D& ui, int width, int height);
 
     // Forgets what it saw (a new scene starts with no hit or hurt showing).
     void reset();
 
 private:
     DesktopHudTuning t_;
+    Shown shown_;
     const eng::Component* player_ = nullptr;
     bool seen_ = false;
     double lastHurt_ = 0, lastHit_ = 0;
