@@ -64,6 +64,9 @@ const eng::Component* findPlayer(eng::World& world, const std::string& type) {
     return nullptr;
 }
 
+// Metres a second above which a move is a teleport.
+constexpr float kTeleportSpeed = 25.0f;
+
 eng::Color alpha(eng::Color c, float a) {
     c.a *= std::clamp(a, 0.0f, 1.0f);
     return c;
@@ -153,12 +156,14 @@ void DesktopHud::update(eng::World& world, float dt) {
                 }
             }
     }
-    // Ground speed, smoothed so a single step does not flicker the crosshair.
+    // Ground speed, smoothed so a single step does not flicker the crosshair; a jump
+    // faster than anyone runs is a spawn or a checkpoint, not movement.
     if (dt > 0) {
         eng::Vec3 d = pos - lastPos_;
         d.y = 0;
-        const float v = d.length() / dt;
-        speed_ += (std::min(v, 30.0f) - speed_) * std::min(1.0f, dt * 10);
+        float v = d.length() / dt;
+        if (v > kTeleportSpeed) v = 0;
+        speed_ += (v - speed_) * std::min(1.0f, dt * 10);
     }
     lastPos_ = pos;
 

@@ -54,6 +54,10 @@ TEST_F(DesktopHudTest, CrosshairRestsStandingAndOpensWhileMoving) {
     EXPECT_LE(hud.shown().gap, hud.tuning().gapMax);
     frames(120);
     EXPECT_NEAR(hud.shown().gap, rest, 0.5f);
+    // A spawn or checkpoint jump is not running.
+    player->transform().setPosition(player->transform().position() + eng::Vec3{50, 0, 0});
+    frames(1);
+    EXPECT_NEAR(hud.shown().gap, rest, 0.5f);
 }
 
 TEST_F(DesktopHudTest, HitMarkerShowsForAMomentAfterAHit) {
