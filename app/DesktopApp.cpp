@@ -222,10 +222,12 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
         if (o.afterStep) o.afterStep(world, dt, wall);
         backend->frame(dt);
 
+        desktopHud.update(world, dt);
+        view.viewModel.offset = desktopHud.shown().gunOffset;
+        view.viewModel.rotation = desktopHud.shown().gunRotation;
         view.settings.lightGlows = eng::QualitySettings::lightGlows();  // the settings screen's quality
         view.drawWorld(world, window.width(), window.height());
         view.drawUi(world, window.width(), window.height());
-        desktopHud.update(world, dt);
         if (!view.touchLayout) desktopHud.draw(r2, window.width(), window.height());
         serviceOverlay.draw(r2, window.width(), window.height());
         if (!o.notices.empty() && noticeLeft > 0) {

@@ -95,7 +95,17 @@ bool DesktopHud::load(const json& feel, std::string& err) {
               readNumber(feel, "hurtRadius", t.hurtRadius, err) && readNumber(feel, "hurtLength", t.hurtLength, err) &&
               readNumber(feel, "hurtWidth", t.hurtWidth, err) && readColor(feel, "hurtColor", t.hurtColor, err) &&
               readNumber(feel, "lowHealth", t.lowHealth, err) && readNumber(feel, "vignetteWidth", t.vignetteWidth, err) &&
-              readColor(feel, "vignetteColor", t.vignetteColor, err);
+              readColor(feel, "vignetteColor", t.vignetteColor, err) &&
+              readText(feel, "reloadingField", t.reloadingField, err) &&
+              readText(feel, "reloadStartField", t.reloadStartField, err) &&
+              readText(feel, "reloadTimeField", t.reloadTimeField, err) &&
+              readText(feel, "drawTimeField", t.drawTimeField, err) &&
+              readText(feel, "readyTimeField", t.readyTimeField, err) &&
+              readNumber(feel, "swayPerTurn", t.swayPerTurn, err) && readNumber(feel, "swayMax", t.swayMax, err) &&
+              readNumber(feel, "swaySmooth", t.swaySmooth, err) && readNumber(feel, "kickBack", t.kickBack, err) &&
+              readNumber(feel, "kickPitch", t.kickPitch, err) && readNumber(feel, "reloadDrop", t.reloadDrop, err) &&
+              readNumber(feel, "reloadTilt", t.reloadTilt, err) && readNumber(feel, "drawDrop", t.drawDrop, err) &&
+              readNumber(feel, "drawTilt", t.drawTilt, err);
     if (ok && feel.contains("attackerTags")) {
         const json& tags = feel["attackerTags"];
         ok = tags.is_array() && std::all_of(tags.begin(), tags.end(), [](const json& v) { return v.is_string(); });
@@ -109,7 +119,8 @@ bool DesktopHud::load(const json& feel, std::string& err) {
 void DesktopHud::reset() {
     player_ = nullptr;
     shown_ = {};
-    seen_ = hurtSeen_ = hitSeen_ = hurtHasSource_ = false;
+    seen_ = hurtSeen_ = hitSeen_ = hurtHasSource_ = lookSeen_ = false;
+    swayYaw_ = swayPitch_ = 0;
     speed_ = 0;
 }
 
@@ -185,14 +196,60 @@ void DesktopHud::update(eng::World& world, float dt) {
         }
     }
 
+    // The weapon in hand: the live one drawn last.
+    const eng::Component* weapon = nullptr;
+    if (const eng::TypeInfo* wt = eng::TypeRegistry::find(t_.weaponType))
+        for (eng::Component* c : world.findComponentsOfType(*wt))
+            if (c->isActiveAndEnabled() &&
+                (!weapon || field(*c, t_.drawTimeField, 0) > field(*weapon, t_.drawTimeField, 0)))
+                weapon = c;
+    const float since = weapon ? static_cast<float>(now - field(*weapon, t_.shotTimeField, -1e9)) : 1e9f;
+    const float kick = t_.shotRecover > 0 && since >= 0 ? std::max(0.0f, 1.0f - since / t_.shotRecover) : 0.0f;
+
+    // The gun lags the look, kicks with the shot, dips to reload and rises when drawn.
+    if (cam && dt > 0) {
+        constexpr float kDeg = 180.0f / 3.14159265f;
+        const eng::Vec3 f = cam->transform().forward();
+        const float yaw = std::atan2(f.x, f.z) * kDeg, pitch = std::asin(std::clamp(-f.y, -1.0f, 1.0f)) * kDeg;
+        if (!lookSeen_) {
+            lookSeen_ = true;
+            lastYaw_ = yaw;
+            lastPitch_ = pitch;
+        }
+        float dYaw = yaw - lastYaw_;
+        if (dYaw > 180) dYaw -= 360;
+        if (dYaw < -180) dYaw += 360;
+        const float dPitch = pitch - lastPitch_;
+        lastYaw_ = yaw;
+        lastPitch_ = pitch;
+        const float follow = std::min(1.0f, dt * t_.swaySmooth);
+        swayYaw_ += (std::clamp(-dYaw / dt * t_.swayPerTurn, -t_.swayMax, t_.swayMax) - swayYaw_) * follow;
+        swayPitch_ += (std::clamp(-dPitch / dt * t_.swayPerTurn, -t_.swayMax, t_.swayMax) - swayPitch_) * follow;
+    }
+    float gunPitch = swayPitch_ - t_.kickPitch * kick * kick, gunRoll = 0;
+    eng::Vec3 gunOffset{0, 0, -t_.kickBack * kick * kick};
+    if (weapon && field(*weapon, t_.reloadingField, 0) != 0) {
+        const double length = std::max(0.1, field(*weapon, t_.reloadTimeField, 1));
+        const float p = std::clamp(static_cast<float>((now - field(*weapon, t_.reloadStartField, now)) / length), 0.0f, 1.0f);
+        const float dip = std::sin(p * 3.14159265f);
+        gunOffset.y -= t_.reloadDrop * dip;
+        gunPitch += t_.reloadTilt * dip;
+        gunRoll += t_.reloadTilt * 0.5f * dip;
+    }
+    if (weapon) {
+        const double ready = field(*weapon, t_.readyTimeField, 0);
+        const double drawn = now - field(*weapon, t_.drawTimeField, -1e9);
+        if (ready > 0 && drawn >= 0 && drawn < ready) {
+            const float d = 1.0f - static_cast<float>(drawn / ready);
+            gunOffset.y -= t_.drawDrop * d * d;
+            gunPitch += t_.drawTilt * d * d;
+        }
+    }
+    shown_.gunOffset = gunOffset;
+    shown_.gunRotation = eng::Quat::euler(gunPitch, swayYaw_, gunRoll);
+
     // The crosshair only while the game shows its own (not zoomed, not reloading).
     if (health > 0 && field(*player, t_.crosshairShownField, 1) != 0 && world.time().timeScale > 0) {
-        double shot = -1e9;
-        if (const eng::TypeInfo* wt = eng::TypeRegistry::find(t_.weaponType))
-            for (eng::Component* c : world.findComponentsOfType(*wt))
-                if (c->isActiveAndEnabled()) shot = std::max(shot, field(*c, t_.shotTimeField, -1e9));
-        const float since = static_cast<float>(now - shot);
-        const float kick = t_.shotRecover > 0 && since >= 0 ? std::max(0.0f, 1.0f - since / t_.shotRecover) : 0.0f;
         shown_.crosshair = true;
         shown_.gap = std::min(t_.gapMax, t_.gap + t_.gapPerSpeed * speed_ + t_.shotGap * kick);
     }

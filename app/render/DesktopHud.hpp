@@ -47,6 +47,18 @@ struct DesktopHudTuning {
     // Damage direction: a bar on a ring around the centre, fading out.
     float hurtSeconds = 1.2f, hurtRadius = 120, hurtLength = 80, hurtWidth = 8;
     eng::Color hurtColor{0.9f, 0.1f, 0.05f, 0.85f};
+    // The gun's own motion: it lags the look (degrees per degree a second of turning,
+    // at most swayMax, settling at swaySmooth per second), kicks back and up with each
+    // shot, dips for the reload and rises when drawn (metres and degrees).
+    std::string reloadingField = "reloadState";
+    std::string reloadStartField = "reloadStartTime";
+    std::string reloadTimeField = "reloadTime";
+    std::string drawTimeField = "startTime";
+    std::string readyTimeField = "readyTime";
+    float swayPerTurn = 0.02f, swayMax = 4, swaySmooth = 8;
+    float kickBack = 0.05f, kickPitch = 4;
+    float reloadDrop = 0.12f, reloadTilt = 25;
+    float drawDrop = 0.25f, drawTilt = 30;
     // Low health: red edges below this share of the maximum, stronger as it falls.
     float lowHealth = 0.3f, vignetteWidth = 0.18f;
     eng::Color vignetteColor{0.6f, 0.0f, 0.0f, 0.55f};
@@ -68,6 +80,9 @@ public:
         float hurtAlpha = 0;   // damage direction, 0 = not shown
         float hurtAngle = 0;   // radians clockwise from straight ahead, seen from above
         float vignette = 0;    // low-health strength 0..1
+        // The gun's motion in the camera's axes (SceneView::ViewModelMotion).
+        eng::Vec3 gunOffset;
+        eng::Quat gunRotation;
     };
 
     // Follows the player; call every frame, also while the touch layout is up, so
@@ -90,6 +105,8 @@ private:
     eng::Vec3 hurtFrom_{};  // where the nearest attacker stood when the hurt came
     eng::Vec3 lastPos_{};
     float speed_ = 0;
+    bool lookSeen_ = false;
+    float lastYaw_ = 0, lastPitch_ = 0, swayYaw_ = 0, swayPitch_ = 0;
 };
 
 }  // namespace app

@@ -233,11 +233,32 @@ void SceneView::gather(eng::World& world, const eng::Camera& cam, DrawList& list
         }
     }
 
+    const eng::Quat camInv = ct.rotation().inverse();
+    const eng::Quat motionWorld = ct.rotation() * viewModel.rotation * camInv;
+    const bool moved = viewModel.offset != Vec3{} || !(viewModel.rotation == eng::Quat{});
+    auto underCamera = [&](const eng::GameObject& go) {
+        for (const eng::GameObject* o = go.parent(); o; o = o->parent())
+            if (o == &cam.gameObject()) return true;
+        return false;
+    };
+    // Moves the items added since `from` as the view model's motion says.
+    auto applyMotion = [&](std::size_t from) {
+        for (std::size_t i = from; i < list.items.size(); ++i) {
+            DrawItem& it = list.items[i];
+            const Vec3 local = camInv * (it.position - ct.position());
+            const Vec3 moved = viewModel.pivot + viewModel.rotation * (local - viewModel.pivot) + viewModel.offset;
+            it.position = ct.position() + ct.rotation() * moved;
+            it.rotation = motionWorld * it.rotation;
+        }
+    };
     for (eng::Renderer* r : world.findObjectsOfType<eng::Renderer>()) {
         if (!r->isVisible() || !seen(r->gameObject())) continue;
+        const std::size_t first = list.items.size();
+        const bool viewModelItem = moved && underCamera(r->gameObject());
         if (!r->model.empty())
             if (const Renderer3D::LoadedModel* m = r3_.model(r->model)) {
                 addModel(world, *r, *m, list);
+                if (viewModelItem) applyMotion(first);
                 continue;
             }
         if (r->standIn)
@@ -260,6 +281,7 @@ void SceneView::gather(eng::World& world, const eng::Camera& cam, DrawList& list
         if (it.texture != kNoTexture && it.shape != ShapeKind::Mesh && it.shape != ShapeKind::Quad)
             it.worldUv = kWorldTextureRepeat;
         list.items.push_back(it);
+        if (viewModelItem) applyMotion(first);
         ++stats_.renderers;
     }
     for (eng::ParticleSystem* ps : world.findObjectsOfType<eng::ParticleSystem>())

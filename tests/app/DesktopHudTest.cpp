@@ -7,6 +7,7 @@
 #include "app/render/DesktopHud.hpp"
 #include "engine/core/World.hpp"
 #include "game/player/FPSPlayer.hpp"
+#include "game/player/WeaponBehavior.hpp"
 #include "tests/common/GameWorldTest.hpp"
 
 using namespace app;
@@ -93,5 +94,51 @@ TEST_F(DesktopHudTest, VignetteOnlyAtLowHealth) {
         player->hitPoints = c.health;
         frames(1);
         EXPECT_EQ(hud.shown().vignette > 0, c.shown) << c.health;
+    }
+}
+
+TEST_F(DesktopHudTest, GunLagsTheLookAndSettles) {
+    frames(10);
+    EXPECT_EQ(hud.shown().gunRotation, eng::Quat{});
+    // Turning right at 90 degrees a second: the gun trails to the left.
+    for (int i = 0; i < 20; ++i) {
+        cam->transform().setRotation(eng::Quat::euler(0, 1.5f * static_cast<float>(i + 1), 0));
+        frames(1);
+    }
+    const eng::Vec3 muzzle = hud.shown().gunRotation * eng::Vec3::forward();
+    EXPECT_LT(muzzle.x, -0.01f);
+    frames(60);  // the look has stopped
+    EXPECT_NEAR((hud.shown().gunRotation * eng::Vec3::forward()).x, 0, 0.005f);
+}
+
+// The gun's motion follows the weapon's own clocks, set here and read at once (the
+// weapon's rules do not step in between).
+TEST_F(DesktopHudTest, GunKicksWithAShotDipsToReloadAndRisesWhenDrawn) {
+    auto& w = world->createObject("AK47").addComponent<sf::WeaponBehavior>();
+    frames(1);
+    const float now = static_cast<float>(world->time().time());
+    struct Case {
+        const char* what;
+        float shot, drawn;
+        bool reloading;
+        float minBack, minDrop;  // how far back (−z) and down (−y) the gun must go at least
+    } cases[] = {
+        {"resting", -100, -100, false, 0, 0},
+        {"just fired", now, -100, false, 0.04f, 0},
+        {"half way through the reload", -100, -100, true, 0, 0.1f},
+        {"just drawn", -100, now, false, 0, 0.2f},
+    };
+    for (const Case& c : cases) {
+        w.shootStartTime = c.shot;
+        w.startTime = c.drawn;
+        w.reloadState = c.reloading;
+        w.reloadStartTime = now - w.reloadTime / 2;
+        hud.update(*world, 0);
+        const eng::Vec3 o = hud.shown().gunOffset;
+        EXPECT_LE(o.z, -c.minBack + 1e-4f) << c.what;
+        EXPECT_LE(o.y, -c.minDrop + 1e-4f) << c.what;
+        if (c.minBack == 0 && c.minDrop == 0) {
+            EXPECT_EQ(o, eng::Vec3{}) << c.what;
+        }
     }
 }
