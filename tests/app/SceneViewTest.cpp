@@ -158,6 +158,10 @@ TEST(SceneView, ViewModelMotionMovesOnlyWhatHangsUnderTheCamera) {
     gun.gameObject().setParent(&s.cam->gameObject());
     gun.gameObject().transform().setLocalPosition({0.2f, -0.2f, 0.5f});
     s.shape(eng::MeshShape::Box, {0, 0, 10});  // the world
+    auto& flash = s.world.createObject("MuzzleFlash");
+    flash.setParent(&gun.gameObject());
+    flash.transform().setLocalPosition({0, 0, 0.5f});
+    flash.addComponent<eng::Light>().range = 4;
     DrawList still = s.gather();
     s.view.viewModel.offset = {0, -0.1f, -0.05f};  // a kick back and a dip
     DrawList moved = s.gather();
@@ -167,4 +171,7 @@ TEST(SceneView, ViewModelMotionMovesOnlyWhatHangsUnderTheCamera) {
     EXPECT_NEAR(moved.items[0].position.y - still.items[0].position.y, -0.1f, 1e-4f);
     EXPECT_NEAR(moved.items[0].position.z - still.items[0].position.z, -0.05f, 1e-4f);
     EXPECT_EQ(moved.items[1].position, still.items[1].position);
+    // The flash's glow stays at the muzzle.
+    ASSERT_EQ(moved.billboards.size(), 1u);
+    EXPECT_NEAR(moved.billboards[0].position.y - still.billboards[0].position.y, -0.1f, 1e-4f);
 }
