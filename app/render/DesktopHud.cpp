@@ -270,7 +270,7 @@ void DesktopHud::draw(Renderer2D& ui, int width, int height) {
         const float bw = std::min(w, h) * t_.vignetteWidth / kBands;
         for (int i = 0; i < kBands; ++i) {
             const eng::Color c =
-                alpha(t_.vignetteColor, shown_.vignette * (1.0f - static_cast<float>(i) / kBands) * 0.35f);
+                alpha(t_.vignetteColor, shown_.vignette * (1.0f - static_cast<float>(i) / kBands));
             const float o = bw * static_cast<float>(i);
             ui.drawRect({o, o, w - 2 * o, bw}, c);
             ui.drawRect({o, h - o - bw, w - 2 * o, bw}, c);
