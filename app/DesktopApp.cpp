@@ -18,6 +18,7 @@
 #include "app/platform/Diag.hpp"
 #include "app/platform/FrameStats.hpp"
 #include "app/platform/Window.hpp"
+#include "app/render/DesktopHud.hpp"
 #include "app/render/Renderer2D.hpp"
 #include "app/render/Renderer3D.hpp"
 #include "app/render/SceneView.hpp"
@@ -36,9 +37,10 @@ namespace app {
 
 namespace {
 
-// content/desktop/hud.json: {"touchOnly": [object names]}, the phone controls
-// that the desktop layout leaves out. A missing or broken file hides nothing.
-void loadTouchOnly(const std::string& contentDir, std::unordered_set<std::string>& out) {
+// content/desktop/hud.json: {"touchOnly": [object names], "feel": {...}}, the phone
+// controls that the desktop layout leaves out and what it draws instead (DesktopHud).
+// A missing or broken file hides nothing.
+void loadHud(const std::string& contentDir, std::unordered_set<std::string>& out, DesktopHud& hud) {
     const std::string path = (std::filesystem::path(contentDir) / "desktop" / "hud.json").string();
     std::ifstream in(path);
     if (!in) {
@@ -48,6 +50,8 @@ void loadTouchOnly(const std::string& contentDir, std::unordered_set<std::string
     try {
         auto doc = nlohmann::json::parse(in);
         for (const auto& name : doc.at("touchOnly")) out.insert(name.get<std::string>());
+        std::string err;
+        if (doc.contains("feel") && !hud.load(doc["feel"], err)) diag("desktop HUD: " + path + ": feel: " + err);
     } catch (const nlohmann::json::exception& e) {
         diag("desktop HUD: " + path + ": " + e.what() + "; the touch controls stay on screen");
         out.clear();
@@ -145,7 +149,8 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
     }
     if (!r2.loadFont(defaultUiFontPath(), err)) eng::Log::warning("desktop: " + err + " (texts will not show)");
     SceneView view(r3, r2, textures);
-    loadTouchOnly(o.contentDir, view.touchOnly);
+    DesktopHud desktopHud;
+    loadHud(o.contentDir, view.touchOnly, desktopHud);
 
     const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
     DesktopInput input(loadBindings(o, dataDir));
@@ -217,9 +222,13 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
         if (o.afterStep) o.afterStep(world, dt, wall);
         backend->frame(dt);
 
+        desktopHud.update(world, dt);
+        view.viewModel.offset = desktopHud.shown().gunOffset;
+        view.viewModel.rotation = desktopHud.shown().gunRotation;
         view.settings.lightGlows = eng::QualitySettings::lightGlows();  // the settings screen's quality
         view.drawWorld(world, window.width(), window.height());
         view.drawUi(world, window.width(), window.height());
+        if (!view.touchLayout) desktopHud.draw(r2, window.width(), window.height());
         serviceOverlay.draw(r2, window.width(), window.height());
         if (!o.notices.empty() && noticeLeft > 0) {
             drawNotices(r2, window.width(), window.height(), o.notices);
@@ -244,6 +253,12 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
                 diag("desktop: screenshot " + o.screenshotPath);
             else
                 diag("desktop: " + err);
+        }
+        if (o.screenshotRequest) {
+            if (std::string path = o.screenshotRequest(); !path.empty()) {
+                if (saveScreenshot(path, window.width(), window.height(), err)) diag("desktop: screenshot " + path);
+                else diag("desktop: " + err);
+            }
         }
         if (takeShot) {
             std::error_code ec;

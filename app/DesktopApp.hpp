@@ -45,6 +45,8 @@ struct DesktopOptions {
     // Set: frames come from a recording instead of the window's input. Feeds the
     // frame's input and gives its frame time; false when the recording has ended.
     std::function<bool(eng::World&, long frame, float& dt)> replayFrame;
+    // Called after each frame is drawn: a file to save that frame into, or empty.
+    std::function<std::string()> screenshotRequest;
     // The record key (F9) was pressed.
     std::function<void()> onRecordKey;
     // A simulated advert or purchase dialog was answered ("closeAdvert",

@@ -9,6 +9,7 @@
 #include <vector>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -242,6 +243,7 @@ private:
 //              {"touch": [x, y]} (a tap at window pixels),
 //              {"button": "left" | "right" | "middle", "frames": N},
 //              {"mark": PATH}, {"expectMoved": PATH, "min": METRES}, {"expectTurned": PATH, "min": DEGREES},
+//              {"screenshot": FILE} (this frame, beside --screenshot's file when the name is relative),
 //              {"play": {"timeout": S, "start": {"level": N}, "expect": "won"}}]}
 // CONDITION is one of the headless runner's ({"scene"}, {"log"}, {"field", ...}); the
 // timeout counts seconds of game time (unscaled). A play step hands the controls to the
@@ -388,10 +390,18 @@ public:
             pushMotion(clickX_, clickY_, step["mouse"][0].get<int>(), step["mouse"][1].get<int>());
             return next(1);
         }
+        if (step.contains("screenshot")) {
+            if (!step["screenshot"].is_string() || step["screenshot"].get<std::string>().empty())
+                return fail("\"screenshot\" names a PNG file");
+            shot_ = step["screenshot"].get<std::string>();
+            return next(1);
+        }
         fail("unknown window-script step " + step.dump());
     }
     bool failed() const { return failed_; }
     bool finished() const { return index_ >= steps_.size(); }
+    // The picture a screenshot step asked for this frame, once; empty otherwise.
+    std::string takeShot() { return std::exchange(shot_, {}); }
 
 private:
     void fail(const std::string& why) {
@@ -478,6 +488,7 @@ private:
     long waitUntilFrame_ = 0;
     double untilStart_ = -1;  // game time the current until step began
     std::optional<std::string> releaseKey_;
+    std::string shot_;
     std::optional<int> releaseButton_;
     bool releaseClick_ = false;
     int clickX_ = 0, clickY_ = 0;
@@ -751,6 +762,14 @@ int runDesktop(int argc, char** argv) {
         }
         if (!o.windowScript.empty()) script.tick(w, frame);
         if (!replaying) recording.beforeStep(w);
+    };
+    o.desktop.screenshotRequest = [&]() -> std::string {
+        std::string name = script.takeShot();
+        if (name.empty() || std::filesystem::path(name).is_absolute()) return name;
+        const std::filesystem::path dir = o.desktop.screenshotPath.empty()
+                                              ? std::filesystem::path(dataDir)
+                                              : std::filesystem::path(o.desktop.screenshotPath).parent_path();
+        return (dir / name).string();
     };
     long replayedFrame = -1;
     if (replaying) {

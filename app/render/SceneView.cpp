@@ -213,6 +213,29 @@ void SceneView::gather(eng::World& world, const eng::Camera& cam, DrawList& list
     const unsigned mask = static_cast<unsigned>(cam.cullingMask);
     auto seen = [&](const eng::GameObject& go) { return (mask >> (go.layer() & 31)) & 1u; };
 
+    const eng::Quat camInv = ct.rotation().inverse();
+    const eng::Quat motionWorld = ct.rotation() * viewModel.rotation * camInv;
+    const bool moved = viewModel.offset != Vec3{} || !(viewModel.rotation == eng::Quat{});
+    auto underCamera = [&](const eng::GameObject& go) {
+        for (const eng::GameObject* o = go.parent(); o; o = o->parent())
+            if (o == &cam.gameObject()) return true;
+        return false;
+    };
+    // The view model's motion, in the camera's axes, applied to a world point.
+    auto movePoint = [&](Vec3 p) {
+        const Vec3 local = camInv * (p - ct.position());
+        const Vec3 shifted = viewModel.pivot + viewModel.rotation * (local - viewModel.pivot) + viewModel.offset;
+        return ct.position() + ct.rotation() * shifted;
+    };
+    // Moves the items added since `from` as the view model's motion says.
+    auto applyMotion = [&](std::size_t from) {
+        for (std::size_t i = from; i < list.items.size(); ++i) {
+            DrawItem& it = list.items[i];
+            it.position = movePoint(it.position);
+            it.rotation = motionWorld * it.rotation;
+        }
+    };
+
     bool haveSun = false;
     for (eng::Light* l : world.findObjectsOfType<eng::Light>()) {
         if (!l->isLit()) continue;
@@ -225,6 +248,7 @@ void SceneView::gather(eng::World& world, const eng::Camera& cam, DrawList& list
         } else if (settings.lightGlows && seen(l->gameObject())) {
             Billboard b;
             b.position = l->transform().position();
+            if (moved && underCamera(l->gameObject())) b.position = movePoint(b.position);  // the gun's flash
             b.size = std::clamp(l->range * 0.12f, 0.15f, 2.0f);
             b.color = {l->color.r, l->color.g, l->color.b, std::clamp(l->intensity * 0.25f, 0.0f, 0.6f)};
             b.style = BillboardStyle::SoftDisc;
@@ -235,9 +259,12 @@ void SceneView::gather(eng::World& world, const eng::Camera& cam, DrawList& list
 
     for (eng::Renderer* r : world.findObjectsOfType<eng::Renderer>()) {
         if (!r->isVisible() || !seen(r->gameObject())) continue;
+        const std::size_t first = list.items.size();
+        const bool viewModelItem = moved && underCamera(r->gameObject());
         if (!r->model.empty())
             if (const Renderer3D::LoadedModel* m = r3_.model(r->model)) {
                 addModel(world, *r, *m, list);
+                if (viewModelItem) applyMotion(first);
                 continue;
             }
         if (r->standIn)
@@ -260,6 +287,7 @@ void SceneView::gather(eng::World& world, const eng::Camera& cam, DrawList& list
         if (it.texture != kNoTexture && it.shape != ShapeKind::Mesh && it.shape != ShapeKind::Quad)
             it.worldUv = kWorldTextureRepeat;
         list.items.push_back(it);
+        if (viewModelItem) applyMotion(first);
         ++stats_.renderers;
     }
     for (eng::ParticleSystem* ps : world.findObjectsOfType<eng::ParticleSystem>())

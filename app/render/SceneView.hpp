@@ -55,6 +55,16 @@ public:
     SceneViewSettings settings;
     const SceneViewStats& stats() const { return stats_; }
 
+    // Extra motion of what hangs under the drawing camera (the first-person gun and
+    // arms): turned by `rotation` about `pivot` and moved by `offset`, all in the
+    // camera's own axes (x right, y up, z ahead). The game's transforms are untouched.
+    struct ViewModelMotion {
+        eng::Vec3 offset;
+        eng::Quat rotation;
+        eng::Vec3 pivot{0.15f, -0.2f, 0.4f};
+    };
+    ViewModelMotion viewModel;
+
     // The desktop layout: while the player uses keyboard and mouse the phone's
     // touch-only controls (objects named in `touchOnly`, with everything under
     // them) are not drawn; a touch brings them back. Counters are never named.

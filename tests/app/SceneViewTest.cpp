@@ -151,3 +151,27 @@ TEST(SceneView, RichTextTagsAreNotDrawn) {
     };
     for (const auto& c : cases) EXPECT_EQ(SceneView::stripRichText(c.in), c.out) << c.in;
 }
+
+TEST(SceneView, ViewModelMotionMovesOnlyWhatHangsUnderTheCamera) {
+    Scene s;
+    auto& gun = s.shape(eng::MeshShape::Box, {0, 0, 0});
+    gun.gameObject().setParent(&s.cam->gameObject());
+    gun.gameObject().transform().setLocalPosition({0.2f, -0.2f, 0.5f});
+    s.shape(eng::MeshShape::Box, {0, 0, 10});  // the world
+    auto& flash = s.world.createObject("MuzzleFlash");
+    flash.setParent(&gun.gameObject());
+    flash.transform().setLocalPosition({0, 0, 0.5f});
+    flash.addComponent<eng::Light>().range = 4;
+    DrawList still = s.gather();
+    s.view.viewModel.offset = {0, -0.1f, -0.05f};  // a kick back and a dip
+    DrawList moved = s.gather();
+    ASSERT_EQ(still.items.size(), 2u);
+    ASSERT_EQ(moved.items.size(), 2u);
+    // The camera has no rotation here: camera axes are world axes.
+    EXPECT_NEAR(moved.items[0].position.y - still.items[0].position.y, -0.1f, 1e-4f);
+    EXPECT_NEAR(moved.items[0].position.z - still.items[0].position.z, -0.05f, 1e-4f);
+    EXPECT_EQ(moved.items[1].position, still.items[1].position);
+    // The flash's glow stays at the muzzle.
+    ASSERT_EQ(moved.billboards.size(), 1u);
+    EXPECT_NEAR(moved.billboards[0].position.y - still.billboards[0].position.y, -0.1f, 1e-4f);
+}

@@ -1,0 +1,112 @@
+#pragma once
+// What the desktop adds over the game's HUD while keyboard and mouse are in use:
+// a crosshair that opens up with movement and fire, a hit marker, a mark on the
+// screen's edge towards whoever hurt the player, and a red vignette at low health.
+// It only reads the engine's model of the game (component fields by name, tags,
+// the camera), named in content/desktop/hud.json; nothing here changes the game.
+//
+//   DesktopHud hud;
+//   hud.load(doc["feel"], err);          // the "feel" object of hud.json
+//   hud.update(world, dt);               // every frame, after the world's step
+//   if (desktopLayout) hud.draw(ui, w, h); // after the game's HUD
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/math/Math.hpp"
+
+namespace eng {
+class Component;
+class World;
+}  // namespace eng
+
+namespace app {
+
+class Renderer2D;
+
+struct DesktopHudTuning {
+    // Where the player's model lives.
+    std::string playerType = "FPSPlayer";
+    std::string healthField = "hitPoints";
+    std::string maxHealthField = "maximumHitPoints";
+    std::string hurtTimeField = "timeLastDamaged";
+    std::string hitTimeField = "hitTime";
+    std::string crosshairShownField = "crosshairVisibleState";
+    std::string weaponType = "WeaponBehavior";
+    std::string shotTimeField = "shootStartTime";
+    std::string cameraTag = "MainCamera";
+    std::vector<std::string> attackerTags;
+    // Crosshair: gap from the centre in pixels, opened by speed and by each shot.
+    float gap = 6, gapPerSpeed = 2.5f, gapMax = 40, shotGap = 10, shotRecover = 0.25f;
+    float tick = 9, thickness = 2;
+    eng::Color crosshairColor{1, 1, 1, 0.9f};
+    // Hit marker: shown this long after a hit.
+    float hitSeconds = 0.3f, hitSize = 9, hitGap = 5;
+    eng::Color hitColor{1, 1, 1, 1};
+    // Damage direction: a bar on a ring around the centre, fading out.
+    float hurtSeconds = 1.2f, hurtRadius = 120, hurtLength = 80, hurtWidth = 8;
+    eng::Color hurtColor{0.9f, 0.1f, 0.05f, 0.85f};
+    // The gun's own motion: it lags the look (degrees per degree a second of turning,
+    // at most swayMax, settling at swaySmooth per second), kicks back and up with each
+    // shot, dips for the reload and rises when drawn (metres and degrees).
+    std::string reloadingField = "reloadState";
+    std::string reloadStartField = "reloadStartTime";
+    std::string reloadTimeField = "reloadTime";
+    std::string drawTimeField = "startTime";
+    std::string readyTimeField = "readyTime";
+    float swayPerTurn = 0.02f, swayMax = 4, swaySmooth = 8;
+    float kickBack = 0.05f, kickPitch = 4;
+    float reloadDrop = 0.12f, reloadTilt = 25;
+    float drawDrop = 0.25f, drawTilt = 30;
+    // Low health: red edges below this share of the maximum, stronger as it falls.
+    float lowHealth = 0.3f, vignetteWidth = 0.18f;
+    eng::Color vignetteColor{0.6f, 0.0f, 0.0f, 0.55f};
+};
+
+class DesktopHud {
+public:
+    // Reads the tuning; fields left out keep their defaults. False with a reason
+    // (the defaults stay) when a value has the wrong kind.
+    bool load(const nlohmann::json& feel, std::string& err);
+    const DesktopHudTuning& tuning() const { return t_; }
+
+    // What the next draw shows; nothing is active without a live player (menus, loading).
+    struct Shown {
+        bool active = false;
+        bool crosshair = false;
+        float gap = 0;         // crosshair ticks start this many pixels from the centre
+        float hitAlpha = 0;    // hit marker, 0 = not shown
+        float hurtAlpha = 0;   // damage direction, 0 = not shown
+        float hurtAngle = 0;   // radians clockwise from straight ahead, seen from above
+        float vignette = 0;    // low-health strength 0..1
+        // The gun's motion in the camera's axes (SceneView::ViewModelMotion).
+        eng::Vec3 gunOffset;
+        eng::Quat gunRotation;
+    };
+
+    // Follows the player; call every frame, also while the touch layout is up, so
+    // what happened meanwhile is not shown as new later.
+    void update(eng::World& world, float dt);
+    const Shown& shown() const { return shown_; }
+    void draw(Renderer2D& ui, int width, int height);
+
+    // Forgets what it saw (a new scene starts with no hit or hurt showing).
+    void reset();
+
+private:
+    DesktopHudTuning t_;
+    Shown shown_;
+    const eng::Component* player_ = nullptr;
+    bool seen_ = false;
+    double lastHurt_ = 0, lastHit_ = 0;
+    bool hurtSeen_ = false, hitSeen_ = false;
+    bool hurtHasSource_ = false;
+    eng::Vec3 hurtFrom_{};  // where the nearest attacker stood when the hurt came
+    eng::Vec3 lastPos_{};
+    float speed_ = 0;
+    bool lookSeen_ = false;
+    float lastYaw_ = 0, lastPitch_ = 0, swayYaw_ = 0, swayPitch_ = 0;
+};
+
+}  // namespace app
