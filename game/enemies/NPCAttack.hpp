@@ -16,6 +16,7 @@ class Renderer;
 namespace sf {
 
 class AI;
+class FPSPlayer;
 class FPSRigidBodyWalker;
 class WeaponEffects;
 
@@ -63,6 +64,7 @@ private:
     bool targetValid() const;
     void shoot();
     void hitSomething(const eng::RaycastHit& hit, eng::Vec3 direction);
+    FPSPlayer* knownPlayer() const;
 };
 
 }  // namespace sf
