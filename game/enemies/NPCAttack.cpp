@@ -46,6 +46,16 @@ constexpr float kNoSpreadDistance = 2.5f;  // point-blank shots go where the sol
 
 bool isPlayerLayer(int layer) { return layer == layers::kPlayer || layer == layers::kPlayerLean; }
 
+// The player a soldier aims at: the vitals of its body, else those its walker names.
+FPSPlayer* knownPlayer(const NPCAttack& weapon) {
+    auto* ai = weapon.AIComponent.get();
+    eng::GameObject* body = weapon.playerObj ? weapon.playerObj.get() : ai ? ai->playerBody() : nullptr;
+    if (body)
+        if (auto* p = body->getComponentInParent<FPSPlayer>()) return p;
+    if (auto* walker = weapon.FPSWalker.get()) return walker->FPSPlayerComponent.get();
+    return nullptr;
+}
+
 }  // namespace
 
 float NPCAttack::now() const { return static_cast<float>(world().time().time()); }
@@ -146,16 +156,6 @@ void NPCAttack::shoot() {
     ++shotsFired;
 }
 
-FPSPlayer* NPCAttack::knownPlayer() const {
-    // The player this soldier aims at: the vitals of its body, else those its walker names.
-    auto* ai = AIComponent.get();
-    eng::GameObject* body = playerObj ? playerObj.get() : ai ? ai->playerBody() : nullptr;
-    if (body)
-        if (auto* p = body->getComponentInParent<FPSPlayer>()) return p;
-    if (auto* walker = FPSWalker.get()) return walker->FPSPlayerComponent.get();
-    return nullptr;
-}
-
 void NPCAttack::hitSomething(const eng::RaycastHit& hit, eng::Vec3 direction) {
     eng::GameObject* g = &hit.collider->gameObject();
     eng::GameObject& shooter = AIComponent->gameObject();
@@ -173,7 +173,7 @@ void NPCAttack::hitSomething(const eng::RaycastHit& hit, eng::Vec3 direction) {
                      .melee = isMeleeAttack,
                      .body = hit.rigidbody,
                      .bodyForce = force,
-                     .player = isPlayerLayer(layer) ? knownPlayer() : nullptr};
+                     .player = isPlayerLayer(layer) ? knownPlayer(*this) : nullptr};
     damage::Deliver(*g, shot, damage::kSoldierShot);
 }
 

@@ -16,7 +16,6 @@ class Renderer;
 namespace sf {
 
 class AI;
-class FPSPlayer;
 class FPSRigidBodyWalker;
 class WeaponEffects;
 
@@ -64,7 +63,6 @@ private:
     bool targetValid() const;
     void shoot();
     void hitSomething(const eng::RaycastHit& hit, eng::Vec3 direction);
-    FPSPlayer* knownPlayer() const;
 };
 
 }  // namespace sf
