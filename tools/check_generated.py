@@ -2,7 +2,10 @@
 """Checks that every checked-in generated file is what its generator writes now.
 
 Each generator runs into a scratch folder and its output is compared byte for byte
-with the file in content/. A difference means someone changed a generator without
+with the files in content/: a generator of one file writes that file, a generator
+of a folder writes its files below the folder it is given, and every one of them
+is compared. A file in a folder that a generator owns whole but that it no longer
+writes is reported too. A difference means someone changed a generator without
 rerunning it, or edited its output by hand; the message names the file and the
 command that rewrites it. Exit status 0 when all match, 1 otherwise.
 
@@ -14,41 +17,94 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-# (generator, the file it writes by default), relative to the source tree.
+# Generators of one file: (generator, the file it writes by default), relative to the
+# source tree.
 GENERATED = [
     ("tools/gen_gameplay.py", "content/scenes/Gameplay.json"),
     ("tools/gen_yard.py", "content/prefabs/environment/Yard.json"),
     ("tools/gen_test_arena.py", "content/scenes/TestArena.json"),
 ]
+# Generators of a folder: (generator, the folder it writes below by default, the
+# subfolders it owns whole).
+GENERATED_TREES = [
+    ("tools/gen_models.py", "content", ["content/models", "content/textures"]),
+]
+
+
+def read(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError:
+        return None
+
+
+def run(generator, out):
+    done = subprocess.run([sys.executable, os.path.join(ROOT, generator), out],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if done.returncode != 0:
+        print(f"{generator} failed ({done.returncode}):\n{done.stderr}", file=sys.stderr)
+    return done.returncode == 0
+
+
+def stale_message(target, generator, args=""):
+    return f"{target} differs from what {generator} writes now: run `python3 {generator}{args}` and commit the result"
+
+
+def check_files(scratch):
+    stale = compared = 0
+    for generator, target in GENERATED:
+        fresh = os.path.join(scratch, os.path.basename(target))
+        if not run(generator, fresh):
+            stale += 1
+            continue
+        compared += 1
+        if read(os.path.join(ROOT, target)) != read(fresh):
+            print(stale_message(target, generator), file=sys.stderr)
+            stale += 1
+    return stale, compared
+
+
+def check_trees(scratch):
+    stale = compared = 0
+    for i, (generator, folder, owned) in enumerate(GENERATED_TREES):
+        out = os.path.join(scratch, f"tree{i}")
+        os.makedirs(out)
+        if not run(generator, out):
+            stale += 1
+            continue
+        written = set()
+        for base, _, files in os.walk(out):
+            for name in files:
+                if name.endswith(".pyc"):
+                    continue
+                rel = os.path.relpath(os.path.join(base, name), out)
+                written.add(rel)
+                compared += 1
+                target = os.path.join(folder, rel)
+                if read(os.path.join(ROOT, target)) != read(os.path.join(out, rel)):
+                    print(stale_message(target, generator), file=sys.stderr)
+                    stale += 1
+        for sub in owned:
+            rel_sub = os.path.relpath(sub, folder)
+            for name in sorted(os.listdir(os.path.join(ROOT, sub))):
+                if os.path.join(rel_sub, name) not in written:
+                    print(f"{sub}/{name} is not written by {generator} any more: remove it, "
+                          f"or have the generator write it", file=sys.stderr)
+                    stale += 1
+    return stale, compared
 
 
 def main():
     if "--help" in sys.argv[1:] or "-h" in sys.argv[1:]:
         print(__doc__.strip())
         return 0
-    stale = 0
     with tempfile.TemporaryDirectory(prefix="sf-generated-") as scratch:
-        for generator, target in GENERATED:
-            fresh = os.path.join(scratch, os.path.basename(target))
-            run = subprocess.run([sys.executable, os.path.join(ROOT, generator), fresh],
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-            if run.returncode != 0:
-                print(f"{generator} failed ({run.returncode}):\n{run.stderr}", file=sys.stderr)
-                stale += 1
-                continue
-            with open(fresh, "rb") as f:
-                want = f.read()
-            try:
-                with open(os.path.join(ROOT, target), "rb") as f:
-                    have = f.read()
-            except OSError:
-                have = None
-            if have != want:
-                print(f"{target} differs from what {generator} writes now: "
-                      f"run `python3 {generator}` and commit the result", file=sys.stderr)
-                stale += 1
+        stale_files, files = check_files(scratch)
+        stale_trees, tree_files = check_trees(scratch)
+    stale = stale_files + stale_trees
     if stale == 0:
-        print(f"{len(GENERATED)} generated files match their generators")
+        print(f"{files + tree_files} generated files match their {len(GENERATED) + len(GENERATED_TREES)} generators")
     return 1 if stale else 0
 
 

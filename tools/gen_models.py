@@ -1,22 +1,36 @@
 #!/usr/bin/env python3
-"""Writes the game's models (content/models/*.glb, glTF 2.0 binary) and the
-surface textures they and the buildings use (content/textures/*.png).
+"""Writes the game's models (models/*.glb, glTF 2.0 binary), the surface textures
+they and the buildings use (textures/*.png), the model gallery scene
+(scenes/ModelGallery.json) and the prize wheel's sprites (sprites/wheel.png,
+sprites/disc.png), into the content folder or the folder given.
+
+Usage: python3 tools/gen_models.py [OUT_DIR]   (default: content/)
 
 Everything is built from a few parametric pieces (tapered tubes, rounded boxes,
 spheres) in the game's own space (left-handed, y up, +z forward, metres) and
 mirrored on x into glTF's right-handed space when written; the loader mirrors
 it back. Characters are skinned to a 15-bone skeleton, each piece bound to the
-bone it rides on, and carry the clips the animators name. Run it after changing
-a model; the output is checked in.
+bone it rides on, and carry the clips the animators name. The output is the
+same to the byte on every run. Run it after changing a model; the output is
+checked in (tools/check_generated.py compares it).
 """
 import json
 import math
 import os
 import random
 import struct
+import sys
 import zlib
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+if "--help" in sys.argv[1:] or "-h" in sys.argv[1:]:
+    print(__doc__.strip())
+    sys.exit(0)
+
+if len(sys.argv) > 2 or any(a.startswith("-") for a in sys.argv[1:]):
+    sys.exit("usage: gen_models.py [OUT_DIR] (see --help)")
+
+CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+ROOT = sys.argv[1] if len(sys.argv) > 1 else CONTENT  # the folder everything is written below
 MODELS = os.path.join(ROOT, "models")
 TEXTURES = os.path.join(ROOT, "textures")
 
@@ -1032,8 +1046,8 @@ def gallery():
 
 
 def main():
-    os.makedirs(MODELS, exist_ok=True)
-    os.makedirs(TEXTURES, exist_ok=True)
+    for folder in (MODELS, TEXTURES, os.path.join(ROOT, "scenes"), os.path.join(ROOT, "sprites")):
+        os.makedirs(folder, exist_ok=True)
     for kind in ("concrete", "brick", "metal", "wood", "ground", "camo", "desert", "skin", "fabric"):
         texture(kind)
     counts = {}

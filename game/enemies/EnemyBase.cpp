@@ -20,7 +20,7 @@
 #include "game/mission/GameManagerLevelMode.hpp"
 #include "game/mission/LevelController.hpp"
 #include "game/mission/LevelControllerLevelMode.hpp"
-#include "game/player/FPSPlayer.hpp"
+#include "game/player/Damage.hpp"
 #include "game/shell/Globals.hpp"
 
 namespace sf {
@@ -182,7 +182,7 @@ bool EnemyBase::shootRay(eng::World& w, eng::Vec3 origin, eng::Vec3 direction, s
     bool any = eng::Physics::Raycast(w, origin, direction, hit, 100.0f, mask);
     if (hitAnything) *hitAnything = any;
     if (!any || !hit.gameObject || !hit.gameObject->compareTag("Player")) return false;
-    if (auto* player = hit.gameObject->getComponentInParent<FPSPlayer>()) player->ApplyDamage(damage, nullptr, false);
+    damage::Deliver(*hit.gameObject, damage::Hit{.amount = damage}, damage::kEnemyBullet);
     return true;
 }
 

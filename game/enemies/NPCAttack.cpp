@@ -8,10 +8,9 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Renderer.hpp"
 #include "game/enemies/AI.hpp"
-#include "game/player/CharacterDamage.hpp"
+#include "game/player/Damage.hpp"
 #include "game/player/FPSPlayer.hpp"
 #include "game/player/FPSRigidBodyWalker.hpp"
-#include "game/player/LocationDamage.hpp"
 #include "game/player/WeaponEffects.hpp"
 #include "game/shell/PhysicsLayers.hpp"
 
@@ -46,6 +45,16 @@ namespace {
 constexpr float kNoSpreadDistance = 2.5f;  // point-blank shots go where the soldier looks
 
 bool isPlayerLayer(int layer) { return layer == layers::kPlayer || layer == layers::kPlayerLean; }
+
+// The player a soldier aims at: the vitals of its body, else those its walker names.
+FPSPlayer* knownPlayer(const NPCAttack& weapon) {
+    auto* ai = weapon.AIComponent.get();
+    eng::GameObject* body = weapon.playerObj ? weapon.playerObj.get() : ai ? ai->playerBody() : nullptr;
+    if (body)
+        if (auto* p = body->getComponentInParent<FPSPlayer>()) return p;
+    if (auto* walker = weapon.FPSWalker.get()) return walker->FPSPlayerComponent.get();
+    return nullptr;
+}
 
 }  // namespace
 
@@ -157,24 +166,15 @@ void NPCAttack::hitSomething(const eng::RaycastHit& hit, eng::Vec3 direction) {
     if (!isPlayerLayer(layer))
         if (auto* fx = WeaponEffectsComponent.get()) fx->ImpactEffects(hit.collider, hit.point, true, isMeleeAttack, hit.normal);
 
-    if (layer < layers::kPlayer) {
-        // Breakables, explosives and mines all take damage by the same operation name.
-        g->sendMessage("ApplyDamage", eng::Value(damageAmt));
-    } else if (layer == layers::kCharacters) {
-        if (auto* part = g->getComponent<LocationDamage>())
-            part->ApplyDamage(damageAmt, direction, rayOrigin, &shooter, false, false);
-        else if (auto* cd = g->getComponentInParent<CharacterDamage>())
-            cd->ApplyDamage(damageAmt, direction, rayOrigin, &shooter, false, false, hit.rigidbody, force);
-    }
-    if (isPlayerLayer(layer)) {
-        // The lean collider relays to the vitals of the player it belongs to.
-        FPSPlayer* player = g->getComponentInParent<FPSPlayer>();
-        if (!player)
-            if (auto* body = playerObj ? playerObj.get() : AIComponent->playerBody()) player = body->getComponentInParent<FPSPlayer>();
-        if (!player)
-            if (auto* walker = FPSWalker.get()) player = walker->FPSPlayerComponent.get();
-        if (player) player->ApplyDamage(damageAmt, &shooter, isMeleeAttack);
-    }
+    damage::Hit shot{.amount = damageAmt,
+                     .direction = direction,
+                     .from = rayOrigin,
+                     .attacker = &shooter,
+                     .melee = isMeleeAttack,
+                     .body = hit.rigidbody,
+                     .bodyForce = force,
+                     .player = isPlayerLayer(layer) ? knownPlayer(*this) : nullptr};
+    damage::Deliver(*g, shot, damage::kSoldierShot);
 }
 
 }  // namespace sf

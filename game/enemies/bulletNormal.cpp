@@ -6,6 +6,7 @@
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
+#include "game/player/Damage.hpp"
 #include "game/player/FPSPlayer.hpp"
 
 namespace sf {
@@ -72,10 +73,8 @@ void bulletNormal::OnTriggerEnter(eng::Collider& other) {
 void bulletNormal::HitObject(eng::GameObject& other) {
     if (spent_) return;
     spent_ = true;
-    if (other.compareTag("Player")) {
-        fpsPlayer = other.getComponentInParent<FPSPlayer>();
-        if (auto* p = fpsPlayer.get()) p->ApplyDamage(Damage, nullptr, false);
-    }
+    const damage::Taken took = damage::Deliver(other, damage::Hit{.amount = Damage}, damage::kEnemyBullet);
+    if (took.player) fpsPlayer = took.player;
     gameObject().setActive(false);
 }
 

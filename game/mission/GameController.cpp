@@ -26,10 +26,11 @@
 #include "game/integration/IntegrationManager.hpp"
 #include "game/mission/DeviceCommon.hpp"
 #include "game/mission/InputControl.hpp"
+#include "game/mission/InteractionPanel.hpp"
 #include "game/mission/LevelController.hpp"
 #include "game/mission/MobleInputController.hpp"
+#include "game/mission/SecurityMachine.hpp"
 #include "game/mission/UIController.hpp"
-#include "game/player/CharacterDamage.hpp"
 #include "game/player/FPSPlayer.hpp"
 #include "game/player/PlayerWeapons.hpp"
 #include "game/player/WeaponBehavior.hpp"
@@ -55,7 +56,6 @@ const std::string kLevelsClearedKey = "LevelsCleared";
 
 // The HUD object's bank of audio sources, by position.
 constexpr int kHudAlarmSound = 8;
-constexpr float kBombBlastDamage = 100.0f;
 
 const eng::Color kStatusBlue{0, 0, 1, 1};
 const eng::Color kStatusRed{1, 0, 0, 1};
@@ -376,12 +376,7 @@ void GameController::detotanteBomb() {
     show(level->bombParticles.get(), true);
     if (auto* boom = level->gameObject().getComponent<eng::AudioSource>()) boom->Play();
 
-    if (distance < kBombSafeDistance) {
-        if (auto* p = _fpsPlayer.get()) p->ApplyDamage(200.0f, nullptr, false);
-        return;
-    }
-    blastNavigationAIs(world(), fpsPlayer.get());
-    invoke("clearBombLevel", 2.0f);
+    if (bombBlast(distance)) invoke("clearBombLevel", 2.0f);
 }
 
 void GameController::enemyKilled(eng::GameObject& enemy) {
@@ -390,15 +385,6 @@ void GameController::enemyKilled(eng::GameObject& enemy) {
 
 std::string GameController::gameFailedEvent() const {
     return "game_failed_at_objective_" + std::to_string(objectivesCompleted);
-}
-
-void GameController::blastNavigationAIs(eng::World& world, eng::GameObject* player) {
-    const eng::Vec3 at = player ? player->transform().position() : eng::Vec3{};
-    for (auto* ai : world.findObjectsOfType<AI>()) {
-        CharacterDamage* receiver = ai->CharacterDamageComponent.get();
-        if (!receiver) receiver = ai->getComponent<CharacterDamage>();
-        if (receiver) receiver->ApplyDamage(kBombBlastDamage, at, at, player, true, true, nullptr, 0.0f);
-    }
 }
 
 void GameController::clearBombLevel() {
@@ -435,7 +421,7 @@ void GameController::setHostageLevelCompleted() {
 
 // ---- security machines and third-person view ------------------------------------
 
-void GameController::RegisterThisSecurityMachineAttributes(eng::Component* machine, eng::GameObject* camPos,
+void GameController::RegisterThisSecurityMachineAttributes(SecurityMachine* machine, eng::GameObject* camPos,
                                                            eng::GameObject* thirdPersonPos, eng::Collider* collider,
                                                            int count) {
     currentMachine = machine;
@@ -445,7 +431,7 @@ void GameController::RegisterThisSecurityMachineAttributes(eng::Component* machi
     if (ui) ui->RegisterEventOnUnlockedSecurityButton(machine, camPos, thirdPersonPos, collider, count);
 }
 
-void GameController::UnRegisterThisSecurityMachine(eng::Component* machine) {
+void GameController::UnRegisterThisSecurityMachine(SecurityMachine* machine) {
     if (ui) ui->UnRegisterEventOnUnlockedSecurityButton(machine);
     currentMachine.reset();
     machineCamPos_.reset();
@@ -455,9 +441,7 @@ void GameController::UnRegisterThisSecurityMachine(eng::Component* machine) {
 
 void GameController::UnLockTheSecurity() {
     devices::setBodyState(thirdPersonModel.get(), 0);
-    // The machine opens its door when told; it is reached by name so that any machine
-    // component offering the operation works here.
-    if (auto* m = currentMachine.get()) m->call("UnlockedSecurity");
+    if (auto* m = currentMachine.get()) m->UnlockedSecurity();
 }
 
 void GameController::EnableSecondaryCamAndPlayer() {
@@ -904,15 +888,8 @@ eng::AudioSource* GameController::machineAudio(int index) const {
 }
 
 float GameController::machineAnimOffset() const {
-    // The machine's offset is scene data on its own component, read through reflection.
     auto* m = currentMachine.get();
-    if (!m) return 0;
-    const eng::FieldInfo* f = nullptr;
-    for (const auto* fi : m->typeInfo().allFields())
-        if (fi->name == "animOffset") f = fi;
-    if (!f) return 0;
-    const eng::json v = f->get(*m);
-    return v.is_number() ? v.get<float>() : 0.0f;
+    return m ? m->animOffset : 0.0f;
 }
 
 // The figures of a weapon not yet drawn; the weapon in hand replaces them every frame.

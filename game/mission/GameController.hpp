@@ -24,6 +24,7 @@ namespace sf {
 
 class InputControl;
 class LevelController;
+class SecurityMachine;
 class WeaponBehavior;
 
 class GameController : public MissionController {
@@ -47,8 +48,7 @@ public:
     eng::Ref<eng::Button> btn_ObjectiveScreen;
     eng::Ref<eng::Button> btn_CloseObjectiveScreen;
     eng::Ref<eng::GameObject> gunControls;
-    // The security machine the player stands at (a SecurityMachine component), or none.
-    eng::Ref<eng::Component> currentMachine;
+    eng::Ref<SecurityMachine> currentMachine;  // the one the player stands at, or none
     bool isdone = false;            // weapons initialised
     bool isHaveAnyWeapon = false;   // second weapon's key text reads "equipped"
 
@@ -69,9 +69,9 @@ public:
     std::string gameFailedEvent() const override;
     void takePlayerInput();
     void setHostageLevelCompleted();
-    void RegisterThisSecurityMachineAttributes(eng::Component* machine, eng::GameObject* camPos,
+    void RegisterThisSecurityMachineAttributes(SecurityMachine* machine, eng::GameObject* camPos,
                                                eng::GameObject* thirdPersonPos, eng::Collider* collider, int count);
-    void UnRegisterThisSecurityMachine(eng::Component* machine);
+    void UnRegisterThisSecurityMachine(SecurityMachine* machine);
     void UnLockTheSecurity();
     void EnableSecondaryCamAndPlayer();
     void EnableFirstPerson();
@@ -120,9 +120,6 @@ public:
     // Whether a weapon may be used in a mission (both game modes): gun number 3 never;
     // gun numbers 1, 2 and 7 without being bought; the rest once their key reads 1.
     static bool weaponAvailable(const WeaponBehavior& w);
-    // A bomb that went off clear of the player: every navigation AI in the scene takes
-    // 100 damage from an explosion the player caused (both game modes).
-    static void blastNavigationAIs(eng::World& world, eng::GameObject* player);
     void InitObjectivePanel();
     std::string GetStatus(bool status, eng::Text* textComp);
     void DelayLevelComplete();
@@ -137,7 +134,6 @@ public:
     static constexpr int kHeadShotBonus = 50;
     static constexpr float kMusicVolume = 0.4f;
     static constexpr float kMusicFadeRate = 0.5f;  // volume per second
-    static constexpr float kBombSafeDistance = 7.0f;
 
     // The bonuses of the mission-complete screen.
     struct MissionBonuses {

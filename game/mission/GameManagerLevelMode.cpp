@@ -97,7 +97,6 @@ int clampToInt(std::int64_t v) {
 
 constexpr float kMusicVolume = 0.4f;
 constexpr float kMusicFadeRate = 0.5f;  // volume per second
-constexpr float kBombSafeDistance = 7.0f;
 
 }  // namespace
 
@@ -280,12 +279,8 @@ void GameManagerLevelMode::detotanteBomb() {
     eng::Log::write(std::to_string(distance));
     if (auto* fx = lvl->bombParticles.get()) fx->setActive(true);
     if (auto* blast = lvl->gameObject().getComponent<eng::AudioSource>()) blast->Play();
-    if (distance < kBombSafeDistance) {
-        if (auto* p = vitals()) p->ApplyDamage(200.0f, nullptr, false);
-        return;
-    }
     // Level mode has no level-clear step after the blast.
-    GameController::blastNavigationAIs(world(), body);
+    bombBlast(distance);
 }
 
 void GameManagerLevelMode::enemyKilled(eng::GameObject& enemy) {

@@ -93,6 +93,7 @@ private:
     UIController* hud() const override;      // `ui`, else the live HUD
     InputControl* inputRecord() const override;  // the touch binding's record, else the scene's
     FPSPlayer* vitals();                     // `_fpsPlayer`, else found on the player body
+    FPSPlayer* playerVitals() override { return vitals(); }
     PlayerWeapons* inventory() const;        // `playerWeapons`, else the scene's
     void switchToSlot(int slot);             // deselects any grenade first
     eng::Sequence musicFadeIn();

@@ -3,15 +3,19 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Reflect.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/ui/Image.hpp"
+#include "game/enemies/AI.hpp"
 #include "game/mission/GameController.hpp"
 #include "game/mission/GameManagerLevelMode.hpp"
 #include "game/mission/InputControl.hpp"
 #include "game/mission/MobleInputController.hpp"
 #include "game/mission/ScreenEffects.hpp"
 #include "game/mission/UIController.hpp"
+#include "game/player/CharacterDamage.hpp"
+#include "game/player/Damage.hpp"
 #include "game/player/FPSPlayer.hpp"
 #include "game/player/PlayerWeapons.hpp"
 #include "game/player/WeaponBehavior.hpp"
@@ -61,12 +65,32 @@ MissionController* MissionController::live() {
 
 UIController* MissionController::hud() const { return ui.get(); }
 
+FPSPlayer* MissionController::playerVitals() { return _fpsPlayer.get(); }
+
 void MissionController::clickSound() const {
     if (auto* h = hud())
         if (auto* click = h->btnClick.get()) click->Play();
 }
 
 void MissionController::hostagesBurnt() { setGameOver(); }
+
+bool MissionController::bombBlast(float distance) {
+    if (distance < kBombSafeDistance) {
+        if (auto* vitals = playerVitals())
+            damage::Deliver(vitals->gameObject(), {.amount = kBombNearDamage, .explosion = true}, damage::kBombOnPlayer);
+        return false;
+    }
+    eng::GameObject* body = fpsPlayer.get();
+    const eng::Vec3 at = body ? body->transform().position() : eng::Vec3{};
+    const damage::Hit blast{
+        .amount = kBombBlastDamage, .direction = at, .from = at, .attacker = body, .byPlayer = true, .explosion = true};
+    for (auto* ai : world().findObjectsOfType<AI>()) {
+        CharacterDamage* receiver = ai->CharacterDamageComponent.get();
+        if (!receiver) receiver = ai->getComponent<CharacterDamage>();
+        if (receiver) damage::Deliver(receiver->gameObject(), blast, damage::kBombOnSoldier);
+    }
+    return true;
+}
 
 // ---- HUD updates -------------------------------------------------------------
 

@@ -78,6 +78,15 @@ public:
     virtual std::string gameFailedEvent() const = 0;
     void hostagesBurnt();  // the hostages' timer ran out: game over
 
+    // ---- the planted bomb, alike in both modes ----
+    static constexpr float kBombSafeDistance = 7.0f;
+    static constexpr float kBombBlastDamage = 100.0f;  // to every soldier
+    static constexpr float kBombNearDamage = 200.0f;   // to a player too near it
+    // The bomb went off `distance` from the player's body (`fpsPlayer`): nearer than
+    // kBombSafeDistance it hurts the player and spares the soldiers; farther, every
+    // soldier in the scene takes an explosion the player caused. True when they took it.
+    bool bombBlast(float distance);
+
     // ---- HUD updates and control handlers, alike in both modes ----
     void AddHeadShot();
     void showFlashEffect();
@@ -96,6 +105,7 @@ public:
 
 protected:
     virtual UIController* hud() const;                  // `ui`
+    virtual FPSPlayer* playerVitals();                  // `_fpsPlayer`
     virtual InputControl* inputRecord() const = 0;      // the touch binding's record
     void clickSound() const;
 };

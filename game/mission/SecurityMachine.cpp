@@ -187,9 +187,10 @@ void SecurityMachine::finishUnlock() {
     devices::deactivateMapMarker(gameObject());
     isUnLocked = true;
     AfterUnLockMachine();
-    GameController* gc = story();
-    if (isObjectiveMachine) devices::tell(gc, "CompleteObjective", objectiveIndex);
-    if (gc) gc->UnRegisterThisSecurityMachine(this);
+    if (GameController* gc = story()) {
+        if (isObjectiveMachine) gc->CompleteObjective(objectiveIndex);
+        gc->UnRegisterThisSecurityMachine(this);
+    }
     isMoving = false;
 }
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
-#include <string_view>
 
 #include "engine/audio/AudioListener.hpp"
 #include "engine/audio/AudioSource.hpp"
@@ -25,13 +24,19 @@
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/integration/IntegrationManager.hpp"
+#include "game/mission/AlarmOff.hpp"
+#include "game/mission/DisableTrigger.hpp"
 #include "game/mission/GameController.hpp"
 #include "game/mission/GameManagerLevelMode.hpp"
 #include "game/mission/InputControl.hpp"
+#include "game/mission/InteractionPanel.hpp"
 #include "game/mission/LevelController.hpp"
 #include "game/mission/LevelControllerLevelMode.hpp"
 #include "game/mission/LevelType.hpp"
+#include "game/mission/RopeClimp.hpp"
+#include "game/mission/SecurityMachine.hpp"
 #include "game/mission/TimerController.hpp"
+#include "game/mission/UnlockSecurityButton.hpp"
 #include "game/player/FPSPlayer.hpp"
 #include "game/player/WeaponBehavior.hpp"
 #include "game/shell/GameConfiguration.hpp"
@@ -110,16 +115,6 @@ eng::Text* textAt(eng::GameObject* root, std::initializer_list<int> path) {
         go = go->children()[static_cast<std::size_t>(i)];
     }
     return go ? go->getComponent<eng::Text>() : nullptr;
-}
-
-// Device classes without a C++ type here are driven through their registered
-// operations and fields; absent ones are skipped.
-void callByName(eng::Component* c, std::string_view op, const eng::Value& arg = {}) {
-    if (!c) return;
-    std::string err;
-    if (!c->call(op, arg, nullptr, &err))
-        eng::Log::write("UIController: " + c->gameObject().path() + " has no operation " + std::string(op) +
-                        (err.empty() ? "" : " (" + err + ")"));
 }
 
 // Scales `go` from nothing to its full size; the result screens animate on real time
@@ -467,8 +462,7 @@ void UIController::SetUIIdentifierElement(bool value) { show(uiElement, value); 
 void UIController::SetWorldSpaceObject(eng::GameObject* obj) { worldSpaceObject = obj; }
 
 void UIController::ObjectiveCompleted(int index) {
-    // needs InteractionPanel.InitPanel (reached by name until the panel class exists)
-    callByName(objectivePanel.get(), "InitPanel", eng::Value(index));
+    if (auto* panel = objectivePanel.get()) panel->InitPanel(index);
 }
 
 // ---- briefing ------------------------------------------------------------------
@@ -575,18 +569,18 @@ void UIController::gotFlashBangInstructions() {
     show(flashbangBtn, true);
 }
 
-void UIController::RegisterEventOnUnlockedSecurityButton(eng::Component* /*machine*/, eng::GameObject* /*camPos*/,
+void UIController::RegisterEventOnUnlockedSecurityButton(SecurityMachine* /*machine*/, eng::GameObject* /*camPos*/,
                                                          eng::GameObject* /*thirdPersonPos*/,
                                                          eng::Collider* /*collider*/, int count) {
     if (auto* bar = unlockSecurityBar.get()) bar->maxValue = static_cast<float>(count);
     show(btn_UnLockSecurity, true);
 }
 
-void UIController::UnRegisterEventOnUnlockedSecurityButton(eng::Component* /*machine*/) {
+void UIController::UnRegisterEventOnUnlockedSecurityButton(SecurityMachine* /*machine*/) {
     show(btn_UnLockSecurity, false);
 }
 
-void UIController::UpdateUnlockSecurityBar(eng::Component* btn) {
+void UIController::UpdateUnlockSecurityBar(UnlockSecurityButton* btn) {
     if (!isSecurityMachineInit) {
         if (auto* s = story()) s->EnableSecondaryCamAndPlayer();
         isSecurityMachineInit = true;
@@ -597,8 +591,7 @@ void UIController::UpdateUnlockSecurityBar(eng::Component* btn) {
     bar->setValue(bar->value() + increasingOffset);
     if (bar->value() < bar->maxValue - 0.5f) return;
 
-    // needs UnlockSecurityButton.SetIsPressed (reached by name until the class exists)
-    callByName(btn, "SetIsPressed", eng::Value(false));
+    if (btn) btn->SetIsPressed(false);
     isSecurityMachineInit = false;
     if (auto* s = story()) s->UnLockTheSecurity();
     show(btn_UnLockSecurity, false);
@@ -615,36 +608,24 @@ void UIController::SetSecurityBarStats(bool status, float value) {
 }
 
 void UIController::OnOPenDoorClicked() {
-    // needs SecurityMachine.readyToBeOpened / openDoorAgain (reached through the type's
-    // registered fields until the class exists)
-    if (const auto* type = eng::TypeRegistry::find("SecurityMachine")) {
-        const auto* ready = type->findField("readyToBeOpened");
-        const auto* again = type->findField("openDoorAgain");
-        if (ready && again)
-            for (auto* machine : world().findComponentsOfType(*type)) {
-                if (ready->get(*machine) != eng::json(true)) continue;
-                std::string err;
-                if (!again->set(*machine, eng::json(true), nullptr, err))
-                    eng::Log::write("UIController: cannot reopen " + machine->gameObject().path() + ": " + err);
-            }
-    }
+    // Every machine the player stands at, unlocked, swings open again.
+    for (auto* machine : world().findObjectsOfType<SecurityMachine>())
+        if (machine->readyToBeOpened) machine->openDoorAgain = true;
     show(btn_openDoorBtn, false);
 }
 
-void UIController::RegisterDisableTrigger(eng::Component* t) { currentDisableTrigger = t; }
-void UIController::RegisterRopeTrigger(eng::Component* r) { ropeClimb = r; }
-void UIController::RegisterAlarmTrigger(eng::Component* a) { alarmoff = a; }
+void UIController::RegisterDisableTrigger(DisableTrigger* t) { currentDisableTrigger = t; }
+void UIController::RegisterRopeTrigger(RopeClimp* r) { ropeClimb = r; }
+void UIController::RegisterAlarmTrigger(AlarmOff* a) { alarmoff = a; }
 
 void UIController::OnTypingClicked() {
     show(btn_typing, false);
-    // needs DisableTrigger.EnableSecondaryCamAndPlayer (reached by name)
-    callByName(currentDisableTrigger.get(), "EnableSecondaryCamAndPlayer");
+    if (auto* terminal = currentDisableTrigger.get()) terminal->EnableSecondaryCamAndPlayer();
 }
 
 void UIController::OnClimbClicked() {
     show(btn_climb, false);
-    // needs RopeClimp.EnableSecondaryCamAndClimb (reached by name)
-    callByName(ropeClimb.get(), "EnableSecondaryCamAndClimb");
+    if (auto* rope = ropeClimb.get()) rope->EnableSecondaryCamAndClimb();
 }
 
 void UIController::OnAlarmOffClicked() {

@@ -3,10 +3,9 @@
 // switch, pause and hint menus, the unlock bar and distance marker, the save popup,
 // the rewarded-video offers and the result screens with the cash they pay.
 //
-// Widgets are scene data. Device classes that have no C++ type here yet (security
-// machines, unlock button, disable/alarm/rope triggers, the objective panel, the look
-// controller, the generic popup) are held as plain components and reached by operation
-// name.
+// Widgets are scene data. The mission devices the HUD's buttons drive (security
+// machines, the unlock button, the disable, alarm and rope triggers, the objective
+// panel) register themselves here and are held by their own types.
 #include <string>
 #include <vector>
 
@@ -27,11 +26,17 @@ class Text;
 
 namespace sf {
 
+class AlarmOff;
+class DisableTrigger;
 class GameController;
 class FPSPlayer;
 class GameManagerLevelMode;
+class InteractionPanel;
+class RopeClimp;
+class SecurityMachine;
 class SmoothMouseLook;
 class InputControl;
+class UnlockSecurityButton;
 
 class UIController : public eng::Component {
     ENG_COMPONENT(UIController, eng::Component)
@@ -125,7 +130,7 @@ public:
     eng::Ref<eng::GameObject> uiElement;  // distance marker
     eng::Ref<eng::Camera> mainCamera;
     eng::Ref<eng::RectTransform> _canvas;  // the canvas rectangle
-    eng::Ref<eng::Component> objectivePanel;  // the InteractionPanel
+    eng::Ref<InteractionPanel> objectivePanel;
     eng::Ref<eng::GameObject> joystickParent;
     eng::Ref<eng::AudioSource> btnClick;
     eng::Ref<eng::AudioSource> counterSound;
@@ -140,9 +145,9 @@ public:
     bool isSecurityMachineInit = false;
     eng::Ref<eng::GameObject> worldSpaceObject;  // what the distance marker points at
     eng::Ref<eng::GameObject> player;            // the player's position object
-    eng::Ref<eng::Component> alarmoff;               // the AlarmOff the player stands at
-    eng::Ref<eng::Component> ropeClimb;              // the RopeClimp
-    eng::Ref<eng::Component> currentDisableTrigger;  // the DisableTrigger
+    eng::Ref<AlarmOff> alarmoff;  // the alarm switch the player stands at
+    eng::Ref<RopeClimp> ropeClimb;
+    eng::Ref<DisableTrigger> currentDisableTrigger;
     bool autoAnim = false;
 
     void Awake() override;
@@ -180,16 +185,16 @@ public:
     void setUpSound();
     void setUpHUdButton();
     void gotFlashBangInstructions();
-    // machine: the SecurityMachine; camPos/thirdPersonPos: its camera and body poses.
-    void RegisterEventOnUnlockedSecurityButton(eng::Component* machine, eng::GameObject* camPos,
+    // camPos/thirdPersonPos: the machine's camera and body poses.
+    void RegisterEventOnUnlockedSecurityButton(SecurityMachine* machine, eng::GameObject* camPos,
                                                eng::GameObject* thirdPersonPos, eng::Collider* collider, int count);
-    void UnRegisterEventOnUnlockedSecurityButton(eng::Component* machine);
-    void UpdateUnlockSecurityBar(eng::Component* btn);  // btn: the UnlockSecurityButton
+    void UnRegisterEventOnUnlockedSecurityButton(SecurityMachine* machine);
+    void UpdateUnlockSecurityBar(UnlockSecurityButton* btn);
     void SetSecurityBarStats(bool status, float value);
     void OnOPenDoorClicked();
-    void RegisterDisableTrigger(eng::Component* t);
-    void RegisterRopeTrigger(eng::Component* r);
-    void RegisterAlarmTrigger(eng::Component* a);
+    void RegisterDisableTrigger(DisableTrigger* t);
+    void RegisterRopeTrigger(RopeClimp* r);
+    void RegisterAlarmTrigger(AlarmOff* a);
     void OnTypingClicked();
     void OnClimbClicked();
     void OnAlarmOffClicked();

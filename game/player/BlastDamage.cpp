@@ -8,16 +8,7 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "game/enemies/EnemyBase.hpp"
-#include "game/player/AppleFall.hpp"
-#include "game/player/BreakableObject.hpp"
-#include "game/player/CharacterDamage.hpp"
-#include "game/player/ExplosiveObject.hpp"
 #include "game/player/FPSPlayer.hpp"
-#include "game/player/FPSRigidBodyWalker.hpp"
-#include "game/player/LocationDamage.hpp"
-#include "game/player/MineExplosion.hpp"
-#include "game/shell/PhysicsLayers.hpp"
 
 namespace sf::blast {
 
@@ -47,46 +38,14 @@ bool InLineOfSight(eng::World& w, eng::Vec3 from, const eng::Collider& target, c
     return true;
 }
 
-FPSPlayer* PlayerOf(const eng::Collider& c) {
-    eng::GameObject& go = c.gameObject();
-    if (auto* p = go.getComponentInParent<FPSPlayer>()) return p;
-    if (auto* walker = go.getComponentInParent<FPSRigidBodyWalker>())
-        if (auto* p = walker->FPSPlayerComponent.get()) return p;
-    // The player's body and its vitals may sit on separate roots; there is one player.
-    return go.world().findObjectOfType<FPSPlayer>();
-}
-
 void DamageReceiver(eng::Collider& c, float damage, eng::Vec3 blastPos, eng::GameObject& source, Reached& reached) {
     eng::GameObject& go = c.gameObject();
-    switch (go.layer()) {
-        case layers::kCharacters:
-            if (auto* cd = go.getComponent<CharacterDamage>())
-                cd->ApplyDamage(damage, eng::Vec3::zero(), blastPos, &source, false, true, nullptr, 0.0f);
-            if (auto* ld = go.getComponent<LocationDamage>())
-                ld->ApplyDamage(damage, eng::Vec3::zero(), blastPos, &source, false, true);
-            // The simple enemies take grenades and flashbangs on their own rules.
-            EnemyBase::blastOn(&go, damage, blastPos);
-            break;
-        case layers::kPlayer:
-            if (FPSPlayer* p = PlayerOf(c)) {
-                if (std::find(reached.players.begin(), reached.players.end(), p) != reached.players.end()) break;
-                reached.players.push_back(p);
-                p->ApplyDamage(damage, nullptr, false);
-            }
-            break;
-        case layers::kWorld:
-            if (auto* b = go.getComponent<BreakableObject>())
-                b->ApplyDamage(damage);
-            else if (auto* a = go.getComponent<AppleFall>())
-                a->ApplyDamage(damage);
-            else if (auto* e = go.getComponent<ExplosiveObject>())
-                e->ApplyDamage(damage);
-            else if (auto* m = go.getComponent<MineExplosion>())
-                m->ApplyDamage(damage);
-            break;
-        default:
-            break;
+    if (!reached.playerLookedUp) {
+        reached.player = go.world().findObjectOfType<FPSPlayer>();
+        reached.playerLookedUp = true;
     }
+    damage::Hit hit{.amount = damage, .from = blastPos, .attacker = &source, .explosion = true, .player = reached.player};
+    damage::Deliver(go, hit, damage::kBlast, &reached);
 }
 
 void Push(eng::Collider& c, float blastForce, eng::Vec3 blastPos, float radius, const eng::GameObject& source,

@@ -1,12 +1,12 @@
 #pragma once
-// What a blast does to one collider it reaches: damage to the receiver the collider
-// stands for (chosen by its layer) and a push for its physics body. Shared by the
-// explosive props and the mines so both hurt the same things the same way.
+// What a blast does to the colliders it reaches, beyond the damage that `damage::Deliver`
+// hands to their receivers: which colliders it sees and how it pushes their physics
+// bodies. Shared by the explosive props and the mines.
 #include <cstdint>
 #include <vector>
 
 #include "engine/math/Math.hpp"
-#include "game/shell/PhysicsLayers.hpp"
+#include "game/player/Damage.hpp"
 
 namespace eng {
 class Collider;
@@ -16,18 +16,21 @@ class World;
 }  // namespace eng
 
 namespace sf {
-
 class FPSPlayer;
+}
 
-namespace blast {
+namespace sf::blast {
 
 constexpr float kUpwardsModifier = 3.0f;
 
-// Receivers already reached by one blast: the player and each physics body are hit
-// once per blast, however many of their colliders lie inside it.
-struct Reached {
-    std::vector<const FPSPlayer*> players;
+// What one blast has reached: the player and each physics body are hit once per blast,
+// however many of their colliders lie inside it.
+struct Reached : damage::Reached {
     std::vector<const eng::Rigidbody*> bodies;
+    // The world's one player, looked up once per blast: a collider on the player's
+    // layer whose root holds no vitals stands for it.
+    FPSPlayer* player = nullptr;
+    bool playerLookedUp = false;
 };
 
 // The collider's centre in the world (where the fall-off and the line of sight aim).
@@ -41,17 +44,12 @@ bool PartOf(const eng::Collider& c, const eng::GameObject& self);
 bool InLineOfSight(eng::World& w, eng::Vec3 from, const eng::Collider& target, const eng::GameObject& self,
                    float range, std::uint32_t mask);
 
-// The player a collider on the player's layer belongs to.
-FPSPlayer* PlayerOf(const eng::Collider& c);
-
-// Hands `damage` to the receivers of the collider by its layer: characters (their
-// CharacterDamage and LocationDamage), the player (once per blast), world objects
-// (the first of BreakableObject, AppleFall, ExplosiveObject, MineExplosion).
+// Hands `damage` from the blast at `blastPos` to the receivers of the collider, as far
+// as `damage::kBlast` reaches.
 void DamageReceiver(eng::Collider& c, float damage, eng::Vec3 blastPos, eng::GameObject& source, Reached& reached);
 
 // Pushes the collider's physics body outwards (once per blast), scaled by its mass.
 void Push(eng::Collider& c, float blastForce, eng::Vec3 blastPos, float radius, const eng::GameObject& source,
           Reached& reached);
 
-}  // namespace blast
-}  // namespace sf
+}  // namespace sf::blast

@@ -24,22 +24,16 @@
 #include "game/mission/InputControl.hpp"
 #include "game/mission/MissionController.hpp"
 #include "game/mission/UIController.hpp"
-#include "game/enemies/AI.hpp"
-#include "game/player/AppleFall.hpp"
-#include "game/player/BreakableObject.hpp"
 #include "game/player/CameraControl.hpp"
-#include "game/player/CharacterDamage.hpp"
-#include "game/player/ExplosiveObject.hpp"
+#include "game/player/Damage.hpp"
 #include "game/player/FPSPlayer.hpp"
 #include "game/player/FPSRigidBodyWalker.hpp"
+#include "game/player/GrenadeObject.hpp"
 #include "game/player/Ironsights.hpp"
-#include "game/player/LocationDamage.hpp"
-#include "game/player/MineExplosion.hpp"
 #include "game/player/PlayerWeapons.hpp"
 #include "game/player/SmoothMouseLook.hpp"
 #include "game/player/WeaponEffects.hpp"
 #include "game/shell/GameConfiguration.hpp"
-#include "game/shell/PhysicsLayers.hpp"
 
 namespace sf {
 
@@ -342,22 +336,6 @@ void WeaponBehavior::playOneShot(const std::string& clip, float volume, float pi
     if (!src) return;
     src->pitch = pitch;
     src->PlayOneShot(clip, volume);
-}
-
-// An explosive prop's receiver takes the hit: the first explosive or mine on the object.
-bool WeaponBehavior::deliverToExplosive(eng::GameObject& go) {
-    for (auto& c : go.components()) {
-        if (!c || c->isDestroyPending()) continue;
-        if (auto* e = dynamic_cast<ExplosiveObject*>(c.get())) {
-            e->ApplyDamage(damageAmt);
-            return true;
-        }
-        if (auto* m = dynamic_cast<MineExplosion*>(c.get())) {
-            m->ApplyDamage(damageAmt);
-            return true;
-        }
-    }
-    return false;
 }
 
 // ---- creation ----------------------------------------------------------------
@@ -769,17 +747,9 @@ void WeaponBehavior::launchProjectile(eng::Vec3 direction) {
     if (pullProjectileForce) speed = std::max(minimumProjForce, projectileForce * fireHoldMult);
     if (auto* rb = obj->getComponent<eng::Rigidbody>()) rb->setVelocity(direction.normalized() * speed);
 
-    // A longer pull leaves less of the fuse. Set by name: the fuse belongs to the
-    // grenade, which this weapon only launches.
+    // A longer pull leaves less of the fuse.
     const float fuse = fuseTime * (1.0f - fireHoldMult) + 0.2f;
-    for (auto& c : obj->components()) {
-        if (c->typeInfo().name != "GrenadeObject") continue;
-        if (const auto* f = c->typeInfo().findField("fuseTimeAmt")) {
-            std::string err;
-            if (!f->set(*c, eng::json(fuse), nullptr, err))
-                eng::Log::write("weapon: grenade fuse not set: " + err);
-        }
-    }
+    for (auto* grenade : obj->getComponents<GrenadeObject>()) grenade->fuseTimeAmt = fuse;
 }
 
 eng::Vec3 WeaponBehavior::SprayDirection() {
@@ -832,55 +802,17 @@ void WeaponBehavior::HitObject(const eng::RaycastHit& hit, eng::Vec3 directionAr
     rec.isSecondCast = isSecondCast;
     rec.flesh = go->compareTag("Flesh");
 
-    auto* player = FPSPlayerComponent.get();
-    switch (go->layer()) {
-        case layers::kCharacters: {
-            // Both receivers, each only while its character's brain is switched on. The
-            // player object is the attacker the soldier turns to.
-            eng::Vec3 from = cameraTransform().position();
-            eng::GameObject* attacker = playerObj ? playerObj.get() : &gameObject();
-            auto brainOn = [](const eng::Ref<AI>& ai) { return ai && ai->isActiveAndEnabled(); };
-            if (auto* body = go->getComponent<CharacterDamage>(); body && brainOn(body->AIComponent)) {
-                body->ApplyDamage(damageAmt, directionArg, from, attacker, true, false, nullptr, 0.0f);
-                rec.delivered = true;
-                if (player) player->UpdateHitTime();
-            }
-            if (auto* part = go->getComponent<LocationDamage>(); part && brainOn(part->AIComponent)) {
-                part->ApplyDamage(damageAmt, directionArg, from, attacker, true, false);
-                rec.delivered = true;
-                if (player) player->UpdateHitTime();
-            }
-            break;
-        }
-        case layers::kBreakable:
-            if (auto* prop = go->getComponent<BreakableObject>()) {
-                prop->ApplyDamage(damageAmt);
-                rec.delivered = true;
-                if (player) player->UpdateHitTime();
-            }
-            break;
-        case layers::kWorld: {
-            if (auto* apple = go->getComponent<AppleFall>()) {
-                apple->ApplyDamage(damageAmt);
-                rec.delivered = true;
-                if (player) player->UpdateHitmarker();
-            }
-            // The first receiver found takes it: a breakable prop, else an explosive.
-            bool took = false;
-            if (auto* prop = go->getComponent<BreakableObject>()) {
-                prop->ApplyDamage(damageAmt);
-                took = true;
-            } else {
-                took = deliverToExplosive(*go);
-            }
-            if (took) {
-                rec.delivered = true;
-                if (player) player->UpdateHitTime();
-            }
-            break;
-        }
-        default:
-            break;
+    // The player object is the attacker a soldier turns to.
+    damage::Hit shot{.amount = damageAmt,
+                     .direction = directionArg,
+                     .from = cameraTransform().position(),
+                     .attacker = playerObj ? playerObj.get() : &gameObject(),
+                     .byPlayer = true};
+    const damage::Taken took = damage::Deliver(*go, shot, damage::kPlayerShot);
+    rec.delivered = took.any();
+    if (auto* player = FPSPlayerComponent.get()) {
+        if (took.hangingProp) player->UpdateHitmarker();
+        if (took.character || took.part || took.prop) player->UpdateHitTime();
     }
 
     if (!isSecondCast) {

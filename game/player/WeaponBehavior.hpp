@@ -323,7 +323,6 @@ private:
     void fadeMuzzleLight();
     void castPellet(eng::Vec3 direction);
     void launchProjectile(eng::Vec3 direction);
-    bool deliverToExplosive(eng::GameObject& go);
     // The player's companions, reached through the vitals (null when absent).
     FPSRigidBodyWalker* walker() const;
     CameraControl* cameraControl() const;

@@ -27,8 +27,10 @@
 #include "engine/ui/Text.hpp"
 #include "game/mission/GameController.hpp"
 #include "game/mission/InputControl.hpp"
+#include "game/mission/InteractionPanel.hpp"
 #include "game/mission/LevelController.hpp"
 #include "game/mission/MobleInputController.hpp"
+#include "game/mission/SecurityMachine.hpp"
 #include "game/mission/UIController.hpp"
 #include "game/player/FPSPlayer.hpp"
 #include "game/player/PlayerWeapons.hpp"
@@ -39,33 +41,15 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// Stands in for a security machine: the offset its body animation uses, the operation
-// the controller calls when the unlock bar completes, and its two gate sounds.
-class GameControllerTestMachine : public eng::Component {
-    ENG_COMPONENT(GameControllerTestMachine, eng::Component)
-public:
-    float animOffset = 3;
-    int unlockedCalls = 0;
-    void UnlockedSecurity() { ++unlockedCalls; }
-};
-ENG_REGISTER_COMPONENT(GameControllerTestMachine) {
-    t.field("animOffset", &GameControllerTestMachine::animOffset);
-    t.op("UnlockedSecurity", &GameControllerTestMachine::UnlockedSecurity);
-}
-
-// Stands in for an enemy's map-marker item (counts the map-icon requests it receives)
-// and for the HUD's objective-complete panel (records the objectives it announces).
+// Stands in for an enemy's map-marker item (counts the map-icon requests it receives).
 class GameControllerTestMarker : public eng::Component {
     ENG_COMPONENT(GameControllerTestMarker, eng::Component)
 public:
     int requests = 0;
-    std::vector<int> announced;
     void createIconOnActiveMap() { ++requests; }
-    void InitPanel(int index) { announced.push_back(index); }
 };
 ENG_REGISTER_COMPONENT(GameControllerTestMarker) {
     t.op("createIconOnActiveMap", &GameControllerTestMarker::createIconOnActiveMap);
-    t.op("InitPanel", &GameControllerTestMarker::InitPanel);
 }
 
 class GameControllerTest : public ::testing::Test {
@@ -116,9 +100,12 @@ protected:
         hud->headShotEffect = &obj("headShotEffect", &hudGo, false);
         hud->enemyCount = &text("enemyCount", &hudGo);
         hud->flashbangCountText = &text("flashbangCount", &hudGo);
+        // The objective-complete panel, switched off: it only notes what it is told
+        // (its growth and typing are InteractionPanelTest's).
         panel = &obj("objectivePanel", &hudGo);
-        panelMarker = &panel->addComponent<GameControllerTestMarker>();
-        hud->objectivePanel = panelMarker;
+        announcer = &panel->addComponent<sf::InteractionPanel>();
+        announcer->setEnabled(false);
+        hud->objectivePanel = announcer;
 
         // Three level objects; the story mission plays the third.
         auto& levelsGo = obj("Levels");
@@ -242,7 +229,7 @@ protected:
     std::vector<eng::AudioSource*> hudAudio;
     sf::UIController* hud = nullptr;
     eng::GameObject* panel = nullptr;
-    GameControllerTestMarker* panelMarker = nullptr;
+    sf::InteractionPanel* announcer = nullptr;
     std::vector<eng::GameObject*> levelObjs;
     sf::LevelController* level = nullptr;
     eng::AudioSource* boom = nullptr;
@@ -1003,7 +990,8 @@ TEST_F(GameControllerTest, AlarmRoutineWaitsTwentyFiveSeconds) {
 TEST_F(GameControllerTest, SecurityMachineViewAndUnlock) {
     build();
     auto& machineGo = obj("Machine");
-    auto& machine = machineGo.addComponent<GameControllerTestMachine>();
+    auto& machine = machineGo.addComponent<sf::SecurityMachine>();
+    machine.animOffset = 3;
     auto& opening = machineGo.addComponent<eng::AudioSource>();
     auto& closing = machineGo.addComponent<eng::AudioSource>();
     opening.playOnAwake = closing.playOnAwake = false;
@@ -1039,7 +1027,8 @@ TEST_F(GameControllerTest, SecurityMachineViewAndUnlock) {
     EXPECT_TRUE(closing.enabled());
 
     gc->UnLockTheSecurity();
-    EXPECT_EQ(machine.unlockedCalls, 1);
+    EXPECT_TRUE(machine.isUnLocked);
+    EXPECT_TRUE(machine.isMoving) << "the machine swings its door open";
     EXPECT_EQ(bodyAnim->GetInteger("State"), 0);
 
     gc->EnableFirstPerson();
@@ -1049,8 +1038,11 @@ TEST_F(GameControllerTest, SecurityMachineViewAndUnlock) {
 
     gc->UnRegisterThisSecurityMachine(&machine);
     EXPECT_FALSE(gc->currentMachine);
+    machine.SetSecurityMachineStatus(false);
+    machine.isMoving = false;
     gc->UnLockTheSecurity();  // no machine any more
-    EXPECT_EQ(machine.unlockedCalls, 1);
+    EXPECT_FALSE(machine.isUnLocked);
+    EXPECT_FALSE(machine.isMoving);
 }
 
 // ---- typewriter ------------------------------------------------------------------------------
@@ -1226,8 +1218,13 @@ TEST_F(GameControllerTest, CompletingAnObjectiveGoesThroughTheLevel) {
 TEST_F(GameControllerTest, EveryObjectiveButTheSecondIsAnnounced) {
     build();
     if (!hudWorks()) GTEST_SKIP() << "HUD not in this build";
-    for (int i = 1; i <= 5; ++i) gc->CompleteObjective(i);
-    EXPECT_EQ(panelMarker->announced, (std::vector<int>{1, 3, 4, 5}));
+    std::vector<int> announced;
+    for (int i = 1; i <= 5; ++i) {
+        announcer->message.clear();
+        gc->CompleteObjective(i);
+        if (announcer->message == "Congrats!\n\nObjective " + std::to_string(i) + " is completed.") announced.push_back(i);
+    }
+    EXPECT_EQ(announced, (std::vector<int>{1, 3, 4, 5}));
 }
 
 // ---- map icons ---------------------------------------------------------------------------------

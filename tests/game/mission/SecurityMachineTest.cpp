@@ -61,6 +61,18 @@ protected:
         return eng::Quat::angle(leaf->transform().localRotation(), eng::Quat::identity());
     }
 
+    // The level's completed objectives (1-based), as the story controller marks them.
+    std::vector<int> completed() const {
+        std::vector<int> out;
+        for (std::size_t i = 0; i < level->objectives.size(); ++i)
+            if (level->objectives[i].objectiveStatus) out.push_back(static_cast<int>(i) + 1);
+        return out;
+    }
+    // Clears the marks, so that a second completion would show.
+    void forgetCompleted() {
+        for (auto& o : level->objectives) o.objectiveStatus = false;
+    }
+
     static constexpr double kStartFrame = devtest::kFrame;
     eng::GameObject* right = nullptr;
     eng::GameObject* left = nullptr;
@@ -93,8 +105,9 @@ TEST_F(SecurityMachineTest, MainGateSwingsOpenCompletesItsObjectiveAndClosesAfte
     EXPECT_TRUE(gate.isRegisteredToGC);
     hudObj->getComponents<eng::AudioSource>()[6]->setEnabled(true);  // the hack was running
 
-    // The story controller tells the machine by name, as the unlock bar completes.
-    ASSERT_TRUE(gate.call("UnlockedSecurity"));
+    // The story controller tells the machine it stands for, as the unlock bar completes.
+    ASSERT_EQ(story->currentMachine.get(), &gate);
+    story->UnLockTheSecurity();
     EXPECT_FALSE(gate.myCollider->enabled());
     EXPECT_TRUE(gate.isMoving && gate.isUnLocked);
 
@@ -104,14 +117,15 @@ TEST_F(SecurityMachineTest, MainGateSwingsOpenCompletesItsObjectiveAndClosesAfte
     EXPECT_TRUE(hudSound(2)) << "gate opening sound";
     EXPECT_FALSE(hudSound(6)) << "hacking sound stops when the gate moves";
     EXPECT_TRUE(logged("opening 1"));
-    EXPECT_TRUE(story->completed.empty()) << "the objective waits for the leaf to arrive";
+    EXPECT_TRUE(completed().empty()) << "the objective waits for the leaf to arrive";
 
     double took = runUntil([&] { return !gate.isMoving; });
     EXPECT_NEAR(took, 0.5, 0.05);
     EXPECT_LT(fromOpen(right, 90), 0.01f);
     EXPECT_LT(fromOpen(left, -90), 0.01f);
-    EXPECT_EQ(story->completed, std::vector<int>{2});
+    EXPECT_EQ(completed(), std::vector<int>{2});
     EXPECT_EQ(story->currentStageNum, 3);
+    forgetCompleted();
     EXPECT_TRUE(a.activeSelf());
     EXPECT_FALSE(b.activeSelf());
     EXPECT_FALSE(hudSound(2));
@@ -135,7 +149,7 @@ TEST_F(SecurityMachineTest, MainGateSwingsOpenCompletesItsObjectiveAndClosesAfte
     EXPECT_TRUE(gate.myCollider->enabled());
     EXPECT_TRUE(gate.gameObject().activeSelf()) << "an objective machine stays for the next visit";
     run(3);
-    EXPECT_EQ(story->completed.size(), 1u);
+    EXPECT_TRUE(completed().empty()) << "the objective is completed once";
 }
 
 TEST_F(SecurityMachineTest, SimpleDoorStaysOpenWithItsOwnSound) {
@@ -154,7 +168,7 @@ TEST_F(SecurityMachineTest, SimpleDoorStaysOpenWithItsOwnSound) {
     EXPECT_FALSE(logged("after unlock"));
     EXPECT_FALSE(logged("closing"));
     EXPECT_TRUE(door.gameObject().activeSelf());
-    EXPECT_TRUE(story->completed.empty());
+    EXPECT_TRUE(completed().empty());
 }
 
 TEST_F(SecurityMachineTest, GateThatIsNoObjectiveGoesAwayOnceClosed) {
@@ -165,7 +179,7 @@ TEST_F(SecurityMachineTest, GateThatIsNoObjectiveGoesAwayOnceClosed) {
     runUntil([&] { return !gate.gameObject().activeSelf(); });
     EXPECT_FALSE(gate.gameObject().activeSelf());
     EXPECT_TRUE(gate.myCollider->enabled());
-    EXPECT_TRUE(story->completed.empty());
+    EXPECT_TRUE(completed().empty());
 }
 
 TEST_F(SecurityMachineTest, MachineWithoutADoorDisappearsWhenUnlocked) {
@@ -178,11 +192,12 @@ TEST_F(SecurityMachineTest, MachineWithoutADoorDisappearsWhenUnlocked) {
     m.UnlockedSecurity();
     run(devtest::kFrame);
     EXPECT_FALSE(m.gameObject().activeSelf());
-    EXPECT_EQ(story->completed, std::vector<int>{1});
+    EXPECT_EQ(completed(), std::vector<int>{1});
     EXPECT_EQ(story->currentStageNum, 4);
     EXPECT_EQ(fromClosed(right), 0.0f) << "nothing turns";
+    forgetCompleted();
     run(1);
-    EXPECT_EQ(story->completed.size(), 1u);
+    EXPECT_TRUE(completed().empty()) << "the objective is completed once";
 }
 
 TEST_F(SecurityMachineTest, ReactsOnlyToThePlayerAndRegistersOnce) {
@@ -293,6 +308,8 @@ TEST_F(SecurityMachineTest, UnlockedMachineReopensFromTheHudsOpenDoorButton) {
     runUntil([&] { return !gate.closeDoor; });
     ASSERT_LT(fromClosed(right) + fromClosed(left), 1.0f);
     ASSERT_TRUE(gate.gameObject().activeSelf());
+    ASSERT_EQ(completed(), std::vector<int>{1});
+    forgetCompleted();
 
     gate.OnTriggerEnter(*player);
     EXPECT_TRUE(gate.readyToBeOpened);
@@ -310,7 +327,7 @@ TEST_F(SecurityMachineTest, UnlockedMachineReopensFromTheHudsOpenDoorButton) {
     EXPECT_NEAR(took, 1.0, 0.05);
     EXPECT_LT(fromOpen(gate.initialPositionRightDoor.get(), 90), 0.01f);
     EXPECT_EQ(loggedCount("after unlock"), 1) << "the closing sequence starts again";
-    EXPECT_EQ(story->completed.size(), 1u) << "the objective is not completed twice";
+    EXPECT_TRUE(completed().empty()) << "the objective is not completed twice";
 
     gate.OnTriggerExit(*player);
     EXPECT_FALSE(gate.readyToBeOpened);
@@ -354,10 +371,6 @@ TEST_F(SecurityMachineTest, OffersItsPosesAndOffsetForTheThirdPersonView) {
     EXPECT_EQ(body.as<eng::Ref<eng::GameObject>>()->get(), m.thirdPersonPos.get());
     ASSERT_TRUE(offset.as<float>());
     EXPECT_EQ(*offset.as<float>(), 3.0f);
-    // The story controller reads the offset as a field of the machine.
-    const auto* f = m.typeInfo().findField("animOffset");
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->get(m), eng::json(3.0f));
 }
 
 // ---- scene data ----

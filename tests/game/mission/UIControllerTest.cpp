@@ -12,27 +12,14 @@
 #include "engine/services/Services.hpp"
 #include "game/integration/AdIdsManager.hpp"
 #include "game/integration/IntegrationManager.hpp"
+#include "game/mission/DisableTrigger.hpp"
+#include "game/mission/InteractionPanel.hpp"
+#include "game/mission/RopeClimp.hpp"
+#include "game/mission/UnlockSecurityButton.hpp"
 #include "game/player/WeaponBehavior.hpp"
 
 namespace hudtest {
 namespace {
-
-// Stand-ins for devices reached by operation name: they record what they were told.
-class UIControllerTestDevice : public eng::Component {
-    ENG_COMPONENT(UIControllerTestDevice, eng::Component)
-public:
-    std::vector<std::string> calls;
-    void InitPanel(int index) { calls.push_back("InitPanel " + std::to_string(index)); }
-    void SetIsPressed(bool v) { calls.push_back(std::string("SetIsPressed ") + (v ? "true" : "false")); }
-    void EnableSecondaryCamAndPlayer() { calls.push_back("EnableSecondaryCamAndPlayer"); }
-    void EnableSecondaryCamAndClimb() { calls.push_back("EnableSecondaryCamAndClimb"); }
-};
-ENG_REGISTER_COMPONENT(UIControllerTestDevice) {
-    t.op("InitPanel", &UIControllerTestDevice::InitPanel);
-    t.op("SetIsPressed", &UIControllerTestDevice::SetIsPressed);
-    t.op("EnableSecondaryCamAndPlayer", &UIControllerTestDevice::EnableSecondaryCamAndPlayer);
-    t.op("EnableSecondaryCamAndClimb", &UIControllerTestDevice::EnableSecondaryCamAndClimb);
-}
 
 int saved(const std::string& key) { return eng::Prefs::instance().getInt(key); }
 
@@ -303,7 +290,8 @@ TEST_F(UIControllerTest, BombTimerCountsFifteenSecondsWithItsLine) {
 
 TEST_F(UIControllerTest, UnlockBarFillsPerStepAndCompletesHalfAStepBeforeMaximum) {
     auto& ui = buildHud();
-    auto& button = obj("UnlockButton").addComponent<UIControllerTestDevice>();
+    auto& button = obj("UnlockButton").addComponent<sf::UnlockSecurityButton>();
+    button.isPressed = true;  // held down while the bar fills
     ui.RegisterEventOnUnlockedSecurityButton(nullptr, nullptr, nullptr, nullptr, 3);
     EXPECT_FLOAT_EQ(ui.unlockSecurityBar->maxValue, 3.0f);
     EXPECT_TRUE(shown(ui.btn_UnLockSecurity));
@@ -315,13 +303,13 @@ TEST_F(UIControllerTest, UnlockBarFillsPerStepAndCompletesHalfAStepBeforeMaximum
         EXPECT_TRUE(shownOwner(ui.unlockSecurityBar));
         EXPECT_FLOAT_EQ(ui.unlockSecurityBar->value(), 0.5f * static_cast<float>(i));
     }
-    EXPECT_TRUE(button.calls.empty());
+    EXPECT_TRUE(button.isPressed);
     ui.UpdateUnlockSecurityBar(&button);
     EXPECT_FALSE(ui.isSecurityMachineInit);
     EXPECT_FALSE(shown(ui.btn_UnLockSecurity));
     EXPECT_FALSE(shownOwner(ui.unlockSecurityBar));
     EXPECT_FLOAT_EQ(ui.unlockSecurityBar->value(), 0.0f);
-    EXPECT_EQ(button.calls, std::vector<std::string>{"SetIsPressed false"});
+    EXPECT_FALSE(button.isPressed) << "the full bar lets the button go";
 }
 
 TEST_F(UIControllerTest, UnlockButtonHidesOnUnregisterAndBarStatsApply) {
@@ -338,9 +326,14 @@ TEST_F(UIControllerTest, UnlockButtonHidesOnUnregisterAndBarStatsApply) {
 
 TEST_F(UIControllerTest, DeviceButtonsHideThemselvesAndTellTheRememberedDevice) {
     auto& ui = buildHud();
-    auto& terminal = obj("Terminal").addComponent<UIControllerTestDevice>();
-    auto& rope = obj("Rope").addComponent<UIControllerTestDevice>();
-    auto& panel = obj("Panel").addComponent<UIControllerTestDevice>();
+    auto& gc = storyFor(ui);
+    auto& terminal = obj("Terminal").addComponent<sf::DisableTrigger>();
+    terminal.gc = &gc;
+    auto& rope = obj("Rope").addComponent<sf::RopeClimp>();
+    rope.gc = &gc;
+    auto& panelObj = obj("Panel");
+    panelObj.setActive(false);
+    auto& panel = panelObj.addComponent<sf::InteractionPanel>();
     ui.objectivePanel = &panel;
     ui.RegisterDisableTrigger(&terminal);
     ui.RegisterRopeTrigger(&rope);
@@ -349,9 +342,10 @@ TEST_F(UIControllerTest, DeviceButtonsHideThemselvesAndTellTheRememberedDevice) 
     ui.ObjectiveCompleted(3);
     EXPECT_FALSE(shown(ui.btn_typing));
     EXPECT_FALSE(shown(ui.btn_climb));
-    EXPECT_EQ(terminal.calls, std::vector<std::string>{"EnableSecondaryCamAndPlayer"});
-    EXPECT_EQ(rope.calls, std::vector<std::string>{"EnableSecondaryCamAndClimb"});
-    EXPECT_EQ(panel.calls, std::vector<std::string>{"InitPanel 3"});
+    EXPECT_TRUE(terminal.isSequenceRunning("Typing")) << "the terminal starts typing";
+    EXPECT_TRUE(rope.climbing) << "the rope starts the climb";
+    EXPECT_EQ(panel.message, "Congrats!\n\nObjective 3 is completed.");
+    EXPECT_TRUE(panelObj.activeSelf());
 
     ui.OnOPenDoorClicked();
     EXPECT_FALSE(shown(ui.btn_openDoorBtn));
@@ -365,11 +359,7 @@ TEST_F(UIControllerTest, DeviceButtonsWithNothingRememberedAreHarmless) {
     ui.ObjectiveCompleted(1);
     ui.UpdateUnlockSecurityBar(nullptr);
     EXPECT_FALSE(shown(ui.btn_typing));
-    // A device without the operation is logged, not fatal.
-    auto& wrong = obj("NotAPanel").addComponent<eng::Text>();
-    ui.objectivePanel = &wrong;
-    ui.ObjectiveCompleted(2);
-    EXPECT_TRUE(eng::Log::contains("has no operation InitPanel"));
+    EXPECT_FALSE(shown(ui.btn_climb));
 }
 
 TEST_F(UIControllerTest, DistanceMarkerShowsWholeMetresOnlyOnLevelsWithoutMap) {
