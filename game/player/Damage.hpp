@@ -1,7 +1,6 @@
 #pragma once
-// One way for every attacker to hurt what it hits (Parts 3.2, 3.4, 3.5, 4.2, 4.5). A
-// player shot, a blast, the planted bomb, a soldier's shot and an enemy bullet each hand
-// their hit on one object to `Deliver`, which finds the receivers that object has and
+// One way for every attacker to hurt what it hits. A player shot, a blast, the planted
+// bomb, a soldier's shot and an enemy bullet each hand their hit on one object to `Deliver`, which finds the receivers that object has and
 // hands each of them the hit. The receivers keep their own rules (head parts, the
 // alarm, detonation, blocking); what really differs between attackers is said by the
 // attacker, in its `Reach`: which receivers it reaches on which layers, whether a
@@ -62,27 +61,27 @@ struct Reach {
 
 inline constexpr std::uint32_t kEveryLayer = ~0u;
 
-// The attackers, as their Parts say.
-// Part 3.2: soldiers while their brain is on, breakable and world props.
+// The attackers.
+// A player shot: soldiers while their brain is on, breakable and world props.
 inline constexpr Reach kPlayerShot{.characters = layers::bit(layers::kCharacters),
                                    .props = layers::bit(layers::kWorld) | layers::bit(layers::kBreakable),
                                    .brainOn = true};
-// Part 3.5: soldiers and scripted enemies, the player's body, world props (breakables
+// A blast: soldiers and scripted enemies, the player's body, world props (breakables
 // on their own layer are out of a blast's reach).
 inline constexpr Reach kBlast{.characters = layers::bit(layers::kCharacters),
                               .props = layers::bit(layers::kWorld),
                               .player = layers::bit(layers::kPlayer),
                               .simpleEnemies = true};
-// Part 2.6: the planted bomb picks its own victims, every soldier or else the player
+// The planted bomb picks its own victims, every soldier or else the player
 // near it, and reaches them wherever they stand.
 inline constexpr Reach kBombOnSoldier{.characters = kEveryLayer};
 inline constexpr Reach kBombOnPlayer{.player = kEveryLayer};
-// Part 4.5: soldiers, the player's body and lean collider, props on every layer below
+// A soldier's shot: soldiers, the player's body and lean collider, props on every layer below
 // the player's.
 inline constexpr Reach kSoldierShot{.characters = layers::bit(layers::kCharacters),
                                     .props = layers::bit(layers::kPlayer) - 1u,
                                     .player = layers::bit(layers::kPlayer) | layers::bit(layers::kPlayerLean)};
-// Parts 4.2 and 4.3: an enemy bullet hurts only the player, known by the tag.
+// An enemy bullet hurts only the player, known by the tag.
 inline constexpr Reach kEnemyBullet{.playerTag = true};
 
 // The receivers that took a hit.

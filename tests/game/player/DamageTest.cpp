@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"player shot, breakable prop", Receiver::breakable, layers::kBreakable, nullptr, &damage::kPlayerShot, true},
         Case{"player shot, world prop", Receiver::breakable, layers::kWorld, nullptr, &damage::kPlayerShot, true},
-        // Breakables on their own layer are out of a blast's reach (Part 3.5).
+        // Breakables on their own layer are out of a blast's reach.
         Case{"blast, breakable prop", Receiver::breakable, layers::kBreakable, nullptr, &damage::kBlast, false},
         Case{"blast, world prop", Receiver::breakable, layers::kWorld, nullptr, &damage::kBlast, true},
         // A player shot hurts a soldier only while its brain is on; a blast any time.
