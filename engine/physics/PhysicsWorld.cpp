@@ -345,12 +345,26 @@ struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+// The solver's working lists start with room for a crowd's contacts, so a new peak of
+// touching bodies in the middle of play does not grow them.
+struct RoomySolver final : btSequentialImpulseConstraintSolver {
+    static constexpr int kContactRoom = 1024;
+    static constexpr int kBodyRoom = 512;
+    RoomySolver() {
+        m_tmpSolverBodyPool.reserve(kBodyRoom);
+        m_tmpSolverContactConstraintPool.reserve(kContactRoom);
+        m_tmpSolverContactFrictionConstraintPool.reserve(2 * kContactRoom);
+        m_orderTmpConstraintPool.reserve(kContactRoom);
+        m_orderFrictionConstraintPool.reserve(2 * kContactRoom);
+    }
+};
+
 // ---------------------------------------------------------------------------
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    RoomySolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     LayerFilter filter;
     std::uint32_t matrix[kLayerCount];
