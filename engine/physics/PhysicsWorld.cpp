@@ -1504,9 +1504,10 @@ btScalar segmentDistance2(const btVector3& p1, const btVector3& q1, const btVect
 
 // A ray that passes a sphere or capsule by more than its radius (with room for rounding)
 // cannot hit it: no need for the iterative narrow-phase cast. Other shapes are tested.
-bool shapeClearlyMissed(const btVector3& from, const btVector3& to, const btCollisionShape* shape,
-                        const btTransform& pose) {
+bool rayClearlyMisses(const btVector3& from, const btVector3& to, const btCollisionObject* obj) {
+    const btCollisionShape* shape = obj->getCollisionShape();
     if (!shape) return false;
+    const btTransform& pose = obj->getWorldTransform();
     btVector3 a, b;
     btScalar radius;
     if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
@@ -1543,19 +1544,6 @@ bool shapeClearlyMissed(const btVector3& from, const btVector3& to, const btColl
     }
     const btScalar room = radius * btScalar(1.01) + btScalar(0.01);
     return segmentDistance2(from, to, a, b) > room * room;
-}
-
-// A body of several parts (a soldier's hit shapes) is passed by when each part is.
-bool rayClearlyMisses(const btVector3& from, const btVector3& to, const btCollisionObject* obj) {
-    const btCollisionShape* shape = obj->getCollisionShape();
-    if (!shape) return false;
-    const btTransform& pose = obj->getWorldTransform();
-    if (!shape->isCompound()) return shapeClearlyMissed(from, to, shape, pose);
-    const auto* compound = static_cast<const btCompoundShape*>(shape);
-    for (int i = 0; i < compound->getNumChildShapes(); ++i)
-        if (!shapeClearlyMissed(from, to, compound->getChildShape(i), pose * compound->getChildTransform(i)))
-            return false;
-    return true;
 }
 }  // namespace
 
