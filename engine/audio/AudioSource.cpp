@@ -106,7 +106,7 @@ void AudioSource::PlayOneShot(const std::string& clipName, float volumeScale) {
     AudioVoice v = voice(clipName, volumeScale, true);
     v.voice = sys.newVoiceId();
     // Room for a burst of overlapping shots up front, so a firing weapon does not grow it shot by shot.
-    if (shots_.capacity() == 0) shots_.reserve(8);
+    if (shots_.capacity() == 0) reserveOneShots(kOneShotRoom);
     shots_.push_back({v.voice, clipName, sys.clips().length(clipName), volumeScale});
     sys.backend().start(v);
 }

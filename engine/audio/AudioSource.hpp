@@ -35,6 +35,9 @@ public:
     bool isPaused() const { return paused_; }
     float time() const { return time_; }  // seconds into the clip
     int oneShotsPlaying() const { return static_cast<int>(shots_.size()); }
+    static constexpr std::size_t kOneShotRoom = 8;  // a burst of overlapping shots
+    // Room for n overlapping one-shots, taken when the owner is set up rather than at its first shot.
+    void reserveOneShots(std::size_t n) { shots_.reserve(n); }
 
     // An object "One shot audio" at the point that plays the clip once in 3D and goes
     // when it ends. Returns its source (null for an unknown clip), valid for this frame.

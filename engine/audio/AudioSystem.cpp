@@ -31,7 +31,11 @@ void AudioSystem::add(AudioSource* s) {
 }
 
 void AudioSystem::remove(AudioSource* s) {
-    std::erase_if(sources_, [s](const Ref<AudioSource>& r) { return !r || r.get() == s; });
+    // One handle lookup per entry: with a crowd's worth of sources this runs on every enable.
+    std::erase_if(sources_, [s](const Ref<AudioSource>& r) {
+        const AudioSource* p = r.get();
+        return !p || p == s;
+    });
 }
 
 AudioSource* AudioSystem::takeIdleOneShot() {

@@ -362,26 +362,50 @@ void Crowd::resolveOverlaps() {
         const long long cz = static_cast<long long>(std::floor(p[2] / cell)) + dz;
         return (cx << 32) ^ (cz & 0xffffffffll);
     };
+    // Each cell's run in the sorted list is found through a small open-addressed table, so a
+    // neighbour lookup costs the same in a crowd of 500 as in one of 10.
+    std::size_t tableSize = 16;
+    while (tableSize < 2 * walking_.size()) tableSize *= 2;
+    const std::size_t tableMask = tableSize - 1;
+    auto slotOf = [tableMask](long long k) {
+        unsigned long long h = static_cast<unsigned long long>(k) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(h >> 32) & tableMask;
+    };
     for (int iter = 0; iter < 6; ++iter) {
         cells_.clear();
         for (int i : walking_) cells_.emplace_back(key(crowd_->getAgent(i)->npos, 0, 0), i);
         std::sort(cells_.begin(), cells_.end());
+        cellTable_.assign(tableSize, -1);
+        for (std::size_t c = 0; c < cells_.size(); ++c) {
+            if (c > 0 && cells_[c].first == cells_[c - 1].first) continue;
+            std::size_t h = slotOf(cells_[c].first);
+            while (cellTable_[h] >= 0) h = (h + 1) & tableMask;
+            cellTable_[h] = static_cast<int>(c);
+        }
+        auto firstOf = [&](long long k) -> std::size_t {
+            for (std::size_t h = slotOf(k); cellTable_[h] >= 0; h = (h + 1) & tableMask)
+                if (cells_[static_cast<std::size_t>(cellTable_[h])].first == k)
+                    return static_cast<std::size_t>(cellTable_[h]);
+            return cells_.size();
+        };
         bool any = false;
         for (int a : walking_) {
             dtCrowdAgent* A = crowd_->getEditableAgent(a);
             for (int dx = -1; dx <= 1; ++dx)
                 for (int dz = -1; dz <= 1; ++dz) {
                     const long long k = key(A->npos, dx, dz);
-                    auto it = std::lower_bound(cells_.begin(), cells_.end(), std::make_pair(k, -1));
-                    for (; it != cells_.end() && it->first == k; ++it) {
-                        const int b = it->second;
+                    for (std::size_t c = firstOf(k); c < cells_.size() && cells_[c].first == k; ++c) {
+                        const int b = cells_[c].second;
                         if (b <= a) continue;
                         dtCrowdAgent* B = crowd_->getEditableAgent(b);
                         if (std::fabs(A->npos[1] - B->npos[1]) > 0.5f * (A->params.height + B->params.height))
                             continue;
                         float diff[3] = {A->npos[0] - B->npos[0], 0.0f, A->npos[2] - B->npos[2]};
                         const float want = A->params.radius + B->params.radius;
-                        float d = std::sqrt(diff[0] * diff[0] + diff[2] * diff[2]);
+                        const float d2 = diff[0] * diff[0] + diff[2] * diff[2];
+                        // Clearly apart: skip the square root (the margin keeps the exact test below).
+                        if (d2 > want * want * 1.001f) continue;
+                        float d = std::sqrt(d2);
                         if (d >= want) continue;
                         if (d < 1e-4f) {
                             // Exactly on top of each other: split along a direction fixed by

@@ -119,6 +119,7 @@ private:
     std::vector<Slot> slots_;
     std::vector<int> walking_;
     std::vector<std::pair<long long, int>> cells_;
+    std::vector<int> cellTable_;  // cell key -> first index of its run in cells_
     std::vector<char> moved_;
     NavPath path_;  // plan's storage
     Vec3 focus_;

@@ -345,12 +345,26 @@ struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+// The solver's working lists start with room for a crowd's contacts, so a new peak of
+// touching bodies in the middle of play does not grow them.
+struct RoomySolver final : btSequentialImpulseConstraintSolver {
+    static constexpr int kContactRoom = 1024;
+    static constexpr int kBodyRoom = 512;
+    RoomySolver() {
+        m_tmpSolverBodyPool.reserve(kBodyRoom);
+        m_tmpSolverContactConstraintPool.reserve(kContactRoom);
+        m_tmpSolverContactFrictionConstraintPool.reserve(2 * kContactRoom);
+        m_orderTmpConstraintPool.reserve(kContactRoom);
+        m_orderFrictionConstraintPool.reserve(2 * kContactRoom);
+    }
+};
+
 // ---------------------------------------------------------------------------
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    RoomySolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     LayerFilter filter;
     std::uint32_t matrix[kLayerCount];
@@ -1437,6 +1451,102 @@ struct FirstRay final : btCollisionWorld::RayResultCallback {
 };
 }  // namespace
 
+namespace {
+// A single shape's hits are all part 0; a compound's of convex children name the child.
+bool skipsWhole(const btCollisionObject* obj, PhysicsWorld::SkipFn skip, void* context) {
+    const Body* b = bodyOf(obj);
+    const BodyId id = b ? b->id : kNoBody;
+    if ((obj->getUserIndex2() & kFlagCompound) == 0) return skip(id, 0, context);
+    const auto* shape = obj->getCollisionShape();
+    if (!b || !shape || !shape->isCompound()) return false;
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    const int n = compound->getNumChildShapes();
+    for (int i = 0; i < n; ++i) {
+        const btCollisionShape* child = compound->getChildShape(i);
+        if (!child || !child->isConvex()) return false;  // a mesh child's hits name triangles
+    }
+    for (int i = 0; i < n; ++i)
+        if (!skip(id, i, context)) return false;
+    return true;
+}
+}  // namespace
+
+namespace {
+// Squared distance between segments p1-q1 and p2-q2 (closest points of both segments).
+btScalar segmentDistance2(const btVector3& p1, const btVector3& q1, const btVector3& p2, const btVector3& q2) {
+    const btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    const btScalar a = d1.dot(d1), e = d2.dot(d2), f = d2.dot(r);
+    btScalar s = 0, t = 0;
+    const btScalar eps = btScalar(1e-12);
+    if (a <= eps && e <= eps) return r.dot(r);
+    if (a <= eps) {
+        t = btClamped(f / e, btScalar(0), btScalar(1));
+    } else {
+        const btScalar c = d1.dot(r);
+        if (e <= eps) {
+            s = btClamped(-c / a, btScalar(0), btScalar(1));
+        } else {
+            const btScalar b = d1.dot(d2), denom = a * e - b * b;
+            s = denom > eps ? btClamped((b * f - c * e) / denom, btScalar(0), btScalar(1)) : btScalar(0);
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = btClamped(-c / a, btScalar(0), btScalar(1));
+            } else if (t > 1) {
+                t = 1;
+                s = btClamped((b - c) / a, btScalar(0), btScalar(1));
+            }
+        }
+    }
+    const btVector3 gap = (p1 + d1 * s) - (p2 + d2 * t);
+    return gap.dot(gap);
+}
+
+// A ray that passes a sphere or capsule by more than its radius (with room for rounding)
+// cannot hit it: no need for the iterative narrow-phase cast. Other shapes are tested.
+bool rayClearlyMisses(const btVector3& from, const btVector3& to, const btCollisionObject* obj) {
+    const btCollisionShape* shape = obj->getCollisionShape();
+    if (!shape) return false;
+    const btTransform& pose = obj->getWorldTransform();
+    btVector3 a, b;
+    btScalar radius;
+    if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        radius = static_cast<const btSphereShape*>(shape)->getRadius();
+        a = b = pose.getOrigin();
+    } else if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+        const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+        radius = capsule->getRadius();
+        btVector3 axis(0, 0, 0);
+        axis[capsule->getUpAxis()] = capsule->getHalfHeight();
+        a = pose * axis;
+        b = pose * -axis;
+    } else if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        // Slabs of the box (grown a little) in its own frame.
+        const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin() * btScalar(1.01) +
+                               btVector3(0.01f, 0.01f, 0.01f);
+        const btTransform inv = pose.inverse();
+        const btVector3 p = inv * from, d = inv * to - p;
+        btScalar t0 = 0, t1 = 1;
+        for (int i = 0; i < 3; ++i) {
+            if (std::fabs(d[i]) < btScalar(1e-9)) {
+                if (p[i] < -half[i] || p[i] > half[i]) return true;
+                continue;
+            }
+            btScalar ta = (-half[i] - p[i]) / d[i], tb = (half[i] - p[i]) / d[i];
+            if (ta > tb) std::swap(ta, tb);
+            t0 = std::max(t0, ta);
+            t1 = std::min(t1, tb);
+            if (t0 > t1) return true;
+        }
+        return false;
+    } else {
+        return false;
+    }
+    const btScalar room = radius * btScalar(1.01) + btScalar(0.01);
+    return segmentDistance2(from, to, a, b) > room * room;
+}
+}  // namespace
+
 bool PhysicsWorld::raycastFirst(Vec3 origin, Vec3 dir, PhysicsHit* hit, float maxDistance, std::uint32_t mask,
                                 QueryTriggerInteraction q, SkipFn skip, void* context) const {
     if (!finite(origin) || !prepareCast(dir, maxDistance)) return false;
@@ -1457,6 +1567,10 @@ bool PhysicsWorld::raycastFirst(Vec3 origin, Vec3 dir, PhysicsHit* hit, float ma
     toT.setOrigin(to);
     for (const RayEntry& e : entries) {
         if (e.t > cb.m_closestHitFraction) break;  // everything further starts beyond the hit
+        // When skip passes over every part the shape's hits could name, its narrow-phase test
+        // cannot change the answer: a shooter's or watcher's own body, first on every ray.
+        if (skip && skipsWhole(e.obj, skip, context)) continue;
+        if (rayClearlyMisses(from, to, e.obj)) continue;
         btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(e.obj), e.obj->getCollisionShape(),
                                         e.obj->getWorldTransform(), cb);
     }

@@ -136,6 +136,8 @@ public:
     // The nearest hit that `skip` does not pass over: what scanning raycastAll's list in
     // order for the first such hit finds, without testing the shapes beyond it. Shapes are
     // tested in the order the ray enters their bounds, so in a crowd only the nearest few are.
+    // skip must give the same answer for the same shape within a call (it may be asked before
+    // the shape is tested, whether or not the ray hits it).
     using SkipFn = bool (*)(BodyId body, int part, void* context);
     bool raycastFirst(Vec3 origin, Vec3 direction, PhysicsHit* hit, float maxDistance, std::uint32_t layerMask,
                       QueryTriggerInteraction q, SkipFn skip, void* context) const;

@@ -65,6 +65,8 @@ void NPCAttack::OnEnable() {
     if (!AIComponent) AIComponent = gameObject().getComponentInParent<AI>();
     if (!myTransform) myTransform = AIComponent ? &AIComponent->gameObject() : &gameObject();
     if (!aSource) aSource = getComponent<eng::AudioSource>();
+    // The shot sounds' room now, not at the first shot in the middle of a fight.
+    if (auto* src = aSource.get()) src->reserveOneShots(eng::AudioSource::kOneShotRoom);
     if (!WeaponEffectsComponent) WeaponEffectsComponent = world().findObjectOfType<WeaponEffects>();
     if (auto* ai = AIComponent.get()) {
         if (!playerObj) playerObj = ai->playerObj;

@@ -67,9 +67,12 @@ void NPCRegistry::FindClosestTarget(eng::GameObject* npc, AI* ai, eng::Vec3 posi
     nearestNpcDist = distance;
     for (auto& ref : Npcs) {
         AI* other = ref.get();
-        if (!other || other == ai || &other->gameObject() == npc) continue;
-        if (!other->isActiveAndEnabled() || !hunts(faction, other->factionNum)) continue;
-        NpcDist = eng::Vec3::distance(other->transform().position(), position);
+        if (!other || other == ai || !hunts(faction, other->factionNum)) continue;
+        if (&other->gameObject() == npc || !other->isActiveAndEnabled()) continue;
+        const eng::Vec3 at = other->transform().position();
+        // Clearly beyond the nearest so far: no square root (the margin keeps the exact test).
+        if ((at - position).sqrLength() > nearestNpcDist * nearestNpcDist * 1.001f) continue;
+        NpcDist = eng::Vec3::distance(at, position);
         if (NpcDist < nearestNpcDist) {
             nearestNpcDist = NpcDist;
             nearest = other;

@@ -189,6 +189,74 @@ TEST(PhysicsQueries, RaycastAllSortedNearestFirst) {
     }
 }
 
+// raycastFirst must find what scanning raycastAll's list finds, however many shapes it
+// leaves untested: a crowd of many-part bodies and lone spheres, capsules and boxes, turned
+// every way, crossed by rays that graze, pass near and hit them, with a skip that passes over
+// one whole body (the caster's own) and one part of every other body.
+TEST(PhysicsQueries, RaycastFirstAgreesWithTheFullListThroughACrowd) {
+    PhysicsWorld world;
+    std::vector<BodyId> ids;
+    for (int i = 0; i < 40; ++i) {
+        BodyDesc d;
+        d.type = BodyType::Static;
+        d.position = {static_cast<float>(i % 8) * 1.3f - 5.0f, 0.3f * static_cast<float>(i % 3),
+                      static_cast<float>(i / 8) * 1.3f - 3.0f};
+        d.rotation = Quat::euler(17.0f * static_cast<float>(i), 29.0f * static_cast<float>(i), 11.0f * static_cast<float>(i));
+        switch (i % 4) {
+        case 0: d.shapes = {ShapeDesc::sphere(0.35f)}; break;
+        case 1: d.shapes = {ShapeDesc::capsule(0.3f, 1.6f, i % 3)}; break;
+        case 2: d.shapes = {ShapeDesc::box({0.5f, 0.2f, 0.35f})}; break;
+        default: {
+            ShapeDesc head = ShapeDesc::sphere(0.2f, {0, 0.8f, 0});
+            ShapeDesc chest = ShapeDesc::box({0.3f, 0.25f, 0.15f}, {0, 0.3f, 0.05f});
+            chest.rotation = Quat::euler(0, 25, 10);
+            d.shapes = {ShapeDesc::capsule(0.25f, 1.8f), head, chest};
+        }
+        }
+        BodyId id = world.addBody(d);
+        ASSERT_NE(id, kNoBody);
+        ids.push_back(id);
+    }
+    struct Skip {
+        BodyId own;
+    } ctx{ids[3]};
+    auto skip = [](BodyId body, int part, void* c) {
+        return body == static_cast<Skip*>(c)->own || part == 1;
+    };
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    int hits = 0;
+    for (int r = 0; r < 3000; ++r) {
+        Vec3 from{next() * 14.0f - 7.0f, next() * 2.0f - 0.5f, next() * 10.0f - 5.0f};
+        Vec3 to{next() * 14.0f - 7.0f, next() * 2.0f - 0.5f, next() * 10.0f - 5.0f};
+        if (r % 3 == 0) from = world.position(ids[3]);  // from inside the caster's own body
+        Vec3 dir = to - from;
+        const float len = dir.length();
+        if (len < 0.1f) continue;
+        std::vector<PhysicsHit> all;
+        world.raycastAll(from, dir, all, len);
+        const PhysicsHit* expect = nullptr;
+        for (const PhysicsHit& h : all)
+            if (!skip(h.body, h.part, &ctx)) {
+                expect = &h;
+                break;
+            }
+        PhysicsHit got;
+        const bool found = world.raycastFirst(from, dir, &got, len, kAllLayers, QueryTriggerInteraction::UseGlobal,
+                                              skip, &ctx);
+        ASSERT_EQ(found, expect != nullptr) << "ray " << r;
+        if (!found) continue;
+        ++hits;
+        EXPECT_EQ(got.body, expect->body) << "ray " << r;
+        EXPECT_EQ(got.part, expect->part) << "ray " << r;
+        EXPECT_NEAR(got.distance, expect->distance, 1e-4f) << "ray " << r;
+    }
+    EXPECT_GT(hits, 500);  // the rays did go through the crowd
+}
+
 TEST(PhysicsQueries, SphereAndCapsuleCasts) {
     QueryLevel L;
     PhysicsHit hit;
