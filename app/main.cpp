@@ -121,7 +121,10 @@ int main(int argc, char** argv) {
     sfbot::installPlayStep();
     const int storyLevelOption = sf::Globals::storyLevelObject;
     // A play step's own development level holds for that mission only.
-    sfbot::setStoryLevelHook([storyLevelOption](int n) { sf::Globals::storyLevelObject = n > 0 ? n : storyLevelOption; });
+    sfbot::setStoryLevelHook([storyLevelOption](int n) {
+        sf::Globals::storyLevelObject = n > 0 ? n : storyLevelOption;
+        if (auto* runner = sfapp::Runner::current()) runner->noteForRecording({"storyLevel", sf::Globals::storyLevelObject});
+    });
     if (hasFlag(argc, argv, "--help") || hasFlag(argc, argv, "-h")) {
         printUsage(stdout);
         return 0;

@@ -21,6 +21,7 @@
 #include "engine/ui/Selectable.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "app/headless/Recording.hpp"
+#include "game/shell/Globals.hpp"
 #include "engine/input/Screen.hpp"
 #include "engine/services/Clock.hpp"
 #include "engine/services/DateTime.hpp"
@@ -742,6 +743,10 @@ bool Runner::runStep(const json& step, std::size_t index) {
     }
 }
 
+void Runner::noteForRecording(json event) {
+    if (recorder_) recorder_->note(std::move(event));
+}
+
 bool Runner::replayFrames(const Recording& rec, json& report) {
     report = {{"file", opts_.replayFile}, {"origin", rec.header.origin}, {"frames", rec.frames.size()},
               {"checked", opts_.checkReplay}, {"firstDifference", nullptr}};
@@ -753,6 +758,9 @@ bool Runner::replayFrames(const Recording& rec, json& report) {
             bool ok = true;
             if (kind == "step") {
                 if (e.size() != 2 || !runStep(e[1], n)) ok = false;
+            } else if (kind == "storyLevel") {
+                if (e.size() != 2 || !e[1].is_number_integer()) ok = false;
+                else sf::Globals::storyLevelObject = e[1].get<int>();
             } else if (kind == "overlay") {
                 ok = applyOverlayAnswer(e);
             } else {
@@ -913,7 +921,11 @@ RunnerResult Runner::run() {
     }
     if (!sm.loadSceneNow(startIndex, &contentErrors))
         return argError("scene " + sm.nameOf(startIndex) + " has errors: " + contentErrors.front().text());
-    if (recorder_) recorder_->attach(*world_);
+    if (recorder_) {
+        recorder_->attach(*world_);
+        // The story level the session was started on (--story-level) is not in the saved settings.
+        if (sf::Globals::storyLevelObject != 0) recorder_->note({"storyLevel", sf::Globals::storyLevelObject});
+    }
 
     json replayReport;
     if (replay) {

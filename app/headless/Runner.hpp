@@ -69,6 +69,9 @@ public:
     static Runner* current();
     // Steps n frames as a "frames" step does; false at the --max-seconds limit.
     bool advanceFrames(long n) { return frames(n); }
+    // Game state a facility set directly, outside the input (the development story level),
+    // goes into the recording as an event that a replay applies at the same frame.
+    void noteForRecording(nlohmann::json event);
     const RunnerOptions& options() const { return opts_; }
 
 private:
