@@ -108,12 +108,53 @@ bool parse(int argc, char** argv, LaunchOptions& o, std::string& reason) {
 // The bot's hands in the window: real key and mouse events, as a desktop player uses
 // them (keys for the HUD actions that have one, the mouse for looking, fire and
 // pointer clicks).
+// Real window events, pushed for SDL to deliver as if the player made them.
+void pushMotion(int x, int y, int dx, int dy) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.xrel = dx;
+    e.motion.yrel = dy;
+    SDL_PushEvent(&e);
+}
+void pushButton(int x, int y, bool down, int button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = static_cast<Uint8>(button);
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+void pushFinger(float x, float y, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 1;
+    e.tfinger.x = x;  // 0..1 across the window
+    e.tfinger.y = y;
+    e.tfinger.pressure = 1;
+    SDL_PushEvent(&e);
+}
+void pushKey(const std::string& name, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    // By scancode name ("W", "Space", "Left Shift"): the front end reads physical keys, and
+    // a virtual display may have no keymap to go from key names to scancodes.
+    e.key.keysym.scancode = SDL_GetScancodeFromName(name.c_str());
+    e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+    SDL_PushEvent(&e);
+}
+
 class WindowBotControls : public sfbot::Controls {
 public:
     void beginFrame(eng::World& w) override {
         world_ = &w;
         if (clickUp_) {
-            pushButton(clickX_, clickY_, SDL_BUTTON_LEFT, false);
+            pushButton(clickX_, clickY_, false);
             clickUp_ = false;
         }
         for (auto& k : tapKeys_) pushKey(k, false);
@@ -144,7 +185,7 @@ public:
     }
     void hold(eng::GameObject& button, sfbot::Action a, bool down) override {
         if (a == sfbot::Action::Fire) {
-            if (down != fireDown_) pushButton(clickX_, clickY_, SDL_BUTTON_LEFT, down);
+            if (down != fireDown_) pushButton(clickX_, clickY_, down);
             fireDown_ = down;
             return;
         }
@@ -168,7 +209,7 @@ public:
     }
     void releaseAll() override {
         stick(nullptr, {});
-        if (fireDown_) pushButton(clickX_, clickY_, SDL_BUTTON_LEFT, false);
+        if (fireDown_) pushButton(clickX_, clickY_, false);
         fireDown_ = false;
         for (auto it = held_.begin(); it != held_.end(); ++it)
             if (it->second) pushKey(it->first, false);
@@ -180,7 +221,7 @@ private:
         clickX_ = static_cast<int>(std::lround(c.x));
         clickY_ = eng::Screen::of(*world_).height() - static_cast<int>(std::lround(c.y));
         pushMotion(clickX_, clickY_, 0, 0);
-        pushButton(clickX_, clickY_, SDL_BUTTON_LEFT, true);
+        pushButton(clickX_, clickY_, true);
         clickUp_ = true;
     }
     bool running() const { return world_ && world_->time().timeScale > 0; }
@@ -200,34 +241,6 @@ private:
         h = down;
         pushKey(k, down);
     }
-    static void pushMotion(int x, int y, int dx, int dy) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.x = x;
-        e.motion.y = y;
-        e.motion.xrel = dx;
-        e.motion.yrel = dy;
-        SDL_PushEvent(&e);
-    }
-    static void pushButton(int x, int y, Uint8 button, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.button = button;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-        SDL_PushEvent(&e);
-    }
-    static void pushKey(const std::string& name, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = SDL_GetScancodeFromName(name.c_str());
-        e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
-        SDL_PushEvent(&e);
-    }
-
     eng::World* world_ = nullptr;
     std::map<std::string, bool> held_;
     std::vector<std::string> tapKeys_;
@@ -443,46 +456,6 @@ private:
         ++index_;
         waitUntilFrame_ = frame + std::max(1L, step.value("frames", 1L));
     }
-    static void pushMotion(int x, int y, int dx, int dy) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.x = x;
-        e.motion.y = y;
-        e.motion.xrel = dx;
-        e.motion.yrel = dy;
-        SDL_PushEvent(&e);
-    }
-    static void pushButton(int x, int y, bool down, int button = SDL_BUTTON_LEFT) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.button = static_cast<Uint8>(button);
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-        SDL_PushEvent(&e);
-    }
-    static void pushFinger(float x, float y, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
-        e.tfinger.touchId = 1;
-        e.tfinger.fingerId = 1;
-        e.tfinger.x = x;  // 0..1 across the window
-        e.tfinger.y = y;
-        e.tfinger.pressure = 1;
-        SDL_PushEvent(&e);
-    }
-    static void pushKey(const std::string& name, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        // By scancode name ("W", "Space", "Left Shift"): the front end reads physical keys, and
-        // a virtual display may have no keymap to go from key names to scancodes.
-        e.key.keysym.scancode = SDL_GetScancodeFromName(name.c_str());
-        e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
-        SDL_PushEvent(&e);
-    }
-
     json steps_ = json::array();
     std::size_t index_ = 0;
     long waitUntilFrame_ = 0;
