@@ -1,0 +1,1 @@
+"""The gameplay scene generator's pieces (see tools/gen_gameplay.py)."""
