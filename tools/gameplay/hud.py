@@ -1,4 +1,5 @@
 """The mission HUD of each mode: controls, briefing, pause, results and popups."""
+from gameplay import hud_devices, hud_missions
 from gameplay.common import (AMBER, BLUE, C_, DARK, GREEN, RED, button, call, hold_button, label, panel, rect, ref,
                              text_comp)
 
@@ -253,6 +254,12 @@ def hud(p, controller, ctype, level_mode):
     }
     if not level_mode:
         fields["btn_alarmOff"] = ref(p + "alarmOff")
+    # The devices' buttons and bars, and the hostage and bomb screens, come from their own
+    # modules: each adds widgets under the controls, panels beside them and HUD fields.
+    for part in (hud_devices, hud_missions):
+        controls += part.controls(p, level_mode)
+        children += part.panels(p, level_mode)
+        fields.update(part.fields(p, level_mode))
     comps = [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "matchWidthOrHeight": 1}},
              {"type": "RectTransform"}, {"type": "UIController", "fields": fields}]
     # The HUD's sound bank, reached by position: the devices switch slots 2 to 8 on and off.
