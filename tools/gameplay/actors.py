@@ -202,6 +202,7 @@ def shared_templates():
 
 
 # ---------------------------------------------------------------- the simple enemy family
+IGNORE_RAYCAST = 2
 SIMPLE_KINDS = ("stationary", "strafer", "runner", "hider", "walker")
 
 
@@ -253,11 +254,12 @@ def simple_enemy(eid, kind, pos, yaw, hp=100, fire_speed=1.5, fire_strength=6, w
     pos = r3(pos)
     far = r3(move_to) if move_to is not None else pos
     shoot_mask = (1 << 0) | (1 << 10) | (1 << PLAYER_LAYER)
+    hit_boxes = [ref(eid, "BoxCollider"), ref(eid + "_head", "BoxCollider")]
     if kind == "walker":
         comps = [{"type": "EnemyController", "fields": {
                      "HP": hp, "fireSpeed": fire_speed, "bulletDamage": fire_strength,
                      "enemyShootLayerMask": shoot_mask, "bulletPoint": ref(eid + "_gun"), "fireSound": "shot",
-                     "colliders": [ref(eid, "BoxCollider")], "isAboveGround": above_ground,
+                     "colliders": hit_boxes, "isAboveGround": above_ground,
                      "centerPoint": ref(eid + "_gun")}},
                  {"type": "EnemyMovementController", "fields": {"maxMoveTo": far, "movementSpeed": speed,
                                                                 "startWait": 0.5}}]
@@ -266,7 +268,7 @@ def simple_enemy(eid, kind, pos, yaw, hp=100, fire_speed=1.5, fire_strength=6, w
         comps = [{"type": "EnemyBase", "fields": {
             flags[kind]: True, "HP": hp, "fireSpeed": fire_speed, "fireStrength": fire_strength,
             "enemyShootLayerMask": shoot_mask, "bulletPoint": ref(eid + "_gun"), "fireSound": "shot",
-            "colliders": [ref(eid, "BoxCollider")], "isAboveGround": above_ground,
+            "colliders": hit_boxes, "isAboveGround": above_ground,
             "centerPoint": ref(eid + "_gun")}}]
         own = {"stationary": ("EnemyStationary", {}),
                "strafer": ("EnemyStrafer", {"strafeSpeed": speed, "maxMoveToPos": far, "startWait": 0.5,
@@ -286,17 +288,15 @@ def simple_enemy(eid, kind, pos, yaw, hp=100, fire_speed=1.5, fire_strength=6, w
             simple_enemy_animator(),
             # The whole body takes hits; the kill counts through the hit part's first child.
             {"type": "BoxCollider", "fields": {"size": [0.6, 1.4, 0.5], "center": [0, -0.2, 0]}},
-            {"type": "MapMarker", "fields": {"markerSprite": "enemy", "markerSize": 8}}] + comps + [
-            {"type": "TriggerEvents", "fields": {"tag": "Player", "once": True, "onEnter": [
-                call(eid, comps[0]["type"], "sawPlayerInRange")]}},
-            {"type": "SphereCollider", "fields": {"radius": wake_radius, "isTrigger": True}}],
+            {"type": "MapMarker", "fields": {"markerSprite": "enemy", "markerSize": 8}}] + comps,
         "children": [
             marker,
-            {"name": "Head", "tag": "EnemyHead", "layer": CHARACTERS, "position": [0, 0.72, 0],
+            # A box, so that dying switches it off with the body's.
+            {"id": eid + "_head", "name": "Head", "tag": "EnemyHead", "layer": CHARACTERS, "position": [0, 0.72, 0],
              "components": [{"type": "MeshRenderer", "fields": {"shape": "Sphere", "size": [0.4, 0.4, 0.4],
                                                                 "standIn": True, "material": {
                                                                     "name": "skin", "color": "#D9B38CFF"}}},
-                            {"type": "SphereCollider", "fields": {"radius": 0.2}}],
+                            {"type": "BoxCollider", "fields": {"size": [0.34, 0.34, 0.34]}}],
              "children": [dict(marker)]},
             {"id": eid + "_gun", "name": "BulletPoint", "position": [0.25, 0.3, 0.5],
              "children": [{"name": "MuzzleFlash", "active": False, "position": [0, 0, 0.45],
@@ -308,6 +308,11 @@ def simple_enemy(eid, kind, pos, yaw, hp=100, fire_speed=1.5, fire_strength=6, w
              "components": [{"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.08, 0.1, 0.7],
                                                                 "model": "ak",
                                                                 "material": {"name": "gun", "color": "#222222FF"}}}]},
+            # Its range wakes it as the player walks in; on a layer shots and the use ray pass through.
+            {"name": "Range", "layer": IGNORE_RAYCAST,
+             "components": [{"type": "SphereCollider", "fields": {"radius": wake_radius, "isTrigger": True}},
+                            {"type": "TriggerEvents", "fields": {"tag": "Player", "once": True, "onEnter": [
+                                call(eid, comps[0]["type"], "sawPlayerInRange")]}}]},
         ]}
 
 
