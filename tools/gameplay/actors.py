@@ -154,7 +154,7 @@ def terrorist(tid, pos, yaw, kind="Soldier", behave="STANDING", health=100, fire
             {"type": "NavMeshAgent", "fields": {"speed": walk_speed, "radius": 0.4, "height": 1.8,
                                                 "baseOffset": 0.9, "stoppingDistance": 0.3}},
             {"type": "AudioSource", "fields": {"spatialBlend": 1, "minDistance": 3, "maxDistance": 120}},
-            {"type": "EnemyLocator", "fields": {"healthPanel": ref("enemyHealthBar"), "healthPanelOffset": 1.2}},
+            {"type": "EnemyLocator", "fields": {"healthPanel": ref("enemyHealthBar"), "healthPanelOffset": 1.35}},
             {"type": "TerroristController", "fields": fields},
             {"type": "MapMarker", "fields": {"markerSprite": "enemy", "markerSize": 8}}],
         "children": [
