@@ -108,7 +108,8 @@ def terrorist(tid, pos, yaw, kind="Soldier", behave="STANDING", health=100, fire
               inaccuracy=2.0, walking_points=(), alert_points=(), cover_points=(), move_while_fire=(),
               ping_pong=False, walk_speed=2.0, run_speed=4.5, alert_time=1, attack_delay=(1, 3), cover_delay=(2, 4),
               fire_time=(2, 4), clip=15, counted=True):
-    """A terrorist (TerroristController) of `kind` ("Chief", "Commandor", "Soldier", "Ranger",
+    """A terrorist (TerroristController) standing at `pos` (its middle, 0.9 above the floor,
+    as a soldier's) of `kind` ("Chief", "Commandor", "Soldier", "Ranger",
     "Roof", "rocketLauncher", "Tactical", "TacticalExpert") starting in mode `behave`
     ("STANDING", "AIMING_RANDOM", "WALKING", "RUNING", "StandingRoof", ...). The first
     shot at any terrorist alerts them all; each then runs its kind's routine over its
@@ -211,6 +212,8 @@ def simple_enemy_animator():
     def cond(p, mode="If"):
         return {"parameter": p, "mode": mode}
     transitions = [
+        # The models have no clip of that name: an unaware enemy stands in its idle clip.
+        {"from": "IdleUnAware", "to": "Idle", "hasExitTime": True, "exitTime": 0.0, "duration": 0.1},
         {"from": "*", "to": "Run", "duration": 0.15, "conditions": [cond("Run")]},
         {"from": "*", "to": "Walk", "duration": 0.15, "conditions": [cond("Run", "IfNot"), cond("walkRightWhileAiming")]},
         {"from": "*", "to": "Walk", "duration": 0.15, "conditions": [cond("Run", "IfNot"), cond("walkLeftWhileAiming")]},
@@ -225,7 +228,7 @@ def simple_enemy_animator():
         {"from": "*", "to": "Die", "duration": 0.05, "conditions": [cond("dieByGrenade1")]},
         {"from": "*", "to": "Die", "duration": 0.05, "conditions": [cond("dieByGrenade2")]},
     ]
-    lengths = {"IdleUnAware": 2.0, "Aim": 1.0, "Walk": 1.0, "Run": 0.66, "Crouch": 1.0, "Fire": 0.2, "Hit": 0.4,
+    lengths = {"IdleUnAware": 2.0, "Idle": 2.0, "Aim": 1.0, "Walk": 1.0, "Run": 0.66, "Crouch": 1.0, "Fire": 0.2, "Hit": 0.4,
                "Die": 1.2}
     states = [{"name": n, "length": l, "loop": n not in ("Fire", "Hit", "Die")} for n, l in lengths.items()]
     bools = ["aimPlayer", "Run", "walkRightWhileAiming", "walkLeftWhileAiming", "crouch"]
@@ -239,7 +242,8 @@ def simple_enemy_animator():
 
 def simple_enemy(eid, kind, pos, yaw, hp=100, fire_speed=1.5, fire_strength=6, wake_radius=18, move_to=None,
                  points=(), speed=1.5, above_ground=False, stop_at_last=False, counted=True):
-    """A scripted enemy of the simple family at a fixed place, woken when the player comes
+    """A scripted enemy of the simple family at a fixed place (`pos` its middle, 0.9 above
+    the floor), woken when the player comes
     within `wake_radius`. `kind`: "stationary" (fires at a steady rate), "strafer" (walks
     sideways to `move_to` and back between bursts), "runner" (runs along `points`, firing
     at each; with `stop_at_last` it stays at the last), "hider" (crouches behind cover and
