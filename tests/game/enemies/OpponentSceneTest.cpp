@@ -174,6 +174,23 @@ INSTANTIATE_TEST_SUITE_P(EachKind, TerroristSceneTest,
                                            TerroristCase{"rocketLauncher", "STANDING", false}),
                          [](const auto& info) { return std::string(info.param.kind); });
 
+// A flashbang thrown with the FLASH button at a terrorist blinds it and leaves it unhurt.
+TEST_F(OpponentSceneTest, AFlashbangBlindsATerroristWithoutHurtingIt) {
+    play("terrorist Soldier STANDING");
+    auto* t = inArena<sf::TerroristController>();
+    ASSERT_NE(t, nullptr);
+    run(1.5);
+    gc()->flashCount = 1;  // one bought before the mission
+    // A throw lands a few metres ahead: within reach of it, looking at its feet.
+    ASSERT_TRUE(walkTo({0.0f, 1.0f, -17.0f}));
+    ASSERT_TRUE(aimAt(t->transform().position() + eng::Vec3{0, -0.9f, 0}, 1.0f));
+    tap(std::string(kControls) + "FlashbangButton");
+    run(1.0);
+    tap(fire);
+    EXPECT_TRUE(runUntil([&] { return t->isFlashed; }, 5.0)) << "the flashbang did not blind it";
+    EXPECT_EQ(t->Health, t->totalhealth);
+}
+
 // ---- the simple enemy family ------------------------------------------------------
 
 class SimpleEnemySceneTest : public OpponentSceneTest, public ::testing::WithParamInterface<const char*> {};
