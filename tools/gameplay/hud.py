@@ -16,6 +16,7 @@ def hud(p, controller, ctype, level_mode):
     ui = lambda m, a=None: call(p + "hud", "UIController", m, a)  # noqa: E731
     inp = lambda m, a=None: call(p + "body", "InputControl", m, a)  # noqa: E731
     mob = lambda m, a=None: call(p + "body", "MobleInputController", m, a)  # noqa: E731
+    blur = lambda m: call(p + "cam", "CamBlurController", m)  # noqa: E731
     BL, BR, TL, TR, TC, C = (0, 0), (1, 0), (0, 1), (1, 1), (0.5, 1), (0.5, 0.5)
 
     controls = [
@@ -53,7 +54,7 @@ def hud(p, controller, ctype, level_mode):
         hold_button(p + "pick", "PickButton", "USE", C, (0, -170), (150, 70), [c("onUseBtnDown")],
                     [c("onUseBtnUp")], color=GREEN, active=False),
         label(p + "pickName", "PickUpName", "", C, (0, -120), (400, 36), 22),
-        button(p + "pause", "PauseButton", "II", TR, (-50, -45), (70, 60), [c("pauseGameOnClick")], color=DARK),
+        button(p + "pause", "PauseButton", "II", TR, (-50, -45), (70, 60), [c("pauseGameOnClick"), blur("blurScreen")], color=DARK),
         # The health group: the figure and the video offer of extra health beside it.
         {"id": p + "health", "name": "Health", "components": [rect(stretch=True)], "children": [
             label(p + "hpText", "HPText", "100", TL, (110, -40), (180, 44), 30, align="MiddleLeft"),
@@ -156,6 +157,11 @@ def hud(p, controller, ctype, level_mode):
                     "children": kill_rows}]
     children = [
         {"id": p + "controls", "name": "Controls", "components": [rect(stretch=True)], "children": controls},
+        # The mission opens from black once START lets time run (under the briefing).
+        {"id": p + "fader", "name": "Fader",
+         "components": [rect(stretch=True), {"type": "Image", "fields": {"color": "#000000FF",
+                                                                         "raycastTarget": False}},
+                        {"type": "FadeOutController"}]},
         panel(p + "briefing", "Briefing", [
             label(p + "briefTitle", "Title", "MISSION BRIEFING", C, (0, 150), (700, 60), 40),
             label(p + "missionText", "MissionDetails", "", C, (0, 40), (760, 150), 26),
@@ -164,7 +170,8 @@ def hud(p, controller, ctype, level_mode):
                    font=30)], active=False),
         panel(p + "pauseMenu", "PauseMenu", [
             label(p + "pauseTitle", "Title", "PAUSED", C, (0, 160), (500, 60), 44),
-            button(p + "resume", "ResumeButton", "RESUME", C, (0, 60), (280, 64), [c("resumeGameOnclick")]),
+            button(p + "resume", "ResumeButton", "RESUME", C, (0, 60), (280, 64),
+                   [c("resumeGameOnclick"), blur("disableBlur")]),
             button(p + "pHome", "HomeButton", "HOME", C, (0, -20), (280, 64), [ui("loadMainMenu")], color=DARK),
             button(p + "pRestart", "RestartButton", "RESTART", C, (0, -100), (280, 64), [ui("restartLevel")],
                    color=BLUE),
@@ -239,7 +246,8 @@ def hud(p, controller, ctype, level_mode):
         {"id": p + "timer", "name": "Timer", "active": False,
          "components": [rect(TC, (0, -100), (600, 50)), text_comp("", 34, "#FFD27AFF"),
                         {"type": "TimerController", "fields": {"timerText": ref(p + "timer", "Text"),
-                                                               "totalTime": 30}}]},
+                                                               "totalTime": 30}},
+                        {"type": "WarningAnimationController"}]},
         {"id": p + "pain", "name": "PainFade", "active": False,
          "components": [rect(stretch=True), {"type": "Image", "fields": {"color": "#B0000066",
                                                                          "raycastTarget": False}},
@@ -255,9 +263,6 @@ def hud(p, controller, ctype, level_mode):
                                                                          "raycastTarget": False}}]},
         {"id": p + "scope", "name": "Scope", "active": False,
          "components": [rect(stretch=True), {"type": "Image", "fields": {"color": "#000000B0",
-                                                                         "raycastTarget": False}}]},
-        {"id": p + "fader", "name": "Fader", "active": False,
-         "components": [rect(stretch=True), {"type": "Image", "fields": {"color": "#00000000",
                                                                          "raycastTarget": False}}]},
         panel(p + "loading", "LoadingScreen", [label(p + "loadingText", "Text", "LOADING...", C, (0, 0), (500, 80),
                                                      40)], color="#0B0F14FF", active=False),
@@ -346,18 +351,19 @@ def hud(p, controller, ctype, level_mode):
 
 def save_popup(p):
     """The checkpoint offer, shown by the content (the door to the second stage): SAVE types
-    "Saving..." into the status line, then "Saved". It sits under the top bar, clear of the
-    briefing; only its button takes touches, so a look drag passes through the rest."""
+    "Saving..." into the status line, then "Saved". It stands in the left column under the
+    health figures, clear of the briefing, the announcements and the look pad; only its
+    button takes touches."""
     return panel(p + "saved", "GameSavedPopup", [
-        label(p + "savedTitle", "Title", "CHECKPOINT", C_, (0, 33), (400, 34), 24),
-        label(p + "savedMsg", "Message", "Save to resume from here.", C_, (0, 5), (400, 26), 18),
-        button(p + "save", "SaveButton", "SAVE", C_, (-90, -30), (140, 40), [call(p + "hud", "UIController",
-                                                                                    "SaveGameState")], font=20),
-        {"id": p + "savedStatus", "name": "Status", "components": [rect(C_, (90, -30), (170, 40))],
+        label(p + "savedTitle", "Title", "CHECKPOINT", C_, (0, 32), (200, 26), 18),
+        label(p + "savedMsg", "Message", "Resume from here later", C_, (0, 10), (200, 20), 14, color="#D0D0D0FF"),
+        button(p + "save", "SaveButton", "SAVE", C_, (-52, -24), (90, 40), [call(p + "hud", "UIController",
+                                                                                   "SaveGameState")], font=18),
+        {"id": p + "savedStatus", "name": "Status", "components": [rect(C_, (50, -24), (100, 40))],
          "children": [{"id": p + "savedBox", "name": "Box", "components": [rect(stretch=True)],
                        "children": [{"name": "Icon", "components": [rect(stretch=True)]},
-                                    label(p + "savedText", "Text", "", C_, (0, 0), (170, 40), 22)]}]}],
-        anchor=(0.5, 1), pos=(0, -140), size=(420, 110), active=False, raycast=False)
+                                    label(p + "savedText", "Text", "", C_, (0, 0), (100, 40), 16)]}]}],
+        anchor=(0, 1), pos=(335, -128), size=(210, 100), active=False, raycast=False)
 
 
 def objectives_screen(p):
@@ -379,11 +385,11 @@ def gun_controls(p, c, inp):
     """Story weapon buttons beside RUN: SWITCH alternates the guns in hand, the others draw one."""
     BL = (0, 0)
     return {"id": p + "gunControls", "name": "GunControls", "components": [rect(stretch=True)], "children": [
-        button(p + "switchGun", "SwitchButton", "SWITCH", BL, (340, 380), (130, 56), [inp("SwitchWeapon", True)],
+        button(p + "switchGun", "SwitchButton", "SWITCH", BL, (340, 375), (130, 50), [inp("SwitchWeapon", True)],
                color=DARK, font=20),
-        button(p + "gunAK", "AK47Button", "AK-47", BL, (340, 450), (130, 56), [c("selectMainGun", SLOT["AK47"])],
+        button(p + "gunAK", "AK47Button", "AK-47", BL, (340, 440), (130, 50), [c("selectMainGun", SLOT["AK47"])],
                color=DARK, font=20),
-        button(p + "gunSniper", "SniperButton", "SNIPER", BL, (340, 520), (130, 56),
+        button(p + "gunSniper", "SniperButton", "SNIPER", BL, (340, 505), (130, 50),
                [c("selectMainGun", SLOT["Sniper"])], color=DARK, font=20)]}
 
 

@@ -21,6 +21,7 @@
 #include "game/economy/LevelReward.hpp"
 #include "game/enemies/AI.hpp"
 #include "game/mission/AlarmOff.hpp"
+#include "game/mission/CamBlurController.hpp"
 #include "game/mission/GameController.hpp"
 #include "game/mission/GameManagerLevelMode.hpp"
 #include "game/mission/InputControl.hpp"
@@ -727,33 +728,36 @@ TEST_F(MissionHudSceneTest, StoryGunButtonsSwitchWeapons) {
     EXPECT_NEAR(fill->fillAmount, static_cast<float>(w->bulletsLeft) / static_cast<float>(w->bulletsPerClip), 1e-4f);
 }
 
-// A story kill mission's result: the kill rows, their rule and total, grown in from nothing;
-// DOUBLE REWARD doubles the dollars through a video; HOME leaves for the menu.
-TEST_F(MissionHudSceneTest, StoryKillResultShowsItsRowsAndLeavesByItsButtons) {
-    startStory();
-    auto* gc = sf::GameController::instance.get();
-    ASSERT_TRUE(gc && gc->level);
-    sf::GameConfiguration::SetIntegerGameKeyValue("Dollars", 700);
-    killTheLevel(&gc->level->gameObject());
-    const std::string kill = std::string(kStoryHud) + "MissionComplete/Panel/KillResult/";
-    ASSERT_TRUE(runUntil([&] { return shown(kill + "Buttons/HomeButton"); }, 5.0));
-    run(1.5);  // the rows grow in
+// A level's kill result: the kill rows, their rule and total, grown in from nothing;
+// DOUBLE REWARD doubles the total and pays it again through a video; HOME leaves for the
+// menu.
+TEST_F(MissionHudSceneTest, KillResultShowsItsRowsDoublesAndLeavesByItsButtons) {
+    reachMenu();
+    launchFirstLevel(/*byTouch=*/true);
+    world->step(kFrame);
+    tap(std::string(kLevelHud) + "Briefing/StartMissionButton");
+    auto* gm = sf::GameManagerLevelMode::instance.get();
+    ASSERT_TRUE(gm && gm->level);
+    world->random().setSeed(2);  // straight to the result
+    const int cashBefore = intKey("cashKey");
+    killTheLevel(&gm->level->gameObject());
+    ASSERT_TRUE(reachLevelResult());
+    const std::string kill = std::string(kLevelHud) + "MissionComplete/Panel/KillResult/";
     for (const char* row : {"LevelClear", "EnemiesKilledRow", "HeadShotsRow", "HealthBonusRow", "LevelRewardRow",
-                            "CenterLine", "TotalReward", "Buttons"}) {
+                            "CenterLine", "TotalReward", "Buttons", "DoubleRewardButton"}) {
         EXPECT_TRUE(shown(kill + row)) << row;
         EXPECT_EQ(object(kill + row)->transform().localScale(), eng::Vec3::one()) << row;
     }
-    EXPECT_EQ(text(kill + "EnemiesKilledRow/Value"), std::to_string(gc->level->enemiesKilled));
-    EXPECT_EQ(text(kill + "EnemiesKilledRow/Bonus"), std::to_string(gc->level->enemiesKilled * 100));
-    EXPECT_EQ(text(kill + "LevelRewardRow/Bonus"), std::to_string(gc->level->levelReward));
-    int sum = 0;
-    for (const char* row : {"EnemiesKilledRow", "HeadShotsRow", "HealthBonusRow", "LevelRewardRow"})
-        sum += std::stoi(text(kill + row + "/Bonus"));
-    EXPECT_EQ(text(kill + "TotalReward/Value"), std::to_string(sum));
+    EXPECT_FALSE(shown(std::string(kLevelHud) + "ObjectiveLevelComplete")) << "not the task layout";
+    EXPECT_EQ(text(kill + "EnemiesKilledRow/Value"), std::to_string(gm->level->enemiesKilled));
+    EXPECT_EQ(text(kill + "EnemiesKilledRow/Bonus"), std::to_string(gm->level->enemiesKilled * 100));
+    const int total = std::stoi(text(kill + "TotalReward/Value"));
+    EXPECT_EQ(intKey("cashKey"), cashBefore + total);
     run(3.5);  // the advert after the result closes first
     tap(kill + "DoubleRewardButton");
     run(6.0);
-    EXPECT_EQ(intKey("Dollars"), 1400);
+    EXPECT_EQ(text(kill + "TotalReward/Value"), std::to_string(2 * total));
+    EXPECT_EQ(intKey("cashKey"), cashBefore + 2 * total);
     tap(kill + "Buttons/HomeButton");
     ASSERT_TRUE(runUntil([&] { return active() == "MainMenu"; }, 4.0));
 }
@@ -859,17 +863,43 @@ TEST_F(MissionHudSceneTest, NoTwoTouchableWidgetsOverlapAtEitherScreenSize) {
             tap(root + "Controls/PauseButton");
             check("pause");
             tap(root + "PauseMenu/ResumeButton");
-            killTheLevel(story ? &sf::GameController::instance->level->gameObject()
-                               : &sf::GameManagerLevelMode::instance->level->gameObject());
             if (story) {
+                sf::GameController::instance->setMissionCompleted();
                 ASSERT_TRUE(runUntil([&] { return shown(root + "MissionComplete"); }, 5.0));
                 run(1.5);
             } else {
+                killTheLevel(&sf::GameManagerLevelMode::instance->level->gameObject());
                 ASSERT_TRUE(reachLevelResult());
             }
             check("result");
         }
     }
+}
+
+
+// The mission opens from black once START lets time run; the pause menu blurs the world
+// behind it and RESUME clears it.
+TEST_F(MissionHudSceneTest, MissionOpensFromBlackAndThePauseMenuBlursTheWorld) {
+    reachMenu();
+    launchStory(/*byTouch=*/true);
+    world->step(kFrame);
+    auto* fader = object(std::string(kStoryHud) + "Fader")->getComponent<eng::Image>();
+    ASSERT_NE(fader, nullptr);
+    run(1.0);
+    EXPECT_EQ(fader->color.a, 1.0f) << "black while the briefing holds time";
+    tap(std::string(kStoryHud) + "Briefing/StartMissionButton");
+    run(1.0);
+    EXPECT_NEAR(fader->color.a, 0.5f, 0.05f);
+    run(1.1);
+    EXPECT_EQ(fader->color.a, 0.0f);
+
+    auto* blur = player()->cameraObj->getComponent<sf::CamBlurController>();
+    ASSERT_NE(blur, nullptr);
+    tap(std::string(kStoryHud) + "Controls/PauseButton");
+    EXPECT_TRUE(blur->isBlurred);
+    tap(std::string(kStoryHud) + "PauseMenu/ResumeButton");
+    EXPECT_FALSE(blur->isBlurred);
+    EXPECT_TRUE(shown(std::string(kStoryHud) + "Controls"));
 }
 
 }  // namespace
