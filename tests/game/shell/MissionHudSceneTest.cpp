@@ -409,6 +409,7 @@ TEST_F(MissionHudSceneTest, StoryCountdownsAlarmAndBomb) {
     gc->enablePlantBomb();
     tap(std::string(kStoryHud) + "Controls/BombButton");
     EXPECT_TRUE(bomb.activeSelf());
+    EXPECT_FALSE(shown(std::string(kStoryHud) + "Controls/Health")) << "the health group gives way to the countdown";
     run(1.1);
     EXPECT_EQ(countdown->tempTime, 13);
     EXPECT_EQ(text(timer), "13 sec  to move away from the bomb");
