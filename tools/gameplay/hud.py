@@ -370,14 +370,14 @@ def objectives_screen(p):
     """The story objectives screen: one row per objective of the level (built from the
     hidden template row at the top of the list), each with its status."""
     row = {"id": p + "objRow", "name": "ObjectiveRow", "active": False,
-           "components": [rect((0.5, 1), (0, -30), (760, 50)),
+           "components": [rect((0.5, 1), (0, -30), (800, 56)),
                           {"type": "Image", "fields": {"color": "#22303FCC", "raycastTarget": False}}],
-           "children": [label(p + "objRowIndex", "Index", "", (0, 0.5), (90, 0), (170, 44), 20, align="MiddleLeft"),
-                        label(p + "objRowDetail", "Detail", "", (0.5, 0.5), (-10, 0), (380, 44), 20),
-                        label(p + "objRowStatus", "Status", "", (1, 0.5), (-90, 0), (170, 44), 20)]}
+           "children": [label(p + "objRowIndex", "Index", "", (0, 0.5), (85, 0), (150, 50), 18, align="MiddleLeft"),
+                        label(p + "objRowDetail", "Detail", "", (0.5, 0.5), (-5, 0), (460, 52), 17),
+                        label(p + "objRowStatus", "Status", "", (1, 0.5), (-80, 0), (150, 50), 18)]}
     return panel(p + "objectives", "ObjectivesScreen", [
         label(p + "objTitle", "Title", "OBJECTIVES", C_, (0, 220), (600, 60), 40),
-        {"id": p + "objList", "name": "List", "components": [rect(C_, (0, 30), (760, 320))], "children": [row]},
+        {"id": p + "objList", "name": "List", "components": [rect(C_, (0, 10), (800, 400))], "children": [row]},
         button(p + "objBack", "BackButton", "BACK", C_, (0, -220), (220, 64), [], color=DARK)], active=False)
 
 
