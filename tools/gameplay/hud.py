@@ -211,15 +211,11 @@ def hud(p, controller, ctype, level_mode):
             button(p + "goHome", "HomeButton", "HOME", C, (-120, -120), (200, 64), [ui("loadMainMenu")], color=DARK),
             button(p + "goReplay", "ReplayButton", "REPLAY", C, (120, -120), (200, 64), [ui("restartLevel")],
                    color=BLUE)], active=False),
-        # The hint menu: its HINT button (the hostage countdown opens the menu on it) or,
-        # from the HUD's own HINT, the level's hint at once.
+        # The hint menu: the level's hint over a paused game, opened by the HUD's HINT (read
+        # once a mission) or by the hostage countdown.
         panel(p + "hint", "HintMenu", [
-            label(p + "hintTitle", "Title", "HINT", C, (0, 170), (500, 60), 40),
-            button(p + "hintShow", "HintButton", "HINT", C, (0, 0), (220, 64), [c("showHintOnClick")]),
-            {"id": p + "hintDetails", "name": "HintDetails", "active": False, "components": [rect(stretch=True)],
-             "children": [
-                 label(p + "hintText", "Text", "", C, (0, 40), (760, 160), 26),
-                 button(p + "hintOk", "GotItButton", "GOT IT", C, (0, -120), (220, 64), [c("hintGotItOnClick")])]}],
+            label(p + "hintText", "HintDetails", "", C, (0, 40), (760, 160), 26),
+            button(p + "hintOk", "GotItButton", "GOT IT", C, (0, -120), (220, 64), [c("hintGotItOnClick")])],
             active=False),
         save_popup(p),
         panel(p + "flashHelp", "FlashBangInstructions", [
@@ -298,7 +294,7 @@ def hud(p, controller, ctype, level_mode):
         "hpParent": ref(p + "health"), "btn_doubleHealth": ref(p + "doubleHealth"),
         "btn_doubleAmmo": ref(p + "doubleAmmo"), "doubleAmmoPopup": ref(p + "ammoOffer"),
         "ammoFillImage": ref(p + "ammoFill", "Image"),
-        "hintBtnObj": ref(p + "hintShow"), "hintDeatilObj": ref(p + "hintDetails"),
+        "hintBtnObj": ref(p + "hintBtn"), "hintDeatilObj": ref(p + "hintText"),
         "flashBangInstructionPopup": ref(p + "flashHelp"),
         "enemiesLevelCompleteUI": ref(p + "killResult"), "centerLine": ref(p + "centerLine"),
     }

@@ -374,9 +374,7 @@ TEST_F(MissionHudSceneTest, StoryCountdownsAlarmAndBomb) {
     run(2.0);
     EXPECT_FALSE(eng::Log::contains("timer ran out")) << "it does not expire at once";
     EXPECT_FALSE(shown(std::string(kStoryHud) + "GameOver"));
-    tap(std::string(kStoryHud) + "HintMenu/HintButton");
-    EXPECT_TRUE(shown(std::string(kStoryHud) + "HintMenu/HintDetails"));
-    tap(std::string(kStoryHud) + "HintMenu/HintDetails/GotItButton");
+    tap(std::string(kStoryHud) + "HintMenu/GotItButton");
     EXPECT_EQ(world->time().timeScale, 1.0f);
     object(timer)->setActive(false);  // as the pipe shot stops it
 
@@ -567,8 +565,8 @@ TEST_F(MissionHudSceneTest, EachModeIsWiredWithinItselfAndItsHudReferencesHoldWh
 }
 
 
-// The HUD's HINT shows the level's own hint over a frozen game, in both modes; GOT IT
-// resumes play with the controls back.
+// The HUD's HINT shows the level's own hint over a frozen game, in both modes, once a
+// mission; GOT IT resumes play with the controls back.
 TEST_F(MissionHudSceneTest, HintButtonShowsTheLevelsHintAndGotItResumes) {
     for (bool story : {true, false}) {
         SCOPED_TRACE(story ? "story" : "level mode");
@@ -591,11 +589,12 @@ TEST_F(MissionHudSceneTest, HintButtonShowsTheLevelsHintAndGotItResumes) {
         EXPECT_EQ(world->time().timeScale, 0.0f);
         EXPECT_TRUE(shown(root + "HintMenu/HintDetails"));
         EXPECT_FALSE(shown(root + "Controls")) << "the hint covers the controls";
-        EXPECT_EQ(text(root + "HintMenu/HintDetails/Text"), hint);
-        tap(root + "HintMenu/HintDetails/GotItButton");
+        EXPECT_EQ(text(root + "HintMenu/HintDetails"), hint);
+        tap(root + "HintMenu/GotItButton");
         EXPECT_EQ(world->time().timeScale, 1.0f);
         EXPECT_FALSE(shown(root + "HintMenu"));
-        EXPECT_TRUE(shown(root + "Controls/HintButton")) << "the hint can be read again";
+        EXPECT_TRUE(shown(root + "Controls"));
+        EXPECT_FALSE(object(root + "Controls/HintButton")->activeSelf()) << "the hint is spent";
     }
 }
 
@@ -652,7 +651,7 @@ TEST_F(MissionHudSceneTest, StoryDoubleHealthAndDoubleAmmoOffers) {
     const std::string controls = std::string(kStoryHud) + "Controls/";
     p->ApplyDamage(250.0f, nullptr, false);
     const float hurt = p->hitPoints;
-    tap(controls + "InvulnerabilityButton");  // no soldier's shot muddles the figures
+    p->invulnerable = true;  // no soldier's shot muddles the figures
     ASSERT_LT(hurt + 100.0f, p->maximumHitPoints);
     eng::Services::instance().log().clear();
     tap(controls + "Health/DoubleHealthButton");
@@ -860,7 +859,7 @@ TEST_F(MissionHudSceneTest, NoTwoTouchableWidgetsOverlapAtEitherScreenSize) {
             }
             tap(root + "Controls/HintButton");
             check("hint");
-            tap(root + "HintMenu/HintDetails/GotItButton");
+            tap(root + "HintMenu/GotItButton");
             tap(root + "Controls/PauseButton");
             check("pause");
             tap(root + "PauseMenu/ResumeButton");
