@@ -372,9 +372,9 @@ def objectives_screen(p):
                         label(p + "objRowDetail", "Detail", "", (0.5, 0.5), (-5, 0), (460, 52), 17),
                         label(p + "objRowStatus", "Status", "", (1, 0.5), (-80, 0), (150, 50), 18)]}
     return panel(p + "objectives", "ObjectivesScreen", [
-        label(p + "objTitle", "Title", "OBJECTIVES", C_, (0, 220), (600, 60), 40),
+        label(p + "objTitle", "Title", "OBJECTIVES", C_, (0, 255), (600, 60), 40),
         {"id": p + "objList", "name": "List", "components": [rect(C_, (0, 10), (800, 400))], "children": [row]},
-        button(p + "objBack", "BackButton", "BACK", C_, (0, -220), (220, 64), [], color=DARK)], active=False)
+        button(p + "objBack", "CloseObjectivesButton", "BACK", C_, (0, -220), (220, 64), [], color=DARK)], active=False)
 
 
 def gun_controls(p, c, inp):

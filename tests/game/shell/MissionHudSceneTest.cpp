@@ -630,14 +630,14 @@ TEST_F(MissionHudSceneTest, StoryObjectivesScreenListsTheObjectivesWithTheirStat
         EXPECT_LE(r.max().y, lastTop + 0.5f) << "row " << i << " stands below the one before";
         lastTop = r.min.y;
     }
-    tap(screen + "/BackButton");
+    tap(screen + "/CloseObjectivesButton");
     EXPECT_FALSE(shown(screen));
 
     gc->CompleteObjective(objectives[0].objectiveIndex);
     tap(std::string(kStoryHud) + "Controls/ObjectivesButton");
     EXPECT_EQ(status(rows()[0])->text, "COMPLETED.");
     EXPECT_NE(status(rows()[0])->color, eng::Color::white());
-    tap(screen + "/BackButton");
+    tap(screen + "/CloseObjectivesButton");
     EXPECT_FALSE(shown(screen));
 }
 
@@ -855,7 +855,7 @@ TEST_F(MissionHudSceneTest, NoTwoTouchableWidgetsOverlapAtEitherScreenSize) {
                 object(root + "GameSavedPopup")->setActive(false);
                 tap(root + "Controls/ObjectivesButton");
                 check("objectives");
-                tap(root + "ObjectivesScreen/BackButton");
+                tap(root + "ObjectivesScreen/CloseObjectivesButton");
             }
             tap(root + "Controls/HintButton");
             check("hint");
