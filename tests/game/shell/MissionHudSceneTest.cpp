@@ -849,6 +849,30 @@ TEST_F(MissionHudSceneTest, NoTwoTouchableWidgetsOverlapAtEitherScreenSize) {
                 EXPECT_GT(free, total * 7 / 10) << "the look pad is covered";
             };
             check("in play", true);
+            // Each button a device or a pickup brings up, one at a time as the player meets
+            // them, among the controls on show.
+            std::vector<eng::GameObject*> offered;
+            for (auto* c : object(root + "Controls")->getComponentsInChildren<eng::Component>(true))
+                if (dynamic_cast<eng::IPointerDownHandler*>(c) && !c->gameObject().activeInHierarchy() &&
+                    (offered.empty() || offered.back() != &c->gameObject()))
+                    offered.push_back(&c->gameObject());
+            for (auto* go : offered) {
+                // A button that takes turns with another in the same place (MAIN and
+                // SIDEARM) stands in for it.
+                const eng::Rect at = go->getComponent<eng::RectTransform>()->screenRect();
+                std::vector<eng::GameObject*> standIns;
+                for (auto* c : object(root + "Controls")->getComponentsInChildren<eng::Component>())
+                    if (dynamic_cast<eng::IPointerDownHandler*>(c) &&
+                        c->gameObject().getComponent<eng::RectTransform>()->screenRect() == at)
+                        standIns.push_back(&c->gameObject());
+                for (auto* other : standIns) other->setActive(false);
+                go->setActive(true);
+                world->step(kFrame);
+                check("with " + go->path(), true);
+                go->setActive(false);
+                for (auto* other : standIns) other->setActive(true);
+            }
+            world->step(kFrame);
             if (story) {
                 show(root + "GameSavedPopup");
                 check("checkpoint offer", true);
