@@ -85,6 +85,13 @@ protected:
         tap(std::string(kStoryHud) + "Briefing/StartMissionButton");
         ASSERT_EQ(world->time().timeScale, 1.0f);
     }
+    // Level mode's first level from the menu, started with its START button.
+    void startLevelOne() {
+        reachMenu();
+        launchFirstLevel(/*byTouch=*/true);
+        world->step(kFrame);
+        tap(std::string(kLevelHud) + "Briefing/StartMissionButton");
+    }
     // Every soldier of the active level falls to the player.
     void killTheLevel(eng::GameObject* level) {
         auto* body = player() ? &player()->gameObject() : nullptr;
@@ -421,10 +428,7 @@ TEST_F(MissionHudSceneTest, StoryCountdownsAlarmAndBomb) {
 // Level mode's bomb countdown tells its own controller: the blast fells the soldiers,
 // which wins the level.
 TEST_F(MissionHudSceneTest, LevelModeBombClearOfThePlayerFellsTheSoldiers) {
-    reachMenu();
-    launchFirstLevel(/*byTouch=*/true);
-    world->step(kFrame);
-    tap(std::string(kLevelHud) + "Briefing/StartMissionButton");
+    startLevelOne();
     auto* gm = sf::GameManagerLevelMode::instance.get();
     ASSERT_TRUE(gm && gm->level);
     auto& bomb = world->createObject("TestBomb");
@@ -449,10 +453,7 @@ TEST_F(MissionHudSceneTest, FlashOverlayFadesAndHidesInBothHuds) {
         if (story) {
             startStory();
         } else {
-            reachMenu();
-            launchFirstLevel(/*byTouch=*/true);
-            world->step(kFrame);
-            tap(std::string(kLevelHud) + "Briefing/StartMissionButton");
+            startLevelOne();
         }
         const std::string overlay = std::string(story ? kStoryHud : kLevelHud) + "FlashEffect";
         for (int flash = 0; flash < 2; ++flash) {
@@ -577,10 +578,7 @@ TEST_F(MissionHudSceneTest, HintButtonShowsTheLevelsHintAndGotItResumes) {
             startStory();
             hint = sf::GameController::instance->level->hintText;
         } else {
-            reachMenu();
-            launchFirstLevel(/*byTouch=*/true);
-            world->step(kFrame);
-            tap(root + "Briefing/StartMissionButton");
+            startLevelOne();
             hint = sf::GameManagerLevelMode::instance->level->hintText;
             EXPECT_FALSE(hint.empty());
         }
@@ -732,10 +730,7 @@ TEST_F(MissionHudSceneTest, StoryGunButtonsSwitchWeapons) {
 // DOUBLE REWARD doubles the total and pays it again through a video; HOME leaves for the
 // menu.
 TEST_F(MissionHudSceneTest, KillResultShowsItsRowsDoublesAndLeavesByItsButtons) {
-    reachMenu();
-    launchFirstLevel(/*byTouch=*/true);
-    world->step(kFrame);
-    tap(std::string(kLevelHud) + "Briefing/StartMissionButton");
+    startLevelOne();
     auto* gm = sf::GameManagerLevelMode::instance.get();
     ASSERT_TRUE(gm && gm->level);
     world->random().setSeed(2);  // straight to the result
@@ -795,10 +790,7 @@ TEST_F(MissionHudSceneTest, NoTwoTouchableWidgetsOverlapAtEitherScreenSize) {
             if (story) {
                 startStory();
             } else {
-                reachMenu();
-                launchFirstLevel(/*byTouch=*/true);
-                world->step(kFrame);
-                tap(root + "Briefing/StartMissionButton");
+                startLevelOne();
             }
             world->step(kFrame);
             auto check = [&](const std::string& where, bool looking = false) {
