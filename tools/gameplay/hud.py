@@ -2,6 +2,7 @@
 from gameplay import hud_devices, hud_missions
 from gameplay.common import (AMBER, BLUE, C_, DARK, GREEN, RED, button, call, hold_button, label, panel, rect, ref,
                              text_comp)
+from gameplay.player import SLOT
 
 # ---------------------------------------------------------------- HUD
 # Slot by slot: button click, result counter, gate opening, gate closing, rope climbing,
@@ -15,6 +16,7 @@ def hud(p, controller, ctype, level_mode):
     ui = lambda m, a=None: call(p + "hud", "UIController", m, a)  # noqa: E731
     inp = lambda m, a=None: call(p + "body", "InputControl", m, a)  # noqa: E731
     mob = lambda m, a=None: call(p + "body", "MobleInputController", m, a)  # noqa: E731
+    blur = lambda m: call(p + "cam", "CamBlurController", m)  # noqa: E731
     BL, BR, TL, TR, TC, C = (0, 0), (1, 0), (0, 1), (1, 1), (0.5, 1), (0.5, 0.5)
 
     controls = [
@@ -52,8 +54,23 @@ def hud(p, controller, ctype, level_mode):
         hold_button(p + "pick", "PickButton", "USE", C, (0, -170), (150, 70), [c("onUseBtnDown")],
                     [c("onUseBtnUp")], color=GREEN, active=False),
         label(p + "pickName", "PickUpName", "", C, (0, -120), (400, 36), 22),
-        button(p + "pause", "PauseButton", "II", TR, (-50, -45), (70, 60), [c("pauseGameOnClick")], color=DARK),
-        label(p + "hpText", "HPText", "100", TL, (110, -40), (180, 44), 30, align="MiddleLeft"),
+        button(p + "pause", "PauseButton", "II", TR, (-50, -45), (70, 60), [c("pauseGameOnClick"), blur("blurScreen")], color=DARK),
+        # The health group: the figure and the video offer of extra health beside it.
+        {"id": p + "health", "name": "Health", "components": [rect(stretch=True)], "children": [
+            label(p + "hpText", "HPText", "100", TL, (110, -40), (180, 44), 30, align="MiddleLeft"),
+            button(p + "doubleHealth", "DoubleHealthButton", "+100 HP", TL, (270, -45), (120, 56),
+                   [ui("OnClickDoubleHealth")], color=AMBER, font=20)]},
+        button(p + "hintBtn", "HintButton", "HINT", TR, (-305, -45), (90, 60), [c("showHintOnClick")], color=DARK,
+               font=20),
+        # The bar under the ammunition figures: rounds left in the clip.
+        {"id": p + "ammoFill", "name": "AmmoFill",
+         "components": [rect(BR, (-150, 342), (200, 5)),
+                        {"type": "Image", "fields": {"color": "#FFD27ACC", "raycastTarget": False, "type": "Filled",
+                                                     "fillMethod": "Horizontal", "fillAmount": 1}}]},
+        # The video offer of spare ammunition, above the grenade counters.
+        {"id": p + "ammoOffer", "name": "DoubleAmmoOffer", "components": [rect(stretch=True)], "children": [
+            button(p + "doubleAmmo", "DoubleAmmoButton", "+AMMO", BR, (-120, 560), (200, 56),
+                   [ui("OnClickDoubleAmmo")], color=AMBER, font=20)]},
         label(p + "ammoText", "BulletInfo", "30/150", BR, (-150, 320), (240, 40), 26),
         label(p + "amoLeft", "AmmoLeft", "30", BR, (-190, 300), (80, 30), 20, color="#D0D0D0FF"),
         label(p + "amoTotal", "AmmoTotal", "150", BR, (-110, 300), (80, 30), 20, color="#D0D0D0FF"),
@@ -80,6 +97,9 @@ def hud(p, controller, ctype, level_mode):
                            color=AMBER, font=20, active=False))
     if not level_mode:
         controls.append(radar(p))
+        controls.append(button(p + "objectivesBtn", "ObjectivesButton", "OBJECTIVES", TR, (-430, -45), (150, 60), [],
+                               color=DARK, font=20))
+        controls.append(gun_controls(p, c, inp))
         controls.append(button(p + "alarmOff", "AlarmOffButton", "ALARM OFF", C, (0, -90), (220, 64),
                                [ui("OnAlarmOffClicked")], color=RED, font=20, active=False))
     if level_mode:
@@ -102,7 +122,7 @@ def hud(p, controller, ctype, level_mode):
             button(p + "secGun", "SecondaryGunButton", "SIDEARM", BL, (90, 480), (120, 56),
                    [c("selectSecondaryGun")], color=DARK, font=18),
         ]
-    result_rows = [
+    kill_rows = [
         label(p + "resHeading", "LevelClear", "MISSION COMPLETE", C, (0, 150), (600, 60), 40),
         {"id": p + "rowKills", "name": "EnemiesKilledRow", "components": [rect(C, (0, 80), (560, 44))],
          "children": [label(p + "killsVal", "Value", "0", (0, 0.5), (140, 0), (240, 44), 26, align="MiddleLeft"),
@@ -117,6 +137,10 @@ def hud(p, controller, ctype, level_mode):
          "children": [label(p + "rewardCaption", "Caption", "LEVEL REWARD", (0, 0.5), (140, 0), (240, 44), 26,
                             align="MiddleLeft"),
                       label(p + "rewardVal", "Bonus", "0", (1, 0.5), (-120, 0), (200, 44), 26)]},
+        # The rule between the rows and their total.
+        {"id": p + "centerLine", "name": "CenterLine",
+         "components": [rect(C, (0, -95), (560, 3)), {"type": "Image", "fields": {"color": "#FFD27A99",
+                                                                                   "raycastTarget": False}}]},
         {"id": p + "totalParent", "name": "TotalReward", "components": [rect(C, (0, -120), (560, 50))],
          "children": [label(p + "totalText", "Value", "0", C, (0, 0), (560, 50), 34, color="#FFD27AFF")]},
         {"id": p + "resButtons", "name": "Buttons", "components": [rect(C, (0, -195), (600, 80))],
@@ -128,8 +152,16 @@ def hud(p, controller, ctype, level_mode):
         button(p + "double", "DoubleRewardButton", "DOUBLE REWARD", C, (0, -270), (300, 56),
                [c("doubleRewardOnClick")], color=AMBER, font=20),
     ]
+    # The kill layout; the task layout of objective missions comes with the devices' pieces.
+    result_rows = [{"id": p + "killResult", "name": "KillResult", "active": False, "components": [rect(stretch=True)],
+                    "children": kill_rows}]
     children = [
         {"id": p + "controls", "name": "Controls", "components": [rect(stretch=True)], "children": controls},
+        # The mission opens from black once START lets time run (under the briefing).
+        {"id": p + "fader", "name": "Fader",
+         "components": [rect(stretch=True), {"type": "Image", "fields": {"color": "#000000FF",
+                                                                         "raycastTarget": False}},
+                        {"type": "FadeOutController"}]},
         panel(p + "briefing", "Briefing", [
             label(p + "briefTitle", "Title", "MISSION BRIEFING", C, (0, 150), (700, 60), 40),
             label(p + "missionText", "MissionDetails", "", C, (0, 40), (760, 150), 26),
@@ -138,7 +170,8 @@ def hud(p, controller, ctype, level_mode):
                    font=30)], active=False),
         panel(p + "pauseMenu", "PauseMenu", [
             label(p + "pauseTitle", "Title", "PAUSED", C, (0, 160), (500, 60), 44),
-            button(p + "resume", "ResumeButton", "RESUME", C, (0, 60), (280, 64), [c("resumeGameOnclick")]),
+            button(p + "resume", "ResumeButton", "RESUME", C, (0, 60), (280, 64),
+                   [c("resumeGameOnclick"), blur("disableBlur")]),
             button(p + "pHome", "HomeButton", "HOME", C, (0, -20), (280, 64), [ui("loadMainMenu")], color=DARK),
             button(p + "pRestart", "RestartButton", "RESTART", C, (0, -100), (280, 64), [ui("restartLevel")],
                    color=BLUE),
@@ -178,11 +211,20 @@ def hud(p, controller, ctype, level_mode):
             button(p + "goHome", "HomeButton", "HOME", C, (-120, -120), (200, 64), [ui("loadMainMenu")], color=DARK),
             button(p + "goReplay", "ReplayButton", "REPLAY", C, (120, -120), (200, 64), [ui("restartLevel")],
                    color=BLUE)], active=False),
+        # The hint menu: the level's hint over a paused game, opened by the HUD's HINT (read
+        # once a mission) or by the hostage countdown.
         panel(p + "hint", "HintMenu", [
             label(p + "hintText", "HintDetails", "", C, (0, 40), (760, 160), 26),
             button(p + "hintOk", "GotItButton", "GOT IT", C, (0, -120), (220, 64), [c("hintGotItOnClick")])],
             active=False),
-        save_popup(p, active=not level_mode),
+        save_popup(p),
+        panel(p + "flashHelp", "FlashBangInstructions", [
+            label(p + "flashHelpTitle", "Title", "FLASHBANGS", C, (0, 150), (700, 60), 40),
+            label(p + "flashHelpText", "Text",
+                  "Tap FLASH, then FIRE to throw.\nA flashbang blinds the enemies near it for a few seconds:\n"
+                  "move in while they cannot see you.", C, (0, 30), (760, 140), 24),
+            button(p + "flashHelpOk", "GotItButton", "GOT IT", C, (0, -120), (220, 64),
+                   [ui("gotFlashBangInstructions")])], active=False),
         panel(p + "store", "Store", [
             label(p + "storeText", "Text", "OUT OF AMMO", C, (0, 200), (600, 60), 36)] + store_packs(p) + [
             button(p + "storeClose", "CloseButton", "CLOSE", C, (0, -230), (220, 64), [c("resumeGameOnclick")],
@@ -200,7 +242,8 @@ def hud(p, controller, ctype, level_mode):
         {"id": p + "timer", "name": "Timer", "active": False,
          "components": [rect(TC, (0, -100), (600, 50)), text_comp("", 34, "#FFD27AFF"),
                         {"type": "TimerController", "fields": {"timerText": ref(p + "timer", "Text"),
-                                                               "totalTime": 30}}]},
+                                                               "totalTime": 30}},
+                        {"type": "WarningAnimationController"}]},
         {"id": p + "pain", "name": "PainFade", "active": False,
          "components": [rect(stretch=True), {"type": "Image", "fields": {"color": "#B0000066",
                                                                          "raycastTarget": False}},
@@ -216,9 +259,6 @@ def hud(p, controller, ctype, level_mode):
                                                                          "raycastTarget": False}}]},
         {"id": p + "scope", "name": "Scope", "active": False,
          "components": [rect(stretch=True), {"type": "Image", "fields": {"color": "#000000B0",
-                                                                         "raycastTarget": False}}]},
-        {"id": p + "fader", "name": "Fader", "active": False,
-         "components": [rect(stretch=True), {"type": "Image", "fields": {"color": "#00000000",
                                                                          "raycastTarget": False}}]},
         panel(p + "loading", "LoadingScreen", [label(p + "loadingText", "Text", "LOADING...", C, (0, 0), (500, 80),
                                                      40)], color="#0B0F14FF", active=False),
@@ -251,9 +291,16 @@ def hud(p, controller, ctype, level_mode):
         "joystickParent": ref(p + "stick"), "btnClick": ref(p + "hud", "AudioSource"),
         "smoothMouseLook": ref(p + "cam", "SmoothMouseLook"), "inputControl": ref(p + "body", "InputControl"),
         "player": ref(p + "body"),
+        "hpParent": ref(p + "health"), "btn_doubleHealth": ref(p + "doubleHealth"),
+        "btn_doubleAmmo": ref(p + "doubleAmmo"), "doubleAmmoPopup": ref(p + "ammoOffer"),
+        "ammoFillImage": ref(p + "ammoFill", "Image"),
+        "hintBtnObj": ref(p + "hintBtn"), "hintDeatilObj": ref(p + "hintText"),
+        "flashBangInstructionPopup": ref(p + "flashHelp"),
+        "enemiesLevelCompleteUI": ref(p + "killResult"), "centerLine": ref(p + "centerLine"),
     }
     if not level_mode:
         fields["btn_alarmOff"] = ref(p + "alarmOff")
+        children.append(objectives_screen(p))
     # The devices' buttons and bars, and the hostage and bomb screens, come from their own
     # modules: each adds widgets under the controls, panels beside them and HUD fields.
     for part in (hud_devices, hud_missions):
@@ -299,21 +346,48 @@ def hud(p, controller, ctype, level_mode):
     return {"id": p + "hud", "name": "HUD", "tag": "MainCanvas", "components": comps, "children": children}
 
 
-def save_popup(p, active):
-    """The checkpoint offer: SAVE types "Saving..." into the status line, then "Saved"."""
+def save_popup(p):
+    """The checkpoint offer, shown by the content (the door to the second stage): SAVE types
+    "Saving..." into the status line, then "Saved". It stands in the left column under the
+    health figures, clear of the briefing, the announcements and the look pad; only its
+    button takes touches."""
     return panel(p + "saved", "GameSavedPopup", [
-        label(p + "savedTitle", "Title", "CHECKPOINT", C_, (0, 45), (440, 40), 26),
-        label(p + "savedMsg", "Message", "Save here to resume from this point.", C_, (0, 10), (440, 30), 18),
-        button(p + "save", "SaveButton", "SAVE", C_, (-80, -40), (150, 44), [call(p + "hud", "UIController",
-                                                                                    "SaveGameState")], font=20),
-        {"id": p + "savedStatus", "name": "Status", "components": [rect(C_, (90, -40), (170, 44))],
+        label(p + "savedTitle", "Title", "CHECKPOINT", C_, (0, 32), (200, 26), 18),
+        label(p + "savedMsg", "Message", "Resume from here later", C_, (0, 10), (200, 20), 14, color="#D0D0D0FF"),
+        button(p + "save", "SaveButton", "SAVE", C_, (-52, -24), (90, 40), [call(p + "hud", "UIController",
+                                                                                   "SaveGameState")], font=18),
+        {"id": p + "savedStatus", "name": "Status", "components": [rect(C_, (50, -24), (100, 40))],
          "children": [{"id": p + "savedBox", "name": "Box", "components": [rect(stretch=True)],
                        "children": [{"name": "Icon", "components": [rect(stretch=True)]},
-                                    label(p + "savedText", "Text", "", C_, (0, 0), (170, 44), 22)]}]}],
-        anchor=(0.5, 1), pos=(0, -150), size=(460, 140), active=active)
+                                    label(p + "savedText", "Text", "", C_, (0, 0), (100, 40), 16)]}]}],
+        anchor=(0, 1), pos=(335, -128), size=(210, 100), active=False, raycast=False)
 
 
+def objectives_screen(p):
+    """The story objectives screen: one row per objective of the level (built from the
+    hidden template row at the top of the list), each with its status."""
+    row = {"id": p + "objRow", "name": "ObjectiveRow", "active": False,
+           "components": [rect((0.5, 1), (0, -30), (800, 56)),
+                          {"type": "Image", "fields": {"color": "#22303FCC", "raycastTarget": False}}],
+           "children": [label(p + "objRowIndex", "Index", "", (0, 0.5), (85, 0), (150, 50), 18, align="MiddleLeft"),
+                        label(p + "objRowDetail", "Detail", "", (0.5, 0.5), (-5, 0), (460, 52), 17),
+                        label(p + "objRowStatus", "Status", "", (1, 0.5), (-80, 0), (150, 50), 18)]}
+    return panel(p + "objectives", "ObjectivesScreen", [
+        label(p + "objTitle", "Title", "OBJECTIVES", C_, (0, 255), (600, 60), 40),
+        {"id": p + "objList", "name": "List", "components": [rect(C_, (0, 10), (800, 400))], "children": [row]},
+        button(p + "objBack", "CloseObjectivesButton", "BACK", C_, (0, -220), (220, 64), [], color=DARK)], active=False)
 
+
+def gun_controls(p, c, inp):
+    """Story weapon buttons beside RUN: SWITCH alternates the guns in hand, the others draw one."""
+    BL = (0, 0)
+    return {"id": p + "gunControls", "name": "GunControls", "components": [rect(stretch=True)], "children": [
+        button(p + "switchGun", "SwitchButton", "SWITCH", BL, (340, 375), (130, 50), [inp("SwitchWeapon", True)],
+               color=DARK, font=20),
+        button(p + "gunAK", "AK47Button", "AK-47", BL, (340, 440), (130, 50), [c("selectMainGun", SLOT["AK47"])],
+               color=DARK, font=20),
+        button(p + "gunSniper", "SniperButton", "SNIPER", BL, (340, 505), (130, 50),
+               [c("selectMainGun", SLOT["Sniper"])], color=DARK, font=20)]}
 
 
 def radar(p):

@@ -52,7 +52,8 @@ def weapon_objects(p, weapons_holder):
         }
         if grenade:
             # A throw launches a grenade from the shared effects pool; it goes off on its fuse.
-            fields.update({"pullProjectileForce": True, "fireOnRelease": True, "doReload": False,
+            # The grenade button draws it for the throw; the switch button passes it by.
+            fields.update({"cycleSelect": False, "pullProjectileForce": True, "fireOnRelease": True, "doReload": False,
                            "nonReloadWeapon": True, "projectileForce": 14, "fuseTime": 2.5,
                            "projectilePoolIndex": GRENADE_POOL, "effectsPool": ref("effects", "KelObjectPool")})
         if pellets > 1:
@@ -125,6 +126,8 @@ def player_rig(p, start):
             {"type": "AudioSource"},
             {"type": "CameraControl", "fields": {"playerObj": ref(p + "body")}},
             {"type": "SmoothMouseLook", "fields": {"input": ref(p + "body", "InputControl")}},
+            # Blurs the world behind the pause menu (the HUD's pause and resume switch it).
+            {"type": "CamBlurController", "fields": {"blurRadius": 3}},
             {"type": "Ironsights", "fields": {
                 "aSource": ref(p + "cam", "AudioSource"), "gunObj": ref(p + "pivot"),
                 "FPSPlayerComponent": ref(p + "body", "FPSPlayer"),
