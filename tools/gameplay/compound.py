@@ -173,7 +173,7 @@ def geometry():
                                         (16, 54, 1.2, 0), (-12, 56, 1.2, 0), (-10.7, 56.3, 1.0, 15),
                                         (-25, -10, 1.0, 0), (-14, 44, 1.2, 0))):
         g.append(crate("Crate%d" % (i + 1), x, z, s, yaw=yaw))
-    g.append(box("Truck", (-4, 1.3, -46), (2.6, 2.6, 6.5), "#4A5A3AFF", tag="Metal"))
+    g.append(box("Truck", (-7.5, 1.3, -43), (2.6, 2.6, 6.5), "#4A5A3AFF", tag="Metal"))
     g.append(box("YardTruck", (-20, 1.3, 10), (2.6, 2.6, 6.5), "#4A5A3AFF", tag="Metal"))
     # Camera masts at the courtyard corners: the cameras the green room switches off.
     for n, x, z in (("CameraMastWest", -31, 24), ("CameraMastEast", 31, 24), ("CameraMastGate", 4.5, -18)):
