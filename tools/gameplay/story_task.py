@@ -272,7 +272,8 @@ def traversal():
 # ---------------------------------------------------------------- stages
 def stage_gate_road():
     route = waypoints("task_roadRoute", [(-12, 0, -27), (12, 0, -27)])
-    kids = [guard("task_g1", (5, 0.9, -23.5), 180), guard("task_g2", (-9, 0.9, -24.5), 170),
+    kids = [guard("task_g0", (4.5, 0.9, -35.5), 190), guard("task_g1", (5, 0.9, -23.5), 180),
+            guard("task_g2", (-9, 0.9, -24.5), 170),
             guard("task_g3", (-12, 0.9, -27), 90, route=[w["id"] for w in route]),
             explosive_object("task_barrel1", at(9.5, 0.45, -24.5)),
             ammo_pickup("task_ammo1", P, "AK47", at(-3.2, 0.15, -39.2))]

@@ -162,7 +162,17 @@ TEST_F(TaskMissionSceneTest, TheCompoundIsWonDeviceByDeviceAndPaysTheTaskRewardI
     stand(-23.0f, 1.0f, -3.6f);
     const std::string use = control("PickButton");
     turnTo(0.0f);
-    run(0.2);
+    {
+        // Then up and down a little until the sight rests on it.
+        const eng::Vec2 at = centre(control("UI_Aim")) + eng::Vec2{-150, 0};
+        const int finger = ++touchId_;
+        eng::Input::of(*world).beginTouch(finger, at);
+        fingers_[finger] = at;
+        world->step(kFrame);
+        for (int i = 0; i < 30 && !shown(use); ++i) slide(finger, {0, -1.0f}, 1);
+        for (int i = 0; i < 90 && !shown(use); ++i) slide(finger, {0, 1.0f}, 1);
+        lift(finger);
+    }
     ASSERT_TRUE(shown(use)) << "USE offered looking at the map";
     tap(use);
     ASSERT_TRUE(runUntil([&] { return done(2); }, 1.0)) << "the map completes objective 2";
