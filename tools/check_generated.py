@@ -29,6 +29,7 @@ GENERATED = [
 # subfolders it owns whole).
 GENERATED_TREES = [
     ("tools/gen_models.py", "content", ["content/models", "content/textures"]),
+    ("tools/gen_places.py", "content", []),
 ]
 
 
