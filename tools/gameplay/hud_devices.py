@@ -42,6 +42,8 @@ def panels(p, level_mode):
             # Held, not tapped: the bar fills while the finger stays down and empties when it lifts.
             {"id": p + "unlock", "name": "UnlockSecurityButton", "active": False,
              "components": [rect(C_, (0, -90), (240, 72)), {"type": "Image", "fields": {"color": AMBER}},
+                            # The button only shows the press; the unlock button answers the finger.
+                            {"type": "Button", "fields": {"targetGraphic": ref(p + "unlock", "Image")}},
                             {"type": "UnlockSecurityButton", "fields": {"ui": ref(p + "hud", "UIController")}}],
              "children": [{"name": "Text", "components": [rect(stretch=True), text_comp("UNLOCK", 24)]}]},
             {"id": p + "unlockBar", "name": "UnlockSecurityBar", "active": False,

@@ -79,6 +79,17 @@ def view_spots(oid, body, cam):
 
 
 # ---------------------------------------------------------------- opponents
+def supply(item, order, note):
+    """A pickup on the route worth the detour, on a rack at eye height by a wall: the
+    level points a player to it."""
+    item["components"].append(goal(order, "press", note, "USE", 1.6))
+    x, y, z = item["position"]
+    rack = {"name": "Rack", "layer": 10, "position": [x, round(y - 0.2, 3), z], "scale": [0.9, 0.05, 0.45],
+            "components": [{"type": "MeshRenderer", "fields": {"shape": "Box", "material": {
+                "name": "rack", "color": "#5A5F66FF", "mainTexture": "metal"}}}]}
+    return [item, rack]
+
+
 def guard(sid, pos, yaw, route=None, hp=100):
     return soldier(sid, at(*pos), yaw, hp=hp, route=route)
 
@@ -272,8 +283,7 @@ def traversal():
 # ---------------------------------------------------------------- stages
 def stage_gate_road():
     route = waypoints("task_roadRoute", [(-12, 0, -27), (12, 0, -27)])
-    kids = [guard("task_g0", (4.5, 0.9, -35.5), 190), guard("task_g1", (5, 0.9, -23.5), 180),
-            guard("task_g2", (-9, 0.9, -24.5), 170),
+    kids = [guard("task_g0", (4, 0.9, -33), 190), guard("task_g1", (5, 0.9, -23.5), 180),
             guard("task_g3", (-12, 0.9, -27), 90, route=[w["id"] for w in route]),
             explosive_object("task_barrel1", at(9.5, 0.45, -24.5)),
             ammo_pickup("task_ammo1", P, "AK47", at(-3.2, 0.15, -39.2))]
@@ -297,7 +307,8 @@ def stage_courtyard():
          "components": [{"type": "MeshRenderer", "fields": {"shape": "Box", "material": {
              "name": "table", "color": "#6B4F3AFF", "mainTexture": "wood"}}}, {"type": "BoxCollider"}]},
         radar_pickup("task_map", at(-23, 1.9, -2.45), 2),
-        ammo_pickup("task_ammo2", P, "AK47", at(-20.5, 0.15, -11.2)),
+        *supply(ammo_pickup("task_ammo2", P, "AK47", at(-20.5, 1.85, -11.55), amount=120), 35,
+                "the rifle rounds on the guard post's rack"),
         health_pickup("task_health1", at(-26.8, 0.15, -11.2)),
         explosive_object("task_barrel2", at(9.2, 0.45, -1.4)),
         explosive_object("task_barrel3", at(-13.5, 0.45, 15.5)),
@@ -313,7 +324,8 @@ def stage_barracks():
     kids = [guard("task_b1", (18, 0.9, 8), 200), guard("task_b2", (28, 0.9, -5), 270),
             guard("task_b3", (26, 0.9, 10.5), 250),
             health_pickup("task_health2", at(30.5, 0.15, -3.2)),
-            ammo_pickup("task_ammo3", P, "AK47", at(16, 0.15, 10.8))]
+            *supply(ammo_pickup("task_ammo3", P, "AK47", at(16, 1.85, 11.6), amount=120), 55,
+                    "the rifle rounds on the barracks hall's rack")]
     return {"id": "task_stage2", "name": "Stage2Barracks", "active": False, "children": kids}
 
 
@@ -343,7 +355,8 @@ def stage_hq():
                         {"type": "PreviousStageTrigger", "fields": {"prevStageNum": 1}}]},
         weapon_pickup("task_shotgun", P, "Shotgun", at(-6, 1.1, 33), yaw=80),
         ammo_pickup("task_ammo4", P, "Shotgun", at(-4.8, 1.1, 33.1)),
-        ammo_pickup("task_ammo5", P, "AK47", at(8, 1.1, 31.2)),
+        *supply(ammo_pickup("task_ammo5", P, "AK47", at(6, 1.85, 37.6), amount=120), 75,
+                "the rifle rounds on the lobby's rack"),
         health_pickup("task_health3", at(-18.5, 0.15, 47.5)),
         explosive_object("task_barrel4", at(-2, 0.45, 56.5)),
         explosive_object("task_barrel5", at(-29.5, 0.45, 53.2)),
@@ -389,7 +402,7 @@ def level():
     # Spawned soldiers count like placed ones: the waves' totals.
     spawned = 1 + 1 + 2 + 1
     total = counted_kills(stages) + counted_kills(enemies) - 1 + spawned  # less the spawners' template
-    starts = [spot("task_start", "PlayerStart", (0, 1.0, -47.5)),
+    starts = [spot("task_start", "PlayerStart", (0, 1.0, -50)),
               spot("task_checkpoint", "Checkpoint", (0, 1.0, 22.5))]
     return {
         "id": LID, "name": "StoryLevel3", "active": False,
