@@ -27,19 +27,16 @@ P = "s_"  # the story HUD and rig
 REWARD = 2500
 
 OBJECTIVES = [
-    "Hack the keypad beside the main gate: hold UNLOCK until the bar fills",
-    "Take the compound map off the guard post's wall, west of the gate",
-    "Switch the cameras off at the terminal in the barracks' green room",
-    "Cut the alarm network at the server terminal inside the HQ",
-    "Cross the cable to the extraction pad on the ridge",
-    "Get up onto the cable tower on the loading dock behind the HQ",
+    "Hack the main gate's keypad (hold UNLOCK)",
+    "Take the map in the guard post",
+    "Switch off the cameras in the green room",
+    "Cut the alarm at the HQ server terminal",
+    "Ride the cable from the dock tower to the pad",
 ]
-BRIEFING = ("The militia keeps its codes in the walled compound at Red Hollow. Hack the main gate, take the map "
-            "from the guard post, kill the cameras from the barracks' green room, then break into the HQ and cut "
-            "the alarm network. Leave along the cable from the tower behind the HQ.")
-HINT = ("Stand at a keypad and hold UNLOCK until the bar fills. The HQ door stays shut until the cameras are "
-        "off: the green room is at the back of the barracks, east of the courtyard. A shot at a sentry sounds the "
-        "alarm; its switch is in the guard post. Past the HQ door you can save a checkpoint.")
+BRIEFING = "Get the militia's codes out of the Red Hollow compound. The HQ door opens once its cameras are off."
+HINT = ("Stand at a keypad and hold UNLOCK until the bar fills. The green room is at the back of the barracks, "
+        "east of the courtyard. A shot at a sentry sounds the alarm: its switch is in the guard post. Past the HQ "
+        "door you can save a checkpoint.")
 
 
 def look(frm, to):
@@ -257,17 +254,18 @@ def traversal():
              "components": [trigger_box((2.0, 2.0, 4.0)), {"type": "EdgeClimbTriggerActivate", "fields": {
                  "triggerToActivate": ref("task_ledge", "BoxCollider")}}]}
     tower = {"id": "task_towerTop", "name": "TowerTop", "position": at(31, 7.0, 56),
-             "components": [trigger_box((3.6, 2.4, 3.6)),
-                            {"type": "TriggerController", "fields": {"objectiveIndex": 6,
-                                                                     "particleEffect": ref("task_flare")}},
-                            goal(110, "reach", "the top of the cable tower", radius=1.5)],
-             "children": [{"id": "task_flare", "name": "Flare", "position": [1.5, 2.5, 0],
-                           "components": [{"type": "ParticleSystem", "fields": {
-                               "startColor": "#FF5533FF", "maxParticles": 40, "loop": True, "emissionRate": 12,
-                               "startLifetime": 1.2, "startSpeed": 1.2, "startSize": 0.25}}]}]}
+             "components": [goal(110, "reach", "the top of the cable tower", radius=1.5)]}
+    # The pad: its smoke goes out once the player is on it, and the mission ends there.
     exit_ = {"id": EXIT_ID, "name": "ExtractionPad", "position": at(198, 14.5, 56),
-             "components": [trigger_box((10, 3, 10)), {"type": "GameEnd"}, objective_marker(),
-                            goal(130, "reach", "the extraction pad on the ridge", radius=3.0)]}
+             "components": [trigger_box((10, 3, 10)),
+                            {"type": "TriggerController", "fields": {"objectiveIndex": 5,
+                                                                     "particleEffect": ref("task_flare")}},
+                            {"type": "GameEnd"}, objective_marker(),
+                            goal(130, "reach", "the extraction pad on the ridge", radius=3.0)],
+             "children": [{"id": "task_flare", "name": "Smoke", "position": [2.5, -1.2, 2.5],
+                           "components": [{"type": "ParticleSystem", "fields": {
+                               "startColor": "#E8E0D0FF", "maxParticles": 60, "loop": True, "emissionRate": 14,
+                               "startLifetime": 2.5, "startSpeed": 1.5, "startSize": 0.6}}]}]}
     # A practice dummy lying at the foot of the dock stairs: it goes limp when clicked.
     dummy = {"id": "task_dummy", "name": "TrainingDummy", "position": at(21.5, 2.1, 57.4), "rotation": [0, 90, 0],
              "components": [{"type": "StairDismount", "fields": {"impactEndTime": 0.25, "impact": [0, 0, 0]}}],
