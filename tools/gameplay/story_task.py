@@ -161,7 +161,7 @@ def machines():
         "movingObject": ref("task_gate"), "targetPositionRightDoor": ref("task_gateRightOpen"),
         "targetPositionLeftDoor": ref("task_gateLeftOpen"), "speed": 45, "count": 120, "doorName": "MainGate",
         "objectsToActive": [ref("task_breach")]},
-        body=(-5.2, 0.9, -21.0, 0), cam=(-8.5, 2.8, -25.5),
+        body=(-5.2, 0.9, -21.5, 0), cam=(-9.0, 2.6, -25.0),
         marker=goal(10, "hold", "the main gate's keypad", "UNLOCK", 1.2), keypad_offset=(0, 0.5, 1.65))
     door1 = machine("task_door1Keypad", "BarracksDoorKeypad", (12.2, 1, 2.6), (3, 2, 3), {
         "doorNum": 1, "nextStageNum": 2, "movingObject": ref("task_door1"),
