@@ -281,7 +281,7 @@ def traversal():
 # ---------------------------------------------------------------- stages
 def stage_gate_road():
     route = waypoints("task_roadRoute", [(-12, 0, -27), (12, 0, -27)])
-    kids = [guard("task_g0", (4, 0.9, -33), 190), guard("task_g1", (5, 0.9, -23.5), 180),
+    kids = [guard("task_g0", (4, 0.9, -33), 20), guard("task_g1", (5, 0.9, -23.5), 180),
             guard("task_g3", (-12, 0.9, -27), 90, route=[w["id"] for w in route]),
             explosive_object("task_barrel1", at(9.5, 0.45, -24.5)),
             ammo_pickup("task_ammo1", P, "AK47", at(-3.2, 0.15, -39.2))]
@@ -329,11 +329,11 @@ def stage_barracks():
 
 def stage_hq():
     hall = waypoints("task_hallRoute", [(4, 0, 44), (17, 0, 44), (17, 0, 40), (4, 0, 40)])
-    lobby = terrorist("task_t1", at(-12, 0, 33), 150, kind="Soldier", behave="STANDING",
+    lobby = terrorist("task_t1", at(-12, 0.9, 33), 150, kind="Soldier", behave="STANDING",
                       alert_points=[at(-15, 0, 30.5)], cover_points=[at(-6, 0, 34.5)])
-    desk = terrorist("task_t2", at(8, 0, 34), 200, kind="Commandor", behave="AIMING_RANDOM",
+    desk = terrorist("task_t2", at(8, 0.9, 34), 200, kind="Commandor", behave="AIMING_RANDOM",
                      alert_points=[at(8.5, 0, 30)], cover_points=[at(9.5, 0, 32)])
-    back = terrorist("task_t3", at(6, 0, 46), 90, kind="Ranger", behave="WALKING",
+    back = terrorist("task_t3", at(6, 0.9, 46), 90, kind="Ranger", behave="WALKING",
                      walking_points=[at(6, 0, 46), at(17, 0, 46)], ping_pong=True,
                      alert_points=[at(12, 0, 48)], cover_points=[at(16, 0, 42)])
     templates = [soldier_template("task_reinforcement")]
@@ -396,7 +396,7 @@ def level():
                    "path": ref("task_breachPath", "SplinePath"), "speed": 1.5, "onEndMessage": "WaitToCallNext",
                    "onEndTarget": ref(LID)}}]},
               spot("task_rail0", "RailPoint0", (0, 1, -13.6))]
-    enemies = []
+    enemies = simple_enemies()
     # Spawned soldiers count like placed ones: the waves' totals.
     spawned = 1 + 1 + 2 + 1
     total = counted_kills(stages) + counted_kills(enemies) - 1 + spawned  # less the spawners' template
