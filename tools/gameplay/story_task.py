@@ -284,7 +284,8 @@ def stage_gate_road():
     kids = [guard("task_g0", (4, 0.9, -33), 20), guard("task_g1", (5, 0.9, -23.5), 180),
             guard("task_g3", (-12, 0.9, -27), 90, route=[w["id"] for w in route]),
             explosive_object("task_barrel1", at(9.5, 0.45, -24.5)),
-            ammo_pickup("task_ammo1", P, "AK47", at(-3.2, 0.15, -39.2))]
+            *supply(ammo_pickup("task_ammo1", P, "AK47", at(-5.95, 1.85, -44.5), amount=120, yaw=90), 5,
+                    "the rifle rounds on the truck")]
     return {"id": "task_stage0", "name": "Stage0GateRoad", "children": route + kids}
 
 
@@ -367,7 +368,7 @@ def stage_hq():
 def simple_enemies():
     """One of each kind of the simple family, at their own places along the route."""
     return [
-        simple_enemy("task_se_stationary", "stationary", at(11, 0.9, -22.6), 200, wake_radius=20),
+        simple_enemy("task_se_stationary", "stationary", at(-15, 0.9, -17.5), 120, wake_radius=14),
         simple_enemy("task_se_hider", "hider", at(-8, 0.9, 15.3), 180, wake_radius=16),
         simple_enemy("task_se_runner", "runner", at(-14, 0.9, 25), 160,
                      points=[at(-14, 0.9, 25), at(0, 0.9, 25.5), at(14, 0.9, 25)], stop_at_last=True,
