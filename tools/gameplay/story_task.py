@@ -193,12 +193,12 @@ def terminal(tid, name, pos, offset, note, order, body, cam, desk_yaw=0):
                                "animOffset": offset, "camPos": ref(tid + "_cam"), "charPos": ref(tid + "_body"),
                                "anim_time": 4.0}},
                            objective_marker(), goal(order, "press", note, "TYPE", 1.2)],
-            "children": [{"name": "Desk", "layer": 10, "position": [0, -0.55, 0.9], "rotation": [0, desk_yaw, 0],
+            "children": [{"name": "Desk", "layer": 10, "position": [0, -0.55, 1.3], "rotation": [0, desk_yaw, 0],
                           "scale": [1.4, 0.9, 0.7],
                           "components": [{"type": "MeshRenderer", "fields": {
                               "shape": "Box", "material": {"name": "desk", "color": "#4A4F57FF"}}},
                                          {"type": "BoxCollider"}]},
-                         {"name": "Screen", "layer": 10, "position": [0, 0.2, 1.0], "rotation": [0, desk_yaw, 0],
+                         {"name": "Screen", "layer": 10, "position": [0, 0.2, 1.35], "rotation": [0, desk_yaw, 0],
                           "components": [{"type": "MeshRenderer", "fields": {
                               "shape": "Box", "size": [0.6, 0.45, 0.1], "model": "terminal",
                               "material": {"name": "screen", "color": "#3CB371FF"}}}]}] + view_spots(tid, body, cam)}
@@ -207,9 +207,9 @@ def terminal(tid, name, pos, offset, note, order, body, cam, desk_yaw=0):
 def devices():
     out = doors() + machines()
     out.append(terminal("task_cameraTerminal", "CameraTerminal", (28.5, 1, 9.6), 2, "the green room's camera terminal", 60,
-                        body=(28.5, 0.9, 10.3, 0), cam=(25.5, 2.6, 5.0)))
+                        body=(28.5, 0.9, 9.9, 0), cam=(26.0, 2.4, 7.0)))
     out.append(terminal("task_alarmTerminal", "AlarmTerminal", (-10.5, 1, 46.4), 1, "the HQ's server terminal", 90,
-                        body=(-10.5, 0.9, 47.1, 0), cam=(-7.0, 2.6, 41.5)))
+                        body=(-10.5, 0.9, 46.7, 0), cam=(-8.0, 2.4, 43.5)))
     # The alarm switch in the guard post: a shot at a sentry sets the siren going.
     out.append({"id": "task_alarmSwitch", "name": "AlarmSwitch", "position": at(-26.4, 1, -3.6),
                 "components": [trigger_box((2.6, 2, 2.6)), {"type": "AlarmOff"},
