@@ -182,7 +182,7 @@ def hud(p, controller, ctype, level_mode):
             label(p + "hintText", "HintDetails", "", C, (0, 40), (760, 160), 26),
             button(p + "hintOk", "GotItButton", "GOT IT", C, (0, -120), (220, 64), [c("hintGotItOnClick")])],
             active=False),
-        save_popup(p, active=not level_mode),
+        save_popup(p, active=False),  # the HQ door's keypad offers it
         panel(p + "store", "Store", [
             label(p + "storeText", "Text", "OUT OF AMMO", C, (0, 200), (600, 60), 36)] + store_packs(p) + [
             button(p + "storeClose", "CloseButton", "CLOSE", C, (0, -230), (220, 64), [c("resumeGameOnclick")],
