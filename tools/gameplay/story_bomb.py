@@ -6,7 +6,7 @@ plant zone is the marked square in front of the tanks. Once the charge is plante
 player has 15 s to get at least 7 m away (the safe spot behind the ramp is 16 m off);
 the blast takes every guard with it.
 """
-from gameplay.actors import soldier, terrorist
+from gameplay.actors import soldier
 from gameplay.common import r3, ref
 from gameplay.story_hostage import goal, particles, trigger_box
 
@@ -36,9 +36,6 @@ def depot():
 
 def level():
     guards = [soldier(P + "s%d" % (i + 1), (x, 0.9, z), yaw, hp=100) for i, (x, z, yaw) in enumerate(GUARDS)]
-    # A sentry behind the tanks, ducking between them once the shooting starts.
-    sentry = terrorist(P + "t1", (-6.5, 0, 29.0), 180, kind="Soldier", behave="STANDING", health=100,
-                       cover_points=[(-11.0, 0, 28.5), (-2.5, 0, 28.5)])
     start, checkpoint = P + "start", P + "checkpoint"
     # The pickup's volume stands at body height so reaching it is reaching the charge.
     pickup = {"id": P + "pickup", "name": "BombPickup", "position": [-2.5, 1.0, -16.5],
@@ -73,7 +70,7 @@ def level():
         "id": LID, "name": "StoryLevel2", "active": False,
         "components": [
             {"type": "LevelController", "fields": {
-                "levelType": "ObjectiveType", "totalEnemiesCount": len(guards) + 1, "levelReward": 500,
+                "levelType": "ObjectiveType", "totalEnemiesCount": len(guards), "levelReward": 500,
                 "missionDetails": "The yard is their fuel depot now. Take the charge from the south gate, plant "
                                   "it at the fuel tanks and get clear before it blows.",
                 "hintText": "Walk into the yellow square at the tanks and press PLANT BOMB, then run: you have "
@@ -92,4 +89,4 @@ def level():
                      {"name": "Depot", "children": depot()},
                      pickup, zone, planted, blast,
                      goal(P + "safeSpot", "SafeSpot", SAFE_SPOT, 3, "reach", "clear of the blast, behind the ramp",
-                          radius=1.5)] + guards + [sentry]}
+                          radius=1.5)] + guards}
