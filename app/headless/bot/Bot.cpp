@@ -71,6 +71,8 @@ void Bot::setGoal(const Goal& g) {
     playStart_ = -1;
     continueUsed_ = sawFailure_ = sawHeadShot_ = false;
     videoPacks_ = 0;
+    grenadeHeld_ = grenadeFiring_ = grenadesUseless_ = false;
+    grenadesBefore_ = -1;
     zoomed_ = false;
     semiAuto_ = false;
     sawMenu_ = false;
@@ -147,6 +149,12 @@ void Bot::think() {
                      now_, static_cast<int>(phase_), senses_.scene().c_str(), senses_.hud().health, senses_.hud().magazine,
                      senses_.hud().spare, senses_.enemies().size(), vis, pos.x, pos.y, pos.z, yaw(), pitch(), gainX_, gainY_,
                      senses_.stick() != nullptr, senses_.lookPad() != nullptr, b.c_str());
+        // Off the controls (a screen, a sequence): what it says.
+        if (!senses_.stick() || std::getenv("SFBOT_TEXTS")) {
+            std::string t;
+            for (auto& x : senses_.texts()) t += "\"" + x.text.substr(0, 40) + "\" ";
+            std::fprintf(stderr, "  texts: %s\n", t.c_str());
+        }
     }
     if (phase_ == Phase::Done) return;
 
@@ -262,13 +270,17 @@ bool Bot::handleScreens() {
         tapCaption("CLOSE");
         return true;
     }
+    // A result screen: one of the known headings, or any screen that offers the next
+    // mission (the bomb and hostage panels carry headings of their own).
+    bool won = !failedScreen && senses_.button("HOME") && senses_.button("NEXT");
     for (auto h : kWinHeadings)
-        if (senses_.showsText(h) && (senses_.button("HOME") || senses_.button("NEXT"))) {
-            setFire(false);
-            hands_.releaseAll();
-            finish("won", "");
-            return true;
-        }
+        if (senses_.showsText(h) && (senses_.button("HOME") || senses_.button("NEXT"))) won = true;
+    if (won) {
+        setFire(false);
+        hands_.releaseAll();
+        finish("won", "");
+        return true;
+    }
     if (senses_.button("START")) {
         setFire(false);
         hands_.releaseAll();
@@ -442,6 +454,13 @@ void Bot::fight(const Enemy& e) {
     // The head when the hand is steady enough for it, the torso otherwise.
     bool head = sigma < 0.4f * degrees(std::atan2(0.16f, std::max(e.distance, 1.0f)));
     eng::Vec3 point = head ? e.head : e.body;
+    if (grenadeHeld_) {
+        // A grenade in the hand: lob it a little above the group, standing still.
+        aimAt(e.body + eng::Vec3{0, 0.1f * e.distance, 0}, 0);
+        hands_.stick(senses_.stick(), {});
+        throwGrenadeIfGrouped(e);
+        return;
+    }
     aimAt(point, 0);
 
     eng::Vec3 d = point - cam->transform().position();
@@ -635,28 +654,40 @@ void Bot::manageWeapon(bool targetVisible) {
 }
 
 void Bot::throwGrenadeIfGrouped(const Enemy& target) {
+    // GRENADE draws one; FIRE throws it once it is in the hand, and the gun comes back.
     if (grenadeHeld_) {
-        if (now_ >= grenadeUntil_) {
-            if (auto* b = grenadeButton_.get()) hands_.hold(*b, Action::Grenade, false);
-            grenadeHeld_ = false;
+        if (!grenadeFiring_ && now_ >= grenadeUntil_) {
+            setFire(true);
+            grenadeFiring_ = true;
+            grenadeUntil_ = now_ + 0.15;
+        } else if (grenadeFiring_ && now_ >= grenadeUntil_) {
+            setFire(false);
+            grenadeHeld_ = grenadeFiring_ = false;
             ++stats_.grenades;
             grenadeAt_ = now_;
         }
         return;
     }
-    if (now_ - grenadeAt_ < 6.0 || senses_.hud().grenades <= 0) return;
+    // A throw that left the count as it was: this hand cannot throw here; stop trying.
+    if (grenadesBefore_ >= 0 && now_ - grenadeAt_ > 1.5) {
+        if (senses_.hud().grenades >= grenadesBefore_) grenadesUseless_ = true;
+        grenadesBefore_ = -1;
+    }
+    if (grenadesUseless_ || now_ - grenadeAt_ < 6.0 || senses_.hud().grenades <= 0) return;
     if (target.distance < 8.0f || target.distance > 22.0f) return;
     int near = 0;
     for (auto& e : senses_.enemies())
         if (eng::Vec3::distance(e.body, target.body) < 4.0f) ++near;
     if (near < 2) return;
     const SeenButton* b = senses_.button("GRENADE");
-    if (!b) return;
+    if (!b || now_ < nextTapAt_) return;
     setFire(false);
-    hands_.hold(*b->object, Action::Grenade, true);
-    grenadeButton_ = b->object;
+    hands_.tap(*b->object, Action::Grenade);
+    nextTapAt_ = now_ + 0.6;
+    grenadesBefore_ = senses_.hud().grenades;
     grenadeHeld_ = true;
-    grenadeUntil_ = now_ + 0.5;
+    grenadeFiring_ = false;
+    grenadeUntil_ = now_ + 1.0;
 }
 
 void Bot::pressUseIfOffered() {
@@ -856,10 +887,19 @@ bool Bot::pursueGoal(const SeenGoal& g) {
                 goalHoldButton_ = b->object;
                 goalHoldSince_ = now_;
             }
+            goalButtonGoneAt_ = -1;
             return true;
         }
         if (goalHoldButton_) {
-            // The button went under the finger: the bar filled.
+            // The button went under the finger. The finger stays down while a third-person
+            // view (the unlock bar running) hides the controls; with the controls back, or
+            // still there a moment later, the bar has filled.
+            if (goalButtonGoneAt_ < 0) goalButtonGoneAt_ = now_;
+            bool sequence = !senses_.stick() && now_ - goalHoldSince_ < 60.0;
+            if (sequence || now_ - goalButtonGoneAt_ < 0.5) {
+                hands_.stick(nullptr, {});
+                return true;
+            }
             goalDone(g, "held " + tenths(now_ - goalHoldSince_) + " s");
             return true;
         }
