@@ -115,12 +115,12 @@ def door_leaf(oid, hinge, panel_offset, size):
                                          {"type": "BoxCollider"}]}]}
 
 
-def machine(mid, pos, trigger, fields, body, cam, marker, keypad_offset=(0, 0.3, 1.2), keypad_yaw=0):
+def machine(mid, name, pos, trigger, fields, body, cam, marker, keypad_offset=(0, 0.3, 1.2), keypad_yaw=0):
     """A security machine: its trigger where the player stands, the keypad on the wall."""
     f = {"cameraPos": ref(mid + "_cam"), "thirdPersonPos": ref(mid + "_body"), "speed": 90, "count": 80,
          "animOffset": 1, "isDoor": True}
     f.update(fields)
-    return {"id": mid, "name": "SecurityMachine", "position": at(*pos),
+    return {"id": mid, "name": name, "position": at(*pos),
             "components": [trigger_box(trigger), {"type": "SecurityMachine", "fields": f}, objective_marker()],
             "children": [{"name": "Keypad", "layer": 10, "position": list(keypad_offset), "rotation": [0, keypad_yaw, 0],
                           "components": [{"type": "MeshRenderer", "fields": {
@@ -148,26 +148,26 @@ def doors():
 
 
 def machines():
-    gate = machine("task_gateKeypad", (-5.2, 1, -22.2), (3, 2, 3), {
+    gate = machine("task_gateKeypad", "GateKeypad", (-5.2, 1, -22.2), (3, 2, 3), {
         "waitTime": 12, "doorNum": 0, "nextStageNum": 1, "isObjectiveMachine": True, "objectiveIndex": 1,
         "movingObject": ref("task_gate"), "targetPositionRightDoor": ref("task_gateRightOpen"),
         "targetPositionLeftDoor": ref("task_gateLeftOpen"), "speed": 45, "count": 120, "doorName": "MainGate",
         "objectsToActive": [ref("task_breach")]},
         body=(-5.2, 0.9, -21.0, 0), cam=(-8.5, 2.8, -25.5),
         marker=goal(10, "hold", "the main gate's keypad", "UNLOCK", 1.2), keypad_offset=(0, 0.5, 1.65))
-    door1 = machine("task_door1Keypad", (12.2, 1, 2.6), (3, 2, 3), {
+    door1 = machine("task_door1Keypad", "BarracksDoorKeypad", (12.2, 1, 2.6), (3, 2, 3), {
         "doorNum": 1, "nextStageNum": 2, "movingObject": ref("task_door1"),
         "targetPositionRightDoor": ref("task_door1Open"), "doorName": "SimpleDoor"},
         body=(13.2, 0.9, 2.6, 90), cam=(9.5, 2.6, 0.0),
         marker=goal(50, "hold", "the barracks door's keypad", "UNLOCK", 1.2), keypad_offset=(1.5, 0.5, 0),
         keypad_yaw=90)
-    door2 = machine("task_door2Keypad", (2.8, 1, 26.4), (3, 2, 3), {
+    door2 = machine("task_door2Keypad", "HQDoorKeypad", (2.8, 1, 26.4), (3, 2, 3), {
         "doorNum": 2, "nextStageNum": 3, "movingObject": ref("task_door2"),
         "targetPositionRightDoor": ref("task_door2Open"), "doorName": "SimpleDoor",
         "objectsToActive": [ref(P + "distance")]},
         body=(2.8, 0.9, 27.3, 0), cam=(6.0, 2.6, 22.5),
         marker=goal(70, "hold", "the HQ door's keypad", "UNLOCK", 1.2), keypad_offset=(0, 0.5, 1.45))
-    door3 = machine("task_door3Keypad", (-11.2, 1, 36.6), (3, 2, 3), {
+    door3 = machine("task_door3Keypad", "ServerDoorKeypad", (-11.2, 1, 36.6), (3, 2, 3), {
         "doorNum": 3, "nextStageNum": 3, "movingObject": ref("task_door3"),
         "targetPositionRightDoor": ref("task_door3Open"), "doorName": "SimpleDoor",
         "objectsToActive": [ref("task_reinforcements")]},
@@ -176,10 +176,10 @@ def machines():
     return [gate, door1, door2, door3]
 
 
-def terminal(tid, pos, offset, note, order, body, cam, desk_yaw=0):
+def terminal(tid, name, pos, offset, note, order, body, cam, desk_yaw=0):
     """A terminal the player types at (DisableTrigger): `offset` 2 switches the cameras
     off (objective 3), 1 cuts the alarm network (objective 4)."""
-    return {"id": tid, "name": "Terminal", "position": at(*pos),
+    return {"id": tid, "name": name, "position": at(*pos),
             "components": [trigger_box((2.6, 2, 2.6)),
                            {"type": "DisableTrigger", "fields": {
                                "animOffset": offset, "camPos": ref(tid + "_cam"), "charPos": ref(tid + "_body"),
@@ -198,9 +198,9 @@ def terminal(tid, pos, offset, note, order, body, cam, desk_yaw=0):
 
 def devices():
     out = doors() + machines()
-    out.append(terminal("task_cameraTerminal", (28.5, 1, 9.6), 2, "the green room's camera terminal", 60,
+    out.append(terminal("task_cameraTerminal", "CameraTerminal", (28.5, 1, 9.6), 2, "the green room's camera terminal", 60,
                         body=(28.5, 0.9, 10.3, 0), cam=(25.5, 2.6, 5.0)))
-    out.append(terminal("task_alarmTerminal", (-10.5, 1, 46.4), 1, "the HQ's server terminal", 90,
+    out.append(terminal("task_alarmTerminal", "AlarmTerminal", (-10.5, 1, 46.4), 1, "the HQ's server terminal", 90,
                         body=(-10.5, 0.9, 47.1, 0), cam=(-7.0, 2.6, 41.5)))
     # The alarm switch in the guard post: a shot at a sentry sets the siren going.
     out.append({"id": "task_alarmSwitch", "name": "AlarmSwitch", "position": at(-26.4, 1, -3.6),
@@ -240,7 +240,7 @@ def traversal():
     # The dock's ledge: walking into it pulls the player up; the step below re-arms it.
     ledge = {"id": "task_ledge", "name": "DockLedge", "position": at(19.6, 1.2, 54.5),
              "components": [trigger_box((1.2, 2.0, 3.0)), {"type": "EdgeClimbTrigger", "fields": {
-                 "upwardPullForce": 0.3}},
+                 "upwardPullForce": 0.8}},
                             goal(100, "reach", "up onto the loading dock", radius=2.5)]}
     rearm = {"id": "task_ledgeRearm", "name": "DockLedgeRearm", "position": at(17.0, 1.0, 54.5),
              "components": [trigger_box((2.0, 2.0, 4.0)), {"type": "EdgeClimbTriggerActivate", "fields": {
@@ -272,7 +272,8 @@ def traversal():
 # ---------------------------------------------------------------- stages
 def stage_gate_road():
     route = waypoints("task_roadRoute", [(-12, 0, -27), (12, 0, -27)])
-    kids = [guard("task_g1", (5, 0.9, -23.5), 180), guard("task_g2", (-9, 0.9, -24.5), 170),
+    kids = [guard("task_g0", (4.5, 0.9, -35.5), 190), guard("task_g1", (5, 0.9, -23.5), 180),
+            guard("task_g2", (-9, 0.9, -24.5), 170),
             guard("task_g3", (-12, 0.9, -27), 90, route=[w["id"] for w in route]),
             explosive_object("task_barrel1", at(9.5, 0.45, -24.5)),
             ammo_pickup("task_ammo1", P, "AK47", at(-3.2, 0.15, -39.2))]
@@ -295,7 +296,7 @@ def stage_courtyard():
         {"name": "MapTable", "layer": 10, "position": at(-24, 0.45, -10.6), "scale": [2.0, 0.9, 1.0],
          "components": [{"type": "MeshRenderer", "fields": {"shape": "Box", "material": {
              "name": "table", "color": "#6B4F3AFF", "mainTexture": "wood"}}}, {"type": "BoxCollider"}]},
-        radar_pickup("task_map", at(-23, 1.75, -2.45), 2),
+        radar_pickup("task_map", at(-23, 1.9, -2.45), 2),
         ammo_pickup("task_ammo2", P, "AK47", at(-20.5, 0.15, -11.2)),
         health_pickup("task_health1", at(-26.8, 0.15, -11.2)),
         explosive_object("task_barrel2", at(9.2, 0.45, -1.4)),
@@ -383,7 +384,7 @@ def level():
                "components": [{"type": "PathFollower", "fields": {
                    "path": ref("task_breachPath", "SplinePath"), "speed": 1.5, "onEndMessage": "WaitToCallNext",
                    "onEndTarget": ref(LID)}}]},
-              spot("task_rail0", "RailPoint0", (-6, 1, -13.8))]
+              spot("task_rail0", "RailPoint0", (0, 1, -13.6))]
     enemies = []
     # Spawned soldiers count like placed ones: the waves' totals.
     spawned = 1 + 1 + 2 + 1
