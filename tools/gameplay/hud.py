@@ -182,7 +182,7 @@ def hud(p, controller, ctype, level_mode):
             label(p + "hintText", "HintDetails", "", C, (0, 40), (760, 160), 26),
             button(p + "hintOk", "GotItButton", "GOT IT", C, (0, -120), (220, 64), [c("hintGotItOnClick")])],
             active=False),
-        save_popup(p, active=not level_mode),
+        save_popup(p, active=False),  # the HQ door's keypad offers it
         panel(p + "store", "Store", [
             label(p + "storeText", "Text", "OUT OF AMMO", C, (0, 200), (600, 60), 36)] + store_packs(p) + [
             button(p + "storeClose", "CloseButton", "CLOSE", C, (0, -230), (220, 64), [c("resumeGameOnclick")],
@@ -200,7 +200,7 @@ def hud(p, controller, ctype, level_mode):
         {"id": p + "timer", "name": "Timer", "active": False,
          "components": [rect(TC, (0, -100), (600, 50)), text_comp("", 34, "#FFD27AFF"),
                         {"type": "TimerController", "fields": {"timerText": ref(p + "timer", "Text"),
-                                                               "totalTime": 30}}]},
+                                                               "totalTime": 30, "addtionalText": "until the fire reaches the hostages"}}]},
         {"id": p + "pain", "name": "PainFade", "active": False,
          "components": [rect(stretch=True), {"type": "Image", "fields": {"color": "#B0000066",
                                                                          "raycastTarget": False}},

@@ -19,6 +19,9 @@ constexpr double kReaction = 0.25;       // seconds from first sight to the firs
 constexpr float kLowHealth = 55.0f;      // percent: time to break contact
 constexpr float kEngageRange = 24.0f;    // metres: stand and shoot inside this
 constexpr double kReloadCover = 2.5;     // seconds in cover for a reload under fire
+constexpr double kGoalPatience = 5.0;   // seconds at a device spot for its button to show
+constexpr double kGoalShootLimit = 40.0; // seconds of shooting at a goal before giving it up
+constexpr float kGoalShootRange = 18.0f; // metres: close enough to hit a goal's object
 constexpr std::uint32_t kShotMask = (1u << 0) | (1u << 1) | (1u << 10) | (1u << 13);
 
 // Captions of screens that only need to be dismissed, in the order a player would try them.
@@ -50,6 +53,12 @@ double traceInterval() {
 
 std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
+std::string tenths(double seconds) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.1f", seconds);
+    return b;
+}
+
 }  // namespace
 
 Bot::Bot(eng::World& w, Controls& hands, std::uint64_t seed)
@@ -72,10 +81,16 @@ void Bot::setGoal(const Goal& g) {
     haveLastView_ = false;
     coverUntil_ = -1;
     reloadCover_ = false;
+    goalsDone_.clear();
+    goalObject_.reset();
+    goalHoldButton_.reset();
+    goalStartedAt_ = goalArrivedAt_ = goalPressedAt_ = -1;
+    goalPresses_ = 0;
 }
 
 void Bot::giveUp(const std::string& why) {
     if (phase_ == Phase::Done) return;
+    releaseGoalHold();
     setFire(false);
     hands_.releaseAll();
     // Say what stood in the way: the screen the bot was stuck on, or the soldiers left.
@@ -87,9 +102,11 @@ void Bot::giveUp(const std::string& why) {
         where = stats_.outcome + ", but the result screen could not be left (" + why + ")";
         stats_.outcome.clear();
     }
-    else
+    else {
         where += ": " + std::to_string(senses_.enemies().size()) + " soldiers still standing after " +
                  std::to_string(stats_.hits) + " hits, " + std::to_string(stats_.kills) + " kills";
+        where += goalSummary();
+    }
     finish("timeout", where);
 }
 
@@ -126,9 +143,9 @@ void Bot::think() {
         for (auto& e : senses_.enemies()) vis += e.visible;
         auto* pl = senses_.player();
         eng::Vec3 pos = pl ? pl->transform().position() : eng::Vec3{};
-        std::fprintf(stderr, "t=%.2f phase=%d scene=%s hp=%d mag=%d spare=%d enemies=%zu vis=%d pos=(%.1f,%.1f) yaw=%.0f pitch=%.0f gain=%.2f/%.2f stick=%d pad=%d %s\n",
+        std::fprintf(stderr, "t=%.2f phase=%d scene=%s hp=%d mag=%d spare=%d enemies=%zu vis=%d pos=(%.1f,%.1f,%.1f) yaw=%.0f pitch=%.0f gain=%.2f/%.2f stick=%d pad=%d %s\n",
                      now_, static_cast<int>(phase_), senses_.scene().c_str(), senses_.hud().health, senses_.hud().magazine,
-                     senses_.hud().spare, senses_.enemies().size(), vis, pos.x, pos.z, yaw(), pitch(), gainX_, gainY_,
+                     senses_.hud().spare, senses_.enemies().size(), vis, pos.x, pos.y, pos.z, yaw(), pitch(), gainX_, gainY_,
                      senses_.stick() != nullptr, senses_.lookPad() != nullptr, b.c_str());
     }
     if (phase_ == Phase::Done) return;
@@ -497,7 +514,14 @@ void Bot::walkTo(eng::Vec3 goal, bool run, bool faceAlong) {
     auto* player = senses_.player();
     if (!player) return;
     eng::Vec3 pos = player->transform().position();
-    if (now_ >= replanAt_ || eng::Vec3::distance(goal, pathGoal_) > 2.0f || corner_ >= path_.size()) {
+    // Up on a ledge or a roof the mesh has no say: straight at the goal (the body stands
+    // about a metre above its feet).
+    const bool offMesh = !senses_.onMesh(eng::Vec3{pos.x, pos.y - 1.0f, pos.z}, 0.6f).has_value();
+    if (offMesh) {
+        path_.clear();
+        corner_ = 0;
+        replanAt_ = 0;
+    } else if (now_ >= replanAt_ || eng::Vec3::distance(goal, pathGoal_) > 2.0f || corner_ >= path_.size()) {
         path_ = senses_.path(pos, goal);
         corner_ = path_.size() > 1 ? 1 : 0;
         pathGoal_ = goal;
@@ -511,6 +535,16 @@ void Bot::walkTo(eng::Vec3 goal, bool run, bool faceAlong) {
     dir.y = 0;
     if (dir.length() < 0.3f) {
         hands_.stick(senses_.stick(), {});
+        return;
+    }
+    // Rising without a jump: a ledge or a rope takes the body up while the stick pushes on.
+    // Looking up climbs faster; a side step now would drop off the edge.
+    if (ownVelocity_.y > 0.1f) {
+        eng::Vec3 look = dir.normalized();
+        turnToward(degrees(std::atan2(look.x, look.z)), 45.0f);
+        steer(dir, 0.75f);
+        lastPos_ = pos;
+        stuckCheckAt_ = now_ + 1.2;
         return;
     }
     // Stuck against something: a side step for a moment.
@@ -696,6 +730,9 @@ void Bot::playFrame() {
     }
 
     pressUseIfOffered();
+    const SeenGoal* goal = currentGoal();
+    // A hold at a device is not let go for a fight: lifting the finger resets the bar.
+    if (goalHoldButton_ && goal && pursueGoal(*goal)) return;
     const Enemy* target = chooseTarget();
     const double reloadBefore = reloadAt_;
     manageWeapon(target != nullptr);
@@ -719,8 +756,197 @@ void Bot::playFrame() {
     if (target) fight(*target);
     else {
         target_.reset();
-        roam();
+        // The level's goals first; with none left, hunt whoever is still standing.
+        if (!goal || !pursueGoal(*goal)) roam();
     }
+}
+
+// ---- goals ----------------------------------------------------------------------
+
+const SeenGoal* Bot::currentGoal() {
+    const SeenGoal* next = nullptr;
+    for (const SeenGoal& g : senses_.goals()) {
+        bool done = false;
+        for (auto& d : goalsDone_)
+            if (d == g.object) done = true;
+        if (!done) {
+            next = &g;
+            break;
+        }
+    }
+    if (next && goalObject_ == next->object) return next;
+    if (goalObject_) {
+        eng::GameObject* was = goalObject_.get();
+        if (!was || !was->activeInHierarchy()) {
+            // Its object went: what the bot did there finished it (a hold's bar filled, a
+            // typed terminal switched off), or the mission moved on without it.
+            std::string how = goalHoldButton_ ? "held " + tenths(now_ - goalHoldSince_) + " s"
+                              : goalPressedAt_ >= 0 ? "pressed"
+                              : goalCurrent_.action == "shoot" && goalShots_ > 0 ? "broken"
+                                                                                  : "gone";
+            goalDone(goalCurrent_, how);
+        }
+    }
+    // A new goal (the last one done or gone, or a lower one came alive).
+    releaseGoalHold();
+    goalObject_.reset();
+    if (!next) return nullptr;
+    goalObject_ = next->object;
+    goalCurrent_ = *next;
+    goalStartedAt_ = now_;
+    goalArrivedAt_ = goalPressedAt_ = -1;
+    goalPresses_ = 0;
+    goalShots_ = 0;
+    return next;
+}
+
+void Bot::goalDone(const SeenGoal& g, const std::string& how) {
+    releaseGoalHold();
+    goalsDone_.push_back(g.object);
+    std::string what = g.note.empty() ? g.action + (g.caption.empty() ? "" : " " + g.caption) : g.note;
+    stats_.goals.push_back(what + ": " + how);
+    if (traceInterval() > 0) std::fprintf(stderr, "t=%.2f goal %d (%s) %s\n", now_, g.order, what.c_str(), how.c_str());
+    goalObject_.reset();
+}
+
+void Bot::releaseGoalHold() {
+    if (auto* b = goalHoldButton_.get()) hands_.hold(*b, Action::None, false);
+    goalHoldButton_.reset();
+}
+
+bool Bot::pursueGoal(const SeenGoal& g) {
+    auto* player = senses_.player();
+    if (!player) return false;
+    if (!senses_.stick() && !goalHoldButton_) {
+        // The controls are hidden: a third-person sequence (typing, climbing, unlocking) runs.
+        setFire(false);
+        hands_.stick(nullptr, {});
+        return true;
+    }
+    if (g.action == "shoot") return shootGoal(g);
+    eng::Vec3 pos = player->transform().position();
+    eng::Vec3 flat = g.position - pos;
+    const float dy = flat.y;
+    flat.y = 0;
+    const float hd = flat.length();
+    // The player's body stands about a metre above its feet; a spot on a ledge counts only up there.
+    const bool there = hd <= g.radius && dy < 1.5f && dy > -2.5f;
+    setFire(false);
+    if (!there && !goalHoldButton_) {
+        goalArrivedAt_ = -1;
+        walkTo(g.position, hd > 6.0f, true);
+        return true;
+    }
+    if (goalArrivedAt_ < 0) goalArrivedAt_ = now_;
+    if (g.action == "reach") {
+        // Into the middle for a moment: the spot's own trigger may be smaller than the radius.
+        if (hd > 0.5f && now_ - goalArrivedAt_ < 1.0) {
+            walkTo(g.position, false, true);
+            return true;
+        }
+        goalDone(g, "reached");
+        return false;
+    }
+    const SeenButton* b = g.caption.empty() ? nullptr : senses_.button(g.caption);
+    if (g.action == "hold") {
+        if (b) {
+            hands_.stick(senses_.stick(), {});
+            if (!goalHoldButton_) {
+                hands_.hold(*b->object, Action::None, true);
+                goalHoldButton_ = b->object;
+                goalHoldSince_ = now_;
+            }
+            return true;
+        }
+        if (goalHoldButton_) {
+            // The button went under the finger: the bar filled.
+            goalDone(g, "held " + tenths(now_ - goalHoldSince_) + " s");
+            return true;
+        }
+    } else if (g.action == "press") {
+        if (b && goalPresses_ < 3) {
+            hands_.stick(senses_.stick(), {});
+            if (now_ >= nextTapAt_ && (goalPressedAt_ < 0 || now_ - goalPressedAt_ > 1.5)) {
+                hands_.tap(*b->object, Action::None);
+                nextTapAt_ = now_ + 0.6;
+                goalPressedAt_ = now_;
+                ++goalPresses_;
+            }
+            return true;
+        }
+        if (goalPressedAt_ >= 0) {
+            goalDone(g, b ? "pressed, the button stayed" : "pressed");
+            return true;
+        }
+    }
+    // The button has not shown: into the middle of the spot, and give it up after a while.
+    if (now_ - goalArrivedAt_ > kGoalPatience) {
+        goalDone(g, "\"" + g.caption + "\" never showed");
+        return false;
+    }
+    if (hd > 0.4f) walkTo(g.position, false, true);
+    else hands_.stick(senses_.stick(), {});
+    return true;
+}
+
+bool Bot::shootGoal(const SeenGoal& g) {
+    auto* cam = senses_.camera();
+    if (!cam) return false;
+    if (now_ - goalStartedAt_ > kGoalShootLimit) {
+        goalDone(g, "still there after " + std::to_string(static_cast<int>(kGoalShootLimit)) + " s of trying");
+        return false;
+    }
+    eng::Vec3 eye = cam->transform().position();
+    float d = eng::Vec3::distance(eye, g.position);
+    if (d > kGoalShootRange || !senses_.lineOfSight(eye, g.position, g.object.get())) {
+        setFire(false);
+        walkTo(g.position, d > 8.0f, true);
+        return true;
+    }
+    hands_.stick(senses_.stick(), {});
+    if (now_ >= aimErrorUntil_) {
+        std::normal_distribution<float> n(0.0f, 0.3f + 0.03f * d);
+        aimError_ = {n(rng_), n(rng_) * 0.7f};
+        aimErrorUntil_ = now_ + 0.35;
+    }
+    aimAt(g.position, 0);
+    eng::Vec3 v = g.position - eye;
+    float ty = degrees(std::atan2(v.x, v.z)) + aimError_.x;
+    float tp = degrees(std::atan2(v.y, std::sqrt(v.x * v.x + v.z * v.z))) + aimError_.y;
+    float off = std::hypot(deltaAngle(yaw(), ty), tp - pitch());
+    bool onTarget = off < std::max(0.6f, degrees(std::atan2(0.2f, std::max(d, 1.0f))));
+    if (onTarget && senses_.hud().magazine != 0 && now_ >= pauseUntil_) {
+        if (!fireDown_) {
+            burstUntil_ = now_ + 0.25;
+            ++goalShots_;
+        }
+        setFire(true);
+        if (now_ >= burstUntil_) {
+            setFire(false);
+            pauseUntil_ = now_ + 0.3;
+        }
+    } else if (!(fireDown_ && now_ < burstUntil_)) {
+        setFire(false);
+    }
+    return true;
+}
+
+std::string Bot::goalSummary() const {
+    std::string out;
+    for (const SeenGoal& g : senses_.goals()) {
+        bool done = false;
+        for (auto& d : goalsDone_)
+            if (d == g.object) done = true;
+        if (done) continue;
+        out += "; next goal: " + g.action + (g.caption.empty() ? "" : " \"" + g.caption + "\"") +
+               (g.note.empty() ? "" : " (" + g.note + ")");
+        if (auto* p = senses_.player())
+            out += ", " + std::to_string(static_cast<int>(eng::Vec3::distance(p->transform().position(), g.position))) +
+                   " m away";
+        break;
+    }
+    if (!senses_.hud().distance.empty()) out += "; distance marker " + senses_.hud().distance;
+    return out;
 }
 
 }  // namespace sfbot

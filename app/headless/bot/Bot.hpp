@@ -38,6 +38,7 @@ struct PlayStats {
     double seconds = 0;   // game seconds from the start button to the result
     int shots = 0, hits = 0, kills = 0, headShots = 0, grenades = 0, deaths = 0;
     int health = -1;      // as the HUD showed it last
+    std::vector<std::string> goals;  // the level's goal markers done, in order, and how
 };
 
 class Bot {
@@ -79,6 +80,14 @@ private:
     void throwGrenadeIfGrouped(const Enemy& target);
     void setFire(bool down);
     void pressUseIfOffered();
+
+    // ---- goals from the level's markers
+    const SeenGoal* currentGoal();
+    bool pursueGoal(const SeenGoal& g);  // true when the frame was spent on it
+    bool shootGoal(const SeenGoal& g);
+    void goalDone(const SeenGoal& g, const std::string& how);
+    void releaseGoalHold();
+    std::string goalSummary() const;
 
     // ---- view
     float yaw() const;
@@ -151,6 +160,16 @@ private:
     double coverUntil_ = -1;
     int healthAtCover_ = 1000;
     bool reloadCover_ = false;  // the cover is for a reload, not for low health
+
+    // goals
+    std::vector<eng::Ref<eng::GameObject>> goalsDone_;
+    eng::Ref<eng::GameObject> goalObject_;
+    SeenGoal goalCurrent_;  // as last seen, for the record when its object goes
+    int goalShots_ = 0;
+    double goalStartedAt_ = -1, goalArrivedAt_ = -1, goalPressedAt_ = -1;
+    int goalPresses_ = 0;
+    eng::Ref<eng::GameObject> goalHoldButton_;
+    double goalHoldSince_ = 0;
 };
 
 }  // namespace sfbot
