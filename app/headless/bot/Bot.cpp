@@ -258,11 +258,21 @@ bool Bot::handleScreens() {
             if (now_ >= nextTapAt_) finish("lost", stats_.deaths > 1 ? "killed twice (the continue was used)" : "killed");
             return true;
         }
-        // Something covers the failure screen (a store, a popup): dismissed below.
+        // Something covers the failure screen (a store, a popup): dismissed below. A
+        // failure that never offers a way home is still a loss.
+        if (now_ - failedSince_ > 8.0) {
+            finish("lost", "killed, and the failure screen offers no HOME");
+            return true;
+        }
     }
     if (senses_.showsText("OUT OF AMMO")) {
         // The store opens when every round is spent: a free pack for a video, twice at most.
         setFire(false);
+        // The store asks before it plays the video: yes.
+        if (senses_.button("YES")) {
+            tapCaption("YES");
+            return true;
+        }
         if (videoPacks_ < 2 && senses_.button("WATCH VIDEO")) {
             if (tapCaption("WATCH VIDEO")) ++videoPacks_;
             return true;
@@ -288,6 +298,14 @@ bool Bot::handleScreens() {
             playStart_ = -1;
             phase_ = Phase::Playing;
         }
+        return true;
+    }
+    // A menu over the game that offers only its hint (the hostage countdown's): read it.
+    if (phase_ == Phase::Playing && !senses_.stick() && senses_.button("HINT")) {
+        setFire(false);
+        hands_.stick(nullptr, {});
+        hands_.look(nullptr, {});
+        tapCaption("HINT");
         return true;
     }
     for (auto c : kDismiss)
@@ -452,7 +470,8 @@ void Bot::fight(const Enemy& e) {
         aimErrorUntil_ = now_ + 0.35;
     }
     // The head when the hand is steady enough for it, the torso otherwise.
-    bool head = sigma < 0.4f * degrees(std::atan2(0.16f, std::max(e.distance, 1.0f)));
+    // Only the head shows over cover: the head, however unsteady.
+    bool head = (e.headVisible && !e.bodyVisible) || sigma < 0.4f * degrees(std::atan2(0.16f, std::max(e.distance, 1.0f)));
     eng::Vec3 point = head ? e.head : e.body;
     if (grenadeHeld_) {
         // A grenade in the hand: lob it a little above the group, standing still.
@@ -487,9 +506,11 @@ void Bot::fight(const Enemy& e) {
         }
     }
     bool haveAmmo = senses_.hud().magazine != 0;
+    // Far off and closing in, a burst only spends the magazine: hold fire until near.
+    bool inRange = e.distance <= kEngageRange + 4.0f || zoomed_ || semiAuto_;
     if (fireDown_ && now_ < burstUntil_) {
         // A burst once begun is held to its end.
-    } else if (onTarget && haveAmmo && now_ >= pauseUntil_) {
+    } else if (onTarget && haveAmmo && now_ >= pauseUntil_ && inRange) {
         if (!fireDown_)
             burstUntil_ = now_ + (semiAuto_ ? 0.05 : std::uniform_real_distribution<double>(0.3, 0.6)(rng_));
         setFire(true);

@@ -190,7 +190,9 @@ void Senses::readWorld() {
         if (cam) {
             eng::Vec3 eye = cam->transform().position();
             e.distance = eng::Vec3::distance(eye, e.body);
-            e.visible = lineOfSight(eye, e.body, body) || lineOfSight(eye, e.head, body);
+            e.bodyVisible = lineOfSight(eye, e.body, body);
+            e.headVisible = lineOfSight(eye, e.head, body);
+            e.visible = e.bodyVisible || e.headVisible;
         }
         enemies_.push_back(e);
     }
