@@ -456,7 +456,18 @@ void Bot::aimAt(eng::Vec3 point, float) {
 }
 
 void Bot::fight(const Enemy& e) {
+    if (!(target_ == e.object.get())) {
+        targetSince_ = now_;
+        targetShots_ = stats_.shots;
+    }
     target_ = e.object;
+    // Long on one soldier and many shots gone without a kill: something the sights see
+    // past stops the rounds (a corner at the muzzle, a rail). Step in closer for a while.
+    if (now_ - targetSince_ > 8.0 && stats_.shots - targetShots_ > 25 && now_ > closeInUntil_ + 4.0) {
+        closeInUntil_ = now_ + 2.5;
+        targetSince_ = now_;
+        targetShots_ = stats_.shots;
+    }
     auto* cam = senses_.camera();
     // The aim wanders: more with distance and with the bot's own movement.
     float speed = eng::Vec3{ownVelocity_.x, 0, ownVelocity_.z}.length();
@@ -491,7 +502,7 @@ void Bot::fight(const Enemy& e) {
     float tolerance = std::max(semiAuto_ ? 0.35f : 0.8f, degrees(std::atan2(half, std::max(e.distance, 1.0f))));
     bool onTarget = off < tolerance;
     if (traceNow())
-        std::fprintf(stderr, "  fight d=%.1f off=%.2f tol=%.2f err=(%.2f,%.2f) semi=%d zoom=%d head=%d\n", e.distance, off,
+        std::fprintf(stderr, "  fight %s y=%.2f/%.2f d=%.1f off=%.2f tol=%.2f err=(%.2f,%.2f) semi=%d zoom=%d head=%d\n", e.object->path().c_str(), e.body.y, e.head.y, e.distance, off,
                      tolerance, aimError_.x, aimError_.y, semiAuto_, zoomed_, head);
 
     // A gun that fires once per press at a far soldier: through the scope.
@@ -505,10 +516,16 @@ void Bot::fight(const Enemy& e) {
             zoomed_ = wantZoom;
         }
     }
-    bool haveAmmo = senses_.hud().magazine != 0;
+    // The last round with nothing to reload: the shot after it opens the store, which
+    // freezes the fight. The other gun instead.
+    const HudFigures& fig = senses_.hud();
+    bool haveAmmo = fig.magazine != 0 && !(fig.spare == 0 && fig.magazine >= 0 && fig.magazine <= 1);
     // Far off and closing in, a burst only spends the magazine: hold fire until near.
     bool inRange = e.distance <= kEngageRange + 4.0f || zoomed_ || semiAuto_;
-    if (fireDown_ && now_ < burstUntil_) {
+    if (!haveAmmo) {
+        // An empty gun under a held trigger opens the store: let go at once.
+        setFire(false);
+    } else if (fireDown_ && now_ < burstUntil_) {
         // A burst once begun is held to its end.
     } else if (onTarget && haveAmmo && now_ >= pauseUntil_ && inRange) {
         if (!fireDown_)
@@ -525,7 +542,7 @@ void Bot::fight(const Enemy& e) {
     // Close in on far soldiers; hold still to shoot near ones. A slow single-shot gun keeps
     // its distance: it backs off from soldiers that come close.
     auto* player = senses_.player();
-    if (e.distance > kEngageRange) walkTo(e.body, false, false);
+    if (e.distance > kEngageRange || (now_ < closeInUntil_ && e.distance > 3.0f)) walkTo(e.body, false, false);
     else if (semiAuto_ && e.distance < 16.0f && player) {
         eng::Vec3 away = player->transform().position() - e.body;
         auto spot = senses_.onMesh(player->transform().position() + away.normalized() * 2.0f, 1.0f);
@@ -664,9 +681,11 @@ void Bot::manageWeapon(bool targetVisible) {
         return;
     }
     // Nothing left for this gun: the other one.
-    if (empty && hud.spare == 0) {
+    if ((empty || (hud.magazine >= 0 && hud.magazine <= 1)) && hud.spare == 0) {
         setFire(false);
-        if (tapCaption("SIDEARM", Action::SwitchWeapon) || tapCaption("MAIN", Action::SwitchWeapon)) {
+        // The store comes back with every press of an empty gun: switch before firing again.
+        if (tapCaption("SIDEARM", Action::SwitchWeapon) || tapCaption("MAIN", Action::SwitchWeapon) ||
+            tapCaption("SWITCH", Action::SwitchWeapon)) {
             reloadAt_ = now_ + 1.0;
             pressesWithoutShot_ = 0;
             semiAuto_ = false;  // a new gun: learn how it fires

@@ -135,6 +135,8 @@ private:
     // fighting
     std::map<const eng::GameObject*, double> firstSeen_, lastSeen_;
     eng::Ref<eng::GameObject> target_;
+    double targetSince_ = 0, closeInUntil_ = -100;
+    int targetShots_ = 0;
     eng::Vec2 aimError_;       // degrees, yaw and pitch
     double aimErrorUntil_ = 0;
     bool fireDown_ = false;
