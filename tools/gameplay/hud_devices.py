@@ -41,11 +41,13 @@ def panels(p, level_mode):
         out += [
             # Held, not tapped: the bar fills while the finger stays down and empties when it lifts.
             {"id": p + "unlock", "name": "UnlockSecurityButton", "active": False,
-             "components": [rect(C_, (0, -90), (240, 72)), {"type": "Image", "fields": {"color": AMBER}},
+             "components": [rect(C_, (0, -250), (240, 72)), {"type": "Image", "fields": {"color": AMBER}},
+                            # The button only shows the press; the unlock button answers the finger.
+                            {"type": "Button", "fields": {"targetGraphic": ref(p + "unlock", "Image")}},
                             {"type": "UnlockSecurityButton", "fields": {"ui": ref(p + "hud", "UIController")}}],
              "children": [{"name": "Text", "components": [rect(stretch=True), text_comp("UNLOCK", 24)]}]},
             {"id": p + "unlockBar", "name": "UnlockSecurityBar", "active": False,
-             "components": [rect(C_, (0, -30), (420, 22)),
+             "components": [rect(C_, (0, -190), (420, 22)),
                             {"type": "Slider", "fields": {"minValue": 0, "maxValue": 100, "value": 0,
                                                           "interactable": False, "fillRect": ref(p + "unlockFill")}}],
              "children": [

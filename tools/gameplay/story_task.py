@@ -27,19 +27,16 @@ P = "s_"  # the story HUD and rig
 REWARD = 2500
 
 OBJECTIVES = [
-    "Hack the keypad beside the main gate: hold UNLOCK until the bar fills",
-    "Take the compound map off the guard post's wall, west of the gate",
-    "Switch the cameras off at the terminal in the barracks' green room",
-    "Cut the alarm network at the server terminal inside the HQ",
-    "Cross the cable to the extraction pad on the ridge",
-    "Get up onto the cable tower on the loading dock behind the HQ",
+    "Hack the main gate's keypad (hold UNLOCK)",
+    "Take the map in the guard post",
+    "Switch off the cameras in the green room",
+    "Cut the alarm at the HQ server terminal",
+    "Ride the cable from the dock tower to the pad",
 ]
-BRIEFING = ("The militia keeps its codes in the walled compound at Red Hollow. Hack the main gate, take the map "
-            "from the guard post, kill the cameras from the barracks' green room, then break into the HQ and cut "
-            "the alarm network. Leave along the cable from the tower behind the HQ.")
-HINT = ("Stand at a keypad and hold UNLOCK until the bar fills. The HQ door stays shut until the cameras are "
-        "off: the green room is at the back of the barracks, east of the courtyard. A shot at a sentry sounds the "
-        "alarm; its switch is in the guard post. Past the HQ door you can save a checkpoint.")
+BRIEFING = "Get the militia's codes out of the Red Hollow compound. The HQ door opens once its cameras are off."
+HINT = ("Stand at a keypad and hold UNLOCK until the bar fills. The green room is at the back of the barracks, "
+        "east of the courtyard. A shot at a sentry sounds the alarm: its switch is in the guard post. Past the HQ "
+        "door you can save a checkpoint.")
 
 
 def look(frm, to):
@@ -79,6 +76,17 @@ def view_spots(oid, body, cam):
 
 
 # ---------------------------------------------------------------- opponents
+def supply(item, order, note):
+    """A pickup on the route worth the detour, on a rack at eye height by a wall: the
+    level points a player to it."""
+    item["components"].append(goal(order, "press", note, "USE", 1.6))
+    x, y, z = item["position"]
+    rack = {"name": "Rack", "layer": 10, "position": [x, round(y - 0.2, 3), z], "scale": [0.9, 0.05, 0.45],
+            "components": [{"type": "MeshRenderer", "fields": {"shape": "Box", "material": {
+                "name": "rack", "color": "#5A5F66FF", "mainTexture": "metal"}}}]}
+    return [item, rack]
+
+
 def guard(sid, pos, yaw, route=None, hp=100):
     return soldier(sid, at(*pos), yaw, hp=hp, route=route)
 
@@ -153,7 +161,7 @@ def machines():
         "movingObject": ref("task_gate"), "targetPositionRightDoor": ref("task_gateRightOpen"),
         "targetPositionLeftDoor": ref("task_gateLeftOpen"), "speed": 45, "count": 120, "doorName": "MainGate",
         "objectsToActive": [ref("task_breach")]},
-        body=(-5.2, 0.9, -21.0, 0), cam=(-8.5, 2.8, -25.5),
+        body=(-5.2, 0.9, -21.5, 0), cam=(-9.0, 2.6, -25.0),
         marker=goal(10, "hold", "the main gate's keypad", "UNLOCK", 1.2), keypad_offset=(0, 0.5, 1.65))
     door1 = machine("task_door1Keypad", "BarracksDoorKeypad", (12.2, 1, 2.6), (3, 2, 3), {
         "doorNum": 1, "nextStageNum": 2, "movingObject": ref("task_door1"),
@@ -246,17 +254,18 @@ def traversal():
              "components": [trigger_box((2.0, 2.0, 4.0)), {"type": "EdgeClimbTriggerActivate", "fields": {
                  "triggerToActivate": ref("task_ledge", "BoxCollider")}}]}
     tower = {"id": "task_towerTop", "name": "TowerTop", "position": at(31, 7.0, 56),
-             "components": [trigger_box((3.6, 2.4, 3.6)),
-                            {"type": "TriggerController", "fields": {"objectiveIndex": 6,
-                                                                     "particleEffect": ref("task_flare")}},
-                            goal(110, "reach", "the top of the cable tower", radius=1.5)],
-             "children": [{"id": "task_flare", "name": "Flare", "position": [1.5, 2.5, 0],
-                           "components": [{"type": "ParticleSystem", "fields": {
-                               "startColor": "#FF5533FF", "maxParticles": 40, "loop": True, "emissionRate": 12,
-                               "startLifetime": 1.2, "startSpeed": 1.2, "startSize": 0.25}}]}]}
+             "components": [goal(110, "reach", "the top of the cable tower", radius=1.5)]}
+    # The pad: its smoke goes out once the player is on it, and the mission ends there.
     exit_ = {"id": EXIT_ID, "name": "ExtractionPad", "position": at(198, 14.5, 56),
-             "components": [trigger_box((10, 3, 10)), {"type": "GameEnd"}, objective_marker(),
-                            goal(130, "reach", "the extraction pad on the ridge", radius=3.0)]}
+             "components": [trigger_box((10, 3, 10)),
+                            {"type": "TriggerController", "fields": {"objectiveIndex": 5,
+                                                                     "particleEffect": ref("task_flare")}},
+                            {"type": "GameEnd"}, objective_marker(),
+                            goal(130, "reach", "the extraction pad on the ridge", radius=3.0)],
+             "children": [{"id": "task_flare", "name": "Smoke", "position": [2.5, -1.2, 2.5],
+                           "components": [{"type": "ParticleSystem", "fields": {
+                               "startColor": "#E8E0D0FF", "maxParticles": 60, "loop": True, "emissionRate": 14,
+                               "startLifetime": 2.5, "startSpeed": 1.5, "startSize": 0.6}}]}]}
     # A practice dummy lying at the foot of the dock stairs: it goes limp when clicked.
     dummy = {"id": "task_dummy", "name": "TrainingDummy", "position": at(21.5, 2.1, 57.4), "rotation": [0, 90, 0],
              "components": [{"type": "StairDismount", "fields": {"impactEndTime": 0.25, "impact": [0, 0, 0]}}],
@@ -272,8 +281,7 @@ def traversal():
 # ---------------------------------------------------------------- stages
 def stage_gate_road():
     route = waypoints("task_roadRoute", [(-12, 0, -27), (12, 0, -27)])
-    kids = [guard("task_g0", (4.5, 0.9, -35.5), 190), guard("task_g1", (5, 0.9, -23.5), 180),
-            guard("task_g2", (-9, 0.9, -24.5), 170),
+    kids = [guard("task_g0", (4, 0.9, -33), 190), guard("task_g1", (5, 0.9, -23.5), 180),
             guard("task_g3", (-12, 0.9, -27), 90, route=[w["id"] for w in route]),
             explosive_object("task_barrel1", at(9.5, 0.45, -24.5)),
             ammo_pickup("task_ammo1", P, "AK47", at(-3.2, 0.15, -39.2))]
@@ -297,7 +305,8 @@ def stage_courtyard():
          "components": [{"type": "MeshRenderer", "fields": {"shape": "Box", "material": {
              "name": "table", "color": "#6B4F3AFF", "mainTexture": "wood"}}}, {"type": "BoxCollider"}]},
         radar_pickup("task_map", at(-23, 1.9, -2.45), 2),
-        ammo_pickup("task_ammo2", P, "AK47", at(-20.5, 0.15, -11.2)),
+        *supply(ammo_pickup("task_ammo2", P, "AK47", at(-20.5, 1.85, -11.55), amount=120), 35,
+                "the rifle rounds on the guard post's rack"),
         health_pickup("task_health1", at(-26.8, 0.15, -11.2)),
         explosive_object("task_barrel2", at(9.2, 0.45, -1.4)),
         explosive_object("task_barrel3", at(-13.5, 0.45, 15.5)),
@@ -313,7 +322,8 @@ def stage_barracks():
     kids = [guard("task_b1", (18, 0.9, 8), 200), guard("task_b2", (28, 0.9, -5), 270),
             guard("task_b3", (26, 0.9, 10.5), 250),
             health_pickup("task_health2", at(30.5, 0.15, -3.2)),
-            ammo_pickup("task_ammo3", P, "AK47", at(16, 0.15, 10.8))]
+            *supply(ammo_pickup("task_ammo3", P, "AK47", at(16, 1.85, 11.6), amount=120), 55,
+                    "the rifle rounds on the barracks hall's rack")]
     return {"id": "task_stage2", "name": "Stage2Barracks", "active": False, "children": kids}
 
 
@@ -343,7 +353,8 @@ def stage_hq():
                         {"type": "PreviousStageTrigger", "fields": {"prevStageNum": 1}}]},
         weapon_pickup("task_shotgun", P, "Shotgun", at(-6, 1.1, 33), yaw=80),
         ammo_pickup("task_ammo4", P, "Shotgun", at(-4.8, 1.1, 33.1)),
-        ammo_pickup("task_ammo5", P, "AK47", at(8, 1.1, 31.2)),
+        *supply(ammo_pickup("task_ammo5", P, "AK47", at(6, 1.85, 37.6), amount=120), 75,
+                "the rifle rounds on the lobby's rack"),
         health_pickup("task_health3", at(-18.5, 0.15, 47.5)),
         explosive_object("task_barrel4", at(-2, 0.45, 56.5)),
         explosive_object("task_barrel5", at(-29.5, 0.45, 53.2)),
@@ -389,7 +400,7 @@ def level():
     # Spawned soldiers count like placed ones: the waves' totals.
     spawned = 1 + 1 + 2 + 1
     total = counted_kills(stages) + counted_kills(enemies) - 1 + spawned  # less the spawners' template
-    starts = [spot("task_start", "PlayerStart", (0, 1.0, -47.5)),
+    starts = [spot("task_start", "PlayerStart", (0, 1.0, -50)),
               spot("task_checkpoint", "Checkpoint", (0, 1.0, 22.5))]
     return {
         "id": LID, "name": "StoryLevel3", "active": False,

@@ -259,10 +259,10 @@ TEST_F(TaskMissionSceneTest, TheCompoundIsWonDeviceByDeviceAndPaysTheTaskRewardI
         << "the ledge pulls the player onto the dock";
     lift(stick);
 
-    // The tower: reaching it completes objective 6; CLIMB rides the cable to the ridge,
-    // which lands on the extraction pad and ends the mission.
-    standAt("TowerTop");
-    ASSERT_TRUE(runUntil([&] { return done(6); }, 1.0)) << "the tower completes objective 6";
+    // The tower: CLIMB rides the cable to the ridge, which lands on the extraction pad
+    // (objective 5) and ends the mission.
+    standAt("Rope");
+    EXPECT_FALSE(done(5));
     ASSERT_TRUE(runUntil([&] { return shown(control("ClimbButton")); }, 1.0));
     tap(control("ClimbButton"));
     auto* climber = object(std::string(kLevel) + "RopeClimber");
@@ -274,6 +274,7 @@ TEST_F(TaskMissionSceneTest, TheCompoundIsWonDeviceByDeviceAndPaysTheTaskRewardI
     ASSERT_TRUE(runUntil([&] { return !climber->activeSelf(); }, 10.0)) << "the cable's 151 m climbed";
     EXPECT_GE(climber->getComponent<eng::PathFollower>()->distanceTravelled, 151.0f);
     EXPECT_TRUE(runUntil([&] { return done(5); }, 1.0)) << "the cable ends on the extraction pad";
+    EXPECT_FALSE(shown(std::string(kLevel) + "ExtractionPad/Smoke")) << "its smoke goes out";
     EXPECT_FALSE(shown(std::string(kLevel) + "Stage2Barracks")) << "the barracks are left behind";
 
     // The task result: the reward at child 3, paid into "Dollars", and a way out.
