@@ -24,7 +24,7 @@ LEVELS = [
     (3, "warehouse", 0, "AK47", [("guard", 5), ("guard", 4), ("guard", 6), ("patrol", 0)], 80, 4, 0.8,
      "Level 3, the warehouse: hostiles hold the aisles between the racks. AUTO fires for you when the sight is "
      "on one."),
-    (4, "streets", 0, "MP5", [("guard", 6), ("guard", 7), ("guard", 2), ("patrol", 0), ("guard", 4)], 90, 4, 0.8,
+    (4, "streets", 0, "AK47", [("guard", 6), ("guard", 7), ("guard", 2), ("patrol", 0), ("guard", 4)], 90, 4, 0.8,
      "Level 4, the crossroads: five gunmen behind the parked cars. Clear the streets."),
     (5, "warehouse", 1, "AK47", [("guard", 7), ("guard", 8), ("guard", 2), ("guard", 0), ("patrol", 1)], 95, 4,
      0.75, "Level 5, back in the warehouse: a squad dug in at the loading end. Grenades break up a group; "
@@ -43,7 +43,7 @@ LEVELS = [
     (10, "rooftops", 1, "Sniper", [("marksman", 0), ("marksman", 1), ("guard", 5), ("guard", 10),
                                    ("patrol", 0), ("hunter", 9), ("marksman", 3)], 120, 6, 0.6,
      "Level 10, the rooftops from the east block: seven on the roofs, some coming over the bridges."),
-    (11, "warehouse", 2, "MP5", [("guard", 0), ("guard", 1), ("guard", 2), ("patrol", 2), ("hunter", 9),
+    (11, "warehouse", 2, "AK47", [("guard", 0), ("guard", 1), ("guard", 2), ("patrol", 2), ("hunter", 9),
                                  ("hunter", 11), ("marksman", 3)], 125, 6, 0.6,
      "Level 11, the warehouse from the east door: they know you are coming."),
     (12, "base", 1, "AK47", [("guard", 3), ("guard", 13), ("guard", 10), ("patrol", 1), ("guard", 0),
