@@ -805,8 +805,13 @@ void GameController::InitObjectivePanel() {
     objectiveRows_.clear();
     if (!level || !itemObjective) return;
     const auto& objectives = level->GetLevelObjectives();
+    // The rows stack down from the template's place, a row's height apart.
+    auto* pattern = itemObjective->getComponent<eng::RectTransform>();
     for (const auto& objective : objectives) {
         eng::GameObject& row = world().instantiate(*itemObjective, objectivesPanel.get());
+        if (auto* rt = row.getComponent<eng::RectTransform>(); rt && pattern)
+            rt->anchoredPosition.y =
+                pattern->anchoredPosition.y - pattern->sizeDelta.y * static_cast<float>(objectiveRows_.size());
         row.setActive(true);
         const auto& kids = row.children();
         if (kids.size() > 0) setText(kids[0], "Objective : " + std::to_string(objective.objectiveIndex));

@@ -207,9 +207,10 @@ TEST_F(MissionHudSceneTest, StoryContinueRevivesAtTheSpawnPointAndTheFinalDeathO
     startStory();
     auto* gc = sf::GameController::instance.get();
     ASSERT_NE(gc, nullptr);
-    ASSERT_EQ(gc->spawnPoints.size(), 1u);
-    ASSERT_NE(gc->spawnPoints[0].get(), nullptr);
-    const eng::Vec3 spawn = gc->spawnPoints[0]->transform().position();
+    // One revival point per stage, picked by the stage reached.
+    ASSERT_GT(gc->spawnPoints.size(), static_cast<std::size_t>(gc->currentStageNum));
+    ASSERT_NE(gc->spawnPoints[static_cast<std::size_t>(gc->currentStageNum)].get(), nullptr);
+    const eng::Vec3 spawn = gc->spawnPoints[static_cast<std::size_t>(gc->currentStageNum)]->transform().position();
     auto* p = player();
     auto* body = &p->gameObject();
     const std::string controls = std::string(kStoryHud) + "Controls/";
@@ -284,7 +285,16 @@ TEST_F(MissionHudSceneTest, StorySaveButtonSavesTheCheckpointAndTheShieldSpendsA
     EXPECT_EQ(intKey("gameSaved"), 0);
     const std::string popup = std::string(kStoryHud) + "GameSavedPopup";
     const std::string status = popup + "/Status/Box/Text";
+    EXPECT_FALSE(shown(popup)) << "the checkpoint is offered at the HQ door, not at the start";
+    // At the HQ door's keypad.
+    auto* keypad = object("/StoryMode/Levels/StoryLevel3/HQDoorKeypad");
+    ASSERT_NE(keypad, nullptr);
+    player()->gameObject().transform().setPosition(keypad->transform().position());
+    run(0.2);
     ASSERT_TRUE(shown(popup));
+    // The door itself waits for the cameras: its popup says so and is closed.
+    ASSERT_TRUE(shown(std::string(kStoryHud) + "GenericPopup"));
+    tap(std::string(kStoryHud) + "GenericPopup/OkButton");
     tap(popup + "/SaveButton");
     EXPECT_EQ(intKey("gameSaved"), 1);
     run(3.0);
