@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes a gameplay scene for the opponent and item tests: the shipped gameplay scene
-with the story menu's level replaced by a small arena holding one case of opponents or
-items, built with the same builders the missions use (tools/gameplay/actors.py and
-items.py). The tests run it into a folder of their own and play it from the menu.
+with one more story level object, a small arena holding one case of opponents or items, built with the same builders the missions use (tools/gameplay/actors.py and
+items.py). The tests run it into a folder of their own and play it from the menu with
+the story controller on the arena (the level object number this prints, as the
+development option --story-level gives it).
 
 Cases (the player starts at (0, 1, -24) looking north, open ground ahead):
   terrorist KIND BEHAVE   one terrorist of KIND in idle mode BEHAVE, 12 m ahead
@@ -16,18 +17,18 @@ Usage: python3 tools/gen_opponent_arena.py OUTPUT CASE [ARGS...]
 """
 import json
 import os
+import subprocess
 import sys
 
 if "--help" in sys.argv[1:] or "-h" in sys.argv[1:] or len(sys.argv) < 3:
     print(__doc__.strip())
     sys.exit(0 if len(sys.argv) > 1 else 2)
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+TOOLS = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, TOOLS)
 
-from gameplay import actors, items, story  # noqa: E402
+from gameplay import actors, items  # noqa: E402
 from gameplay.common import ref  # noqa: E402
-from gameplay.level_mode import level_mode_root  # noqa: E402
-from gameplay.world import effects, environment  # noqa: E402
 
 OUT, CASE, ARGS = sys.argv[1], sys.argv[2], sys.argv[3:]
 P = "s_"
@@ -83,33 +84,39 @@ def arena_level():
     if CASE == "pickups":
         objectives.append({"objectiveDetail": "Take the radar", "objectiveIndex": 2, "objectiveStatus": False})
     return {
-        "id": "storyLevel3", "name": "StoryLevel3", "active": False,
+        "id": "arenaLevel", "name": "ArenaLevel", "active": False,
         "components": [{"type": "LevelController", "fields": {
             "levelType": "enemiesType", "totalEnemiesCount": max(kills, 1), "levelReward": 500,
             "missionDetails": "The arena: " + CASE, "objectives": objectives, "allEnemiesActive": True,
             "levelEnemies": [ref(o["id"]) for o in objs if o.get("name") == "Soldier" and o.get("active", True)],
-            "playerStartingPosition": [ref("story_start"), ref("story_checkpoint")]}}],
-        "children": [{"id": "story_start", "name": "PlayerStart", "position": [0, 1.0, -24]},
-                     {"id": "story_checkpoint", "name": "Checkpoint", "position": [0, 1.0, -24]}] + objs}
+            "playerStartingPosition": [ref("arena_start"), ref("arena_checkpoint")]}}],
+        "children": [{"id": "arena_start", "name": "PlayerStart", "position": [0, 1.0, -24]},
+                     {"id": "arena_checkpoint", "name": "Checkpoint", "position": [0, 1.0, -24]}] + objs}
 
 
-def levels():
-    others = [story.story_hostage.level(), story.story_bomb.level()]
-    return others + [arena_level()]
+def find(objs, oid):
+    for o in objs:
+        if o.get("id") == oid:
+            return o
+        hit = find(o.get("children", []), oid)
+        if hit:
+            return hit
+    return None
 
 
-story.story_levels = levels
-scene = {"name": "Gameplay", "objects": [
-    environment(),
-    {"id": "npcManager", "name": "NPC Manager", "components": [{"type": "NPCRegistry"}]},
-    effects(),
-    {"id": "chooser", "name": "GameMode",
-     "components": [{"type": "GameModeChooser", "fields": {"storyRoot": ref("story"), "levelModeRoot": ref("levelMode")}},
-                    {"type": "EventSystemChecker"}]},
-    story.story_root(),
-    level_mode_root(),
-]}
-os.makedirs(os.path.dirname(os.path.abspath(OUT)), exist_ok=True)
+# The shipped scene as its generator writes it, with the arena as one more story level
+# object after the shipped ones (the story controller plays it with the development
+# option of the level object number).
+subprocess.run([sys.executable, os.path.join(TOOLS, "gen_gameplay.py"), OUT], check=True, stdout=subprocess.DEVNULL)
+with open(OUT) as f:
+    scene = json.load(f)
+levels, controller = find(scene["objects"], "storyLevels"), find(scene["objects"], "gameController")
+if not levels or not controller:
+    raise SystemExit("gen_opponent_arena: the gameplay scene has no storyLevels or gameController")
+levels.setdefault("children", []).append(arena_level())
+story = next(c for c in controller["components"] if c["type"] == "GameController")
+story["fields"]["levels"].append(ref("arenaLevel"))
+print(len(story["fields"]["levels"]))
 with open(OUT, "w") as f:
     json.dump(scene, f, indent=1)
     f.write("\n")

@@ -205,6 +205,9 @@ void GameController::Awake() {
                         std::to_string(levels.size()) + ")");
     }
     if (level) level->gc = this;
+    // Each level object knows where its own stages start; the controller's list serves
+    // the levels that name none.
+    if (level && !level->spawnPoints.empty()) spawnPoints = level->spawnPoints;
 
     if (level) {
         const bool resume = GameConfiguration::GetIntegerGameKeyValue(kGameSavedKey) == 1 &&
@@ -802,8 +805,13 @@ void GameController::InitObjectivePanel() {
     objectiveRows_.clear();
     if (!level || !itemObjective) return;
     const auto& objectives = level->GetLevelObjectives();
+    // The rows stack down from the template's place, a row's height apart.
+    auto* pattern = itemObjective->getComponent<eng::RectTransform>();
     for (const auto& objective : objectives) {
         eng::GameObject& row = world().instantiate(*itemObjective, objectivesPanel.get());
+        if (auto* rt = row.getComponent<eng::RectTransform>(); rt && pattern)
+            rt->anchoredPosition.y =
+                pattern->anchoredPosition.y - pattern->sizeDelta.y * static_cast<float>(objectiveRows_.size());
         row.setActive(true);
         const auto& kids = row.children();
         if (kids.size() > 0) setText(kids[0], "Objective : " + std::to_string(objective.objectiveIndex));

@@ -24,6 +24,7 @@
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/integration/IntegrationManager.hpp"
+#include "game/menu/GenericPopUp.hpp"
 #include "game/mission/AlarmOff.hpp"
 #include "game/mission/DisableTrigger.hpp"
 #include "game/mission/GameController.hpp"
@@ -456,6 +457,10 @@ void UIController::showHintDetails(std::string hintText) {
     setText(hintDetailText, hintText);
     show(hintBtnObj, false);
     show(hintDeatilObj, true);
+    // The details live in the hint menu: the HUD's own hint button opens it here (the
+    // hostage countdown has it open already).
+    show(hintMenuParent, true);
+    show(hudParent, false);
 }
 
 void UIController::showPauseMenu() {
@@ -739,8 +744,9 @@ void UIController::OnClickDoubleAmmo() {
         return;
     }
     world().time().timeScale = 1;
-    // needs GenericPopUp (title "", message "Sorry, video not available right now.",
-    // button "OK"): the panel is shown with the texts it carries
+    if (auto* go = genericPopup.get())
+        if (auto* popup = go->getComponent<GenericPopUp>())
+            popup->setPopUp("", "Sorry, video not available right now.", "OK", "ok");
     show(genericPopup, true);
 }
 

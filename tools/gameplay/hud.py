@@ -2,6 +2,7 @@
 from gameplay import hud_devices, hud_missions
 from gameplay.common import (AMBER, BLUE, C_, DARK, GREEN, RED, button, call, hold_button, label, panel, rect, ref,
                              text_comp)
+from gameplay.player import SLOT
 
 # ---------------------------------------------------------------- HUD
 # Slot by slot: button click, result counter, gate opening, gate closing, rope climbing,
@@ -53,7 +54,22 @@ def hud(p, controller, ctype, level_mode):
                     [c("onUseBtnUp")], color=GREEN, active=False),
         label(p + "pickName", "PickUpName", "", C, (0, -120), (400, 36), 22),
         button(p + "pause", "PauseButton", "II", TR, (-50, -45), (70, 60), [c("pauseGameOnClick")], color=DARK),
-        label(p + "hpText", "HPText", "100", TL, (110, -40), (180, 44), 30, align="MiddleLeft"),
+        # The health group: the figure and the video offer of extra health beside it.
+        {"id": p + "health", "name": "Health", "components": [rect(stretch=True)], "children": [
+            label(p + "hpText", "HPText", "100", TL, (110, -40), (180, 44), 30, align="MiddleLeft"),
+            button(p + "doubleHealth", "DoubleHealthButton", "+100 HP", TL, (270, -45), (120, 56),
+                   [ui("OnClickDoubleHealth")], color=AMBER, font=20)]},
+        button(p + "hintBtn", "HintButton", "HINT", TR, (-305, -45), (90, 60), [c("showHintOnClick")], color=DARK,
+               font=20),
+        # The bar under the ammunition figures: rounds left in the clip.
+        {"id": p + "ammoFill", "name": "AmmoFill",
+         "components": [rect(BR, (-150, 342), (200, 5)),
+                        {"type": "Image", "fields": {"color": "#FFD27ACC", "raycastTarget": False, "type": "Filled",
+                                                     "fillMethod": "Horizontal", "fillAmount": 1}}]},
+        # The video offer of spare ammunition, above the grenade counters.
+        {"id": p + "ammoOffer", "name": "DoubleAmmoOffer", "components": [rect(stretch=True)], "children": [
+            button(p + "doubleAmmo", "DoubleAmmoButton", "+AMMO", BR, (-120, 560), (200, 56),
+                   [ui("OnClickDoubleAmmo")], color=AMBER, font=20)]},
         label(p + "ammoText", "BulletInfo", "30/150", BR, (-150, 320), (240, 40), 26),
         label(p + "amoLeft", "AmmoLeft", "30", BR, (-190, 300), (80, 30), 20, color="#D0D0D0FF"),
         label(p + "amoTotal", "AmmoTotal", "150", BR, (-110, 300), (80, 30), 20, color="#D0D0D0FF"),
@@ -80,6 +96,9 @@ def hud(p, controller, ctype, level_mode):
                            color=AMBER, font=20, active=False))
     if not level_mode:
         controls.append(radar(p))
+        controls.append(button(p + "objectivesBtn", "ObjectivesButton", "OBJECTIVES", TR, (-430, -45), (150, 60), [],
+                               color=DARK, font=20))
+        controls.append(gun_controls(p, c, inp))
         controls.append(button(p + "alarmOff", "AlarmOffButton", "ALARM OFF", C, (0, -90), (220, 64),
                                [ui("OnAlarmOffClicked")], color=RED, font=20, active=False))
     if level_mode:
@@ -102,7 +121,7 @@ def hud(p, controller, ctype, level_mode):
             button(p + "secGun", "SecondaryGunButton", "SIDEARM", BL, (90, 480), (120, 56),
                    [c("selectSecondaryGun")], color=DARK, font=18),
         ]
-    result_rows = [
+    kill_rows = [
         label(p + "resHeading", "LevelClear", "MISSION COMPLETE", C, (0, 150), (600, 60), 40),
         {"id": p + "rowKills", "name": "EnemiesKilledRow", "components": [rect(C, (0, 80), (560, 44))],
          "children": [label(p + "killsVal", "Value", "0", (0, 0.5), (140, 0), (240, 44), 26, align="MiddleLeft"),
@@ -117,6 +136,10 @@ def hud(p, controller, ctype, level_mode):
          "children": [label(p + "rewardCaption", "Caption", "LEVEL REWARD", (0, 0.5), (140, 0), (240, 44), 26,
                             align="MiddleLeft"),
                       label(p + "rewardVal", "Bonus", "0", (1, 0.5), (-120, 0), (200, 44), 26)]},
+        # The rule between the rows and their total.
+        {"id": p + "centerLine", "name": "CenterLine",
+         "components": [rect(C, (0, -95), (560, 3)), {"type": "Image", "fields": {"color": "#FFD27A99",
+                                                                                   "raycastTarget": False}}]},
         {"id": p + "totalParent", "name": "TotalReward", "components": [rect(C, (0, -120), (560, 50))],
          "children": [label(p + "totalText", "Value", "0", C, (0, 0), (560, 50), 34, color="#FFD27AFF")]},
         {"id": p + "resButtons", "name": "Buttons", "components": [rect(C, (0, -195), (600, 80))],
@@ -128,6 +151,9 @@ def hud(p, controller, ctype, level_mode):
         button(p + "double", "DoubleRewardButton", "DOUBLE REWARD", C, (0, -270), (300, 56),
                [c("doubleRewardOnClick")], color=AMBER, font=20),
     ]
+    # The kill layout; the task layout of objective missions comes with the devices' pieces.
+    result_rows = [{"id": p + "killResult", "name": "KillResult", "active": False, "components": [rect(stretch=True)],
+                    "children": kill_rows}]
     children = [
         {"id": p + "controls", "name": "Controls", "components": [rect(stretch=True)], "children": controls},
         panel(p + "briefing", "Briefing", [
@@ -178,11 +204,24 @@ def hud(p, controller, ctype, level_mode):
             button(p + "goHome", "HomeButton", "HOME", C, (-120, -120), (200, 64), [ui("loadMainMenu")], color=DARK),
             button(p + "goReplay", "ReplayButton", "REPLAY", C, (120, -120), (200, 64), [ui("restartLevel")],
                    color=BLUE)], active=False),
+        # The hint menu: its HINT button (the hostage countdown opens the menu on it) or,
+        # from the HUD's own HINT, the level's hint at once.
         panel(p + "hint", "HintMenu", [
-            label(p + "hintText", "HintDetails", "", C, (0, 40), (760, 160), 26),
-            button(p + "hintOk", "GotItButton", "GOT IT", C, (0, -120), (220, 64), [c("hintGotItOnClick")])],
+            label(p + "hintTitle", "Title", "HINT", C, (0, 170), (500, 60), 40),
+            button(p + "hintShow", "HintButton", "HINT", C, (0, 0), (220, 64), [c("showHintOnClick")]),
+            {"id": p + "hintDetails", "name": "HintDetails", "active": False, "components": [rect(stretch=True)],
+             "children": [
+                 label(p + "hintText", "Text", "", C, (0, 40), (760, 160), 26),
+                 button(p + "hintOk", "GotItButton", "GOT IT", C, (0, -120), (220, 64), [c("hintGotItOnClick")])]}],
             active=False),
-        save_popup(p, active=False),  # the HQ door's keypad offers it
+        save_popup(p),
+        panel(p + "flashHelp", "FlashBangInstructions", [
+            label(p + "flashHelpTitle", "Title", "FLASHBANGS", C, (0, 150), (700, 60), 40),
+            label(p + "flashHelpText", "Text",
+                  "Tap FLASH, then FIRE to throw.\nA flashbang blinds the enemies near it for a few seconds:\n"
+                  "move in while they cannot see you.", C, (0, 30), (760, 140), 24),
+            button(p + "flashHelpOk", "GotItButton", "GOT IT", C, (0, -120), (220, 64),
+                   [ui("gotFlashBangInstructions")])], active=False),
         panel(p + "store", "Store", [
             label(p + "storeText", "Text", "OUT OF AMMO", C, (0, 200), (600, 60), 36)] + store_packs(p) + [
             button(p + "storeClose", "CloseButton", "CLOSE", C, (0, -230), (220, 64), [c("resumeGameOnclick")],
@@ -251,9 +290,16 @@ def hud(p, controller, ctype, level_mode):
         "joystickParent": ref(p + "stick"), "btnClick": ref(p + "hud", "AudioSource"),
         "smoothMouseLook": ref(p + "cam", "SmoothMouseLook"), "inputControl": ref(p + "body", "InputControl"),
         "player": ref(p + "body"),
+        "hpParent": ref(p + "health"), "btn_doubleHealth": ref(p + "doubleHealth"),
+        "btn_doubleAmmo": ref(p + "doubleAmmo"), "doubleAmmoPopup": ref(p + "ammoOffer"),
+        "ammoFillImage": ref(p + "ammoFill", "Image"),
+        "hintBtnObj": ref(p + "hintShow"), "hintDeatilObj": ref(p + "hintDetails"),
+        "flashBangInstructionPopup": ref(p + "flashHelp"),
+        "enemiesLevelCompleteUI": ref(p + "killResult"), "centerLine": ref(p + "centerLine"),
     }
     if not level_mode:
         fields["btn_alarmOff"] = ref(p + "alarmOff")
+        children.append(objectives_screen(p))
     # The devices' buttons and bars, and the hostage and bomb screens, come from their own
     # modules: each adds widgets under the controls, panels beside them and HUD fields.
     for part in (hud_devices, hud_missions):
@@ -299,21 +345,47 @@ def hud(p, controller, ctype, level_mode):
     return {"id": p + "hud", "name": "HUD", "tag": "MainCanvas", "components": comps, "children": children}
 
 
-def save_popup(p, active):
-    """The checkpoint offer: SAVE types "Saving..." into the status line, then "Saved"."""
+def save_popup(p):
+    """The checkpoint offer, shown by the content (the door to the second stage): SAVE types
+    "Saving..." into the status line, then "Saved". It sits under the top bar, clear of the
+    briefing; only its button takes touches, so a look drag passes through the rest."""
     return panel(p + "saved", "GameSavedPopup", [
-        label(p + "savedTitle", "Title", "CHECKPOINT", C_, (0, 45), (440, 40), 26),
-        label(p + "savedMsg", "Message", "Save here to resume from this point.", C_, (0, 10), (440, 30), 18),
-        button(p + "save", "SaveButton", "SAVE", C_, (-80, -40), (150, 44), [call(p + "hud", "UIController",
+        label(p + "savedTitle", "Title", "CHECKPOINT", C_, (0, 33), (400, 34), 24),
+        label(p + "savedMsg", "Message", "Save to resume from here.", C_, (0, 5), (400, 26), 18),
+        button(p + "save", "SaveButton", "SAVE", C_, (-90, -30), (140, 40), [call(p + "hud", "UIController",
                                                                                     "SaveGameState")], font=20),
-        {"id": p + "savedStatus", "name": "Status", "components": [rect(C_, (90, -40), (170, 44))],
+        {"id": p + "savedStatus", "name": "Status", "components": [rect(C_, (90, -30), (170, 40))],
          "children": [{"id": p + "savedBox", "name": "Box", "components": [rect(stretch=True)],
                        "children": [{"name": "Icon", "components": [rect(stretch=True)]},
-                                    label(p + "savedText", "Text", "", C_, (0, 0), (170, 44), 22)]}]}],
-        anchor=(0.5, 1), pos=(0, -150), size=(460, 140), active=active)
+                                    label(p + "savedText", "Text", "", C_, (0, 0), (170, 40), 22)]}]}],
+        anchor=(0.5, 1), pos=(0, -140), size=(420, 110), active=False, raycast=False)
 
 
+def objectives_screen(p):
+    """The story objectives screen: one row per objective of the level (built from the
+    hidden template row at the top of the list), each with its status."""
+    row = {"id": p + "objRow", "name": "ObjectiveRow", "active": False,
+           "components": [rect((0.5, 1), (0, -30), (760, 50)),
+                          {"type": "Image", "fields": {"color": "#22303FCC", "raycastTarget": False}}],
+           "children": [label(p + "objRowIndex", "Index", "", (0, 0.5), (90, 0), (170, 44), 20, align="MiddleLeft"),
+                        label(p + "objRowDetail", "Detail", "", (0.5, 0.5), (-10, 0), (380, 44), 20),
+                        label(p + "objRowStatus", "Status", "", (1, 0.5), (-90, 0), (170, 44), 20)]}
+    return panel(p + "objectives", "ObjectivesScreen", [
+        label(p + "objTitle", "Title", "OBJECTIVES", C_, (0, 220), (600, 60), 40),
+        {"id": p + "objList", "name": "List", "components": [rect(C_, (0, 30), (760, 320))], "children": [row]},
+        button(p + "objBack", "BackButton", "BACK", C_, (0, -220), (220, 64), [], color=DARK)], active=False)
 
+
+def gun_controls(p, c, inp):
+    """Story weapon buttons beside RUN: SWITCH alternates the guns in hand, the others draw one."""
+    BL = (0, 0)
+    return {"id": p + "gunControls", "name": "GunControls", "components": [rect(stretch=True)], "children": [
+        button(p + "switchGun", "SwitchButton", "SWITCH", BL, (340, 380), (130, 56), [inp("SwitchWeapon", True)],
+               color=DARK, font=20),
+        button(p + "gunAK", "AK47Button", "AK-47", BL, (340, 450), (130, 56), [c("selectMainGun", SLOT["AK47"])],
+               color=DARK, font=20),
+        button(p + "gunSniper", "SniperButton", "SNIPER", BL, (340, 520), (130, 56),
+               [c("selectMainGun", SLOT["Sniper"])], color=DARK, font=20)]}
 
 
 def radar(p):

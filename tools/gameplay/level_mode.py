@@ -1,6 +1,7 @@
 """Level mode: its controller, player rig, HUD, the fifteen numbered levels and the places
 they are fought in (tools/gameplay/places.py, written by tools/gen_places.py)."""
-from gameplay.actors import soldier
+from gameplay.actors import soldier, soldier_template, spawner, terrorist, wave_manager
+from gameplay import items
 from gameplay.common import r3, ref
 from gameplay.hud import hud
 from gameplay.places import PLACES, at
@@ -23,7 +24,7 @@ LEVELS = [
     (3, "warehouse", 0, "AK47", [("guard", 5), ("guard", 4), ("guard", 6), ("patrol", 0)], 80, 4, 0.8,
      "Level 3, the warehouse: hostiles hold the aisles between the racks. AUTO fires for you when the sight is "
      "on one."),
-    (4, "streets", 0, "MP5", [("guard", 6), ("guard", 7), ("guard", 2), ("patrol", 0), ("guard", 4)], 90, 4, 0.8,
+    (4, "streets", 0, "AK47", [("guard", 6), ("guard", 7), ("guard", 2), ("patrol", 0), ("guard", 4)], 90, 4, 0.8,
      "Level 4, the crossroads: five gunmen behind the parked cars. Clear the streets."),
     (5, "warehouse", 1, "AK47", [("guard", 7), ("guard", 8), ("guard", 2), ("guard", 0), ("patrol", 1)], 95, 4,
      0.75, "Level 5, back in the warehouse: a squad dug in at the loading end. Grenades break up a group; "
@@ -42,7 +43,7 @@ LEVELS = [
     (10, "rooftops", 1, "Sniper", [("marksman", 0), ("marksman", 1), ("guard", 5), ("guard", 10),
                                    ("patrol", 0), ("hunter", 9), ("marksman", 3)], 120, 6, 0.6,
      "Level 10, the rooftops from the east block: seven on the roofs, some coming over the bridges."),
-    (11, "warehouse", 2, "MP5", [("guard", 0), ("guard", 1), ("guard", 2), ("patrol", 2), ("hunter", 9),
+    (11, "warehouse", 2, "AK47", [("guard", 0), ("guard", 1), ("guard", 2), ("patrol", 2), ("hunter", 9),
                                  ("hunter", 11), ("marksman", 3)], 125, 6, 0.6,
      "Level 11, the warehouse from the east door: they know you are coming."),
     (12, "base", 1, "AK47", [("guard", 3), ("guard", 13), ("guard", 10), ("patrol", 1), ("guard", 0),
@@ -59,6 +60,34 @@ LEVELS = [
                              ("guard", 5), ("hunter", 6), ("hunter", 9), ("patrol", 0), ("patrol", 2)], 150, 8,
      0.45, "Level 15, the camp at full strength: ten of their best. End it."),
 ]
+
+
+# What else stands in each level, on posts its soldiers leave free: terrorists (kind,
+# idle mode) that fight beside the soldiers but, as everywhere, do not count toward the
+# level's kills; waves of hunters from spawners (per wave, per spawner: count, most
+# alive at once, seconds between spawns), which do count; and pickups, barrels and mines.
+EXTRAS = {
+    4: {"items": [("health", 10), ("ammo", 13), ("barrel", 3), ("barrel", 12)]},
+    5: {"items": [("barrel", 5), ("barrel", 6), ("grenades", 14), ("health", 11)]},
+    6: {"terrorists": [(5, "Roof", "StandingRoof")], "items": [("ammo", 9), ("health", 11)]},
+    7: {"spawners": [12], "waves": [[(2, 2, 3.0)], [(3, 2, 3.0)]], "items": [("health", 11), ("barrel", 5)]},
+    8: {"terrorists": [(9, "Soldier", "STANDING"), (11, "Ranger", "AIMING_RANDOM")],
+        "items": [("mine", 13), ("barrel", 4), ("health", 5), ("ammo", 12)]},
+    9: {"items": [("barrel", 7), ("barrel", 13), ("health", 8)]},
+    10: {"terrorists": [(4, "Roof", "StandingRoof")], "items": [("ammo", 7), ("health", 11), ("mine", 6)]},
+    11: {"spawners": [10, 12], "waves": [[(2, 1, 3.0), (2, 1, 3.0)], [(3, 2, 3.0), (2, 1, 3.0)]],
+         "items": [("health", 13), ("ammo", 4), ("barrel", 5), ("mine", 8)]},
+    12: {"terrorists": [(12, "Soldier", "STANDING")], "items": [("barrel", 9), ("barrel", 11), ("health", 5)]},
+    13: {"spawners": [9, 12], "waves": [[(2, 2, 3.0), (2, 2, 3.0)], [(3, 2, 2.5), (3, 2, 2.5)]],
+         "terrorists": [(6, "Tactical", "STANDING")], "items": [("health", 10), ("ammo", 7), ("mine", 4)]},
+    14: {"terrorists": [(6, "Roof", "StandingRoof"), (9, "Roof", "StandingRoof")],
+         "items": [("health", 10), ("ammo", 5)]},
+    15: {"spawners": [11, 12, 13], "waves": [[(2, 2, 3.0), (2, 2, 3.0), (1, 1, 3.0)],
+                                              [(3, 2, 2.5), (3, 2, 2.5), (2, 1, 2.5)],
+                                              [(3, 3, 2.0), (3, 3, 2.0), (3, 2, 2.0)]],
+         "terrorists": [(7, "TacticalExpert", "STANDING"), (8, "Commandor", "AIMING_RANDOM")],
+         "items": [("health", 14), ("ammo", 10)]},
+}
 
 
 def tuned(s, damage, inaccuracy, **ai):
@@ -103,7 +132,53 @@ def opponents(lid, place, spec, hp, damage, inaccuracy):
                              damage, inaccuracy, huntPlayer=True))
         else:
             raise ValueError(kind)
-    return out
+    return out, {k for kind, k in spec if kind != "patrol"}
+
+
+def extras(lid, place, n, hp, damage, used_posts):
+    """The level's terrorists, spawners with their wave manager, pickups, barrels and
+    mines, and how many kills its waves add."""
+    pl = PLACES[place]
+    y = pl["floor"]
+    ex = EXTRAS.get(n, {})
+    out, wave_kills = [], 0
+
+    def post(k):
+        assert k not in used_posts, (lid, k)
+        used_posts.add(k)
+        x, z = pl["posts"][k]
+        return x, z
+
+    for i, (k, kind, behave) in enumerate(ex.get("terrorists", [])):
+        x, z = post(k)
+        out.append(terrorist("%s_t%d" % (lid, i + 1), at(place, x, y + 0.9, z), 180, kind=kind, behave=behave,
+                             health=hp, bullet_damage=damage, alert_points=[at(place, x, y, z)], counted=False))
+    if ex.get("spawners"):
+        template = soldier_template(lid + "_recruit", hp=hp)
+        out.append(template)
+        ids = []
+        for i, k in enumerate(ex["spawners"]):
+            x, z = post(k)
+            ids.append("%s_spawn%d" % (lid, i + 1))
+            out.append(spawner(ids[-1], at(place, x, y + 0.9, z), 180, [template["id"]], paused=True))
+        out.append(wave_manager(lid + "_waves", ids, ex["waves"], warmup=5))
+        wave_kills = sum(c for wave in ex["waves"] for c, _, _ in wave)
+    for i, (kind, k) in enumerate(ex.get("items", [])):
+        x, z = post(k)
+        iid = "%s_%s%d" % (lid, kind, i + 1)
+        if kind == "health":
+            out.append(items.health_pickup(iid, at(place, x, y + 0.3, z), amount=100))
+        elif kind == "ammo":
+            out.append(items.ammo_pickup(iid, "l_", LEVELS[n - 1][3], at(place, x, y + 0.2, z), amount=90))
+        elif kind == "grenades":
+            out.append(items.grenade_pickup(iid, "l_", at(place, x, y + 0.2, z), amount=3))
+        elif kind == "barrel":
+            out.append(items.explosive_object(iid, at(place, x, y + 0.6, z)))
+        elif kind == "mine":
+            out.append(items.mine(iid, at(place, x, y + 0.05, z)))
+        else:
+            raise ValueError(kind)
+    return out, wave_kills
 
 
 def bomb_pieces(lid, place):
@@ -146,14 +221,15 @@ def level_mode_level(n):
     lid = "level%d" % n
     pl = PLACES[place]
     (sx, sz), yaw = pl["starts"][start]
-    foes = opponents(lid, place, spec, hp, damage, inaccuracy)
+    foes, used = opponents(lid, place, spec, hp, damage, inaccuracy)
+    more, wave_kills = extras(lid, place, n, hp, damage, used)
     bomb = bomb_pieces(lid, place) if "bomb" in details.lower() and "bomb" in pl else []
     fields = {
         "firstGunIndex": SLOT[gun] - 1,  # main gun slot minus one
         "startRotationAngles": [0, yaw, 0],
         "levelReward": 100 + 50 * n, "missionDetails": details,
         "hintText": "Tap FIRE to shoot, drag the right side of the screen to look around.",
-        "totalEnemiesCount": len(foes), "playerStartingPosition": ref(lid + "_start")}
+        "totalEnemiesCount": len(foes) + wave_kills, "playerStartingPosition": ref(lid + "_start")}
     components = [{"type": "LevelControllerLevelMode", "fields": fields}, {"type": "AudioSource"}]
     if bomb:
         fields.update({"plantedBomb": ref(lid + "_planted"), "bombParticles": ref(lid + "_blast")})
@@ -161,7 +237,7 @@ def level_mode_level(n):
     return {
         "id": lid, "name": "Level%d" % n, "active": False, "components": components,
         "children": [{"id": lid + "_start", "name": "PlayerStart", "position": r3(at(place, sx, pl["floor"] + 1.0, sz))}]
-        + bomb + foes}
+        + bomb + foes + more}
 
 
 def places():

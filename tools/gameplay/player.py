@@ -52,7 +52,8 @@ def weapon_objects(p, weapons_holder):
         }
         if grenade:
             # A throw launches a grenade from the shared effects pool; it goes off on its fuse.
-            fields.update({"pullProjectileForce": True, "fireOnRelease": True, "doReload": False,
+            # The grenade button draws it for the throw; the switch button passes it by.
+            fields.update({"cycleSelect": False, "pullProjectileForce": True, "fireOnRelease": True, "doReload": False,
                            "nonReloadWeapon": True, "projectileForce": 14, "fuseTime": 2.5,
                            "projectilePoolIndex": GRENADE_POOL, "effectsPool": ref("effects", "KelObjectPool")})
         if pellets > 1:

@@ -46,7 +46,11 @@ def story_root():
                                      "falseEffectObj": ref(p + "flashFx"), "img_scope": ref(p + "scope", "Image"),
                                      "music": ref("gameController", "AudioSource"), "shootBtn": ref(p + "fire"),
                                      "controlsUI": ref(p + "controls"), "useBtn": ref(p + "pick"),
-                                     "radar": ref(p + "radar"),
+                                     "radar": ref(p + "radar"), "gunControls": ref(p + "gunControls"),
+                                     "objectiveScreen": ref(p + "objectives"), "itemObjective": ref(p + "objRow"),
+                                     "objectivesPanel": ref(p + "objList"),
+                                     "btn_ObjectiveScreen": ref(p + "objectivesBtn", "Button"),
+                                     "btn_CloseObjectiveScreen": ref(p + "objBack", "Button"),
                                      "_fpsPlayer": ref(p + "body", "FPSPlayer"),
                                      "deathClips": ["die"], "flashSound": ["bang"],
                                      **story_task.controller_fields()}}]}

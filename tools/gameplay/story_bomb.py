@@ -4,9 +4,10 @@ The yard is the enemy's fuel depot: the charge lies by the south gate where the 
 comes in, two fuel tanks stand at the north end with guards around them, and the
 plant zone is the marked square in front of the tanks. Once the charge is planted the
 player has 15 s to get at least 7 m away (the safe spot behind the ramp is 16 m off);
-the blast takes every guard with it.
+the blast takes every soldier with it; the terrorist sentry at the east tank, who moves up
+to the zone at the first shot on him, has to be shot.
 """
-from gameplay.actors import soldier
+from gameplay.actors import soldier, terrorist
 from gameplay.common import r3, ref
 from gameplay.story_hostage import goal, particles, trigger_box
 
@@ -36,6 +37,9 @@ def depot():
 
 def level():
     guards = [soldier(P + "s%d" % (i + 1), (x, 0.9, z), yaw, hp=100) for i, (x, z, yaw) in enumerate(GUARDS)]
+    # A sentry at the east tank; the first shot sends it forward to hold the plant zone.
+    sentry = terrorist(P + "t1", (-1.5, 0.9, 28.0), 200, kind="Soldier", behave="STANDING", health=100,
+                       alert_points=[(-3.0, 0, 23.5)])
     start, checkpoint = P + "start", P + "checkpoint"
     # The pickup's volume stands at body height so reaching it is reaching the charge.
     pickup = {"id": P + "pickup", "name": "BombPickup", "position": [-2.5, 1.0, -16.5],
@@ -70,7 +74,7 @@ def level():
         "id": LID, "name": "StoryLevel2", "active": False,
         "components": [
             {"type": "LevelController", "fields": {
-                "levelType": "ObjectiveType", "totalEnemiesCount": len(guards), "levelReward": 500,
+                "levelType": "ObjectiveType", "totalEnemiesCount": len(guards) + 1, "levelReward": 500,
                 "missionDetails": "The yard is their fuel depot now. Take the charge from the south gate, plant "
                                   "it at the fuel tanks and get clear before it blows.",
                 "hintText": "Walk into the yellow square at the tanks and press PLANT BOMB, then run: you have "
@@ -82,11 +86,13 @@ def level():
                     {"objectiveDetail": "Get clear before it blows", "objectiveIndex": 3, "objectiveStatus": False}],
                 "levelEnemies": [ref(g["id"]) for g in guards], "allEnemiesActive": True,
                 "plantedBomb": ref(P + "planted"), "bombParticles": ref(P + "blast"),
-                "playerStartingPosition": [ref(start), ref(checkpoint)]}},
+                "playerStartingPosition": [ref(start), ref(checkpoint)],
+                # One stage: a continue puts the player back where the mission began.
+                "spawnPoints": [ref(start)]}},
             {"type": "AudioSource", "fields": {"clip": "explosion", "playOnAwake": False, "volume": 1.0}}],
         "children": [{"id": start, "name": "PlayerStart", "position": [0, 1.0, -24]},
                      {"id": checkpoint, "name": "Checkpoint", "position": [0, 1.0, 0]},
                      {"name": "Depot", "children": depot()},
                      pickup, zone, planted, blast,
                      goal(P + "safeSpot", "SafeSpot", SAFE_SPOT, 3, "reach", "clear of the blast, behind the ramp",
-                          radius=1.5)] + guards}
+                          radius=1.5)] + guards + [sentry]}

@@ -1,13 +1,13 @@
 """The first story level object: the hostage mission.
 
 The old cannery beside the yard (north of its wall, z 30.5 to 64): a walled courtyard
-with cover, guards between the gate and the warehouse, and in the warehouse three
-hostages tied to posts under a water pipe. Stepping through the warehouse door makes a
+with cover, guards between the gate and the warehouse (their terrorist leader east of
+the door), and in the warehouse three hostages tied to posts under a water pipe. Stepping through the warehouse door makes a
 bottle come through the back window; the fires spread, the countdown starts, and the
 player breaks the pipe from under it (BREAK PIPE) before the fire reaches them.
 """
 from character_anims import showcase_animator
-from gameplay.actors import soldier
+from gameplay.actors import soldier, terrorist
 from gameplay.common import r3, ref
 from gameplay.hud_missions import PIPE_SPOT
 
@@ -168,6 +168,9 @@ def warehouse():
 
 def level():
     guards = [soldier(P + "s%d" % (i + 1), (x, 0.9, z), yaw, hp=100) for i, (x, z, yaw) in enumerate(GUARDS)]
+    # Their leader keeps the east side of the door, aiming about until the first shot.
+    leader = terrorist(P + "t1", (14.5, 0.9, 49.5), 200, kind="Commandor", behave="AIMING_RANDOM", health=120,
+                       alert_points=[(12.0, 0, 47.0)], cover_points=[(16.5, 0, 53.0)])
     place, hostage_controller = warehouse()
     start, checkpoint = P + "start", P + "checkpoint"
     arrival = trigger_box(P + "arrival", "ArrivalTrigger", (0, 1.5, 52), (3.0, 3.0, 2.5), {"isHostageLevel": True})
@@ -175,7 +178,7 @@ def level():
         "id": LID, "name": "StoryLevel1", "active": False,
         "components": [
             {"type": "LevelController", "fields": {
-                "levelType": "ObjectiveType", "totalEnemiesCount": len(guards), "levelReward": 500,
+                "levelType": "ObjectiveType", "totalEnemiesCount": len(guards) + 1, "levelReward": 500,
                 "missionDetails": "Terrorists hold three hostages in the old cannery beside the yard and mean to "
                                   "burn it down. Fight across the courtyard and get to them.",
                 "hintText": "FIRE! Get under the water pipe above the hostages and press BREAK PIPE before the "
@@ -186,7 +189,9 @@ def level():
                     {"objectiveDetail": "Reach the warehouse and save the hostages from the fire",
                      "objectiveIndex": 2, "objectiveStatus": False}],
                 "levelEnemies": [ref(g["id"]) for g in guards], "allEnemiesActive": True,
-                "playerStartingPosition": [ref(start), ref(checkpoint)]}},
+                "playerStartingPosition": [ref(start), ref(checkpoint)],
+                # One stage: a continue puts the player back where the mission began.
+                "spawnPoints": [ref(start)]}},
             hostage_controller],
         "children": [{"id": start, "name": "PlayerStart", "position": [0, 1.0, 32.5]},
                      {"id": checkpoint, "name": "Checkpoint", "position": [0, 1.0, 41]},
@@ -195,4 +200,4 @@ def level():
                      goal(P + "arrivalPoint", "ArrivalPoint", (0, 1.0, 52.2), 1, "reach", "the warehouse door",
                           radius=1.0),
                      goal(PIPE_SPOT, "PipeSpot", (0, 1.0, 55.4), 2, "press", "under the water pipe",
-                          caption="BREAK PIPE", radius=2.0)] + guards}
+                          caption="BREAK PIPE", radius=2.0)] + guards + [leader]}

@@ -135,6 +135,8 @@ private:
     // fighting
     std::map<const eng::GameObject*, double> firstSeen_, lastSeen_;
     eng::Ref<eng::GameObject> target_;
+    double targetSince_ = 0, closeInUntil_ = -100;
+    int targetShots_ = 0;
     eng::Vec2 aimError_;       // degrees, yaw and pitch
     double aimErrorUntil_ = 0;
     bool fireDown_ = false;
@@ -143,8 +145,10 @@ private:
     int lastMagazine_ = -1;
     int lastAlive_ = -1;
     double reloadAt_ = 0, grenadeUntil_ = -1, grenadeAt_ = -100;
-    bool grenadeHeld_ = false;
-    eng::Ref<eng::GameObject> grenadeButton_;
+    bool grenadeHeld_ = false;    // drawn, to be thrown with FIRE
+    bool grenadeFiring_ = false;
+    bool grenadesUseless_ = false;
+    int grenadesBefore_ = -1;     // the HUD's count before the last throw
 
     // walking
     std::vector<eng::Vec3> path_;
@@ -169,7 +173,7 @@ private:
     double goalStartedAt_ = -1, goalArrivedAt_ = -1, goalPressedAt_ = -1;
     int goalPresses_ = 0;
     eng::Ref<eng::GameObject> goalHoldButton_;
-    double goalHoldSince_ = 0;
+    double goalHoldSince_ = 0, goalButtonGoneAt_ = -1;
 };
 
 }  // namespace sfbot

@@ -1,8 +1,8 @@
-// The opponents and items missions place, played on the shipped gameplay scene: the
-// story menu's level is swapped for an arena that tools/gen_opponent_arena.py builds
-// with the missions' own builders, and the player meets each case from the menu, with
-// look-pad drags, the stick, FIRE and USE.
-#include <cstdlib>
+// The opponents and items missions place, played on the shipped gameplay scene with one
+// more story level object: an arena that tools/gen_opponent_arena.py builds with the
+// missions' own builders. The player meets each case from the menu, with look-pad drags,
+// the stick, FIRE and USE.
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,6 +26,7 @@
 #include "game/player/MineExplosion.hpp"
 #include "game/player/RemoveBody.hpp"
 #include "game/shell/GameConfiguration.hpp"
+#include "game/shell/Globals.hpp"
 #include "game/shell/PlayFixture.hpp"
 
 namespace shelltest {
@@ -33,7 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kArena = "/StoryMode/Levels/StoryLevel3/";
+constexpr const char* kArena = "/StoryMode/Levels/ArenaLevel/";
 
 class OpponentSceneTest : public PlayTest {
 protected:
@@ -49,13 +50,31 @@ protected:
             if (e.path().filename() != "Gameplay.json") fs::create_symlink(e.path(), root_ / "scenes" / e.path().filename());
         const std::string cmd = "python3 " + (fs::path(SF_SOURCE_DIR) / "tools" / "gen_opponent_arena.py").string() +
                                 " " + (root_ / "scenes" / "Gameplay.json").string() + " " + args;
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        // The generator names the arena's level object; the story controller plays that one.
+        std::FILE* out = ::popen(cmd.c_str(), "r");
+        ASSERT_NE(out, nullptr) << cmd;
+        int levelObject = 0;
+        const bool read = std::fscanf(out, "%d", &levelObject) == 1;
+        ASSERT_EQ(::pclose(out), 0) << cmd;
+        ASSERT_TRUE(read && levelObject > 0) << cmd;
+        sf::Globals::storyLevelObject = levelObject;
         reachStoryBriefing();
         startMission();
         ASSERT_NE(level(), nullptr);
     }
     std::string contentRoot() const override { return root_.string(); }
+    // The development option is process-wide: later tests play the shipped level.
+    void TearDown() override {
+        sf::Globals::storyLevelObject = 0;
+        PlayTest::TearDown();
+    }
 
+    // The first T in the arena (the shipped levels around it hold their own).
+    template <class T>
+    T* inArena() const {
+        auto* arena = object(std::string(kArena).substr(0, std::string(kArena).size() - 1));
+        return arena ? arena->getComponentInChildren<T>(true) : nullptr;
+    }
     sf::LevelController* level() const { return gc() ? gc()->level.get() : nullptr; }
     float health() const { return player()->hitPoints; }
     const std::string fire = std::string(kControls) + "ShootButton";
@@ -104,7 +123,7 @@ class TerroristSceneTest : public OpponentSceneTest, public ::testing::WithParam
 TEST_P(TerroristSceneTest, AlertedByTheFirstHitItShootsBackAndDies) {
     const TerroristCase c = GetParam();
     play(std::string("terrorist ") + c.kind + " " + c.behave);
-    auto* t = find<sf::TerroristController>();
+    auto* t = inArena<sf::TerroristController>();
     ASSERT_NE(t, nullptr);
     eng::Ref<eng::GameObject> body = &t->gameObject();
     const eng::Vec3 start = body->transform().position();
@@ -165,8 +184,8 @@ class SimpleEnemySceneTest : public OpponentSceneTest, public ::testing::WithPar
 TEST_P(SimpleEnemySceneTest, WokenByThePlayerItMovesShootsAndDies) {
     const std::string kind = GetParam();
     play("simple " + kind);
-    auto* base = find<sf::EnemyBase>();
-    auto* walker = find<sf::EnemyController>();
+    auto* base = inArena<sf::EnemyBase>();
+    auto* walker = inArena<sf::EnemyController>();
     ASSERT_TRUE(base || walker);
     eng::Ref<eng::GameObject> body = base ? &base->gameObject() : &walker->gameObject();
     auto awake = [&] { return base ? bool(base->target) : bool(walker->target); };
@@ -204,8 +223,8 @@ INSTANTIATE_TEST_SUITE_P(EachKind, SimpleEnemySceneTest,
 // one soldier, its death starts wave 2 with two; their kills count like placed ones.
 TEST_F(OpponentSceneTest, ASpawnersWavesComeOneAfterAnother) {
     play("waves");
-    auto* waves = find<sf::WaveManager>();
-    auto* spawner = find<sf::NPCSpawner>();
+    auto* waves = inArena<sf::WaveManager>();
+    auto* spawner = inArena<sf::NPCSpawner>();
     ASSERT_TRUE(waves && spawner);
     EXPECT_EQ(waves->waveNumber, 1);
     EXPECT_EQ(waves->waveText->text, "Wave 1");
@@ -276,7 +295,7 @@ TEST_F(OpponentSceneTest, AShotBarrelExplodesAndHurtsAroundIt) {
     ASSERT_TRUE(barrel && guard);
     std::vector<sf::ExplosiveObject*> barrels;
     for (auto* e : world->findObjectsOfType<sf::ExplosiveObject>())
-        if (e->gameObject().name() == "ExplosiveBarrel") barrels.push_back(e);
+        if (e->gameObject().name() == "ExplosiveBarrel" && e->gameObject().activeInHierarchy()) barrels.push_back(e);
     ASSERT_EQ(barrels.size(), 2u);
     const float before = health();
     ASSERT_TRUE(shootUntil(&barrel->gameObject(), [&] { return barrel->detonated; }, 10));
@@ -291,7 +310,7 @@ TEST_F(OpponentSceneTest, AShotBarrelExplodesAndHurtsAroundIt) {
 // more as he walks on over the spot.
 TEST_F(OpponentSceneTest, SteppingOnAMineSetsItOffOnce) {
     play("mine");
-    auto* mine = find<sf::MineExplosion>();
+    auto* mine = inArena<sf::MineExplosion>();
     ASSERT_NE(mine, nullptr);
     EXPECT_TRUE(mine->inPosition);
     ASSERT_TRUE(walkTo({0.0f, 1.0f, -22.5f}));

@@ -351,7 +351,7 @@ TEST_F(MissionHudSceneTest, StoryCountdownsAlarmAndBomb) {
     ui->showHintAndTimer();
     run(1.1);
     EXPECT_EQ(countdown->tempTime, 28);
-    EXPECT_EQ(text(timer), "28 sec ");
+    EXPECT_EQ(text(timer), "28 sec until the fire reaches the hostages");
     run(2.0);
     EXPECT_FALSE(eng::Log::contains("timer ran out")) << "it does not expire at once";
     EXPECT_FALSE(shown(std::string(kStoryHud) + "GameOver"));
