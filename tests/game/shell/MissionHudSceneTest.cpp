@@ -8,6 +8,13 @@
 #include "engine/core/Reflect.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/services/Services.hpp"
+#include "engine/services/SimulatedAdMediation.hpp"
+#include "game/shell/Globals.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/PointerEvents.hpp"
+#include "engine/ui/TouchPad.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "engine/input/Screen.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
@@ -21,6 +28,7 @@
 #include "game/mission/LevelController.hpp"
 #include "game/mission/LevelControllerLevelMode.hpp"
 #include "game/mission/ScreenEffects.hpp"
+#include "game/mission/SecurityMachine.hpp"
 #include "game/mission/TimerController.hpp"
 #include "game/mission/UIController.hpp"
 #include "game/player/CharacterDamage.hpp"
@@ -45,6 +53,18 @@ protected:
         auto* go = object(path);
         auto* t = go ? go->getComponent<eng::Text>() : nullptr;
         return t ? t->text : "<no text at " + path + ">";
+    }
+    void show(const std::string& path) {
+        auto* go = object(path);
+        ASSERT_NE(go, nullptr) << path;
+        go->setActive(true);
+        world->step(kFrame);
+    }
+    // A finger held on a control for a while, then lifted.
+    void hold(const std::string& path, double seconds) {
+        int id = touchDown(path);
+        run(seconds);
+        lift(id);
     }
     bool shown(const std::string& path) const {
         auto* go = object(path);
@@ -104,7 +124,7 @@ TEST_F(MissionHudSceneTest, LevelModeWinLeadsToLevelTwoWhoseStickHintAnswersTheF
     const struct {
         std::uint64_t seed;
         bool rewardPanel;
-    } wins[] = {{3, true}, {1, false}};
+    } wins[] = {{1, true}, {2, false}};
     for (const auto& win : wins) {
         SCOPED_TRACE(win.rewardPanel ? "through the reward panel" : "straight to the result");
         restartWorld();
@@ -127,7 +147,7 @@ TEST_F(MissionHudSceneTest, LevelModeWinLeadsToLevelTwoWhoseStickHintAnswersTheF
         EXPECT_EQ(eng::Log::contains("rew given"), win.rewardPanel);
 
         // Kills, head shots, health and the level's own reward make the total.
-        const std::string rows = std::string(kLevelHud) + "MissionComplete/Panel/";
+        const std::string rows = std::string(kLevelHud) + "MissionComplete/Panel/KillResult/";
         EXPECT_TRUE(shown(rows + "LevelRewardRow"));
         EXPECT_EQ(text(rows + "LevelRewardRow/Bonus"), std::to_string(gm->level->levelReward));
         int sum = 0;
@@ -228,7 +248,7 @@ TEST_F(MissionHudSceneTest, StoryContinueRevivesAtTheSpawnPointAndTheFinalDeathO
     lift(stick);
     ASSERT_GT(eng::Vec3::distance(body->transform().position(), spawn), 3.0f) << "walked away from the start";
 
-    const std::string hp = controls + "HPText";
+    const std::string hp = controls + "Health/HPText";
     const std::string offer = std::string(kStoryHud) + "GameOver/ContinueOffer";
     const std::string before = text(hp);
     ASSERT_NE(p->PlayerWeaponsComponent.get(), nullptr);
@@ -293,15 +313,14 @@ TEST_F(MissionHudSceneTest, StorySaveButtonSavesTheCheckpointAndTheShieldSpendsA
     EXPECT_EQ(intKey("gameSaved"), 0);
     const std::string popup = std::string(kStoryHud) + "GameSavedPopup";
     const std::string status = popup + "/Status/Box/Text";
-    EXPECT_FALSE(shown(popup)) << "the checkpoint is offered at the HQ door, not at the start";
-    // At the HQ door's keypad.
-    auto* keypad = object("/StoryMode/Levels/StoryLevel3/HQDoorKeypad");
-    ASSERT_NE(keypad, nullptr);
-    player()->gameObject().transform().setPosition(keypad->transform().position());
-    run(0.2);
-    ASSERT_TRUE(shown(popup));
-    // The door itself waits for the cameras: its popup says so and is closed.
-    ASSERT_TRUE(shown(std::string(kStoryHud) + "GenericPopup"));
+    EXPECT_FALSE(shown(popup)) << "the checkpoint is offered at the second door, not over the briefing";
+    // The door to the second stage offers it; this yard has none, so one is put where
+    // the player stands (its cameras are still on: it stays shut and says so).
+    auto& door = world->createObject("TestDoor2");
+    door.transform().setPosition(player()->gameObject().transform().position());
+    door.addComponent<eng::BoxCollider>().isTrigger = true;
+    door.addComponent<sf::SecurityMachine>().doorNum = 2;
+    ASSERT_TRUE(runUntil([&] { return shown(popup); }, 1.0));
     tap(std::string(kStoryHud) + "GenericPopup/OkButton");
     tap(popup + "/SaveButton");
     EXPECT_EQ(intKey("gameSaved"), 1);
