@@ -611,13 +611,57 @@ void Bot::walkTo(eng::Vec3 goal, bool run, bool faceAlong) {
             unstickDir_ = eng::Vec2{u(rng_), -0.5f}.normalized();
             unstickUntil_ = now_ + 0.8;
             replanAt_ = 0;
+            // Something the mesh does not know stands in the way (a door swung open into
+            // the walk): a spot beside it from where both legs are clear, as the eye sees.
+            sidestep_ = false;
+            eng::Vec3 ahead = dir.normalized();
+            eng::Vec3 side{ahead.z, 0, -ahead.x};
+            auto clear = [&](eng::Vec3 a, eng::Vec3 b) {
+                return senses_.lineOfSight(a, b, player) &&
+                       senses_.lineOfSight(a - eng::Vec3{0, 0.6f, 0}, b - eng::Vec3{0, 0.6f, 0}, player);
+            };
+            for (float off : {1.0f, 1.6f, 2.4f}) {
+                for (float sign : {1.0f, -1.0f}) {
+                    for (float back : {0.0f, -0.8f}) {
+                        auto p = senses_.onMesh(pos + side * (off * sign) + ahead * back - eng::Vec3{0, 1.0f, 0}, 0.8f);
+                        if (!p) continue;
+                        eng::Vec3 spot{p->x, pos.y, p->z};
+                        eng::Vec3 onward{next.x, pos.y, next.z};
+                        if (clear(pos, spot) && clear(spot, onward)) {
+                            sidestep_ = true;
+                            sidestepPoint_ = spot;
+                            unstickUntil_ = now_ + 2.5;
+                            break;
+                        }
+                    }
+                    if (sidestep_) break;
+                }
+                if (sidestep_) break;
+            }
+            if (traceInterval() > 0) {
+                std::string c;
+                for (auto& q : path_) c += " (" + std::to_string(q.x).substr(0, 5) + "," + std::to_string(q.z).substr(0, 5) + ")";
+                std::fprintf(stderr, "t=%.2f stuck at (%.1f,%.1f) going to (%.1f,%.1f) corner %zu of%s\n", now_, pos.x, pos.z,
+                             goal.x, goal.z, corner_, c.c_str());
+            }
         }
         lastPos_ = pos;
         stuckCheckAt_ = now_ + 1.2;
     }
     if (now_ < unstickUntil_) {
-        hands_.stick(senses_.stick(), unstickDir_);
-        return;
+        if (!sidestep_) {
+            hands_.stick(senses_.stick(), unstickDir_);
+            return;
+        }
+        eng::Vec3 to = sidestepPoint_ - pos;
+        to.y = 0;
+        if (to.length() > 0.35f) {
+            if (faceAlong) turnToward(degrees(std::atan2(to.x, to.z)), 0);
+            steer(to, 0.75f);
+            return;
+        }
+        unstickUntil_ = now_;
+        sidestep_ = false;
     }
     if (faceAlong) {
         eng::Vec3 look = dir.normalized();
@@ -733,6 +777,11 @@ void Bot::throwGrenadeIfGrouped(const Enemy& target) {
 void Bot::pressUseIfOffered() {
     if (const SeenButton* b = senses_.button("USE"); b && now_ >= nextTapAt_) {
         hands_.tap(*b->object, Action::Use);
+        nextTapAt_ = now_ + 1.0;
+    }
+    // A door that closed again opens from its keypad: whenever it is offered, open it.
+    if (const SeenButton* b = senses_.button("OPEN DOOR"); b && now_ >= nextTapAt_) {
+        hands_.tap(*b->object, Action::None);
         nextTapAt_ = now_ + 1.0;
     }
 }
@@ -864,6 +913,10 @@ const SeenGoal* Bot::currentGoal() {
     if (!next) return nullptr;
     goalObject_ = next->object;
     goalCurrent_ = *next;
+    goalBestDist_ = 1e9f;
+    goalBestAt_ = now_;
+    detour_.reset();
+    detourTried_ = false;
     goalStartedAt_ = now_;
     goalArrivedAt_ = goalPressedAt_ = -1;
     goalPresses_ = 0;
@@ -905,6 +958,50 @@ bool Bot::pursueGoal(const SeenGoal& g) {
     setFire(false);
     if (!there && !goalHoldButton_) {
         goalArrivedAt_ = -1;
+        if (hd < goalBestDist_ - 1.0f) {
+            goalBestDist_ = hd;
+            goalBestAt_ = now_;
+        }
+        // No nearer for a while: a door that closed again stands in the way. Back to the
+        // nearest device already used, where its OPEN DOOR shows (pressed when offered).
+        if (!detour_ && now_ - goalBestAt_ > 8.0 && detourTried_) {
+            // Tried the way round already: give it up rather than pace here all mission.
+            goalDone(g, "could not get there (" + std::to_string(static_cast<int>(hd)) + " m short)");
+            return false;
+        }
+        if (!detour_ && now_ - goalBestAt_ > 8.0) {
+            detourTried_ = true;
+            float best = 25.0f;
+            for (const SeenGoal& d : senses_.goals()) {
+                if (d.action != "hold" && d.action != "press") continue;
+                bool done = false;
+                for (auto& x : goalsDone_)
+                    if (x == d.object) done = true;
+                float dd = eng::Vec3::distance(d.position, pos);
+                if (done && dd < best) {
+                    best = dd;
+                    detour_ = d.object;
+                    detourAt_ = d.position;
+                }
+            }
+            detourUntil_ = now_ + 10.0;
+            goalBestAt_ = now_;
+        }
+        if (detour_) {
+            eng::Vec3 dv = detourAt_ - pos;
+            dv.y = 0;
+            if (now_ < detourUntil_ && dv.length() > 0.8f) {
+                walkTo(detourAt_, false, true);
+                return true;
+            }
+            if (now_ < detourUntil_ - 7.0) {  // at the device: a moment for its button
+                hands_.stick(senses_.stick(), {});
+                return true;
+            }
+            detour_.reset();
+            goalBestAt_ = now_;
+            goalBestDist_ = 1e9f;
+        }
         walkTo(g.position, hd > 6.0f, true);
         return true;
     }
