@@ -157,7 +157,7 @@ def doors():
 
 def machines():
     gate = machine("task_gateKeypad", "GateKeypad", (-5.2, 1, -22.2), (3, 2, 3), {
-        "waitTime": 12, "doorNum": 0, "nextStageNum": 1, "isObjectiveMachine": True, "objectiveIndex": 1,
+        "waitTime": 40, "doorNum": 0, "nextStageNum": 1, "isObjectiveMachine": True, "objectiveIndex": 1,
         "movingObject": ref("task_gate"), "targetPositionRightDoor": ref("task_gateRightOpen"),
         "targetPositionLeftDoor": ref("task_gateLeftOpen"), "speed": 45, "count": 120, "doorName": "MainGate",
         "objectsToActive": [ref("task_breach")]},
@@ -290,7 +290,6 @@ def stage_gate_road():
 
 
 def stage_courtyard():
-    route = waypoints("task_yardRoute", [(-12, 0, -14), (-12, 0, 18), (12, 0, 18), (12, 0, -14)])
     # The breach: once the gate stands open the player is run in behind the sandbags and
     # the courtyard's first three wake one by one.
     wake = [guard("task_c1", (10, 0.9, 2), 200), guard("task_c2", (-8, 0.9, 8), 160),
@@ -298,7 +297,6 @@ def stage_courtyard():
     for w in wake:
         w["active"] = False
     kids = wake + [
-        guard("task_c4", (-12, 0.9, -14), 0, route=[w["id"] for w in route]),
         sentry("task_sentryWest", (-30, 0.9, 21), 150), sentry("task_sentryEast", (30, 0.9, 21), 210),
         {"id": "task_courtyardTrigger", "name": "CourtyardTrigger", "position": at(0, 1.5, -16),
          "components": [trigger_box((8, 3, 4)), {"type": "PlayerTriggerController"}]},
@@ -316,7 +314,7 @@ def stage_courtyard():
     for g in kids:
         if g.get("id") == "task_map":
             g["components"].append(goal(30, "press", "the compound map on the guard post's wall", "USE", 1.6))
-    return {"id": "task_stage1", "name": "Stage1Courtyard", "active": False, "children": route + kids}
+    return {"id": "task_stage1", "name": "Stage1Courtyard", "active": False, "children": kids}
 
 
 def stage_barracks():
@@ -370,9 +368,9 @@ def simple_enemies():
     return [
         simple_enemy("task_se_stationary", "stationary", at(-15, 0.9, -17.5), 120, wake_radius=14),
         simple_enemy("task_se_hider", "hider", at(-8, 0.9, 15.3), 180, wake_radius=16),
-        simple_enemy("task_se_runner", "runner", at(-14, 0.9, 25), 160,
-                     points=[at(-14, 0.9, 25), at(0, 0.9, 25.5), at(14, 0.9, 25)], stop_at_last=True,
-                     wake_radius=16),
+        simple_enemy("task_se_runner", "runner", at(-18, 0.9, 53), 90,
+                     points=[at(-18, 0.9, 53), at(-8, 0.9, 54), at(4, 0.9, 53.5)], stop_at_last=True,
+                     wake_radius=14),
         simple_enemy("task_se_walker", "walker", at(12, 0.9, 47.5), 180, move_to=at(17, 0.9, 47.5), wake_radius=12),
         simple_enemy("task_se_strafer", "strafer", at(2, 0.9, 57.5), 180, move_to=at(10, 0.9, 57.5),
                      wake_radius=14),
