@@ -22,12 +22,14 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 GENERATED = [
     ("tools/gen_gameplay.py", "content/scenes/Gameplay.json"),
     ("tools/gen_yard.py", "content/prefabs/environment/Yard.json"),
+    ("tools/gen_compound.py", "content/prefabs/environment/Compound.json"),
     ("tools/gen_test_arena.py", "content/scenes/TestArena.json"),
 ]
 # Generators of a folder: (generator, the folder it writes below by default, the
 # subfolders it owns whole).
 GENERATED_TREES = [
     ("tools/gen_models.py", "content", ["content/models", "content/textures"]),
+    ("tools/gen_places.py", "content", []),
 ]
 
 

@@ -76,7 +76,7 @@ KeyBindings KeyBindings::defaults() {
     set(Action::Run, {"Left Shift"}, {"RunButton"});
     set(Action::Grenade, {"G"}, {"GrenadeButton"});
     set(Action::Flashbang, {"F"}, {"FlashbangButton"});
-    set(Action::Use, {"E"}, {"PickButton"});
+    set(Action::Use, {"E"}, {"PickButton", "UnlockSecurityButton", "TypingButton", "ClimbButton", "OpenDoorButton", "AlarmOffButton"});
     set(Action::Pause, {"Escape"}, {"PauseButton"});
     // The story's switch button, or level mode's gun button on show.
     set(Action::SwitchWeapon, {"Q"}, {"SwitchButton", "SecondaryGunButton", "MainGunButton"});

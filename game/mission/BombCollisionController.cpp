@@ -5,6 +5,7 @@
 #include "engine/core/Reflect.hpp"
 #include "engine/physics/Collider.hpp"
 #include "game/mission/LevelController.hpp"
+#include "game/mission/LevelControllerLevelMode.hpp"
 
 namespace sf {
 
@@ -22,6 +23,7 @@ void BombCollisionController::pickedUpBy(eng::GameObject* other) {
     if (!other || !other->compareTag("Player") || !gameObject().activeSelf()) return;
     eng::GameObject* parent = gameObject().parent();
     if (auto* level = parent ? parent->getComponent<LevelController>() : nullptr) level->pickupBomb();
+    else if (auto* numbered = parent ? parent->getComponent<LevelControllerLevelMode>() : nullptr) numbered->pickupBomb();
     else eng::Log::write(gameObject().path() + ": the bomb pickup has no level controller on its parent");
     gameObject().setActive(false);
 }

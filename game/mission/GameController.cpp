@@ -205,6 +205,9 @@ void GameController::Awake() {
                         std::to_string(levels.size()) + ")");
     }
     if (level) level->gc = this;
+    // Each level object knows where its own stages start; the controller's list serves
+    // the levels that name none.
+    if (level && !level->spawnPoints.empty()) spawnPoints = level->spawnPoints;
 
     if (level) {
         const bool resume = GameConfiguration::GetIntegerGameKeyValue(kGameSavedKey) == 1 &&
@@ -376,7 +379,14 @@ void GameController::detotanteBomb() {
     show(level->bombParticles.get(), true);
     if (auto* boom = level->gameObject().getComponent<eng::AudioSource>()) boom->Play();
 
-    if (bombBlast(distance)) invoke("clearBombLevel", 2.0f);
+    if (bombBlast(distance)) {
+        invoke("clearBombLevel", 2.0f);
+        return;
+    }
+    // The charge is spent: a player who lived through the blast (the difficulty's extra
+    // hit points) or was revived after it would be left with nothing to do.
+    eng::Log::write("GameController: the player was too near the bomb");
+    setGameOver();
 }
 
 void GameController::enemyKilled(eng::GameObject& enemy) {
@@ -652,6 +662,12 @@ void GameController::hintGotItOnClick() {
         show(ui->hintMenuParent.get(), false);
         show(ui->hudParent.get(), true);
     }
+}
+
+void GameController::showHintMenu() {
+    if (ui && level)
+        if (auto* t = ui->hintDetailText.get()) t->text = level->hintText;
+    MissionController::showHintMenu();
 }
 
 void GameController::hitPipe() {

@@ -100,6 +100,8 @@ public:
     void pauseGameOnClick();
     void showHintOnClick();
     void hintGotItOnClick();
+    // The hint menu with the countdown, telling the level's hint.
+    void showHintMenu();
     void plantBombOnClick();
     void hitPipe();
     void doubleRewardOnClick();

@@ -83,8 +83,9 @@ void PlayerTriggerController::OnTriggerEnter(eng::Collider& other) {
     else eng::Log::write("PlayerTriggerController on " + gameObject().path() + ": no level controller above it");
 }
 
-void PlayerTriggerController::OnTriggerExit(eng::Collider& /*other*/) {
-    if (!isPlantBombLevel) return;
+void PlayerTriggerController::OnTriggerExit(eng::Collider& other) {
+    // A soldier walking out of the zone must not take the button from the player in it.
+    if (!isPlantBombLevel || !isPlayer(other)) return;
     // Leaving the zone leaves the bomb button on show but unusable.
     if (auto* mission = MissionController::live()) mission->showBombBtn();
 }

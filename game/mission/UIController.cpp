@@ -160,6 +160,9 @@ ENG_REGISTER_COMPONENT(UIController) {
     t.field("btn_doubleAmmo", &UIController::btn_doubleAmmo);
     t.field("btn_alarmOff", &UIController::btn_alarmOff);
     t.field("btn_climb", &UIController::btn_climb);
+    t.field("btn_breakPipe", &UIController::btn_breakPipe);
+    t.field("breakPipeSpot", &UIController::breakPipeSpot);
+    t.field("breakPipeRange", &UIController::breakPipeRange);
     t.field("btn_typing", &UIController::btn_typing);
     t.field("btn_openDoorBtn", &UIController::btn_openDoorBtn);
     t.field("startMissionBtn", &UIController::startMissionBtn);
@@ -340,8 +343,26 @@ void UIController::OnEnable() {
     }
 }
 
+// The pipe can be broken only while the hostages' countdown runs (the bomb's shares the
+// timer), and only from under it when the level names the spot.
+void UIController::updateBreakPipeButton() {
+    auto* button = btn_breakPipe.get();
+    if (!button) return;
+    bool burning = false;
+    if (auto* t = timerObj.get(); t && t->activeInHierarchy())
+        if (auto* timer = t->getComponent<TimerController>()) burning = !timer->detonateBomb;
+    bool near = true;
+    if (auto* spot = breakPipeSpot.get()) {
+        auto* p = player.get();
+        near = p && eng::Vec3::distance(p->transform().position(), spot->transform().position()) <= breakPipeRange;
+    }
+    const bool want = burning && near;
+    if (button->activeSelf() != want) button->setActive(want);
+}
+
 // The distance marker follows its target after everything has moved this frame.
 void UIController::LateUpdate() {
+    updateBreakPipeButton();
     auto* s = story();
     if (!s) return;
     auto* level = s->level.get();

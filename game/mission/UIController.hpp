@@ -87,6 +87,11 @@ public:
     eng::Ref<eng::GameObject> fireButton;
     eng::Ref<eng::GameObject> autoShootBtn;
     eng::Ref<eng::GameObject> btn_UnLockSecurity;
+    // The hostage level's pipe button: on show while the fire countdown runs and the
+    // player stands within `breakPipeRange` of `breakPipeSpot` (anywhere without a spot).
+    eng::Ref<eng::GameObject> btn_breakPipe;
+    eng::Ref<eng::GameObject> breakPipeSpot;
+    float breakPipeRange = 4.0f;
 
     // ---- texts ----
     eng::Ref<eng::Text> hintDetailText;
@@ -230,6 +235,7 @@ public:
     static inline std::string promotionLink = "https://play.google.com/store/apps/developer?id=StrikeForce";
 
 private:
+    void updateBreakPipeButton();
     eng::Sequence showHudSequence();
     eng::Sequence levelStartSequence();
     eng::Sequence gameSavedSequence(eng::Ref<eng::Text> txt);

@@ -242,7 +242,7 @@ def hud(p, controller, ctype, level_mode):
         {"id": p + "timer", "name": "Timer", "active": False,
          "components": [rect(TC, (0, -100), (600, 50)), text_comp("", 34, "#FFD27AFF"),
                         {"type": "TimerController", "fields": {"timerText": ref(p + "timer", "Text"),
-                                                               "totalTime": 30}},
+                                                               "totalTime": 30, "addtionalText": "until the fire reaches the hostages"}},
                         {"type": "WarningAnimationController"}]},
         {"id": p + "pain", "name": "PainFade", "active": False,
          "components": [rect(stretch=True), {"type": "Image", "fields": {"color": "#B0000066",

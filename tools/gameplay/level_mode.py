@@ -1,40 +1,257 @@
-"""Level mode: its controller, player rig, HUD and the fifteen numbered levels."""
-import random
-
-from gameplay.actors import soldier
+"""Level mode: its controller, player rig, HUD, the fifteen numbered levels and the places
+they are fought in (tools/gameplay/places.py, written by tools/gen_places.py)."""
+from gameplay.actors import soldier, soldier_template, spawner, terrorist, wave_manager
+from gameplay import items
 from gameplay.common import r3, ref
 from gameplay.hud import hud
+from gameplay.places import PLACES, at
 from gameplay.player import SLOT, WEAPONS, player_rig
 
-rng = random.Random(20261223)
+# The fifteen levels, easiest first: where, the start point of the place (index), the
+# main gun, what stands where, and how hard it hits. Opponents are (kind, post index)
+# on the place's posts or (kind, route index) for patrols. Kinds:
+#   guard     stands watch at its post
+#   patrol    walks a route of the place
+#   hunter    knows where the player is and comes for them
+#   marksman  a guard that sees and shoots from further off, and more surely
+LEVELS = [
+    # n, place, start, gun, opponents, hit points, damage, inaccuracy, briefing
+    (1, "yard", 0, "AK47", [("guard", 0), ("guard", 1), ("guard", 11)], 60, 3, 0.9,
+     "Level 1, the training yard: three guards stand in the open between the sheds. "
+     "Tap FIRE to shoot them down."),
+    (2, "yard", 1, "AK47", [("guard", 6), ("guard", 12), ("guard", 2), ("patrol", 0)], 70, 3, 0.85,
+     "Level 2, the yard from its west corner: a patrol walks the middle. Move with the stick to find cover."),
+    (3, "warehouse", 0, "AK47", [("guard", 5), ("guard", 4), ("guard", 6), ("patrol", 0)], 80, 4, 0.8,
+     "Level 3, the warehouse: hostiles hold the aisles between the racks. AUTO fires for you when the sight is "
+     "on one."),
+    (4, "streets", 0, "AK47", [("guard", 6), ("guard", 7), ("guard", 2), ("patrol", 0), ("guard", 4)], 90, 4, 0.8,
+     "Level 4, the crossroads: five gunmen behind the parked cars. Clear the streets."),
+    (5, "warehouse", 1, "AK47", [("guard", 7), ("guard", 8), ("guard", 2), ("guard", 0), ("patrol", 1)], 95, 4,
+     0.75, "Level 5, back in the warehouse: a squad dug in at the loading end. Grenades break up a group; "
+           "a flashbang blinds them."),
+    (6, "rooftops", 0, "Sniper", [("marksman", 2), ("guard", 6), ("guard", 8), ("marksman", 4), ("patrol", 1)],
+     100, 5, 0.7, "Level 6, the rooftops: marksmen watch from the far roofs. Pick them off across the alleys."),
+    (7, "streets", 1, "AK47", [("guard", 3), ("guard", 9), ("patrol", 1), ("hunter", 0), ("guard", 1),
+                               ("hunter", 10)], 105, 5, 0.7,
+     "Level 7, the crossroads from the west barricade: two of them will come looking for you."),
+    (8, "base", 0, "AK47", [("guard", 6), ("guard", 7), ("guard", 8), ("patrol", 0), ("marksman", 2),
+                            ("marksman", 3)], 110, 5, 0.65,
+     "Level 8, the camp: guards at the barracks, marksmen at the towers. Break in from the south."),
+    (9, "yard", 2, "Shotgun", [("guard", 0), ("guard", 1), ("guard", 4), ("hunter", 5), ("patrol", 1),
+                               ("hunter", 3), ("guard", 9)], 115, 5, 0.65,
+     "Level 9, the yard at dusk from the north-east: close quarters among the sheds."),
+    (10, "rooftops", 1, "Sniper", [("marksman", 0), ("marksman", 1), ("guard", 5), ("guard", 10),
+                                   ("patrol", 0), ("hunter", 9), ("marksman", 3)], 120, 6, 0.6,
+     "Level 10, the rooftops from the east block: seven on the roofs, some coming over the bridges."),
+    (11, "warehouse", 2, "AK47", [("guard", 0), ("guard", 1), ("guard", 2), ("patrol", 2), ("hunter", 9),
+                                 ("hunter", 11), ("marksman", 3)], 125, 6, 0.6,
+     "Level 11, the warehouse from the east door: they know you are coming."),
+    (12, "base", 1, "AK47", [("guard", 3), ("guard", 13), ("guard", 10), ("patrol", 1), ("guard", 0),
+                             ("guard", 1), ("marksman", 2), ("hunter", 7)], 100, 6, 0.6,
+     "Level 12, the camp's fuel depot: take the bomb lying by the west barracks, plant it at the fuel tanks "
+     "and get clear before it blows. Eight guard the camp."),
+    (13, "streets", 2, "AK47", [("guard", 0), ("guard", 1), ("guard", 8), ("patrol", 2), ("hunter", 3),
+                                ("hunter", 13), ("marksman", 5), ("guard", 11)], 135, 7, 0.55,
+     "Level 13, the crossroads from the east: eight gunmen, and they hunt in pairs."),
+    (14, "rooftops", 0, "AK47", [("marksman", 0), ("marksman", 3), ("guard", 1), ("guard", 7), ("guard", 11),
+                                 ("hunter", 2), ("hunter", 8), ("patrol", 1), ("marksman", 4)], 140, 7, 0.5,
+     "Level 14, the rooftops again: nine of them and every roof covered."),
+    (15, "base", 0, "AK47", [("guard", 0), ("guard", 1), ("marksman", 2), ("marksman", 3), ("guard", 4),
+                             ("guard", 5), ("hunter", 6), ("hunter", 9), ("patrol", 0), ("patrol", 2)], 150, 8,
+     0.45, "Level 15, the camp at full strength: ten of their best. End it."),
+]
 
-# Spots inside the yard (the walls stand at +-30); the player starts at the south.
-SPOTS = [(-6, 10), (5, 12), (-20, 2), (20, 0), (0, 22), (10, -5), (-10, -4), (22, 18), (-22, 20), (14, 24),
-         (-4, 24), (8, 4), (-14, 8), (24, -8), (-24, -10)]
+
+# What else stands in each level, on posts its soldiers leave free: terrorists (kind,
+# idle mode) that fight beside the soldiers but, as everywhere, do not count toward the
+# level's kills; waves of hunters from spawners (per wave, per spawner: count, most
+# alive at once, seconds between spawns), which do count; and pickups, barrels and mines.
+EXTRAS = {
+    4: {"items": [("health", 10), ("ammo", 13), ("barrel", 3), ("barrel", 12)]},
+    5: {"items": [("barrel", 5), ("barrel", 6), ("grenades", 14), ("health", 11)]},
+    6: {"terrorists": [(5, "Roof", "StandingRoof")], "items": [("ammo", 9), ("health", 11)]},
+    7: {"spawners": [12], "waves": [[(2, 2, 3.0)], [(3, 2, 3.0)]], "items": [("health", 11), ("barrel", 5)]},
+    8: {"terrorists": [(9, "Soldier", "STANDING"), (11, "Ranger", "AIMING_RANDOM")],
+        "items": [("mine", 13), ("barrel", 4), ("health", 5), ("ammo", 12)]},
+    9: {"items": [("barrel", 7), ("barrel", 13), ("health", 8)]},
+    10: {"terrorists": [(4, "Roof", "StandingRoof")], "items": [("ammo", 7), ("health", 11), ("mine", 6)]},
+    11: {"spawners": [10, 12], "waves": [[(2, 1, 3.0), (2, 1, 3.0)], [(3, 2, 3.0), (2, 1, 3.0)]],
+         "items": [("health", 13), ("ammo", 4), ("barrel", 5), ("mine", 8)]},
+    12: {"terrorists": [(12, "Soldier", "STANDING")], "items": [("barrel", 9), ("barrel", 11), ("health", 5)]},
+    13: {"spawners": [9, 12], "waves": [[(2, 2, 3.0), (2, 2, 3.0)], [(3, 2, 2.5), (3, 2, 2.5)]],
+         "terrorists": [(6, "Tactical", "STANDING")], "items": [("health", 10), ("ammo", 7), ("mine", 4)]},
+    14: {"terrorists": [(6, "Roof", "StandingRoof"), (9, "Roof", "StandingRoof")],
+         "items": [("health", 10), ("ammo", 5)]},
+    15: {"spawners": [11, 12, 13], "waves": [[(2, 2, 3.0), (2, 2, 3.0), (1, 1, 3.0)],
+                                              [(3, 2, 2.5), (3, 2, 2.5), (2, 1, 2.5)],
+                                              [(3, 3, 2.0), (3, 3, 2.0), (3, 2, 2.0)]],
+         "terrorists": [(7, "TacticalExpert", "STANDING"), (8, "Commandor", "AIMING_RANDOM")],
+         "items": [("health", 14), ("ammo", 10)]},
+}
+
+
+def tuned(s, damage, inaccuracy, **ai):
+    """A soldier with its level's aim and bite, and its kind's senses."""
+    for c in s["components"]:
+        if c["type"] == "NPCAttack":
+            c["fields"].update({"damage": damage, "inaccuracy": inaccuracy})
+        if c["type"] == "AI":
+            c["fields"].update(ai)
+    return s
+
+
+def opponents(lid, place, spec, hp, damage, inaccuracy):
+    """The level's soldiers and the waypoints of its patrols."""
+    pl = PLACES[place]
+    y = pl["floor"]
+    out, used = [], set()
+    for i, (kind, k) in enumerate(spec):
+        sid = "%s_s%d" % (lid, i + 1)
+        if kind == "patrol":
+            route = pl["routes"][k]
+            points = [{"id": "%s_wp%d" % (sid, j + 1), "name": "Waypoint%d" % (j + 1),
+                       "position": r3(at(place, x, y + 0.1, z))} for j, (x, z) in enumerate(route)]
+            x, z = route[0]
+            s = soldier(sid, at(place, x, y + 0.9, z), 0, hp=hp, route=[w["id"] for w in points], colour="#7A4A2AFF")
+            s = tuned(s, damage, inaccuracy)
+            s["children"] = s["children"] + [{"name": "Route", "children": points}]
+            out.append(s)
+            continue
+        assert (kind, k) not in used, (lid, kind, k)
+        used.add((kind, k))
+        x, z = pl["posts"][k]
+        # Face the player's side of the place: its starts lie to the south of most posts.
+        yaw = 180 + (15 if x < 0 else -15)
+        if kind == "guard":
+            out.append(tuned(soldier(sid, at(place, x, y + 0.9, z), yaw, hp=hp), damage, inaccuracy))
+        elif kind == "marksman":
+            out.append(tuned(soldier(sid, at(place, x, y + 0.9, z), yaw, hp=hp, colour="#3A4A6AFF"), damage + 2,
+                             inaccuracy * 0.6, attackRange=42, shootRange=30, listenRange=40))
+        elif kind == "hunter":
+            out.append(tuned(soldier(sid, at(place, x, y + 0.9, z), yaw, hp=hp, stand=False, colour="#6A2A2AFF"),
+                             damage, inaccuracy, huntPlayer=True))
+        else:
+            raise ValueError(kind)
+    return out, {k for kind, k in spec if kind != "patrol"}
+
+
+def extras(lid, place, n, hp, damage, used_posts):
+    """The level's terrorists, spawners with their wave manager, pickups, barrels and
+    mines, and how many kills its waves add."""
+    pl = PLACES[place]
+    y = pl["floor"]
+    ex = EXTRAS.get(n, {})
+    out, wave_kills = [], 0
+
+    def post(k):
+        assert k not in used_posts, (lid, k)
+        used_posts.add(k)
+        x, z = pl["posts"][k]
+        return x, z
+
+    for i, (k, kind, behave) in enumerate(ex.get("terrorists", [])):
+        x, z = post(k)
+        out.append(terrorist("%s_t%d" % (lid, i + 1), at(place, x, y + 0.9, z), 180, kind=kind, behave=behave,
+                             health=hp, bullet_damage=damage, alert_points=[at(place, x, y, z)], counted=False))
+    if ex.get("spawners"):
+        template = soldier_template(lid + "_recruit", hp=hp)
+        out.append(template)
+        ids = []
+        for i, k in enumerate(ex["spawners"]):
+            x, z = post(k)
+            ids.append("%s_spawn%d" % (lid, i + 1))
+            out.append(spawner(ids[-1], at(place, x, y + 0.9, z), 180, [template["id"]], paused=True))
+        out.append(wave_manager(lid + "_waves", ids, ex["waves"], warmup=5))
+        wave_kills = sum(c for wave in ex["waves"] for c, _, _ in wave)
+    for i, (kind, k) in enumerate(ex.get("items", [])):
+        x, z = post(k)
+        iid = "%s_%s%d" % (lid, kind, i + 1)
+        if kind == "health":
+            out.append(items.health_pickup(iid, at(place, x, y + 0.3, z), amount=100))
+        elif kind == "ammo":
+            out.append(items.ammo_pickup(iid, "l_", LEVELS[n - 1][3], at(place, x, y + 0.2, z), amount=90))
+        elif kind == "grenades":
+            out.append(items.grenade_pickup(iid, "l_", at(place, x, y + 0.2, z), amount=3))
+        elif kind == "barrel":
+            out.append(items.explosive_object(iid, at(place, x, y + 0.6, z)))
+        elif kind == "mine":
+            out.append(items.mine(iid, at(place, x, y + 0.05, z)))
+        else:
+            raise ValueError(kind)
+    return out, wave_kills
+
+
+def bomb_pieces(lid, place):
+    """The bomb lying in the camp, the plant zone at the fuel tanks with the bomb that
+    shows there once planted, the blast and the spot to run to, each marked for the
+    player's path."""
+    pl = PLACES[place]
+    bx, bz = pl["bomb"]
+    px, pz = pl["plant"]
+    sx, sz = pl["safe"]
+    bomb_model = {"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.5, 0.25, 0.35], "model": "bomb",
+                                                     "material": {"name": "bomb", "color": "#3A3A3AFF"}}}
+    return [
+        {"id": lid + "_bomb", "name": "BombPickup", "tag": "Usable", "position": r3(at(place, bx, 0.5, bz)),
+         "components": [bomb_model,
+                        {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [2.0, 1.6, 2.0]}},
+                        {"type": "BombCollisionController"},
+                        {"type": "GoalMarker", "fields": {"order": 1, "action": "reach", "radius": 1.0,
+                                                          "note": "pick up the bomb"}}]},
+        {"id": lid + "_plantZone", "name": "PlantZone", "position": r3(at(place, px, 1.0, pz)),
+         "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [4.0, 2.0, 4.0]}},
+                        {"type": "PlayerTriggerController", "fields": {"isPlantBombLevel": True}},
+                        {"type": "GoalMarker", "fields": {"order": 2, "action": "press", "caption": "PLANT BOMB",
+                                                          "radius": 1.2, "note": "plant the bomb at the tanks"}}]},
+        {"id": lid + "_planted", "name": "PlantedBomb", "active": False, "position": r3(at(place, px + 2, 0.15, pz)),
+         "components": [bomb_model]},
+        {"id": lid + "_blast", "name": "BombBlast", "active": False, "position": r3(at(place, px + 2, 1.0, pz)),
+         "components": [{"type": "ParticleSystem", "fields": {
+             "startColor": "#FF8C2AFF", "maxParticles": 96, "playOnAwake": True, "loop": False, "duration": 0.6,
+             "emissionRate": 160, "startLifetime": 1.2, "startSpeed": 9, "startSize": 1.4}}]},
+        {"id": lid + "_safe", "name": "SafeSpot", "position": r3(at(place, sx, 1.0, sz)),
+         "components": [{"type": "GoalMarker", "fields": {"order": 3, "action": "reach", "radius": 2.0,
+                                                          "note": "get clear of the blast"}}]},
+    ]
 
 
 def level_mode_level(n):
-    """Level n (1-based): more soldiers and a different start as the numbers rise."""
+    """Level n (1-based), from the table above."""
+    _, place, start, gun, spec, hp, damage, inaccuracy, details = LEVELS[n - 1]
     lid = "level%d" % n
-    count = min(2 + n // 2, 9)
-    spots = rng.sample(SPOTS, count)
-    start = (rng.choice([-4, 0, 4]), 1.0, -24)
-    soldiers = [soldier("%s_s%d" % (lid, i + 1), (x, 0.9, z), 180 + rng.randrange(-40, 41, 5), hp=80 + 5 * n)
-                for i, (x, z) in enumerate(spots)]
-    details = "Level %d: clear the yard. %d hostiles are dug in between the buildings." % (n, count)
+    pl = PLACES[place]
+    (sx, sz), yaw = pl["starts"][start]
+    foes, used = opponents(lid, place, spec, hp, damage, inaccuracy)
+    more, wave_kills = extras(lid, place, n, hp, damage, used)
+    bomb = bomb_pieces(lid, place) if "bomb" in details.lower() and "bomb" in pl else []
+    fields = {
+        "firstGunIndex": SLOT[gun] - 1,  # main gun slot minus one
+        "startRotationAngles": [0, yaw, 0],
+        "levelReward": 100 + 50 * n, "missionDetails": details,
+        "hintText": "Tap FIRE to shoot, drag the right side of the screen to look around.",
+        "totalEnemiesCount": len(foes) + wave_kills, "playerStartingPosition": ref(lid + "_start")}
+    components = [{"type": "LevelControllerLevelMode", "fields": fields}, {"type": "AudioSource"}]
+    if bomb:
+        fields.update({"plantedBomb": ref(lid + "_planted"), "bombParticles": ref(lid + "_blast")})
+        components[1] = {"type": "AudioSource", "fields": {"clip": "explosion", "playOnAwake": False}}
     return {
-        "id": lid, "name": "Level%d" % n, "active": False,
-        "components": [
-            {"type": "LevelControllerLevelMode", "fields": {
-                # Main gun slot minus one: the AK, and the sniper on every fifth level.
-                "firstGunIndex": (SLOT["Sniper"] if n % 5 == 0 else SLOT["AK47"]) - 1,
-                "startRotationAngles": [0, 0, 0],
-                "levelReward": 100 + 50 * n, "missionDetails": details,
-                "hintText": "Tap FIRE to shoot, drag the right side of the screen to look around.",
-                "totalEnemiesCount": count, "playerStartingPosition": ref(lid + "_start")}},
-            {"type": "AudioSource"}],
-        "children": [{"id": lid + "_start", "name": "PlayerStart", "position": r3(start)}] + soldiers}
+        "id": lid, "name": "Level%d" % n, "active": False, "components": components,
+        "children": [{"id": lid + "_start", "name": "PlayerStart", "position": r3(at(place, sx, pl["floor"] + 1.0, sz))}]
+        + bomb + foes + more}
 
+
+def places():
+    """The places' fixed geometry, shared by both missions, and each mission's cover; the
+    mode manager switches on the cover of the mission chosen in the menu."""
+    fixed = {"id": "levelPlaces", "name": "Places", "children": [
+        {"prefab": "prefabs/environment/%s.json" % name, "position": r3(PLACES[name.lower()]["origin"])}
+        for name in ("Warehouse", "Rooftops", "Streets", "Base")]}
+    cover1 = {"id": "mission1World", "name": "Mission1", "children": [{"prefab": "prefabs/environment/LevelCover1.json"}]}
+    cover2 = {"id": "mission2World", "name": "Mission2", "active": False,
+              "children": [{"prefab": "prefabs/environment/LevelCover2.json"}]}
+    manager = {"id": "modeManager", "name": "ModeManager", "components": [{"type": "ModeManager", "fields": {
+        "mainGame": ref("levelPlaces"), "mission1": ref("mission1World"), "mission2": ref("mission2World")}}]}
+    return [manager, fixed, cover1, cover2]
 
 
 def level_mode_root():
@@ -59,5 +276,5 @@ def level_mode_root():
                "children": levels}
     return {"id": "levelMode", "name": "LevelMode", "active": False,
             "children": [controller] + player_rig(p, (0, 1.0, -24)) +
-                        [hud(p, "levelModeController", "GameManagerLevelMode", True), manager]}
+                        [hud(p, "levelModeController", "GameManagerLevelMode", True), manager] + places()}
 

@@ -36,7 +36,6 @@ def story_root():
                   "components": [{"type": "AudioSource", "fields": {"clip": "music", "loop": True, "volume": 0.4}},
                                  {"type": "GameController", "fields": {
                                      "initialRotation": [0, 0, 0], "firstWeaponNum": SLOT["AK47"],
-                                     "spawnPoints": [ref("story_start")],
                                      "weapons": [ref(p + "unarmed", "WeaponBehavior")] +
                                                 [ref(p + "w" + w[0], "WeaponBehavior") for w in WEAPONS],
                                      "playerWeapons": ref(p + "weapons", "PlayerWeapons"),
@@ -53,9 +52,10 @@ def story_root():
                                      "btn_ObjectiveScreen": ref(p + "objectivesBtn", "Button"),
                                      "btn_CloseObjectiveScreen": ref(p + "objBack", "Button"),
                                      "_fpsPlayer": ref(p + "body", "FPSPlayer"),
-                                     "deathClips": ["die"], "flashSound": ["bang"]}}]}
+                                     "deathClips": ["die"], "flashSound": ["bang"],
+                                     **story_task.controller_fields()}}]}
     return {"id": "story", "name": "StoryMode", "active": False,
-            "children": [controller] + player_rig(p, (0, 1.0, -24)) +
+            "children": [controller] + player_rig(p, (0, 1.0, -24)) + story_task.third_person_rig() +
                         [hud(p, "gameController", "GameController", False),
                          {"id": "storyLevels", "name": "Levels", "children": story_levels()}]}
 

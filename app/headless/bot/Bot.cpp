@@ -19,6 +19,9 @@ constexpr double kReaction = 0.25;       // seconds from first sight to the firs
 constexpr float kLowHealth = 55.0f;      // percent: time to break contact
 constexpr float kEngageRange = 24.0f;    // metres: stand and shoot inside this
 constexpr double kReloadCover = 2.5;     // seconds in cover for a reload under fire
+constexpr double kGoalPatience = 5.0;   // seconds at a device spot for its button to show
+constexpr double kGoalShootLimit = 40.0; // seconds of shooting at a goal before giving it up
+constexpr float kGoalShootRange = 18.0f; // metres: close enough to hit a goal's object
 constexpr std::uint32_t kShotMask = (1u << 0) | (1u << 1) | (1u << 10) | (1u << 13);
 
 // Captions of screens that only need to be dismissed, in the order a player would try them.
@@ -50,6 +53,12 @@ double traceInterval() {
 
 std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
+std::string tenths(double seconds) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.1f", seconds);
+    return b;
+}
+
 }  // namespace
 
 Bot::Bot(eng::World& w, Controls& hands, std::uint64_t seed)
@@ -62,6 +71,8 @@ void Bot::setGoal(const Goal& g) {
     playStart_ = -1;
     continueUsed_ = sawFailure_ = sawHeadShot_ = false;
     videoPacks_ = 0;
+    grenadeHeld_ = grenadeFiring_ = grenadesUseless_ = false;
+    grenadesBefore_ = -1;
     zoomed_ = false;
     semiAuto_ = false;
     sawMenu_ = false;
@@ -72,10 +83,16 @@ void Bot::setGoal(const Goal& g) {
     haveLastView_ = false;
     coverUntil_ = -1;
     reloadCover_ = false;
+    goalsDone_.clear();
+    goalObject_.reset();
+    goalHoldButton_.reset();
+    goalStartedAt_ = goalArrivedAt_ = goalPressedAt_ = -1;
+    goalPresses_ = 0;
 }
 
 void Bot::giveUp(const std::string& why) {
     if (phase_ == Phase::Done) return;
+    releaseGoalHold();
     setFire(false);
     hands_.releaseAll();
     // Say what stood in the way: the screen the bot was stuck on, or the soldiers left.
@@ -87,9 +104,11 @@ void Bot::giveUp(const std::string& why) {
         where = stats_.outcome + ", but the result screen could not be left (" + why + ")";
         stats_.outcome.clear();
     }
-    else
+    else {
         where += ": " + std::to_string(senses_.enemies().size()) + " soldiers still standing after " +
                  std::to_string(stats_.hits) + " hits, " + std::to_string(stats_.kills) + " kills";
+        where += goalSummary();
+    }
     finish("timeout", where);
 }
 
@@ -126,10 +145,16 @@ void Bot::think() {
         for (auto& e : senses_.enemies()) vis += e.visible;
         auto* pl = senses_.player();
         eng::Vec3 pos = pl ? pl->transform().position() : eng::Vec3{};
-        std::fprintf(stderr, "t=%.2f phase=%d scene=%s hp=%d mag=%d spare=%d enemies=%zu vis=%d pos=(%.1f,%.1f) yaw=%.0f pitch=%.0f gain=%.2f/%.2f stick=%d pad=%d %s\n",
+        std::fprintf(stderr, "t=%.2f phase=%d scene=%s hp=%d mag=%d spare=%d enemies=%zu vis=%d pos=(%.1f,%.1f,%.1f) yaw=%.0f pitch=%.0f gain=%.2f/%.2f stick=%d pad=%d %s\n",
                      now_, static_cast<int>(phase_), senses_.scene().c_str(), senses_.hud().health, senses_.hud().magazine,
-                     senses_.hud().spare, senses_.enemies().size(), vis, pos.x, pos.z, yaw(), pitch(), gainX_, gainY_,
+                     senses_.hud().spare, senses_.enemies().size(), vis, pos.x, pos.y, pos.z, yaw(), pitch(), gainX_, gainY_,
                      senses_.stick() != nullptr, senses_.lookPad() != nullptr, b.c_str());
+        // Off the controls (a screen, a sequence): what it says.
+        if (!senses_.stick() || std::getenv("SFBOT_TEXTS")) {
+            std::string t;
+            for (auto& x : senses_.texts()) t += "\"" + x.text.substr(0, 40) + "\" ";
+            std::fprintf(stderr, "  texts: %s\n", t.c_str());
+        }
     }
     if (phase_ == Phase::Done) return;
 
@@ -233,11 +258,21 @@ bool Bot::handleScreens() {
             if (now_ >= nextTapAt_) finish("lost", stats_.deaths > 1 ? "killed twice (the continue was used)" : "killed");
             return true;
         }
-        // Something covers the failure screen (a store, a popup): dismissed below.
+        // Something covers the failure screen (a store, a popup): dismissed below. A
+        // failure that never offers a way home is still a loss.
+        if (now_ - failedSince_ > 8.0) {
+            finish("lost", "killed, and the failure screen offers no HOME");
+            return true;
+        }
     }
     if (senses_.showsText("OUT OF AMMO")) {
         // The store opens when every round is spent: a free pack for a video, twice at most.
         setFire(false);
+        // The store asks before it plays the video: yes.
+        if (senses_.button("YES")) {
+            tapCaption("YES");
+            return true;
+        }
         if (videoPacks_ < 2 && senses_.button("WATCH VIDEO")) {
             if (tapCaption("WATCH VIDEO")) ++videoPacks_;
             return true;
@@ -245,13 +280,17 @@ bool Bot::handleScreens() {
         tapCaption("CLOSE");
         return true;
     }
+    // A result screen: one of the known headings, or any screen that offers the next
+    // mission (the bomb and hostage panels carry headings of their own).
+    bool won = !failedScreen && senses_.button("HOME") && senses_.button("NEXT");
     for (auto h : kWinHeadings)
-        if (senses_.showsText(h) && (senses_.button("HOME") || senses_.button("NEXT"))) {
-            setFire(false);
-            hands_.releaseAll();
-            finish("won", "");
-            return true;
-        }
+        if (senses_.showsText(h) && (senses_.button("HOME") || senses_.button("NEXT"))) won = true;
+    if (won) {
+        setFire(false);
+        hands_.releaseAll();
+        finish("won", "");
+        return true;
+    }
     if (senses_.button("START")) {
         setFire(false);
         hands_.releaseAll();
@@ -259,6 +298,14 @@ bool Bot::handleScreens() {
             playStart_ = -1;
             phase_ = Phase::Playing;
         }
+        return true;
+    }
+    // A menu over the game that offers only its hint (the hostage countdown's): read it.
+    if (phase_ == Phase::Playing && !senses_.stick() && senses_.button("HINT")) {
+        setFire(false);
+        hands_.stick(nullptr, {});
+        hands_.look(nullptr, {});
+        tapCaption("HINT");
         return true;
     }
     for (auto c : kDismiss)
@@ -409,7 +456,18 @@ void Bot::aimAt(eng::Vec3 point, float) {
 }
 
 void Bot::fight(const Enemy& e) {
+    if (!(target_ == e.object.get())) {
+        targetSince_ = now_;
+        targetShots_ = stats_.shots;
+    }
     target_ = e.object;
+    // Long on one soldier and many shots gone without a kill: something the sights see
+    // past stops the rounds (a corner at the muzzle, a rail). Step in closer for a while.
+    if (now_ - targetSince_ > 8.0 && stats_.shots - targetShots_ > 25 && now_ > closeInUntil_ + 4.0) {
+        closeInUntil_ = now_ + 2.5;
+        targetSince_ = now_;
+        targetShots_ = stats_.shots;
+    }
     auto* cam = senses_.camera();
     // The aim wanders: more with distance and with the bot's own movement.
     float speed = eng::Vec3{ownVelocity_.x, 0, ownVelocity_.z}.length();
@@ -423,8 +481,16 @@ void Bot::fight(const Enemy& e) {
         aimErrorUntil_ = now_ + 0.35;
     }
     // The head when the hand is steady enough for it, the torso otherwise.
-    bool head = sigma < 0.4f * degrees(std::atan2(0.16f, std::max(e.distance, 1.0f)));
+    // Only the head shows over cover: the head, however unsteady.
+    bool head = (e.headVisible && !e.bodyVisible) || sigma < 0.4f * degrees(std::atan2(0.16f, std::max(e.distance, 1.0f)));
     eng::Vec3 point = head ? e.head : e.body;
+    if (grenadeHeld_) {
+        // A grenade in the hand: lob it a little above the group, standing still.
+        aimAt(e.body + eng::Vec3{0, 0.1f * e.distance, 0}, 0);
+        hands_.stick(senses_.stick(), {});
+        throwGrenadeIfGrouped(e);
+        return;
+    }
     aimAt(point, 0);
 
     eng::Vec3 d = point - cam->transform().position();
@@ -436,7 +502,7 @@ void Bot::fight(const Enemy& e) {
     float tolerance = std::max(semiAuto_ ? 0.35f : 0.8f, degrees(std::atan2(half, std::max(e.distance, 1.0f))));
     bool onTarget = off < tolerance;
     if (traceNow())
-        std::fprintf(stderr, "  fight d=%.1f off=%.2f tol=%.2f err=(%.2f,%.2f) semi=%d zoom=%d head=%d\n", e.distance, off,
+        std::fprintf(stderr, "  fight %s y=%.2f/%.2f d=%.1f off=%.2f tol=%.2f err=(%.2f,%.2f) semi=%d zoom=%d head=%d\n", e.object->path().c_str(), e.body.y, e.head.y, e.distance, off,
                      tolerance, aimError_.x, aimError_.y, semiAuto_, zoomed_, head);
 
     // A gun that fires once per press at a far soldier: through the scope.
@@ -450,10 +516,18 @@ void Bot::fight(const Enemy& e) {
             zoomed_ = wantZoom;
         }
     }
-    bool haveAmmo = senses_.hud().magazine != 0;
-    if (fireDown_ && now_ < burstUntil_) {
+    // The last round with nothing to reload: the shot after it opens the store, which
+    // freezes the fight. The other gun instead.
+    const HudFigures& fig = senses_.hud();
+    bool haveAmmo = fig.magazine != 0 && !(fig.spare == 0 && fig.magazine >= 0 && fig.magazine <= 1);
+    // Far off and closing in, a burst only spends the magazine: hold fire until near.
+    bool inRange = e.distance <= kEngageRange + 4.0f || zoomed_ || semiAuto_;
+    if (!haveAmmo) {
+        // An empty gun under a held trigger opens the store: let go at once.
+        setFire(false);
+    } else if (fireDown_ && now_ < burstUntil_) {
         // A burst once begun is held to its end.
-    } else if (onTarget && haveAmmo && now_ >= pauseUntil_) {
+    } else if (onTarget && haveAmmo && now_ >= pauseUntil_ && inRange) {
         if (!fireDown_)
             burstUntil_ = now_ + (semiAuto_ ? 0.05 : std::uniform_real_distribution<double>(0.3, 0.6)(rng_));
         setFire(true);
@@ -468,7 +542,7 @@ void Bot::fight(const Enemy& e) {
     // Close in on far soldiers; hold still to shoot near ones. A slow single-shot gun keeps
     // its distance: it backs off from soldiers that come close.
     auto* player = senses_.player();
-    if (e.distance > kEngageRange) walkTo(e.body, false, false);
+    if (e.distance > kEngageRange || (now_ < closeInUntil_ && e.distance > 3.0f)) walkTo(e.body, false, false);
     else if (semiAuto_ && e.distance < 16.0f && player) {
         eng::Vec3 away = player->transform().position() - e.body;
         auto spot = senses_.onMesh(player->transform().position() + away.normalized() * 2.0f, 1.0f);
@@ -497,7 +571,14 @@ void Bot::walkTo(eng::Vec3 goal, bool run, bool faceAlong) {
     auto* player = senses_.player();
     if (!player) return;
     eng::Vec3 pos = player->transform().position();
-    if (now_ >= replanAt_ || eng::Vec3::distance(goal, pathGoal_) > 2.0f || corner_ >= path_.size()) {
+    // Up on a ledge or a roof the mesh has no say: straight at the goal (the body stands
+    // about a metre above its feet).
+    const bool offMesh = !senses_.onMesh(eng::Vec3{pos.x, pos.y - 1.0f, pos.z}, 0.6f).has_value();
+    if (offMesh) {
+        path_.clear();
+        corner_ = 0;
+        replanAt_ = 0;
+    } else if (now_ >= replanAt_ || eng::Vec3::distance(goal, pathGoal_) > 2.0f || corner_ >= path_.size()) {
         path_ = senses_.path(pos, goal);
         corner_ = path_.size() > 1 ? 1 : 0;
         pathGoal_ = goal;
@@ -513,6 +594,16 @@ void Bot::walkTo(eng::Vec3 goal, bool run, bool faceAlong) {
         hands_.stick(senses_.stick(), {});
         return;
     }
+    // Rising without a jump: a ledge or a rope takes the body up while the stick pushes on.
+    // Looking up climbs faster; a side step now would drop off the edge.
+    if (ownVelocity_.y > 0.1f) {
+        eng::Vec3 look = dir.normalized();
+        turnToward(degrees(std::atan2(look.x, look.z)), 45.0f);
+        steer(dir, 0.75f);
+        lastPos_ = pos;
+        stuckCheckAt_ = now_ + 1.2;
+        return;
+    }
     // Stuck against something: a side step for a moment.
     if (now_ >= stuckCheckAt_) {
         if (eng::Vec3::distance(pos, lastPos_) < 0.4f && now_ > unstickUntil_ + 1.0) {
@@ -520,13 +611,57 @@ void Bot::walkTo(eng::Vec3 goal, bool run, bool faceAlong) {
             unstickDir_ = eng::Vec2{u(rng_), -0.5f}.normalized();
             unstickUntil_ = now_ + 0.8;
             replanAt_ = 0;
+            // Something the mesh does not know stands in the way (a door swung open into
+            // the walk): a spot beside it from where both legs are clear, as the eye sees.
+            sidestep_ = false;
+            eng::Vec3 ahead = dir.normalized();
+            eng::Vec3 side{ahead.z, 0, -ahead.x};
+            auto clear = [&](eng::Vec3 a, eng::Vec3 b) {
+                return senses_.lineOfSight(a, b, player) &&
+                       senses_.lineOfSight(a - eng::Vec3{0, 0.6f, 0}, b - eng::Vec3{0, 0.6f, 0}, player);
+            };
+            for (float off : {1.0f, 1.6f, 2.4f}) {
+                for (float sign : {1.0f, -1.0f}) {
+                    for (float back : {0.0f, -0.8f}) {
+                        auto p = senses_.onMesh(pos + side * (off * sign) + ahead * back - eng::Vec3{0, 1.0f, 0}, 0.8f);
+                        if (!p) continue;
+                        eng::Vec3 spot{p->x, pos.y, p->z};
+                        eng::Vec3 onward{next.x, pos.y, next.z};
+                        if (clear(pos, spot) && clear(spot, onward)) {
+                            sidestep_ = true;
+                            sidestepPoint_ = spot;
+                            unstickUntil_ = now_ + 2.5;
+                            break;
+                        }
+                    }
+                    if (sidestep_) break;
+                }
+                if (sidestep_) break;
+            }
+            if (traceInterval() > 0) {
+                std::string c;
+                for (auto& q : path_) c += " (" + std::to_string(q.x).substr(0, 5) + "," + std::to_string(q.z).substr(0, 5) + ")";
+                std::fprintf(stderr, "t=%.2f stuck at (%.1f,%.1f) going to (%.1f,%.1f) corner %zu of%s\n", now_, pos.x, pos.z,
+                             goal.x, goal.z, corner_, c.c_str());
+            }
         }
         lastPos_ = pos;
         stuckCheckAt_ = now_ + 1.2;
     }
     if (now_ < unstickUntil_) {
-        hands_.stick(senses_.stick(), unstickDir_);
-        return;
+        if (!sidestep_) {
+            hands_.stick(senses_.stick(), unstickDir_);
+            return;
+        }
+        eng::Vec3 to = sidestepPoint_ - pos;
+        to.y = 0;
+        if (to.length() > 0.35f) {
+            if (faceAlong) turnToward(degrees(std::atan2(to.x, to.z)), 0);
+            steer(to, 0.75f);
+            return;
+        }
+        unstickUntil_ = now_;
+        sidestep_ = false;
     }
     if (faceAlong) {
         eng::Vec3 look = dir.normalized();
@@ -590,9 +725,11 @@ void Bot::manageWeapon(bool targetVisible) {
         return;
     }
     // Nothing left for this gun: the other one.
-    if (empty && hud.spare == 0) {
+    if ((empty || (hud.magazine >= 0 && hud.magazine <= 1)) && hud.spare == 0) {
         setFire(false);
-        if (tapCaption("SIDEARM", Action::SwitchWeapon) || tapCaption("MAIN", Action::SwitchWeapon)) {
+        // The store comes back with every press of an empty gun: switch before firing again.
+        if (tapCaption("SIDEARM", Action::SwitchWeapon) || tapCaption("MAIN", Action::SwitchWeapon) ||
+            tapCaption("SWITCH", Action::SwitchWeapon)) {
             reloadAt_ = now_ + 1.0;
             pressesWithoutShot_ = 0;
             semiAuto_ = false;  // a new gun: learn how it fires
@@ -601,33 +738,50 @@ void Bot::manageWeapon(bool targetVisible) {
 }
 
 void Bot::throwGrenadeIfGrouped(const Enemy& target) {
+    // GRENADE draws one; FIRE throws it once it is in the hand, and the gun comes back.
     if (grenadeHeld_) {
-        if (now_ >= grenadeUntil_) {
-            if (auto* b = grenadeButton_.get()) hands_.hold(*b, Action::Grenade, false);
-            grenadeHeld_ = false;
+        if (!grenadeFiring_ && now_ >= grenadeUntil_) {
+            setFire(true);
+            grenadeFiring_ = true;
+            grenadeUntil_ = now_ + 0.15;
+        } else if (grenadeFiring_ && now_ >= grenadeUntil_) {
+            setFire(false);
+            grenadeHeld_ = grenadeFiring_ = false;
             ++stats_.grenades;
             grenadeAt_ = now_;
         }
         return;
     }
-    if (now_ - grenadeAt_ < 6.0 || senses_.hud().grenades <= 0) return;
+    // A throw that left the count as it was: this hand cannot throw here; stop trying.
+    if (grenadesBefore_ >= 0 && now_ - grenadeAt_ > 1.5) {
+        if (senses_.hud().grenades >= grenadesBefore_) grenadesUseless_ = true;
+        grenadesBefore_ = -1;
+    }
+    if (grenadesUseless_ || now_ - grenadeAt_ < 6.0 || senses_.hud().grenades <= 0) return;
     if (target.distance < 8.0f || target.distance > 22.0f) return;
     int near = 0;
     for (auto& e : senses_.enemies())
         if (eng::Vec3::distance(e.body, target.body) < 4.0f) ++near;
     if (near < 2) return;
     const SeenButton* b = senses_.button("GRENADE");
-    if (!b) return;
+    if (!b || now_ < nextTapAt_) return;
     setFire(false);
-    hands_.hold(*b->object, Action::Grenade, true);
-    grenadeButton_ = b->object;
+    hands_.tap(*b->object, Action::Grenade);
+    nextTapAt_ = now_ + 0.6;
+    grenadesBefore_ = senses_.hud().grenades;
     grenadeHeld_ = true;
-    grenadeUntil_ = now_ + 0.5;
+    grenadeFiring_ = false;
+    grenadeUntil_ = now_ + 1.0;
 }
 
 void Bot::pressUseIfOffered() {
     if (const SeenButton* b = senses_.button("USE"); b && now_ >= nextTapAt_) {
         hands_.tap(*b->object, Action::Use);
+        nextTapAt_ = now_ + 1.0;
+    }
+    // A door that closed again opens from its keypad: whenever it is offered, open it.
+    if (const SeenButton* b = senses_.button("OPEN DOOR"); b && now_ >= nextTapAt_) {
+        hands_.tap(*b->object, Action::None);
         nextTapAt_ = now_ + 1.0;
     }
 }
@@ -696,6 +850,9 @@ void Bot::playFrame() {
     }
 
     pressUseIfOffered();
+    const SeenGoal* goal = currentGoal();
+    // A hold at a device is not let go for a fight: lifting the finger resets the bar.
+    if (goalHoldButton_ && goal && pursueGoal(*goal)) return;
     const Enemy* target = chooseTarget();
     const double reloadBefore = reloadAt_;
     manageWeapon(target != nullptr);
@@ -719,8 +876,254 @@ void Bot::playFrame() {
     if (target) fight(*target);
     else {
         target_.reset();
-        roam();
+        // The level's goals first; with none left, hunt whoever is still standing.
+        if (!goal || !pursueGoal(*goal)) roam();
     }
+}
+
+// ---- goals ----------------------------------------------------------------------
+
+const SeenGoal* Bot::currentGoal() {
+    const SeenGoal* next = nullptr;
+    for (const SeenGoal& g : senses_.goals()) {
+        bool done = false;
+        for (auto& d : goalsDone_)
+            if (d == g.object) done = true;
+        if (!done) {
+            next = &g;
+            break;
+        }
+    }
+    if (next && goalObject_ == next->object) return next;
+    if (goalObject_) {
+        eng::GameObject* was = goalObject_.get();
+        if (!was || !was->activeInHierarchy()) {
+            // Its object went: what the bot did there finished it (a hold's bar filled, a
+            // typed terminal switched off), or the mission moved on without it.
+            std::string how = goalHoldButton_ ? "held " + tenths(now_ - goalHoldSince_) + " s"
+                              : goalPressedAt_ >= 0 ? "pressed"
+                              : goalCurrent_.action == "shoot" && goalShots_ > 0 ? "broken"
+                                                                                  : "gone";
+            goalDone(goalCurrent_, how);
+        }
+    }
+    // A new goal (the last one done or gone, or a lower one came alive).
+    releaseGoalHold();
+    goalObject_.reset();
+    if (!next) return nullptr;
+    goalObject_ = next->object;
+    goalCurrent_ = *next;
+    goalBestDist_ = 1e9f;
+    goalBestAt_ = now_;
+    detour_.reset();
+    detourTried_ = false;
+    goalStartedAt_ = now_;
+    goalArrivedAt_ = goalPressedAt_ = -1;
+    goalPresses_ = 0;
+    goalShots_ = 0;
+    return next;
+}
+
+void Bot::goalDone(const SeenGoal& g, const std::string& how) {
+    releaseGoalHold();
+    goalsDone_.push_back(g.object);
+    std::string what = g.note.empty() ? g.action + (g.caption.empty() ? "" : " " + g.caption) : g.note;
+    stats_.goals.push_back(what + ": " + how);
+    if (traceInterval() > 0) std::fprintf(stderr, "t=%.2f goal %d (%s) %s\n", now_, g.order, what.c_str(), how.c_str());
+    goalObject_.reset();
+}
+
+void Bot::releaseGoalHold() {
+    if (auto* b = goalHoldButton_.get()) hands_.hold(*b, Action::None, false);
+    goalHoldButton_.reset();
+}
+
+bool Bot::pursueGoal(const SeenGoal& g) {
+    auto* player = senses_.player();
+    if (!player) return false;
+    if (!senses_.stick() && !goalHoldButton_) {
+        // The controls are hidden: a third-person sequence (typing, climbing, unlocking) runs.
+        setFire(false);
+        hands_.stick(nullptr, {});
+        return true;
+    }
+    if (g.action == "shoot") return shootGoal(g);
+    eng::Vec3 pos = player->transform().position();
+    eng::Vec3 flat = g.position - pos;
+    const float dy = flat.y;
+    flat.y = 0;
+    const float hd = flat.length();
+    // The player's body stands about a metre above its feet; a spot on a ledge counts only up there.
+    const bool there = hd <= g.radius && dy < 1.5f && dy > -2.5f;
+    setFire(false);
+    if (!there && !goalHoldButton_) {
+        goalArrivedAt_ = -1;
+        if (hd < goalBestDist_ - 1.0f) {
+            goalBestDist_ = hd;
+            goalBestAt_ = now_;
+        }
+        // No nearer for a while: a door that closed again stands in the way. Back to the
+        // nearest device already used, where its OPEN DOOR shows (pressed when offered).
+        if (!detour_ && now_ - goalBestAt_ > 8.0 && detourTried_) {
+            // Tried the way round already: give it up rather than pace here all mission.
+            goalDone(g, "could not get there (" + std::to_string(static_cast<int>(hd)) + " m short)");
+            return false;
+        }
+        if (!detour_ && now_ - goalBestAt_ > 8.0) {
+            detourTried_ = true;
+            float best = 25.0f;
+            for (const SeenGoal& d : senses_.goals()) {
+                if (d.action != "hold" && d.action != "press") continue;
+                bool done = false;
+                for (auto& x : goalsDone_)
+                    if (x == d.object) done = true;
+                float dd = eng::Vec3::distance(d.position, pos);
+                if (done && dd < best) {
+                    best = dd;
+                    detour_ = d.object;
+                    detourAt_ = d.position;
+                }
+            }
+            detourUntil_ = now_ + 10.0;
+            goalBestAt_ = now_;
+        }
+        if (detour_) {
+            eng::Vec3 dv = detourAt_ - pos;
+            dv.y = 0;
+            if (now_ < detourUntil_ && dv.length() > 0.8f) {
+                walkTo(detourAt_, false, true);
+                return true;
+            }
+            if (now_ < detourUntil_ - 7.0) {  // at the device: a moment for its button
+                hands_.stick(senses_.stick(), {});
+                return true;
+            }
+            detour_.reset();
+            goalBestAt_ = now_;
+            goalBestDist_ = 1e9f;
+        }
+        walkTo(g.position, hd > 6.0f, true);
+        return true;
+    }
+    if (goalArrivedAt_ < 0) goalArrivedAt_ = now_;
+    if (g.action == "reach") {
+        // Into the middle for a moment: the spot's own trigger may be smaller than the radius.
+        if (hd > 0.5f && now_ - goalArrivedAt_ < 1.0) {
+            walkTo(g.position, false, true);
+            return true;
+        }
+        goalDone(g, "reached");
+        return false;
+    }
+    const SeenButton* b = g.caption.empty() ? nullptr : senses_.button(g.caption);
+    if (g.action == "hold") {
+        if (b) {
+            hands_.stick(senses_.stick(), {});
+            if (!goalHoldButton_) {
+                hands_.hold(*b->object, Action::None, true);
+                goalHoldButton_ = b->object;
+                goalHoldSince_ = now_;
+            }
+            goalButtonGoneAt_ = -1;
+            return true;
+        }
+        if (goalHoldButton_) {
+            // The button went under the finger. The finger stays down while a third-person
+            // view (the unlock bar running) hides the controls; with the controls back, or
+            // still there a moment later, the bar has filled.
+            if (goalButtonGoneAt_ < 0) goalButtonGoneAt_ = now_;
+            bool sequence = !senses_.stick() && now_ - goalHoldSince_ < 60.0;
+            if (sequence || now_ - goalButtonGoneAt_ < 0.5) {
+                hands_.stick(nullptr, {});
+                return true;
+            }
+            goalDone(g, "held " + tenths(now_ - goalHoldSince_) + " s");
+            return true;
+        }
+    } else if (g.action == "press") {
+        if (b && goalPresses_ < 3) {
+            hands_.stick(senses_.stick(), {});
+            if (now_ >= nextTapAt_ && (goalPressedAt_ < 0 || now_ - goalPressedAt_ > 1.5)) {
+                hands_.tap(*b->object, Action::None);
+                nextTapAt_ = now_ + 0.6;
+                goalPressedAt_ = now_;
+                ++goalPresses_;
+            }
+            return true;
+        }
+        if (goalPressedAt_ >= 0) {
+            goalDone(g, b ? "pressed, the button stayed" : "pressed");
+            return true;
+        }
+    }
+    // The button has not shown: into the middle of the spot, and give it up after a while.
+    if (now_ - goalArrivedAt_ > kGoalPatience) {
+        goalDone(g, "\"" + g.caption + "\" never showed");
+        return false;
+    }
+    if (hd > 0.4f) walkTo(g.position, false, true);
+    else hands_.stick(senses_.stick(), {});
+    return true;
+}
+
+bool Bot::shootGoal(const SeenGoal& g) {
+    auto* cam = senses_.camera();
+    if (!cam) return false;
+    if (now_ - goalStartedAt_ > kGoalShootLimit) {
+        goalDone(g, "still there after " + std::to_string(static_cast<int>(kGoalShootLimit)) + " s of trying");
+        return false;
+    }
+    eng::Vec3 eye = cam->transform().position();
+    float d = eng::Vec3::distance(eye, g.position);
+    if (d > kGoalShootRange || !senses_.lineOfSight(eye, g.position, g.object.get())) {
+        setFire(false);
+        walkTo(g.position, d > 8.0f, true);
+        return true;
+    }
+    hands_.stick(senses_.stick(), {});
+    if (now_ >= aimErrorUntil_) {
+        std::normal_distribution<float> n(0.0f, 0.3f + 0.03f * d);
+        aimError_ = {n(rng_), n(rng_) * 0.7f};
+        aimErrorUntil_ = now_ + 0.35;
+    }
+    aimAt(g.position, 0);
+    eng::Vec3 v = g.position - eye;
+    float ty = degrees(std::atan2(v.x, v.z)) + aimError_.x;
+    float tp = degrees(std::atan2(v.y, std::sqrt(v.x * v.x + v.z * v.z))) + aimError_.y;
+    float off = std::hypot(deltaAngle(yaw(), ty), tp - pitch());
+    bool onTarget = off < std::max(0.6f, degrees(std::atan2(0.2f, std::max(d, 1.0f))));
+    if (onTarget && senses_.hud().magazine != 0 && now_ >= pauseUntil_) {
+        if (!fireDown_) {
+            burstUntil_ = now_ + 0.25;
+            ++goalShots_;
+        }
+        setFire(true);
+        if (now_ >= burstUntil_) {
+            setFire(false);
+            pauseUntil_ = now_ + 0.3;
+        }
+    } else if (!(fireDown_ && now_ < burstUntil_)) {
+        setFire(false);
+    }
+    return true;
+}
+
+std::string Bot::goalSummary() const {
+    std::string out;
+    for (const SeenGoal& g : senses_.goals()) {
+        bool done = false;
+        for (auto& d : goalsDone_)
+            if (d == g.object) done = true;
+        if (done) continue;
+        out += "; next goal: " + g.action + (g.caption.empty() ? "" : " \"" + g.caption + "\"") +
+               (g.note.empty() ? "" : " (" + g.note + ")");
+        if (auto* p = senses_.player())
+            out += ", " + std::to_string(static_cast<int>(eng::Vec3::distance(p->transform().position(), g.position))) +
+                   " m away";
+        break;
+    }
+    if (!senses_.hud().distance.empty()) out += "; distance marker " + senses_.hud().distance;
+    return out;
 }
 
 }  // namespace sfbot

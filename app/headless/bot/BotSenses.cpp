@@ -8,6 +8,7 @@
 #include "engine/core/Transform.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/Screen.hpp"
+#include "engine/nav/GoalMarker.hpp"
 #include "engine/nav/NavigationSystem.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/services/Services.hpp"
@@ -17,6 +18,7 @@
 #include "engine/ui/EventTrigger.hpp"
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/Joystick.hpp"
+#include "engine/ui/PointerEvents.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/Toggle.hpp"
@@ -46,6 +48,15 @@ std::string captionOf(const eng::GameObject& go) {
         if (ch->activeInHierarchy())
             if (auto* t = ch->getComponent<eng::Text>()) return upper(t->text);
     return {};
+}
+
+// "42 M" or "42M": the distance marker's figure and unit.
+bool isDistanceMarker(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+    if (i == 0) return false;
+    while (i < s.size() && s[i] == ' ') ++i;
+    return i + 1 == s.size() && (s[i] == 'M' || s[i] == 'm');
 }
 
 }  // namespace
@@ -109,6 +120,12 @@ void Senses::readScreens() {
             if (auto* sel = go.getComponent<eng::Selectable>()) pressable = sel->isInteractable();
             else if (auto* trig = go.getComponent<eng::EventTrigger>())
                 pressable = trig->enabled() && eng::CanvasGroup::groupsAllowInteraction(go);
+            else
+                // A widget of the game's own that takes the finger (the hold-to-unlock button).
+                for (auto& c : go.components())
+                    if (c->enabled() && (dynamic_cast<eng::IPointerDownHandler*>(c.get()) ||
+                                         dynamic_cast<eng::IPointerClickHandler*>(c.get())))
+                        pressable = eng::CanvasGroup::groupsAllowInteraction(go);
             if (!pressable) return;
             if (auto* g = go.getComponent<eng::Graphic>(); g && g->drawAlpha() < 0.05f) return;
             if (!reachable()) return;
@@ -144,6 +161,7 @@ void Senses::readHud() {
         else if (n == "AmmoLeft") hud_.spare = leadingNumber(t.text);
         else if (n == "GrenadeCount") hud_.grenades = leadingNumber(t.text);
         else if (n == "EnemyCount") hud_.enemyCounter = t.text;
+        else if (isDistanceMarker(t.text)) hud_.distance = t.text;
     }
 }
 
@@ -172,10 +190,25 @@ void Senses::readWorld() {
         if (cam) {
             eng::Vec3 eye = cam->transform().position();
             e.distance = eng::Vec3::distance(eye, e.body);
-            e.visible = lineOfSight(eye, e.body, body) || lineOfSight(eye, e.head, body);
+            e.bodyVisible = lineOfSight(eye, e.body, body);
+            e.headVisible = lineOfSight(eye, e.head, body);
+            e.visible = e.bodyVisible || e.headVisible;
         }
         enemies_.push_back(e);
     }
+    goals_.clear();
+    for (eng::GoalMarker* m : world_.findObjectsOfType<eng::GoalMarker>()) {
+        SeenGoal g;
+        g.object = &m->gameObject();
+        g.position = m->transform().position();
+        g.order = m->order;
+        g.action = m->action;
+        g.caption = upper(m->caption);
+        g.radius = m->radius;
+        g.note = m->note;
+        goals_.push_back(std::move(g));
+    }
+    std::stable_sort(goals_.begin(), goals_.end(), [](const SeenGoal& a, const SeenGoal& b) { return a.order < b.order; });
 }
 
 bool Senses::lineOfSight(eng::Vec3 from, eng::Vec3 to, const eng::GameObject* target) const {

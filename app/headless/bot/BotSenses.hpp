@@ -36,6 +36,19 @@ struct Enemy {
     eng::Vec3 head;        // centre of the head
     float distance = 0;    // from the camera
     bool visible = false;  // a ray from the camera reaches it unhindered
+    bool bodyVisible = false, headVisible = false;  // which part (behind a car, only the head)
+};
+
+// A spot the mission wants the player at next, as the level's data says (the gate's
+// keypad, the terminal, the exit): what a player reads off the scenery and the radar.
+struct SeenGoal {
+    eng::Ref<eng::GameObject> object;
+    eng::Vec3 position;
+    int order = 0;
+    std::string action;   // "reach", "press", "hold", "shoot"
+    std::string caption;  // upper case
+    float radius = 1.5f;
+    std::string note;
 };
 
 // HUD figures as printed; -1 where the HUD shows none.
@@ -45,6 +58,7 @@ struct HudFigures {
     int spare = -1;        // rounds left to reload with
     int grenades = -1;
     std::string enemyCounter;
+    std::string distance;  // the distance marker ("42 M"), "" when none shows
 };
 
 class Senses {
@@ -70,6 +84,8 @@ public:
     eng::GameObject* player() const { return player_.get(); }
     eng::GameObject* camera() const { return camera_.get(); }
     const std::vector<Enemy>& enemies() const { return enemies_; }
+    // The live goal markers (object active), lowest order first, scene order among equals.
+    const std::vector<SeenGoal>& goals() const { return goals_; }
     // The own gun's muzzle flash is showing (a shot went off).
     bool muzzleFlash() const { return muzzleFlash_; }
     // Whether a ray from the camera reaches `target` (or one of its parts) unhindered.
@@ -90,6 +106,7 @@ private:
     eng::Ref<eng::GameObject> stick_, lookPad_, player_, camera_;
     HudFigures hud_;
     std::vector<Enemy> enemies_;
+    std::vector<SeenGoal> goals_;
     bool muzzleFlash_ = false;
     bool advert_ = false;
 };

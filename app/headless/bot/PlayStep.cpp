@@ -127,6 +127,7 @@ bool playStep(eng::World& w, const json& step, std::string& err) {
                 {"cashBefore", cashBefore},
                 {"cashAfter", prefs.getInt("cashKey", 0)}};
     if (!s.reason.empty()) rec["reason"] = s.reason;
+    if (!s.goals.empty()) rec["goals"] = s.goals;
     if (restarted) rec["restarted"] = true;
     playRecords().push_back(rec);
     if (limit) return false;

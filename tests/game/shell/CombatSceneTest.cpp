@@ -33,9 +33,8 @@ protected:
     std::vector<eng::GameObject*> livingSoldiers() const {
         std::vector<eng::GameObject*> out;
         if (!gc() || !gc()->level) return out;
-        for (auto& s : gc()->level->levelEnemies)
-            if (auto* go = s.get(); go && go->activeInHierarchy())
-                if (auto* cd = go->getComponent<sf::CharacterDamage>(); cd && cd->hitPoints > 0) out.push_back(go);
+        for (auto* cd : gc()->level->gameObject().getComponentsInChildren<sf::CharacterDamage>())
+            if (cd->hitPoints > 0) out.push_back(&cd->gameObject());
         return out;
     }
     // The nearest soldier the player can see (nothing between the eye and its body).
@@ -243,9 +242,9 @@ TEST_F(CombatSceneTest, AThrownGrenadeFliesAndGoesOffOnItsFuseHurtingTheThrower)
 TEST_F(CombatSceneTest, ASoldierRunningToAHiddenPlayerStopsShortOfHim) {
     reachStoryBriefing();
     startMission();
-    // Against the south wall of the building east of the start, by its corner: the
-    // soldier that comes at the start loses sight of the player there and comes round.
-    ASSERT_TRUE(walkTo({9.6f, 0.0f, -18.6f}));
+    // Against the back of the truck west of the start on the gate road: the gate guards
+    // that come at the start lose sight of the player there and come round it.
+    ASSERT_TRUE(walkTo({-7.5f, 0.0f, 83.4f}));
     aimAt(camera().position() + eng::Vec3{0, 10, 10}, 3.0f);
     hold(std::string(kControls) + "ShootButton", 0.2);  // and is heard
 

@@ -235,9 +235,10 @@ TEST_F(MissionHudSceneTest, StoryContinueRevivesAtTheSpawnPointAndTheFinalDeathO
     startStory();
     auto* gc = sf::GameController::instance.get();
     ASSERT_NE(gc, nullptr);
-    ASSERT_EQ(gc->spawnPoints.size(), 1u);
-    ASSERT_NE(gc->spawnPoints[0].get(), nullptr);
-    const eng::Vec3 spawn = gc->spawnPoints[0]->transform().position();
+    // One revival point per stage, picked by the stage reached.
+    ASSERT_GT(gc->spawnPoints.size(), static_cast<std::size_t>(gc->currentStageNum));
+    ASSERT_NE(gc->spawnPoints[static_cast<std::size_t>(gc->currentStageNum)].get(), nullptr);
+    const eng::Vec3 spawn = gc->spawnPoints[static_cast<std::size_t>(gc->currentStageNum)]->transform().position();
     auto* p = player();
     auto* body = &p->gameObject();
     const std::string controls = std::string(kStoryHud) + "Controls/";
@@ -377,7 +378,7 @@ TEST_F(MissionHudSceneTest, StoryCountdownsAlarmAndBomb) {
     ui->showHintAndTimer();
     run(1.1);
     EXPECT_EQ(countdown->tempTime, 28);
-    EXPECT_EQ(text(timer), "28 sec ");
+    EXPECT_EQ(text(timer), "28 sec until the fire reaches the hostages");
     run(2.0);
     EXPECT_FALSE(eng::Log::contains("timer ran out")) << "it does not expire at once";
     EXPECT_FALSE(shown(std::string(kStoryHud) + "GameOver"));
