@@ -86,6 +86,15 @@ protected:
         walk(lvl->gameObject());
         return out;
     }
+    // What an opponent does: waits at its post, walks a route, comes for the player,
+    // or watches from further off than the rest.
+    static std::string kindOf(eng::GameObject& foe) {
+        auto* ai = foe.getComponent<sf::AI>();
+        if (!ai) return foe.name();
+        if (ai->huntPlayer) return "hunter";
+        if (!ai->waypointGroup.empty()) return "patrol";
+        return ai->attackRange > 35.0f ? "marksman" : "guard";
+    }
     // Where an opponent's feet stand on the mesh, false when off it (inside or against
     // geometry, or nowhere near a floor).
     bool onMesh(eng::Vec3 feet, eng::Vec3& on) const {
@@ -118,6 +127,7 @@ TEST_F(LevelModeSceneTest, EachLevelStandsInItsPlaceWithEveryOpponentOnTheMesh) 
         std::set<std::string> places;
         std::set<std::string> kinds;
         std::map<int, std::size_t> counts;
+        int waveLevels = 0;
         for (int n = 1; n <= 15; ++n) {
             SCOPED_TRACE("mission " + std::to_string(mission) + " level " + std::to_string(n));
             // Where everyone stands as the level loads, before the navigation crowd could
@@ -143,6 +153,7 @@ TEST_F(LevelModeSceneTest, EachLevelStandsInItsPlaceWithEveryOpponentOnTheMesh) 
 
             auto foes = opponents();
             counts[n] = foes.size();
+            if (lvl->gameObject().getComponentInChildren<sf::WaveManager>()) ++waveLevels;
             ASSERT_FALSE(foes.empty());
             auto& nav = world->system<eng::NavigationSystem>();
             for (auto* foe : foes) {
@@ -155,7 +166,7 @@ TEST_F(LevelModeSceneTest, EachLevelStandsInItsPlaceWithEveryOpponentOnTheMesh) 
                 EXPECT_EQ(placeOf(p), place);
                 eng::NavPath path = nav.calculatePath(playerOn, on);
                 EXPECT_EQ(path.status, eng::NavPathStatus::Complete) << "no way from the player to it";
-                kinds.insert(foe->getComponent<sf::AI>() ? "soldier" : foe->name());
+                kinds.insert(kindOf(*foe));
             }
             // Pickups, barrels and mines lie where a player can walk up to them.
             for (auto* go : lvl->gameObject().children()) {
@@ -170,7 +181,8 @@ TEST_F(LevelModeSceneTest, EachLevelStandsInItsPlaceWithEveryOpponentOnTheMesh) 
         }
         EXPECT_GE(places.size(), 5u);
         EXPECT_EQ(places.count("nowhere"), 0u);
-        EXPECT_GE(kinds.size(), 2u);
+        EXPECT_EQ(kinds, (std::set<std::string>{"guard", "hunter", "marksman", "patrol"}));
+        EXPECT_GE(waveLevels, 3);
         // The later levels field more than the first.
         EXPECT_LT(counts[1], counts[15]);
     }
