@@ -37,7 +37,7 @@ LEVELS = [
     (8, "base", 0, "AK47", [("guard", 6), ("guard", 7), ("guard", 8), ("patrol", 0), ("marksman", 2),
                             ("marksman", 3)], 110, 5, 0.65,
      "Level 8, the camp: guards at the barracks, marksmen at the towers. Break in from the south."),
-    (9, "yard", 2, "Shotgun", [("guard", 0), ("guard", 1), ("guard", 4), ("hunter", 5), ("patrol", 1),
+    (9, "yard", 2, "AK47", [("guard", 0), ("guard", 1), ("guard", 4), ("hunter", 5), ("patrol", 1),
                                ("hunter", 3), ("guard", 9)], 115, 5, 0.65,
      "Level 9, the yard at dusk from the north-east: close quarters among the sheds."),
     (10, "rooftops", 1, "Sniper", [("marksman", 0), ("marksman", 1), ("guard", 5), ("guard", 10),
@@ -54,7 +54,7 @@ LEVELS = [
                                 ("hunter", 13), ("marksman", 5), ("guard", 11)], 135, 6, 0.6,
      "Level 13, the crossroads from the east: eight gunmen, and they hunt in pairs."),
     (14, "rooftops", 0, "AK47", [("marksman", 0), ("marksman", 3), ("guard", 1), ("guard", 7), ("guard", 11),
-                                 ("hunter", 2), ("hunter", 8), ("patrol", 1), ("marksman", 4)], 140, 6, 0.6,
+                                 ("hunter", 2), ("hunter", 8), ("patrol", 1), ("guard", 4)], 130, 6, 0.6,
      "Level 14, the rooftops again: nine of them and every roof covered."),
     (15, "base", 0, "AK47", [("guard", 0), ("guard", 1), ("marksman", 2), ("marksman", 3), ("guard", 4),
                              ("guard", 5), ("hunter", 6), ("hunter", 9), ("patrol", 2)], 125, 6,
@@ -260,6 +260,8 @@ def level_mode_root():
                                      "controlsUI": ref(p + "controls"), "useBtn": ref(p + "pick"),
                                      "mainGunBottun": ref(p + "mainGun"), "seceondryGunButton": ref(p + "secGun"),
                                      "_fpsPlayer": ref(p + "body", "FPSPlayer"),
+                                     # Two flashbangs a level: level 5's instructions teach them.
+                                     "flashCount": 2,
                                      "deathClips": ["die"], "flashSound": ["bang"]}}]}
     levels = [level_mode_level(n) for n in range(1, 16)]
     manager = {"id": "levelsManager", "name": "LevelsManager",

@@ -189,7 +189,8 @@ TEST_F(LevelModeSceneTest, EachLevelStandsInItsPlaceWithEveryOpponentOnTheMesh) 
 }
 
 // Levels 1, 2, 3 and 5 show their hint when START is pressed, and each hint goes with
-// the first press of the control it points at; other levels show none.
+// the first press of the control it points at; other levels show none. Level 5 opens on
+// the flashbang instructions.
 TEST_F(LevelModeSceneTest, FirstLevelsHintsGoWithTheControlsTheyPointAt) {
     const std::string controls = std::string(kHud) + "Controls/";
     const std::vector<std::string> tips = {"TipFire", "TipStick", "TipRun", "TipAuto", "TipGrenade"};
@@ -222,7 +223,16 @@ TEST_F(LevelModeSceneTest, FirstLevelsHintsGoWithTheControlsTheyPointAt) {
     startLevel(1, 4);
     EXPECT_EQ(hintsShown(), std::vector<std::string>{});
 
+    // Level 5 first explains the flashbang over the hidden controls; GOT IT brings the
+    // controls back with the FLASH button, and the grenade hint waits under them.
     startLevel(1, 5);
+    const std::string help = std::string(kHud) + "FlashBangInstructions";
+    EXPECT_TRUE(shown(help));
+    EXPECT_FALSE(shown(std::string(kHud) + "Controls"));
+    tap(help + "/GotItButton");
+    EXPECT_FALSE(shown(help));
+    EXPECT_TRUE(shown(controls + "FlashbangButton"));
+    EXPECT_GT(sf::GameManagerLevelMode::instance->flashCount, 0);
     EXPECT_EQ(hintsShown(), std::vector<std::string>{"TipGrenade"});
     int grenade = touchDown(controls + "GrenadeButton");
     run(0.3);
