@@ -47,9 +47,9 @@ LEVELS = [
                                  ("hunter", 11), ("marksman", 3)], 125, 6, 0.6,
      "Level 11, the warehouse from the east door: they know you are coming."),
     (12, "base", 1, "AK47", [("guard", 3), ("guard", 13), ("guard", 10), ("patrol", 1), ("guard", 0),
-                             ("guard", 1), ("marksman", 2), ("hunter", 7)], 100, 6, 0.6,
+                             ("guard", 1), ("hunter", 7)], 100, 5, 0.65,
      "Level 12, the camp's fuel depot: take the bomb lying by the west barracks, plant it at the fuel tanks "
-     "and get clear before it blows. Eight guard the camp."),
+     "and get clear before it blows. Seven guard the camp."),
     (13, "streets", 2, "AK47", [("guard", 0), ("guard", 1), ("guard", 8), ("patrol", 2), ("hunter", 3),
                                 ("hunter", 13), ("marksman", 5), ("guard", 11)], 135, 6, 0.6,
      "Level 13, the crossroads from the east: eight gunmen, and they hunt in pairs."),
@@ -221,7 +221,10 @@ def level_mode_level(n):
         "levelReward": 100 + 50 * n, "missionDetails": details,
         "hintText": "Tap FIRE to shoot, drag the right side of the screen to look around.",
         "totalEnemiesCount": len(foes) + wave_kills, "playerStartingPosition": ref(lid + "_start")}
-    components = [{"type": "LevelControllerLevelMode", "fields": fields}, {"type": "AudioSource"}]
+    # The level's place, and the cover of the mission chosen in the menu ("mss_num").
+    components = [{"type": "LevelControllerLevelMode", "fields": fields}, {"type": "AudioSource"},
+                  {"type": "ModeManager", "fields": {"mainGame": ref("place_" + place), "mission1": ref(place + "_m1"),
+                                                     "mission2": ref(place + "_m2")}}]
     if bomb:
         fields.update({"plantedBomb": ref(lid + "_planted"), "bombParticles": ref(lid + "_blast")})
         components[1] = {"type": "AudioSource", "fields": {"clip": "explosion", "playOnAwake": False}}
@@ -231,18 +234,22 @@ def level_mode_level(n):
         + bomb + foes + more}
 
 
+PREFABS = {"yard": None, "warehouse": "Warehouse", "rooftops": "Rooftops", "streets": "Streets", "base": "Base"}
+
+
 def places():
-    """The places' fixed geometry, shared by both missions, and each mission's cover; the
-    mode manager switches on the cover of the mission chosen in the menu."""
-    fixed = {"id": "levelPlaces", "name": "Places", "children": [
-        {"prefab": "prefabs/environment/%s.json" % name, "position": r3(PLACES[name.lower()]["origin"])}
-        for name in ("Warehouse", "Rooftops", "Streets", "Base")]}
-    cover1 = {"id": "mission1World", "name": "Mission1", "children": [{"prefab": "prefabs/environment/LevelCover1.json"}]}
-    cover2 = {"id": "mission2World", "name": "Mission2", "active": False,
-              "children": [{"prefab": "prefabs/environment/LevelCover2.json"}]}
-    manager = {"id": "modeManager", "name": "ModeManager", "components": [{"type": "ModeManager", "fields": {
-        "mainGame": ref("levelPlaces"), "mission1": ref("mission1World"), "mission2": ref("mission2World")}}]}
-    return [manager, fixed, cover1, cover2]
+    """The places, each switched off until a level fought there switches it on: its fixed
+    geometry (the yard's stands in the shared surroundings) and each mission's cover.
+    Only the level's own place is live, so the navigation mesh covers only that one."""
+    out = []
+    for place, prefab in PREFABS.items():
+        title = place.title()
+        fixed = [{"prefab": "prefabs/environment/%s.json" % prefab}] if prefab else []
+        covers = [{"id": "%s_m%d" % (place, m), "name": "Mission%d" % m, "active": False,
+                   "children": [{"prefab": "prefabs/environment/%sCover%d.json" % (title, m)}]} for m in (1, 2)]
+        out.append({"id": "place_" + place, "name": title, "active": False, "position": r3(PLACES[place]["origin"]),
+                    "children": fixed + covers})
+    return [{"id": "levelPlaces", "name": "Places", "children": out}]
 
 
 def level_mode_root():

@@ -120,8 +120,8 @@ protected:
 
 // Every level of both missions stands in its own place, the player at its start point,
 // every opponent on the navigation mesh with a way to the player (a box's hollow inside
-// bakes as floor too, but as an island), and the mode manager shows the chosen mission's
-// cover only.
+// bakes as floor too, but as an island), and the level's mode manager shows its place
+// alone, with the chosen mission's cover.
 TEST_F(LevelModeSceneTest, EachLevelStandsInItsPlaceWithEveryOpponentOnTheMesh) {
     for (int mission : {1, 2}) {
         std::set<std::string> places;
@@ -138,8 +138,6 @@ TEST_F(LevelModeSceneTest, EachLevelStandsInItsPlaceWithEveryOpponentOnTheMesh) 
             for (auto* foe : opponents()) authored[foe] = foe->transform().position();
             world->step(kFrame);
             ASSERT_EQ(activeLevels(), std::vector<int>{n - 1});
-            EXPECT_TRUE(shown("/LevelMode/Mission" + std::to_string(mission)));
-            EXPECT_FALSE(shown("/LevelMode/Mission" + std::to_string(3 - mission)));
             auto* lvl = level();
             ASSERT_NE(lvl, nullptr);
             auto* start = lvl->playerStartingPosition.get();
@@ -148,6 +146,12 @@ TEST_F(LevelModeSceneTest, EachLevelStandsInItsPlaceWithEveryOpponentOnTheMesh) 
             EXPECT_LT(eng::Vec3::distance(at, start->transform().position()), 0.2f);
             const std::string place = placeOf(at);
             places.insert(place);
+            // Only this level's place is live, with the chosen mission's cover in it.
+            for (auto* other : object("/LevelMode/Places")->children())
+                EXPECT_EQ(other->activeSelf(), other->name() == place) << other->name();
+            const std::string here = "/LevelMode/Places/" + place + "/Mission";
+            EXPECT_TRUE(shown(here + std::to_string(mission)));
+            EXPECT_FALSE(shown(here + std::to_string(3 - mission)));
             eng::Vec3 playerOn;
             ASSERT_TRUE(onMesh(at - eng::Vec3{0, 1.0f, 0}, playerOn)) << "the player starts off the mesh";
 
