@@ -248,7 +248,7 @@ def streets():
 def base():
     p = PLACES["base"]
     s = p["size"]
-    objs = [ground(s, texture="desert", color="#C2B08AFF", tag="Dirt")]
+    objs = [ground(s, texture="ground", color="#D2BE94FF", tag="Dirt")]
     objs += perimeter(s, 4, color="#A89F8AFF", texture="concrete")
     objs += building("Headquarters", 0, 14, 10, 6, 6.4, "#8C8A6EFF", "concrete", door_side=1)
     objs += building("BarracksWest", -22, -6, 6, 10, 3.6, "#7D7A5CFF", "camo", door_side=2)

@@ -155,6 +155,7 @@ TEST_F(LevelModeSceneTest, EachLevelStandsInItsPlaceWithEveryOpponentOnTheMesh) 
             eng::Vec3 playerOn;
             ASSERT_TRUE(onMesh(at - eng::Vec3{0, 1.0f, 0}, playerOn)) << "the player starts off the mesh";
 
+            EXPECT_FALSE(eng::Log::contains("NPC can't find Navmesh")) << "a soldier woke off the mesh";
             auto foes = opponents();
             counts[n] = foes.size();
             if (lvl->gameObject().getComponentInChildren<sf::WaveManager>()) ++waveLevels;
@@ -164,6 +165,8 @@ TEST_F(LevelModeSceneTest, EachLevelStandsInItsPlaceWithEveryOpponentOnTheMesh) 
                 SCOPED_TRACE(foe->path());
                 ASSERT_EQ(authored.count(foe), 1u);
                 const eng::Vec3 p = authored[foe];
+                // Still at its post: the mesh of its place came in under it.
+                EXPECT_LT(std::hypot(foe->transform().position().x - p.x, foe->transform().position().z - p.z), 0.5f);
                 eng::Vec3 on;
                 EXPECT_TRUE(onMesh(p - eng::Vec3{0, 0.9f, 0}, on)) << "stands off the mesh at " << p.x << ", " << p.y
                                                                     << ", " << p.z;
