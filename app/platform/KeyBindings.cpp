@@ -75,7 +75,7 @@ KeyBindings KeyBindings::defaults() {
     set(Action::Run, {"Left Shift"}, {"RunButton"});
     set(Action::Grenade, {"G"}, {"GrenadeButton"});
     set(Action::Flashbang, {"F"}, {"FlashbangButton"});
-    set(Action::Use, {"E"}, {"PickButton"});
+    set(Action::Use, {"E"}, {"PickButton", "UnlockSecurityButton", "TypingButton", "ClimbButton", "OpenDoorButton", "AlarmOffButton"});
     set(Action::Pause, {"Escape"}, {"PauseButton"});
     set(Action::Fullscreen, {"F11"});
     set(Action::Overlay, {"F3"});

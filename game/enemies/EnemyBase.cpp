@@ -330,6 +330,10 @@ bool EnemyBase::takeHitOn(eng::GameObject* enemyObj, float damage, eng::Vec3 dir
     return false;
 }
 
+bool EnemyBase::isScriptedEnemy(const eng::GameObject& obj) {
+    return obj.getComponentInParent<EnemyBase>() || obj.getComponentInParent<EnemyController>();
+}
+
 bool EnemyBase::seenBlast(eng::Component& enemy, std::int64_t& frame, eng::Vec3& pos, eng::Vec3 blastPos) {
     const std::int64_t now = enemy.world().time().frameCount();
     if (frame == now && pos == blastPos) return true;

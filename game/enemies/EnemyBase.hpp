@@ -100,6 +100,8 @@ public:
     // EnemyController on it or one of its parents; the damage is cut to whole points.
     // False when there is none (or the damage is not a number).
     static bool takeHitOn(eng::GameObject* enemyObj, float damage, eng::Vec3 direction);
+    // Whether `obj` is a part of a scripted enemy (EnemyBase or EnemyController on it or above).
+    static bool isScriptedEnemy(const eng::GameObject& obj);
     // A thrown item's blast on `enemyObj`: a flashbang when Globals::isFlashSelected,
     // else a grenade. A blast that reaches several parts of one enemy counts once.
     // False when no scripted enemy is on it or a parent.

@@ -17,6 +17,7 @@
 #include "game/enemies/EnemyLocator.hpp"
 #include "game/enemies/terroristMaterial.hpp"
 #include "game/mission/GameController.hpp"
+#include "game/mission/MissionController.hpp"
 #include "game/player/RemoveBody.hpp"
 
 namespace sf {
@@ -627,6 +628,9 @@ void TerroristController::damageHit(float damage, eng::Vec3 attackDir, eng::Vec3
     eng::Log::write("enemy killed terrorist controller");
     if (isHeadShot)
         if (auto* gc = GameController::instance.get()) gc->AddHeadShot();
+    // Missions count terrorists like soldiers: the live mission's level takes the kill
+    // (a story level counts it when the first child is tagged "sniperEnemy").
+    if (auto* mission = MissionController::live()) mission->enemyKilled(gameObject());
     Dead();
 }
 

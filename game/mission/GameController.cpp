@@ -205,6 +205,9 @@ void GameController::Awake() {
                         std::to_string(levels.size()) + ")");
     }
     if (level) level->gc = this;
+    // Each level object knows where its own stages start; the controller's list serves
+    // the levels that name none.
+    if (level && !level->spawnPoints.empty()) spawnPoints = level->spawnPoints;
 
     if (level) {
         const bool resume = GameConfiguration::GetIntegerGameKeyValue(kGameSavedKey) == 1 &&

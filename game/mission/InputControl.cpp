@@ -239,6 +239,9 @@ void InputControl::MoveToNextPos(eng::GameObject* point) {
     if (navMeshAgent) {
         navMeshAgent->setEnabled(true);
         navMeshAgent->resume();  // the last arrival stopped it
+        // The agent only plans (the body walks by the stick values it gives), so it is
+        // wherever the last walk left it: it starts this one from the body.
+        navMeshAgent->warp(transform().position());
     }
     zoomHold = false;
     DestPoint = point->transform().position();

@@ -40,6 +40,7 @@ ENG_REGISTER_COMPONENT(LevelController) {
     t.field("currentWaveEnemiesKilled", &LevelController::currentWaveEnemiesKilled);
     t.field("inputController", &LevelController::inputController);
     t.field("playerStartingPosition", &LevelController::playerStartingPosition);
+    t.field("spawnPoints", &LevelController::spawnPoints);
     t.field("NoMap", &LevelController::NoMap);
     t.field("levelType", &LevelController::levelType);
     t.field("objectives", &LevelController::objectives);

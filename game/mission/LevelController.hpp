@@ -50,6 +50,9 @@ public:
     eng::Ref<InputControl> inputController;  // performs the rail moves
     // [0] normal start, [1] checkpoint start.
     std::vector<eng::Ref<eng::GameObject>> playerStartingPosition;
+    // Revival points of this level by stage; when set, the story controller revives the
+    // player at these instead of its own.
+    std::vector<eng::Ref<eng::GameObject>> spawnPoints;
     bool NoMap = false;  // the HUD shows its distance marker instead of the radar
     LevelType levelType = LevelType::enemiesType;
     std::vector<LevelObjectives> objectives;  // objective 1 is element 0

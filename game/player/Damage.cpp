@@ -5,6 +5,9 @@
 #include "engine/core/GameObject.hpp"
 #include "game/enemies/AI.hpp"
 #include "game/enemies/EnemyBase.hpp"
+#include "game/enemies/TerroristController.hpp"
+#include "game/enemies/Vanta_DamageManager.hpp"
+#include "game/mission/MissionController.hpp"
 #include "game/player/AppleFall.hpp"
 #include "game/player/BreakableObject.hpp"
 #include "game/player/CharacterDamage.hpp"
@@ -34,6 +37,18 @@ void toCharacter(eng::GameObject& target, const Hit& hit, const Reach& reach, Ta
     }
     // The scripted enemies take grenades and flashbangs on their own rules.
     if (reach.simpleEnemies) took.enemy = EnemyBase::blastOn(&target, hit.amount, hit.from);
+    if (reach.scriptedShot && EnemyBase::isScriptedEnemy(target))
+        if (auto* mission = MissionController::live()) {
+            mission->hitEnemy(hit.amount, &target, hit.direction);
+            took.enemy = true;
+        }
+    if (reach.terrorists)
+        if (auto* part = target.getComponent<Vanta_DamageManager>();
+            part && (!hit.explosion || target.getComponent<TerroristController>())) {
+            part->ApplyDamage(hit.amount, hit.direction, hit.from, hit.attacker, hit.byPlayer, hit.explosion,
+                              target.compareTag("EnemyHead"));
+            took.terrorist = part;
+        }
 }
 
 void toPlayer(eng::GameObject& target, const Hit& hit, Reached* once, Taken& took) {

@@ -29,6 +29,7 @@ class AppleFall;
 class CharacterDamage;
 class FPSPlayer;
 class LocationDamage;
+class Vanta_DamageManager;
 
 namespace damage {
 
@@ -57,6 +58,11 @@ struct Reach {
     bool playerTag = false;      // ...and so does an object tagged "Player", on any layer
     bool brainOn = false;        // a soldier's receivers take it only while its brain is on
     bool simpleEnemies = false;  // scripted enemies on a character layer take it as a blast
+    // Terrorists take it on their body parts (Vanta_DamageManager; a blast only once, on the
+    // terrorist's own collider), and a shot reaches the scripted enemies through the live
+    // mission's hitEnemy (the story mission passes it on; level mode does not).
+    bool terrorists = false;
+    bool scriptedShot = false;
 };
 
 inline constexpr std::uint32_t kEveryLayer = ~0u;
@@ -65,13 +71,16 @@ inline constexpr std::uint32_t kEveryLayer = ~0u;
 // A player shot: soldiers while their brain is on, breakable and world props.
 inline constexpr Reach kPlayerShot{.characters = layers::bit(layers::kCharacters),
                                    .props = layers::bit(layers::kWorld) | layers::bit(layers::kBreakable),
-                                   .brainOn = true};
+                                   .brainOn = true,
+                                   .terrorists = true,
+                                   .scriptedShot = true};
 // A blast: soldiers and scripted enemies, the player's body, world props (breakables
 // on their own layer are out of a blast's reach).
 inline constexpr Reach kBlast{.characters = layers::bit(layers::kCharacters),
                               .props = layers::bit(layers::kWorld),
                               .player = layers::bit(layers::kPlayer),
-                              .simpleEnemies = true};
+                              .simpleEnemies = true,
+                              .terrorists = true};
 // The planted bomb picks its own victims, every soldier or else the player
 // near it, and reaches them wherever they stand.
 inline constexpr Reach kBombOnSoldier{.characters = kEveryLayer};
@@ -92,7 +101,8 @@ struct Taken {
     eng::Component* prop = nullptr;  // the breakable, explosive or mine
     FPSPlayer* player = nullptr;
     bool enemy = false;  // a scripted enemy
-    bool any() const { return character || part || hangingProp || prop || player || enemy; }
+    Vanta_DamageManager* terrorist = nullptr;  // the terrorist's body part
+    bool any() const { return character || part || hangingProp || prop || player || enemy || terrorist; }
 };
 
 // The players one attack has reached: a player takes one attack once, however many of

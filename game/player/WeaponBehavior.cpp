@@ -812,7 +812,7 @@ void WeaponBehavior::HitObject(const eng::RaycastHit& hit, eng::Vec3 directionAr
     rec.delivered = took.any();
     if (auto* player = FPSPlayerComponent.get()) {
         if (took.hangingProp) player->UpdateHitmarker();
-        if (took.character || took.part || took.prop) player->UpdateHitTime();
+        if (took.character || took.part || took.prop || took.terrorist || took.enemy) player->UpdateHitTime();
     }
 
     if (!isSecondCast) {

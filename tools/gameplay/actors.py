@@ -108,7 +108,8 @@ def terrorist(tid, pos, yaw, kind="Soldier", behave="STANDING", health=100, fire
               inaccuracy=2.0, walking_points=(), alert_points=(), cover_points=(), move_while_fire=(),
               ping_pong=False, walk_speed=2.0, run_speed=4.5, alert_time=1, attack_delay=(1, 3), cover_delay=(2, 4),
               fire_time=(2, 4), clip=15, counted=True):
-    """A terrorist (TerroristController) of `kind` ("Chief", "Commandor", "Soldier", "Ranger",
+    """A terrorist (TerroristController) standing at `pos` (its middle, 0.9 above the floor,
+    as a soldier's) of `kind` ("Chief", "Commandor", "Soldier", "Ranger",
     "Roof", "rocketLauncher", "Tactical", "TacticalExpert") starting in mode `behave`
     ("STANDING", "AIMING_RANDOM", "WALKING", "RUNING", "StandingRoof", ...). The first
     shot at any terrorist alerts them all; each then runs its kind's routine over its
@@ -154,7 +155,7 @@ def terrorist(tid, pos, yaw, kind="Soldier", behave="STANDING", health=100, fire
             {"type": "NavMeshAgent", "fields": {"speed": walk_speed, "radius": 0.4, "height": 1.8,
                                                 "baseOffset": 0.9, "stoppingDistance": 0.3}},
             {"type": "AudioSource", "fields": {"spatialBlend": 1, "minDistance": 3, "maxDistance": 120}},
-            {"type": "EnemyLocator", "fields": {"healthPanel": ref("enemyHealthBar"), "healthPanelOffset": 1.2}},
+            {"type": "EnemyLocator", "fields": {"healthPanel": ref("enemyHealthBar"), "healthPanelOffset": 1.35}},
             {"type": "TerroristController", "fields": fields},
             {"type": "MapMarker", "fields": {"markerSprite": "enemy", "markerSize": 8}}],
         "children": [
@@ -202,6 +203,7 @@ def shared_templates():
 
 
 # ---------------------------------------------------------------- the simple enemy family
+IGNORE_RAYCAST = 2
 SIMPLE_KINDS = ("stationary", "strafer", "runner", "hider", "walker")
 
 
@@ -210,6 +212,8 @@ def simple_enemy_animator():
     def cond(p, mode="If"):
         return {"parameter": p, "mode": mode}
     transitions = [
+        # The models have no clip of that name: an unaware enemy stands in its idle clip.
+        {"from": "IdleUnAware", "to": "Idle", "hasExitTime": True, "exitTime": 0.0, "duration": 0.1},
         {"from": "*", "to": "Run", "duration": 0.15, "conditions": [cond("Run")]},
         {"from": "*", "to": "Walk", "duration": 0.15, "conditions": [cond("Run", "IfNot"), cond("walkRightWhileAiming")]},
         {"from": "*", "to": "Walk", "duration": 0.15, "conditions": [cond("Run", "IfNot"), cond("walkLeftWhileAiming")]},
@@ -224,7 +228,7 @@ def simple_enemy_animator():
         {"from": "*", "to": "Die", "duration": 0.05, "conditions": [cond("dieByGrenade1")]},
         {"from": "*", "to": "Die", "duration": 0.05, "conditions": [cond("dieByGrenade2")]},
     ]
-    lengths = {"IdleUnAware": 2.0, "Aim": 1.0, "Walk": 1.0, "Run": 0.66, "Crouch": 1.0, "Fire": 0.2, "Hit": 0.4,
+    lengths = {"IdleUnAware": 2.0, "Idle": 2.0, "Aim": 1.0, "Walk": 1.0, "Run": 0.66, "Crouch": 1.0, "Fire": 0.2, "Hit": 0.4,
                "Die": 1.2}
     states = [{"name": n, "length": l, "loop": n not in ("Fire", "Hit", "Die")} for n, l in lengths.items()]
     bools = ["aimPlayer", "Run", "walkRightWhileAiming", "walkLeftWhileAiming", "crouch"]
@@ -238,7 +242,8 @@ def simple_enemy_animator():
 
 def simple_enemy(eid, kind, pos, yaw, hp=100, fire_speed=1.5, fire_strength=6, wake_radius=18, move_to=None,
                  points=(), speed=1.5, above_ground=False, stop_at_last=False, counted=True):
-    """A scripted enemy of the simple family at a fixed place, woken when the player comes
+    """A scripted enemy of the simple family at a fixed place (`pos` its middle, 0.9 above
+    the floor), woken when the player comes
     within `wake_radius`. `kind`: "stationary" (fires at a steady rate), "strafer" (walks
     sideways to `move_to` and back between bursts), "runner" (runs along `points`, firing
     at each; with `stop_at_last` it stays at the last), "hider" (crouches behind cover and
@@ -253,11 +258,12 @@ def simple_enemy(eid, kind, pos, yaw, hp=100, fire_speed=1.5, fire_strength=6, w
     pos = r3(pos)
     far = r3(move_to) if move_to is not None else pos
     shoot_mask = (1 << 0) | (1 << 10) | (1 << PLAYER_LAYER)
+    hit_boxes = [ref(eid, "BoxCollider"), ref(eid + "_head", "BoxCollider")]
     if kind == "walker":
         comps = [{"type": "EnemyController", "fields": {
                      "HP": hp, "fireSpeed": fire_speed, "bulletDamage": fire_strength,
                      "enemyShootLayerMask": shoot_mask, "bulletPoint": ref(eid + "_gun"), "fireSound": "shot",
-                     "colliders": [ref(eid, "BoxCollider")], "isAboveGround": above_ground,
+                     "colliders": hit_boxes, "isAboveGround": above_ground,
                      "centerPoint": ref(eid + "_gun")}},
                  {"type": "EnemyMovementController", "fields": {"maxMoveTo": far, "movementSpeed": speed,
                                                                 "startWait": 0.5}}]
@@ -266,7 +272,7 @@ def simple_enemy(eid, kind, pos, yaw, hp=100, fire_speed=1.5, fire_strength=6, w
         comps = [{"type": "EnemyBase", "fields": {
             flags[kind]: True, "HP": hp, "fireSpeed": fire_speed, "fireStrength": fire_strength,
             "enemyShootLayerMask": shoot_mask, "bulletPoint": ref(eid + "_gun"), "fireSound": "shot",
-            "colliders": [ref(eid, "BoxCollider")], "isAboveGround": above_ground,
+            "colliders": hit_boxes, "isAboveGround": above_ground,
             "centerPoint": ref(eid + "_gun")}}]
         own = {"stationary": ("EnemyStationary", {}),
                "strafer": ("EnemyStrafer", {"strafeSpeed": speed, "maxMoveToPos": far, "startWait": 0.5,
@@ -286,17 +292,15 @@ def simple_enemy(eid, kind, pos, yaw, hp=100, fire_speed=1.5, fire_strength=6, w
             simple_enemy_animator(),
             # The whole body takes hits; the kill counts through the hit part's first child.
             {"type": "BoxCollider", "fields": {"size": [0.6, 1.4, 0.5], "center": [0, -0.2, 0]}},
-            {"type": "MapMarker", "fields": {"markerSprite": "enemy", "markerSize": 8}}] + comps + [
-            {"type": "TriggerEvents", "fields": {"tag": "Player", "once": True, "onEnter": [
-                call(eid, comps[0]["type"], "sawPlayerInRange")]}},
-            {"type": "SphereCollider", "fields": {"radius": wake_radius, "isTrigger": True}}],
+            {"type": "MapMarker", "fields": {"markerSprite": "enemy", "markerSize": 8}}] + comps,
         "children": [
             marker,
-            {"name": "Head", "tag": "EnemyHead", "layer": CHARACTERS, "position": [0, 0.72, 0],
+            # A box, so that dying switches it off with the body's.
+            {"id": eid + "_head", "name": "Head", "tag": "EnemyHead", "layer": CHARACTERS, "position": [0, 0.72, 0],
              "components": [{"type": "MeshRenderer", "fields": {"shape": "Sphere", "size": [0.4, 0.4, 0.4],
                                                                 "standIn": True, "material": {
                                                                     "name": "skin", "color": "#D9B38CFF"}}},
-                            {"type": "SphereCollider", "fields": {"radius": 0.2}}],
+                            {"type": "BoxCollider", "fields": {"size": [0.34, 0.34, 0.34]}}],
              "children": [dict(marker)]},
             {"id": eid + "_gun", "name": "BulletPoint", "position": [0.25, 0.3, 0.5],
              "children": [{"name": "MuzzleFlash", "active": False, "position": [0, 0, 0.45],
@@ -308,6 +312,11 @@ def simple_enemy(eid, kind, pos, yaw, hp=100, fire_speed=1.5, fire_strength=6, w
              "components": [{"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.08, 0.1, 0.7],
                                                                 "model": "ak",
                                                                 "material": {"name": "gun", "color": "#222222FF"}}}]},
+            # Its range wakes it as the player walks in; on a layer shots and the use ray pass through.
+            {"name": "Range", "layer": IGNORE_RAYCAST,
+             "components": [{"type": "SphereCollider", "fields": {"radius": wake_radius, "isTrigger": True}},
+                            {"type": "TriggerEvents", "fields": {"tag": "Player", "once": True, "onEnter": [
+                                call(eid, comps[0]["type"], "sawPlayerInRange")]}}]},
         ]}
 
 

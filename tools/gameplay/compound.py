@@ -163,7 +163,7 @@ def geometry():
     g.append(box("TowerMast", (33, 9, 56), (0.3, 6, 0.3), "#4C525AFF", tag="Metal", nav=False))
     # Cover in the courtyard and on the road.
     for n, x, z, length, yaw in (("RoadBarrier1", -6, -30, 3.2, 0), ("RoadBarrier2", 6, -33, 3.2, 0),
-                                 ("RoadBarrier3", -2, -40, 3.2, 10), ("YardBarrier1", -6, -12, 3.2, 0),
+                                 ("RoadBarrier3", -2, -40, 3.2, 10), ("YardBarrier1", 0, -12, 3.2, 0),
                                  ("YardBarrier2", 8, -4, 3.2, 90), ("YardBarrier3", -8, 14, 3.2, 0),
                                  ("YardBarrier4", 6, 22, 3.2, 0), ("BackBarrier1", -4, 55, 3.2, 0)):
         g.append(barrier(n, x, z, length, yaw))

@@ -344,7 +344,8 @@ def hud(p, controller, ctype, level_mode):
                          obj_to_active=[ref(p + "flashHelp")])],
             "fireBtn": ref(p + "fire"), "jump": ref(p + "jump"), "reloadBtn": ref(p + "reload"),
             "joystick": ref(p + "stick"), "grenadeBtn": ref(p + "grenade"), "autoShoot": ref(p + "autoAim")}})
-    return {"id": p + "hud", "name": "HUD", "components": comps, "children": children}
+    # Tagged for the terrorists' floating health bars, which go onto it.
+    return {"id": p + "hud", "name": "HUD", "tag": "MainCanvas", "components": comps, "children": children}
 
 
 def save_popup(p):

@@ -22,22 +22,6 @@ def controls(p, level_mode):
                color=GREEN, font=22, active=False),
         button(p + "openDoor", "OpenDoorButton", "OPEN DOOR", C_, (0, -90), (240, 64), [ui("OnOPenDoorClicked")],
                color=GREEN, font=22, active=False),
-        # Held, not tapped: the bar fills while the finger stays down and empties when it lifts.
-        {"id": p + "unlock", "name": "UnlockSecurityButton", "active": False,
-         "components": [rect(C_, (0, -90), (240, 72)), {"type": "Image", "fields": {"color": AMBER}},
-                        {"type": "UnlockSecurityButton", "fields": {"ui": ref(p + "hud", "UIController")}}],
-         "children": [{"name": "Text", "components": [rect(stretch=True), text_comp("UNLOCK", 24)]}]},
-        {"id": p + "unlockBar", "name": "UnlockSecurityBar", "active": False,
-         "components": [rect(C_, (0, -30), (420, 22)),
-                        {"type": "Slider", "fields": {"minValue": 0, "maxValue": 100, "value": 0,
-                                                      "interactable": False, "fillRect": ref(p + "unlockFill")}}],
-         "children": [
-             {"name": "Background", "components": [rect(stretch=True), {"type": "Image", "fields": {
-                 "color": "#1B2430D9", "raycastTarget": False}}]},
-             {"id": p + "unlockFill", "name": "Fill",
-              "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 1],
-                                                                  "sizeDelta": [0, 0]}},
-                             {"type": "Image", "fields": {"color": "#7CFC9AFF", "raycastTarget": False}}]}]},
         # How far the mission's target is, over it on the screen, in levels without a map.
         {"id": p + "distance", "name": "DistanceMarker", "active": False,
          "components": [rect(C_, (0, 0), (140, 40)),
@@ -53,6 +37,27 @@ def panels(p, level_mode):
     ui = lambda m, a=None: call(p + "hud", "UIController", m, a)  # noqa: E731
     out = []
     if not level_mode:
+        # UNLOCK and its bar stay on screen while the third-person view hides the controls.
+        out += [
+            # Held, not tapped: the bar fills while the finger stays down and empties when it lifts.
+            {"id": p + "unlock", "name": "UnlockSecurityButton", "active": False,
+             "components": [rect(C_, (0, -250), (240, 72)), {"type": "Image", "fields": {"color": AMBER}},
+                            # The button only shows the press; the unlock button answers the finger.
+                            {"type": "Button", "fields": {"targetGraphic": ref(p + "unlock", "Image")}},
+                            {"type": "UnlockSecurityButton", "fields": {"ui": ref(p + "hud", "UIController")}}],
+             "children": [{"name": "Text", "components": [rect(stretch=True), text_comp("UNLOCK", 24)]}]},
+            {"id": p + "unlockBar", "name": "UnlockSecurityBar", "active": False,
+             "components": [rect(C_, (0, -190), (420, 22)),
+                            {"type": "Slider", "fields": {"minValue": 0, "maxValue": 100, "value": 0,
+                                                          "interactable": False, "fillRect": ref(p + "unlockFill")}}],
+             "children": [
+                 {"name": "Background", "components": [rect(stretch=True), {"type": "Image", "fields": {
+                     "color": "#1B2430D9", "raycastTarget": False}}]},
+                 {"id": p + "unlockFill", "name": "Fill",
+                  "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 1],
+                                                                      "sizeDelta": [0, 0]}},
+                                 {"type": "Image", "fields": {"color": "#7CFC9AFF", "raycastTarget": False}}]}]},
+        ]
         # Announces a finished objective: it grows in, types its message and goes.
         out.append({"id": p + "objectivePanel", "name": "ObjectivePanel", "active": False,
                     "components": [rect((0.5, 1), (0, -170), (620, 120)),

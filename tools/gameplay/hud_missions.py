@@ -34,8 +34,8 @@ def result_panel(p, oid, name, title, message, colour):
 
 def panels(p, level_mode):
     """Panels beside the controls (screens and overlays)."""
-    out = [result_panel(p, "bombDone", "BombCompleted", "TARGET DESTROYED",
-                        "The charge went off and took the depot's guards with it.", "#2A1A0EE6")]
+    out = [result_panel(p, "bombDone", "BombCompleted", "MISSION COMPLETE",
+                        "Target destroyed: the charge went off and took the depot's guards with it.", "#2A1A0EE6")]
     if not level_mode:
         out.append(result_panel(p, "hostagesDone", "HostageLevelComplete", "HOSTAGES SAVED",
                                 "The water put the fire out. All three hostages are safe.", "#0E2230E6"))

@@ -53,7 +53,7 @@ def ammo_pickup(iid, p, weapon, pos, amount=60, yaw=0):
     fields = {"weaponObj": ref(p + "w" + weapon), "weaponNumber": SLOT[weapon], "amoKey": AMMO_KEYS[weapon],
               "ammoToAdd": amount, "pickupSound": "pickup", "fullSound": "click", "removeOnUse": True}
     return _usable(iid, "AmmoPickup", pos, (0.5, 0.3, 0.35), [{"type": "AmmoPickup", "fields": fields}],
-                   model="crate", colour="#4E5B31FF", yaw=yaw)
+                   colour="#4E5B31FF", yaw=yaw)
 
 
 def grenade_pickup(iid, p, pos, amount=2):
@@ -75,7 +75,7 @@ def radar_pickup(iid, pos, objective):
                    [{"type": "HealthPickup", "fields": {"isRadar": True, "objectiveIndex": objective,
                                                         "pickupSound": "pickup", "fullSound": "click",
                                                         "removeOnUse": True}}],
-                   model="terminal", colour="#2B5C8EFF")
+                   colour="#2B5C8EFF")
 
 
 def explosive_object(iid, pos, hp=30, damage=200, radius=7, force=15):

@@ -114,7 +114,9 @@ def player_rig(p, start):
                 "rayMask": SHOT_MASK, "bulletMask": SHOT_MASK}},
             {"type": "NavMeshAgent", "fields": {"speed": 6, "acceleration": 30, "radius": 0.4, "height": 2.0,
                                                 "updatePosition": False, "updateRotation": False}},
-        ]}
+        ],
+        # What the terrorists aim their bullets at: the chest.
+        "children": [{"name": "Target", "tag": "target", "position": [0, 0.3, 0]}]}
     cam = {
         "id": p + "cam", "name": "Main Camera", "tag": "MainCamera", "position": r3((start[0], start[1] + 0.9, start[2])),
         "components": [

@@ -82,7 +82,9 @@ def level():
                     {"objectiveDetail": "Get clear before it blows", "objectiveIndex": 3, "objectiveStatus": False}],
                 "levelEnemies": [ref(g["id"]) for g in guards], "allEnemiesActive": True,
                 "plantedBomb": ref(P + "planted"), "bombParticles": ref(P + "blast"),
-                "playerStartingPosition": [ref(start), ref(checkpoint)]}},
+                "playerStartingPosition": [ref(start), ref(checkpoint)],
+                # One stage: a continue puts the player back where the mission began.
+                "spawnPoints": [ref(start)]}},
             {"type": "AudioSource", "fields": {"clip": "explosion", "playOnAwake": False, "volume": 1.0}}],
         "children": [{"id": start, "name": "PlayerStart", "position": [0, 1.0, -24]},
                      {"id": checkpoint, "name": "Checkpoint", "position": [0, 1.0, 0]},

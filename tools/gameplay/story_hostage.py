@@ -186,7 +186,9 @@ def level():
                     {"objectiveDetail": "Reach the warehouse and save the hostages from the fire",
                      "objectiveIndex": 2, "objectiveStatus": False}],
                 "levelEnemies": [ref(g["id"]) for g in guards], "allEnemiesActive": True,
-                "playerStartingPosition": [ref(start), ref(checkpoint)]}},
+                "playerStartingPosition": [ref(start), ref(checkpoint)],
+                # One stage: a continue puts the player back where the mission began.
+                "spawnPoints": [ref(start)]}},
             hostage_controller],
         "children": [{"id": start, "name": "PlayerStart", "position": [0, 1.0, 32.5]},
                      {"id": checkpoint, "name": "Checkpoint", "position": [0, 1.0, 41]},

@@ -27,19 +27,16 @@ P = "s_"  # the story HUD and rig
 REWARD = 2500
 
 OBJECTIVES = [
-    "Hack the keypad beside the main gate: hold UNLOCK until the bar fills",
-    "Take the compound map off the guard post's wall, west of the gate",
-    "Switch the cameras off at the terminal in the barracks' green room",
-    "Cut the alarm network at the server terminal inside the HQ",
-    "Cross the cable to the extraction pad on the ridge",
-    "Get up onto the cable tower on the loading dock behind the HQ",
+    "Hack the main gate's keypad (hold UNLOCK)",
+    "Take the map in the guard post",
+    "Switch off the cameras in the green room",
+    "Cut the alarm at the HQ server terminal",
+    "Ride the cable from the dock tower to the pad",
 ]
-BRIEFING = ("The militia keeps its codes in the walled compound at Red Hollow. Hack the main gate, take the map "
-            "from the guard post, kill the cameras from the barracks' green room, then break into the HQ and cut "
-            "the alarm network. Leave along the cable from the tower behind the HQ.")
-HINT = ("Stand at a keypad and hold UNLOCK until the bar fills. The HQ door stays shut until the cameras are "
-        "off: the green room is at the back of the barracks, east of the courtyard. A shot at a sentry sounds the "
-        "alarm; its switch is in the guard post. Past the HQ door you can save a checkpoint.")
+BRIEFING = "Get the militia's codes out of the Red Hollow compound. The HQ door opens once its cameras are off."
+HINT = ("Stand at a keypad and hold UNLOCK until the bar fills. The green room is at the back of the barracks, "
+        "east of the courtyard. A shot at a sentry sounds the alarm: its switch is in the guard post. Past the HQ "
+        "door you can save a checkpoint.")
 
 
 def look(frm, to):
@@ -79,6 +76,17 @@ def view_spots(oid, body, cam):
 
 
 # ---------------------------------------------------------------- opponents
+def supply(item, order, note):
+    """A pickup on the route worth the detour, on a rack at eye height by a wall: the
+    level points a player to it."""
+    item["components"].append(goal(order, "press", note, "USE", 1.6))
+    x, y, z = item["position"]
+    rack = {"name": "Rack", "layer": 10, "position": [x, round(y - 0.2, 3), z], "scale": [0.9, 0.05, 0.45],
+            "components": [{"type": "MeshRenderer", "fields": {"shape": "Box", "material": {
+                "name": "rack", "color": "#5A5F66FF", "mainTexture": "metal"}}}]}
+    return [item, rack]
+
+
 def guard(sid, pos, yaw, route=None, hp=100):
     return soldier(sid, at(*pos), yaw, hp=hp, route=route)
 
@@ -115,12 +123,12 @@ def door_leaf(oid, hinge, panel_offset, size):
                                          {"type": "BoxCollider"}]}]}
 
 
-def machine(mid, pos, trigger, fields, body, cam, marker, keypad_offset=(0, 0.3, 1.2), keypad_yaw=0):
+def machine(mid, name, pos, trigger, fields, body, cam, marker, keypad_offset=(0, 0.3, 1.2), keypad_yaw=0):
     """A security machine: its trigger where the player stands, the keypad on the wall."""
     f = {"cameraPos": ref(mid + "_cam"), "thirdPersonPos": ref(mid + "_body"), "speed": 90, "count": 80,
          "animOffset": 1, "isDoor": True}
     f.update(fields)
-    return {"id": mid, "name": "SecurityMachine", "position": at(*pos),
+    return {"id": mid, "name": name, "position": at(*pos),
             "components": [trigger_box(trigger), {"type": "SecurityMachine", "fields": f}, objective_marker()],
             "children": [{"name": "Keypad", "layer": 10, "position": list(keypad_offset), "rotation": [0, keypad_yaw, 0],
                           "components": [{"type": "MeshRenderer", "fields": {
@@ -148,26 +156,26 @@ def doors():
 
 
 def machines():
-    gate = machine("task_gateKeypad", (-5.2, 1, -22.2), (3, 2, 3), {
+    gate = machine("task_gateKeypad", "GateKeypad", (-5.2, 1, -22.2), (3, 2, 3), {
         "waitTime": 12, "doorNum": 0, "nextStageNum": 1, "isObjectiveMachine": True, "objectiveIndex": 1,
         "movingObject": ref("task_gate"), "targetPositionRightDoor": ref("task_gateRightOpen"),
         "targetPositionLeftDoor": ref("task_gateLeftOpen"), "speed": 45, "count": 120, "doorName": "MainGate",
         "objectsToActive": [ref("task_breach")]},
-        body=(-5.2, 0.9, -21.0, 0), cam=(-8.5, 2.8, -25.5),
+        body=(-5.2, 0.9, -21.5, 0), cam=(-9.0, 2.6, -25.0),
         marker=goal(10, "hold", "the main gate's keypad", "UNLOCK", 1.2), keypad_offset=(0, 0.5, 1.65))
-    door1 = machine("task_door1Keypad", (12.2, 1, 2.6), (3, 2, 3), {
+    door1 = machine("task_door1Keypad", "BarracksDoorKeypad", (12.2, 1, 2.6), (3, 2, 3), {
         "doorNum": 1, "nextStageNum": 2, "movingObject": ref("task_door1"),
         "targetPositionRightDoor": ref("task_door1Open"), "doorName": "SimpleDoor"},
         body=(13.2, 0.9, 2.6, 90), cam=(9.5, 2.6, 0.0),
         marker=goal(50, "hold", "the barracks door's keypad", "UNLOCK", 1.2), keypad_offset=(1.5, 0.5, 0),
         keypad_yaw=90)
-    door2 = machine("task_door2Keypad", (2.8, 1, 26.4), (3, 2, 3), {
+    door2 = machine("task_door2Keypad", "HQDoorKeypad", (2.8, 1, 26.4), (3, 2, 3), {
         "doorNum": 2, "nextStageNum": 3, "movingObject": ref("task_door2"),
         "targetPositionRightDoor": ref("task_door2Open"), "doorName": "SimpleDoor",
         "objectsToActive": [ref(P + "distance")]},
         body=(2.8, 0.9, 27.3, 0), cam=(6.0, 2.6, 22.5),
         marker=goal(70, "hold", "the HQ door's keypad", "UNLOCK", 1.2), keypad_offset=(0, 0.5, 1.45))
-    door3 = machine("task_door3Keypad", (-11.2, 1, 36.6), (3, 2, 3), {
+    door3 = machine("task_door3Keypad", "ServerDoorKeypad", (-11.2, 1, 36.6), (3, 2, 3), {
         "doorNum": 3, "nextStageNum": 3, "movingObject": ref("task_door3"),
         "targetPositionRightDoor": ref("task_door3Open"), "doorName": "SimpleDoor",
         "objectsToActive": [ref("task_reinforcements")]},
@@ -176,10 +184,10 @@ def machines():
     return [gate, door1, door2, door3]
 
 
-def terminal(tid, pos, offset, note, order, body, cam, desk_yaw=0):
+def terminal(tid, name, pos, offset, note, order, body, cam, desk_yaw=0):
     """A terminal the player types at (DisableTrigger): `offset` 2 switches the cameras
     off (objective 3), 1 cuts the alarm network (objective 4)."""
-    return {"id": tid, "name": "Terminal", "position": at(*pos),
+    return {"id": tid, "name": name, "position": at(*pos),
             "components": [trigger_box((2.6, 2, 2.6)),
                            {"type": "DisableTrigger", "fields": {
                                "animOffset": offset, "camPos": ref(tid + "_cam"), "charPos": ref(tid + "_body"),
@@ -198,9 +206,9 @@ def terminal(tid, pos, offset, note, order, body, cam, desk_yaw=0):
 
 def devices():
     out = doors() + machines()
-    out.append(terminal("task_cameraTerminal", (28.5, 1, 9.6), 2, "the green room's camera terminal", 60,
+    out.append(terminal("task_cameraTerminal", "CameraTerminal", (28.5, 1, 9.6), 2, "the green room's camera terminal", 60,
                         body=(28.5, 0.9, 10.3, 0), cam=(25.5, 2.6, 5.0)))
-    out.append(terminal("task_alarmTerminal", (-10.5, 1, 46.4), 1, "the HQ's server terminal", 90,
+    out.append(terminal("task_alarmTerminal", "AlarmTerminal", (-10.5, 1, 46.4), 1, "the HQ's server terminal", 90,
                         body=(-10.5, 0.9, 47.1, 0), cam=(-7.0, 2.6, 41.5)))
     # The alarm switch in the guard post: a shot at a sentry sets the siren going.
     out.append({"id": "task_alarmSwitch", "name": "AlarmSwitch", "position": at(-26.4, 1, -3.6),
@@ -240,23 +248,24 @@ def traversal():
     # The dock's ledge: walking into it pulls the player up; the step below re-arms it.
     ledge = {"id": "task_ledge", "name": "DockLedge", "position": at(19.6, 1.2, 54.5),
              "components": [trigger_box((1.2, 2.0, 3.0)), {"type": "EdgeClimbTrigger", "fields": {
-                 "upwardPullForce": 0.3}},
+                 "upwardPullForce": 0.8}},
                             goal(100, "reach", "up onto the loading dock", radius=2.5)]}
     rearm = {"id": "task_ledgeRearm", "name": "DockLedgeRearm", "position": at(17.0, 1.0, 54.5),
              "components": [trigger_box((2.0, 2.0, 4.0)), {"type": "EdgeClimbTriggerActivate", "fields": {
                  "triggerToActivate": ref("task_ledge", "BoxCollider")}}]}
     tower = {"id": "task_towerTop", "name": "TowerTop", "position": at(31, 7.0, 56),
-             "components": [trigger_box((3.6, 2.4, 3.6)),
-                            {"type": "TriggerController", "fields": {"objectiveIndex": 6,
-                                                                     "particleEffect": ref("task_flare")}},
-                            goal(110, "reach", "the top of the cable tower", radius=1.5)],
-             "children": [{"id": "task_flare", "name": "Flare", "position": [1.5, 2.5, 0],
-                           "components": [{"type": "ParticleSystem", "fields": {
-                               "startColor": "#FF5533FF", "maxParticles": 40, "loop": True, "emissionRate": 12,
-                               "startLifetime": 1.2, "startSpeed": 1.2, "startSize": 0.25}}]}]}
+             "components": [goal(110, "reach", "the top of the cable tower", radius=1.5)]}
+    # The pad: its smoke goes out once the player is on it, and the mission ends there.
     exit_ = {"id": EXIT_ID, "name": "ExtractionPad", "position": at(198, 14.5, 56),
-             "components": [trigger_box((10, 3, 10)), {"type": "GameEnd"}, objective_marker(),
-                            goal(130, "reach", "the extraction pad on the ridge", radius=3.0)]}
+             "components": [trigger_box((10, 3, 10)),
+                            {"type": "TriggerController", "fields": {"objectiveIndex": 5,
+                                                                     "particleEffect": ref("task_flare")}},
+                            {"type": "GameEnd"}, objective_marker(),
+                            goal(130, "reach", "the extraction pad on the ridge", radius=3.0)],
+             "children": [{"id": "task_flare", "name": "Smoke", "position": [2.5, -1.2, 2.5],
+                           "components": [{"type": "ParticleSystem", "fields": {
+                               "startColor": "#E8E0D0FF", "maxParticles": 60, "loop": True, "emissionRate": 14,
+                               "startLifetime": 2.5, "startSpeed": 1.5, "startSize": 0.6}}]}]}
     # A practice dummy lying at the foot of the dock stairs: it goes limp when clicked.
     dummy = {"id": "task_dummy", "name": "TrainingDummy", "position": at(21.5, 2.1, 57.4), "rotation": [0, 90, 0],
              "components": [{"type": "StairDismount", "fields": {"impactEndTime": 0.25, "impact": [0, 0, 0]}}],
@@ -272,7 +281,7 @@ def traversal():
 # ---------------------------------------------------------------- stages
 def stage_gate_road():
     route = waypoints("task_roadRoute", [(-12, 0, -27), (12, 0, -27)])
-    kids = [guard("task_g1", (5, 0.9, -23.5), 180), guard("task_g2", (-9, 0.9, -24.5), 170),
+    kids = [guard("task_g0", (4, 0.9, -33), 190), guard("task_g1", (5, 0.9, -23.5), 180),
             guard("task_g3", (-12, 0.9, -27), 90, route=[w["id"] for w in route]),
             explosive_object("task_barrel1", at(9.5, 0.45, -24.5)),
             ammo_pickup("task_ammo1", P, "AK47", at(-3.2, 0.15, -39.2))]
@@ -295,8 +304,9 @@ def stage_courtyard():
         {"name": "MapTable", "layer": 10, "position": at(-24, 0.45, -10.6), "scale": [2.0, 0.9, 1.0],
          "components": [{"type": "MeshRenderer", "fields": {"shape": "Box", "material": {
              "name": "table", "color": "#6B4F3AFF", "mainTexture": "wood"}}}, {"type": "BoxCollider"}]},
-        radar_pickup("task_map", at(-23, 1.75, -2.45), 2),
-        ammo_pickup("task_ammo2", P, "AK47", at(-20.5, 0.15, -11.2)),
+        radar_pickup("task_map", at(-23, 1.9, -2.45), 2),
+        *supply(ammo_pickup("task_ammo2", P, "AK47", at(-20.5, 1.85, -11.55), amount=120), 35,
+                "the rifle rounds on the guard post's rack"),
         health_pickup("task_health1", at(-26.8, 0.15, -11.2)),
         explosive_object("task_barrel2", at(9.2, 0.45, -1.4)),
         explosive_object("task_barrel3", at(-13.5, 0.45, 15.5)),
@@ -312,7 +322,8 @@ def stage_barracks():
     kids = [guard("task_b1", (18, 0.9, 8), 200), guard("task_b2", (28, 0.9, -5), 270),
             guard("task_b3", (26, 0.9, 10.5), 250),
             health_pickup("task_health2", at(30.5, 0.15, -3.2)),
-            ammo_pickup("task_ammo3", P, "AK47", at(16, 0.15, 10.8))]
+            *supply(ammo_pickup("task_ammo3", P, "AK47", at(16, 1.85, 11.6), amount=120), 55,
+                    "the rifle rounds on the barracks hall's rack")]
     return {"id": "task_stage2", "name": "Stage2Barracks", "active": False, "children": kids}
 
 
@@ -342,7 +353,8 @@ def stage_hq():
                         {"type": "PreviousStageTrigger", "fields": {"prevStageNum": 1}}]},
         weapon_pickup("task_shotgun", P, "Shotgun", at(-6, 1.1, 33), yaw=80),
         ammo_pickup("task_ammo4", P, "Shotgun", at(-4.8, 1.1, 33.1)),
-        ammo_pickup("task_ammo5", P, "AK47", at(8, 1.1, 31.2)),
+        *supply(ammo_pickup("task_ammo5", P, "AK47", at(6, 1.85, 37.6), amount=120), 75,
+                "the rifle rounds on the lobby's rack"),
         health_pickup("task_health3", at(-18.5, 0.15, 47.5)),
         explosive_object("task_barrel4", at(-2, 0.45, 56.5)),
         explosive_object("task_barrel5", at(-29.5, 0.45, 53.2)),
@@ -383,12 +395,12 @@ def level():
                "components": [{"type": "PathFollower", "fields": {
                    "path": ref("task_breachPath", "SplinePath"), "speed": 1.5, "onEndMessage": "WaitToCallNext",
                    "onEndTarget": ref(LID)}}]},
-              spot("task_rail0", "RailPoint0", (-6, 1, -13.8))]
+              spot("task_rail0", "RailPoint0", (0, 1, -13.6))]
     enemies = []
     # Spawned soldiers count like placed ones: the waves' totals.
     spawned = 1 + 1 + 2 + 1
     total = counted_kills(stages) + counted_kills(enemies) - 1 + spawned  # less the spawners' template
-    starts = [spot("task_start", "PlayerStart", (0, 1.0, -47.5)),
+    starts = [spot("task_start", "PlayerStart", (0, 1.0, -50)),
               spot("task_checkpoint", "Checkpoint", (0, 1.0, 22.5))]
     return {
         "id": LID, "name": "StoryLevel3", "active": False,

@@ -71,6 +71,8 @@ void Bot::setGoal(const Goal& g) {
     playStart_ = -1;
     continueUsed_ = sawFailure_ = sawHeadShot_ = false;
     videoPacks_ = 0;
+    grenadeHeld_ = grenadeFiring_ = grenadesUseless_ = false;
+    grenadesBefore_ = -1;
     zoomed_ = false;
     semiAuto_ = false;
     sawMenu_ = false;
@@ -147,6 +149,12 @@ void Bot::think() {
                      now_, static_cast<int>(phase_), senses_.scene().c_str(), senses_.hud().health, senses_.hud().magazine,
                      senses_.hud().spare, senses_.enemies().size(), vis, pos.x, pos.y, pos.z, yaw(), pitch(), gainX_, gainY_,
                      senses_.stick() != nullptr, senses_.lookPad() != nullptr, b.c_str());
+        // Off the controls (a screen, a sequence): what it says.
+        if (!senses_.stick() || std::getenv("SFBOT_TEXTS")) {
+            std::string t;
+            for (auto& x : senses_.texts()) t += "\"" + x.text.substr(0, 40) + "\" ";
+            std::fprintf(stderr, "  texts: %s\n", t.c_str());
+        }
     }
     if (phase_ == Phase::Done) return;
 
@@ -250,11 +258,21 @@ bool Bot::handleScreens() {
             if (now_ >= nextTapAt_) finish("lost", stats_.deaths > 1 ? "killed twice (the continue was used)" : "killed");
             return true;
         }
-        // Something covers the failure screen (a store, a popup): dismissed below.
+        // Something covers the failure screen (a store, a popup): dismissed below. A
+        // failure that never offers a way home is still a loss.
+        if (now_ - failedSince_ > 8.0) {
+            finish("lost", "killed, and the failure screen offers no HOME");
+            return true;
+        }
     }
     if (senses_.showsText("OUT OF AMMO")) {
         // The store opens when every round is spent: a free pack for a video, twice at most.
         setFire(false);
+        // The store asks before it plays the video: yes.
+        if (senses_.button("YES")) {
+            tapCaption("YES");
+            return true;
+        }
         if (videoPacks_ < 2 && senses_.button("WATCH VIDEO")) {
             if (tapCaption("WATCH VIDEO")) ++videoPacks_;
             return true;
@@ -262,13 +280,17 @@ bool Bot::handleScreens() {
         tapCaption("CLOSE");
         return true;
     }
+    // A result screen: one of the known headings, or any screen that offers the next
+    // mission (the bomb and hostage panels carry headings of their own).
+    bool won = !failedScreen && senses_.button("HOME") && senses_.button("NEXT");
     for (auto h : kWinHeadings)
-        if (senses_.showsText(h) && (senses_.button("HOME") || senses_.button("NEXT"))) {
-            setFire(false);
-            hands_.releaseAll();
-            finish("won", "");
-            return true;
-        }
+        if (senses_.showsText(h) && (senses_.button("HOME") || senses_.button("NEXT"))) won = true;
+    if (won) {
+        setFire(false);
+        hands_.releaseAll();
+        finish("won", "");
+        return true;
+    }
     if (senses_.button("START")) {
         setFire(false);
         hands_.releaseAll();
@@ -276,6 +298,14 @@ bool Bot::handleScreens() {
             playStart_ = -1;
             phase_ = Phase::Playing;
         }
+        return true;
+    }
+    // A menu over the game that offers only its hint (the hostage countdown's): read it.
+    if (phase_ == Phase::Playing && !senses_.stick() && senses_.button("HINT")) {
+        setFire(false);
+        hands_.stick(nullptr, {});
+        hands_.look(nullptr, {});
+        tapCaption("HINT");
         return true;
     }
     for (auto c : kDismiss)
@@ -426,7 +456,18 @@ void Bot::aimAt(eng::Vec3 point, float) {
 }
 
 void Bot::fight(const Enemy& e) {
+    if (!(target_ == e.object.get())) {
+        targetSince_ = now_;
+        targetShots_ = stats_.shots;
+    }
     target_ = e.object;
+    // Long on one soldier and many shots gone without a kill: something the sights see
+    // past stops the rounds (a corner at the muzzle, a rail). Step in closer for a while.
+    if (now_ - targetSince_ > 8.0 && stats_.shots - targetShots_ > 25 && now_ > closeInUntil_ + 4.0) {
+        closeInUntil_ = now_ + 2.5;
+        targetSince_ = now_;
+        targetShots_ = stats_.shots;
+    }
     auto* cam = senses_.camera();
     // The aim wanders: more with distance and with the bot's own movement.
     float speed = eng::Vec3{ownVelocity_.x, 0, ownVelocity_.z}.length();
@@ -440,8 +481,16 @@ void Bot::fight(const Enemy& e) {
         aimErrorUntil_ = now_ + 0.35;
     }
     // The head when the hand is steady enough for it, the torso otherwise.
-    bool head = sigma < 0.4f * degrees(std::atan2(0.16f, std::max(e.distance, 1.0f)));
+    // Only the head shows over cover: the head, however unsteady.
+    bool head = (e.headVisible && !e.bodyVisible) || sigma < 0.4f * degrees(std::atan2(0.16f, std::max(e.distance, 1.0f)));
     eng::Vec3 point = head ? e.head : e.body;
+    if (grenadeHeld_) {
+        // A grenade in the hand: lob it a little above the group, standing still.
+        aimAt(e.body + eng::Vec3{0, 0.1f * e.distance, 0}, 0);
+        hands_.stick(senses_.stick(), {});
+        throwGrenadeIfGrouped(e);
+        return;
+    }
     aimAt(point, 0);
 
     eng::Vec3 d = point - cam->transform().position();
@@ -453,7 +502,7 @@ void Bot::fight(const Enemy& e) {
     float tolerance = std::max(semiAuto_ ? 0.35f : 0.8f, degrees(std::atan2(half, std::max(e.distance, 1.0f))));
     bool onTarget = off < tolerance;
     if (traceNow())
-        std::fprintf(stderr, "  fight d=%.1f off=%.2f tol=%.2f err=(%.2f,%.2f) semi=%d zoom=%d head=%d\n", e.distance, off,
+        std::fprintf(stderr, "  fight %s y=%.2f/%.2f d=%.1f off=%.2f tol=%.2f err=(%.2f,%.2f) semi=%d zoom=%d head=%d\n", e.object->path().c_str(), e.body.y, e.head.y, e.distance, off,
                      tolerance, aimError_.x, aimError_.y, semiAuto_, zoomed_, head);
 
     // A gun that fires once per press at a far soldier: through the scope.
@@ -467,10 +516,18 @@ void Bot::fight(const Enemy& e) {
             zoomed_ = wantZoom;
         }
     }
-    bool haveAmmo = senses_.hud().magazine != 0;
-    if (fireDown_ && now_ < burstUntil_) {
+    // The last round with nothing to reload: the shot after it opens the store, which
+    // freezes the fight. The other gun instead.
+    const HudFigures& fig = senses_.hud();
+    bool haveAmmo = fig.magazine != 0 && !(fig.spare == 0 && fig.magazine >= 0 && fig.magazine <= 1);
+    // Far off and closing in, a burst only spends the magazine: hold fire until near.
+    bool inRange = e.distance <= kEngageRange + 4.0f || zoomed_ || semiAuto_;
+    if (!haveAmmo) {
+        // An empty gun under a held trigger opens the store: let go at once.
+        setFire(false);
+    } else if (fireDown_ && now_ < burstUntil_) {
         // A burst once begun is held to its end.
-    } else if (onTarget && haveAmmo && now_ >= pauseUntil_) {
+    } else if (onTarget && haveAmmo && now_ >= pauseUntil_ && inRange) {
         if (!fireDown_)
             burstUntil_ = now_ + (semiAuto_ ? 0.05 : std::uniform_real_distribution<double>(0.3, 0.6)(rng_));
         setFire(true);
@@ -485,7 +542,7 @@ void Bot::fight(const Enemy& e) {
     // Close in on far soldiers; hold still to shoot near ones. A slow single-shot gun keeps
     // its distance: it backs off from soldiers that come close.
     auto* player = senses_.player();
-    if (e.distance > kEngageRange) walkTo(e.body, false, false);
+    if (e.distance > kEngageRange || (now_ < closeInUntil_ && e.distance > 3.0f)) walkTo(e.body, false, false);
     else if (semiAuto_ && e.distance < 16.0f && player) {
         eng::Vec3 away = player->transform().position() - e.body;
         auto spot = senses_.onMesh(player->transform().position() + away.normalized() * 2.0f, 1.0f);
@@ -554,13 +611,57 @@ void Bot::walkTo(eng::Vec3 goal, bool run, bool faceAlong) {
             unstickDir_ = eng::Vec2{u(rng_), -0.5f}.normalized();
             unstickUntil_ = now_ + 0.8;
             replanAt_ = 0;
+            // Something the mesh does not know stands in the way (a door swung open into
+            // the walk): a spot beside it from where both legs are clear, as the eye sees.
+            sidestep_ = false;
+            eng::Vec3 ahead = dir.normalized();
+            eng::Vec3 side{ahead.z, 0, -ahead.x};
+            auto clear = [&](eng::Vec3 a, eng::Vec3 b) {
+                return senses_.lineOfSight(a, b, player) &&
+                       senses_.lineOfSight(a - eng::Vec3{0, 0.6f, 0}, b - eng::Vec3{0, 0.6f, 0}, player);
+            };
+            for (float off : {1.0f, 1.6f, 2.4f}) {
+                for (float sign : {1.0f, -1.0f}) {
+                    for (float back : {0.0f, -0.8f}) {
+                        auto p = senses_.onMesh(pos + side * (off * sign) + ahead * back - eng::Vec3{0, 1.0f, 0}, 0.8f);
+                        if (!p) continue;
+                        eng::Vec3 spot{p->x, pos.y, p->z};
+                        eng::Vec3 onward{next.x, pos.y, next.z};
+                        if (clear(pos, spot) && clear(spot, onward)) {
+                            sidestep_ = true;
+                            sidestepPoint_ = spot;
+                            unstickUntil_ = now_ + 2.5;
+                            break;
+                        }
+                    }
+                    if (sidestep_) break;
+                }
+                if (sidestep_) break;
+            }
+            if (traceInterval() > 0) {
+                std::string c;
+                for (auto& q : path_) c += " (" + std::to_string(q.x).substr(0, 5) + "," + std::to_string(q.z).substr(0, 5) + ")";
+                std::fprintf(stderr, "t=%.2f stuck at (%.1f,%.1f) going to (%.1f,%.1f) corner %zu of%s\n", now_, pos.x, pos.z,
+                             goal.x, goal.z, corner_, c.c_str());
+            }
         }
         lastPos_ = pos;
         stuckCheckAt_ = now_ + 1.2;
     }
     if (now_ < unstickUntil_) {
-        hands_.stick(senses_.stick(), unstickDir_);
-        return;
+        if (!sidestep_) {
+            hands_.stick(senses_.stick(), unstickDir_);
+            return;
+        }
+        eng::Vec3 to = sidestepPoint_ - pos;
+        to.y = 0;
+        if (to.length() > 0.35f) {
+            if (faceAlong) turnToward(degrees(std::atan2(to.x, to.z)), 0);
+            steer(to, 0.75f);
+            return;
+        }
+        unstickUntil_ = now_;
+        sidestep_ = false;
     }
     if (faceAlong) {
         eng::Vec3 look = dir.normalized();
@@ -624,9 +725,11 @@ void Bot::manageWeapon(bool targetVisible) {
         return;
     }
     // Nothing left for this gun: the other one.
-    if (empty && hud.spare == 0) {
+    if ((empty || (hud.magazine >= 0 && hud.magazine <= 1)) && hud.spare == 0) {
         setFire(false);
-        if (tapCaption("SIDEARM", Action::SwitchWeapon) || tapCaption("MAIN", Action::SwitchWeapon)) {
+        // The store comes back with every press of an empty gun: switch before firing again.
+        if (tapCaption("SIDEARM", Action::SwitchWeapon) || tapCaption("MAIN", Action::SwitchWeapon) ||
+            tapCaption("SWITCH", Action::SwitchWeapon)) {
             reloadAt_ = now_ + 1.0;
             pressesWithoutShot_ = 0;
             semiAuto_ = false;  // a new gun: learn how it fires
@@ -635,33 +738,50 @@ void Bot::manageWeapon(bool targetVisible) {
 }
 
 void Bot::throwGrenadeIfGrouped(const Enemy& target) {
+    // GRENADE draws one; FIRE throws it once it is in the hand, and the gun comes back.
     if (grenadeHeld_) {
-        if (now_ >= grenadeUntil_) {
-            if (auto* b = grenadeButton_.get()) hands_.hold(*b, Action::Grenade, false);
-            grenadeHeld_ = false;
+        if (!grenadeFiring_ && now_ >= grenadeUntil_) {
+            setFire(true);
+            grenadeFiring_ = true;
+            grenadeUntil_ = now_ + 0.15;
+        } else if (grenadeFiring_ && now_ >= grenadeUntil_) {
+            setFire(false);
+            grenadeHeld_ = grenadeFiring_ = false;
             ++stats_.grenades;
             grenadeAt_ = now_;
         }
         return;
     }
-    if (now_ - grenadeAt_ < 6.0 || senses_.hud().grenades <= 0) return;
+    // A throw that left the count as it was: this hand cannot throw here; stop trying.
+    if (grenadesBefore_ >= 0 && now_ - grenadeAt_ > 1.5) {
+        if (senses_.hud().grenades >= grenadesBefore_) grenadesUseless_ = true;
+        grenadesBefore_ = -1;
+    }
+    if (grenadesUseless_ || now_ - grenadeAt_ < 6.0 || senses_.hud().grenades <= 0) return;
     if (target.distance < 8.0f || target.distance > 22.0f) return;
     int near = 0;
     for (auto& e : senses_.enemies())
         if (eng::Vec3::distance(e.body, target.body) < 4.0f) ++near;
     if (near < 2) return;
     const SeenButton* b = senses_.button("GRENADE");
-    if (!b) return;
+    if (!b || now_ < nextTapAt_) return;
     setFire(false);
-    hands_.hold(*b->object, Action::Grenade, true);
-    grenadeButton_ = b->object;
+    hands_.tap(*b->object, Action::Grenade);
+    nextTapAt_ = now_ + 0.6;
+    grenadesBefore_ = senses_.hud().grenades;
     grenadeHeld_ = true;
-    grenadeUntil_ = now_ + 0.5;
+    grenadeFiring_ = false;
+    grenadeUntil_ = now_ + 1.0;
 }
 
 void Bot::pressUseIfOffered() {
     if (const SeenButton* b = senses_.button("USE"); b && now_ >= nextTapAt_) {
         hands_.tap(*b->object, Action::Use);
+        nextTapAt_ = now_ + 1.0;
+    }
+    // A door that closed again opens from its keypad: whenever it is offered, open it.
+    if (const SeenButton* b = senses_.button("OPEN DOOR"); b && now_ >= nextTapAt_) {
+        hands_.tap(*b->object, Action::None);
         nextTapAt_ = now_ + 1.0;
     }
 }
@@ -793,6 +913,10 @@ const SeenGoal* Bot::currentGoal() {
     if (!next) return nullptr;
     goalObject_ = next->object;
     goalCurrent_ = *next;
+    goalBestDist_ = 1e9f;
+    goalBestAt_ = now_;
+    detour_.reset();
+    detourTried_ = false;
     goalStartedAt_ = now_;
     goalArrivedAt_ = goalPressedAt_ = -1;
     goalPresses_ = 0;
@@ -834,6 +958,50 @@ bool Bot::pursueGoal(const SeenGoal& g) {
     setFire(false);
     if (!there && !goalHoldButton_) {
         goalArrivedAt_ = -1;
+        if (hd < goalBestDist_ - 1.0f) {
+            goalBestDist_ = hd;
+            goalBestAt_ = now_;
+        }
+        // No nearer for a while: a door that closed again stands in the way. Back to the
+        // nearest device already used, where its OPEN DOOR shows (pressed when offered).
+        if (!detour_ && now_ - goalBestAt_ > 8.0 && detourTried_) {
+            // Tried the way round already: give it up rather than pace here all mission.
+            goalDone(g, "could not get there (" + std::to_string(static_cast<int>(hd)) + " m short)");
+            return false;
+        }
+        if (!detour_ && now_ - goalBestAt_ > 8.0) {
+            detourTried_ = true;
+            float best = 25.0f;
+            for (const SeenGoal& d : senses_.goals()) {
+                if (d.action != "hold" && d.action != "press") continue;
+                bool done = false;
+                for (auto& x : goalsDone_)
+                    if (x == d.object) done = true;
+                float dd = eng::Vec3::distance(d.position, pos);
+                if (done && dd < best) {
+                    best = dd;
+                    detour_ = d.object;
+                    detourAt_ = d.position;
+                }
+            }
+            detourUntil_ = now_ + 10.0;
+            goalBestAt_ = now_;
+        }
+        if (detour_) {
+            eng::Vec3 dv = detourAt_ - pos;
+            dv.y = 0;
+            if (now_ < detourUntil_ && dv.length() > 0.8f) {
+                walkTo(detourAt_, false, true);
+                return true;
+            }
+            if (now_ < detourUntil_ - 7.0) {  // at the device: a moment for its button
+                hands_.stick(senses_.stick(), {});
+                return true;
+            }
+            detour_.reset();
+            goalBestAt_ = now_;
+            goalBestDist_ = 1e9f;
+        }
         walkTo(g.position, hd > 6.0f, true);
         return true;
     }
@@ -856,10 +1024,19 @@ bool Bot::pursueGoal(const SeenGoal& g) {
                 goalHoldButton_ = b->object;
                 goalHoldSince_ = now_;
             }
+            goalButtonGoneAt_ = -1;
             return true;
         }
         if (goalHoldButton_) {
-            // The button went under the finger: the bar filled.
+            // The button went under the finger. The finger stays down while a third-person
+            // view (the unlock bar running) hides the controls; with the controls back, or
+            // still there a moment later, the bar has filled.
+            if (goalButtonGoneAt_ < 0) goalButtonGoneAt_ = now_;
+            bool sequence = !senses_.stick() && now_ - goalHoldSince_ < 60.0;
+            if (sequence || now_ - goalButtonGoneAt_ < 0.5) {
+                hands_.stick(nullptr, {});
+                return true;
+            }
             goalDone(g, "held " + tenths(now_ - goalHoldSince_) + " s");
             return true;
         }

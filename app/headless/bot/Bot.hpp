@@ -135,6 +135,8 @@ private:
     // fighting
     std::map<const eng::GameObject*, double> firstSeen_, lastSeen_;
     eng::Ref<eng::GameObject> target_;
+    double targetSince_ = 0, closeInUntil_ = -100;
+    int targetShots_ = 0;
     eng::Vec2 aimError_;       // degrees, yaw and pitch
     double aimErrorUntil_ = 0;
     bool fireDown_ = false;
@@ -143,8 +145,10 @@ private:
     int lastMagazine_ = -1;
     int lastAlive_ = -1;
     double reloadAt_ = 0, grenadeUntil_ = -1, grenadeAt_ = -100;
-    bool grenadeHeld_ = false;
-    eng::Ref<eng::GameObject> grenadeButton_;
+    bool grenadeHeld_ = false;    // drawn, to be thrown with FIRE
+    bool grenadeFiring_ = false;
+    bool grenadesUseless_ = false;
+    int grenadesBefore_ = -1;     // the HUD's count before the last throw
 
     // walking
     std::vector<eng::Vec3> path_;
@@ -155,6 +159,8 @@ private:
     double stuckCheckAt_ = 0;
     double unstickUntil_ = 0;
     eng::Vec2 unstickDir_;
+    bool sidestep_ = false;     // the unstick walks to a clear spot beside the obstacle
+    eng::Vec3 sidestepPoint_;
     eng::Vec3 ownVelocity_, lastFramePos_;
     eng::Vec3 coverPoint_;
     double coverUntil_ = -1;
@@ -165,11 +171,17 @@ private:
     std::vector<eng::Ref<eng::GameObject>> goalsDone_;
     eng::Ref<eng::GameObject> goalObject_;
     SeenGoal goalCurrent_;  // as last seen, for the record when its object goes
+    float goalBestDist_ = 1e9f;
+    double goalBestAt_ = 0;
+    eng::Ref<eng::GameObject> detour_;  // a used device to go back to (a door closed again)
+    eng::Vec3 detourAt_;
+    double detourUntil_ = 0;
+    bool detourTried_ = false;
     int goalShots_ = 0;
     double goalStartedAt_ = -1, goalArrivedAt_ = -1, goalPressedAt_ = -1;
     int goalPresses_ = 0;
     eng::Ref<eng::GameObject> goalHoldButton_;
-    double goalHoldSince_ = 0;
+    double goalHoldSince_ = 0, goalButtonGoneAt_ = -1;
 };
 
 }  // namespace sfbot

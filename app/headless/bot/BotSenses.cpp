@@ -18,6 +18,7 @@
 #include "engine/ui/EventTrigger.hpp"
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/Joystick.hpp"
+#include "engine/ui/PointerEvents.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/Toggle.hpp"
@@ -119,6 +120,12 @@ void Senses::readScreens() {
             if (auto* sel = go.getComponent<eng::Selectable>()) pressable = sel->isInteractable();
             else if (auto* trig = go.getComponent<eng::EventTrigger>())
                 pressable = trig->enabled() && eng::CanvasGroup::groupsAllowInteraction(go);
+            else
+                // A widget of the game's own that takes the finger (the hold-to-unlock button).
+                for (auto& c : go.components())
+                    if (c->enabled() && (dynamic_cast<eng::IPointerDownHandler*>(c.get()) ||
+                                         dynamic_cast<eng::IPointerClickHandler*>(c.get())))
+                        pressable = eng::CanvasGroup::groupsAllowInteraction(go);
             if (!pressable) return;
             if (auto* g = go.getComponent<eng::Graphic>(); g && g->drawAlpha() < 0.05f) return;
             if (!reachable()) return;
@@ -183,7 +190,9 @@ void Senses::readWorld() {
         if (cam) {
             eng::Vec3 eye = cam->transform().position();
             e.distance = eng::Vec3::distance(eye, e.body);
-            e.visible = lineOfSight(eye, e.body, body) || lineOfSight(eye, e.head, body);
+            e.bodyVisible = lineOfSight(eye, e.body, body);
+            e.headVisible = lineOfSight(eye, e.head, body);
+            e.visible = e.bodyVisible || e.headVisible;
         }
         enemies_.push_back(e);
     }

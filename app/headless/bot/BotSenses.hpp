@@ -36,6 +36,7 @@ struct Enemy {
     eng::Vec3 head;        // centre of the head
     float distance = 0;    // from the camera
     bool visible = false;  // a ray from the camera reaches it unhindered
+    bool bodyVisible = false, headVisible = false;  // which part (behind a car, only the head)
 };
 
 // A spot the mission wants the player at next, as the level's data says (the gate's

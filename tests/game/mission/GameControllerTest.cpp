@@ -902,8 +902,10 @@ TEST_F(GameControllerTest, DetonationDistanceDecidesWhoIsHurt) {
         EXPECT_TRUE(level->bombParticles->activeSelf());
         EXPECT_TRUE(boom->isPlaying());
         EXPECT_EQ(gc->isInvoking("clearBombLevel"), c.cleared) << "distance " << c.distance;
+        // Too near, the player has lost: the game-over screen, and time frozen after it.
+        EXPECT_EQ(gc->isInvoking("freezeGame"), !c.cleared) << "distance " << c.distance;
         run(2.1);
-        EXPECT_EQ(timeScale(), c.cleared ? 0.0f : 1.0f) << "distance " << c.distance;
+        EXPECT_EQ(timeScale(), 0.0f) << "distance " << c.distance;
         EXPECT_EQ(prefs().getInt("LevelsCleared"), c.cleared ? 4 : 2) << "distance " << c.distance;
         EXPECT_EQ(hud->plantBombCompletedParent->activeSelf(), c.cleared) << "distance " << c.distance;
         EXPECT_EQ(countLines("bomb distance= "), 1);

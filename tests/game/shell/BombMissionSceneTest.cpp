@@ -101,5 +101,21 @@ TEST_F(BombMissionSceneTest, StandingCloseLoses) {
     EXPECT_FALSE(shown(std::string(kHud) + "BombCompleted"));
 }
 
+// A continue at the depot revives the player at the south gate, the carried charge still
+// carried.
+TEST_F(BombMissionSceneTest, ContinueRevivesAtTheMissionStart) {
+    startStoryLevel(2);
+    auto* start = object(std::string(kLevel) + "PlayerStart");
+    ASSERT_NE(start, nullptr);
+    const eng::Vec3 gate = start->transform().position();
+    clearGuards();
+    ASSERT_TRUE(walk({{-2.5f, -16.5f}, {-2.0f, -9}, {-4.5f, 2}}));
+    ASSERT_TRUE(shown(bombButton()));
+    ASSERT_GT(flatDistance(body()->transform().position(), gate), 20.0f);
+    dieAndContinue();
+    EXPECT_LT(flatDistance(body()->transform().position(), gate), 0.5f) << "revived at the south gate";
+    EXPECT_TRUE(shown(bombButton())) << "the charge is still carried";
+}
+
 }  // namespace
 }  // namespace shelltest

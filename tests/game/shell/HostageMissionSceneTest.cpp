@@ -94,5 +94,21 @@ TEST_F(HostageMissionSceneTest, CountdownRunningOutIsGameOver) {
     EXPECT_FALSE(shown(pipeButton()));
 }
 
+// A continue in the cannery revives the player at the cannery's gate, wherever the
+// death came and whatever the other story levels' revival points are.
+TEST_F(HostageMissionSceneTest, ContinueRevivesAtTheMissionStart) {
+    startStoryLevel(1);
+    auto* start = object(std::string(kLevel) + "PlayerStart");
+    ASSERT_NE(start, nullptr);
+    const eng::Vec3 gate = start->transform().position();
+    EXPECT_LT(flatDistance(body()->transform().position(), gate), 0.5f) << "the mission starts at its gate";
+    clearGuards();
+    ASSERT_TRUE(walk({{0, 40}, {-8, 42}}));
+    ASSERT_GT(flatDistance(body()->transform().position(), gate), 10.0f);
+    dieAndContinue();
+    EXPECT_LT(flatDistance(body()->transform().position(), gate), 0.5f) << "revived at the cannery's gate";
+    EXPECT_NEAR(body()->transform().position().y, gate.y, 0.5f);
+}
+
 }  // namespace
 }  // namespace shelltest

@@ -21,10 +21,12 @@ protected:
     eng::SceneManager& useContent() {
         auto& scenes = eng::SceneManager::of(*world);
         std::vector<eng::ContentError> errors;
-        bool ok = scenes.setContent(std::string(SF_SOURCE_DIR) + "/content", &errors);
+        bool ok = scenes.setContent(contentRoot(), &errors);
         EXPECT_TRUE(ok) << (errors.empty() ? std::string() : errors.front().text());
         return scenes;
     }
+    // Where the content comes from: the game's own, unless a test plays a copy.
+    virtual std::string contentRoot() const { return std::string(SF_SOURCE_DIR) + "/content"; }
     // A new process start: a new world on the same saved settings.
     void restartWorld() {
         world.reset();

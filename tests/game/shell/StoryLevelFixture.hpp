@@ -101,6 +101,19 @@ protected:
     bool walk(const std::vector<eng::Vec2>& points) {
         return walk(points, [] { return false; });
     }
+    // The player killed by enemy fire, then the continue offer's video watched through:
+    // the revived player stands where the story controller put it.
+    void dieAndContinue() {
+        auto* p = world->findObjectOfType<sf::FPSPlayer>();
+        ASSERT_NE(p, nullptr);
+        p->ApplyDamage(p->hitPoints + 5.0f, nullptr, false);
+        ASSERT_TRUE(runUntil([&] { return shown(std::string(kHud) + "GameOver"); }, 1.0));
+        run(3.5);  // the advert shown at the death closes first
+        tap(std::string(kHud) + "GameOver/ContinueOffer/ContinueButton");
+        run(6.0);  // the rewarded video plays its length
+        ASSERT_EQ(p->hitPoints, 100.0f) << "revived";
+        ASSERT_FALSE(shown(std::string(kHud) + "GameOver"));
+    }
 };
 
 }  // namespace shelltest

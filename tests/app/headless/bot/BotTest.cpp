@@ -58,9 +58,10 @@ TEST(BotTest, StoryLevelOptionPlaysTheGivenLevelObject) {
     auto r = runScript(json::array({{{"until", {{"scene", "MainMenu"}}}, {"timeout", 30}},
                                     {{"play", {{"start", {{"story", 2}}}, {"storyLevel", 1}, {"timeout", 90}}}}}));
     ASSERT_EQ(r.exitCode, 0) << r.reason;
-    // Story level object 1 holds three soldiers, the menu's third six.
+    // Story level object 1 is the hostage mission: its goals are the warehouse door and the pipe.
     EXPECT_EQ(r.output["play"][0]["outcome"], "won");
-    EXPECT_EQ(r.output["play"][0]["kills"], 3);
+    EXPECT_EQ(r.output["play"][0]["goals"],
+              json::array({"the warehouse door: reached", "under the water pipe: pressed"}));
     EXPECT_EQ(sf::Globals::storyLevelObject, 0);
 }
 

@@ -214,10 +214,12 @@ std::string makeCourse(const std::string& name) {
     kept.push_back({{"name", "Ledge"}, {"position", {0, 1.2, -6.4}},
                     {"components", {{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", {4, 2.4, 0.8}}}}},
                                     {{"type", "EdgeClimbTrigger"}}}}});
-    kept.push_back({{"name", "LedgeTop"}, {"position", {0, 2, -4}}, {"components", {marker(4, "reach", "", 1.3f, "ledge")}}});
+    // The foot of the climb, then its top: from the foot the top lies straight through the ledge.
+    kept.push_back({{"name", "LedgeFoot"}, {"position", {0, 0, -7.6}}, {"components", {marker(4, "reach", "", 0.8f, "ledge foot")}}});
+    kept.push_back({{"name", "LedgeTop"}, {"position", {0, 2, -4}}, {"components", {marker(5, "reach", "", 1.3f, "ledge")}}});
     kept.push_back({{"name", "Exit"}, {"position", {6, 1, -1}},
                     {"components", {{{"type", "GoalFixtureExit"}, {"fields", {{"panel", ref("fxWin")}}}},
-                                    marker(5, "reach", "", 1.2f, "exit")}}});
+                                    marker(6, "reach", "", 1.2f, "exit")}}});
     (*level)["children"] = kept;
 
     json win = {{"id", "fxWin"}, {"name", "Win"}, {"active", false},
@@ -255,7 +257,7 @@ sfapp::RunnerResult play(const std::string& content, std::uint64_t seed) {
 
 // Each marker in order: the keypad held until its bar fills, the terminal pressed (and its
 // typing waited out), the door whose button never shows given up, the ledge climbed from
-// off the mesh, then the exit.
+// its foot to its top off the mesh, then the exit.
 TEST(GoalTest, FollowsTheLevelsMarkersInOrder) {
     const std::string content = makeCourse("GoalTest");
     for (std::uint64_t seed : {1, 2, 3}) {
@@ -267,11 +269,12 @@ TEST(GoalTest, FollowsTheLevelsMarkersInOrder) {
         EXPECT_EQ(rec["outcome"], "won") << rec.dump();
         EXPECT_EQ(goaltest::doneLog(), (std::vector<std::string>{"Keypad", "Terminal", "Exit"}));
         // The exit ends the mission as the bot steps in: the last goal it records is the ledge.
-        ASSERT_EQ(rec["goals"].size(), 4u) << rec.dump();
+        ASSERT_EQ(rec["goals"].size(), 5u) << rec.dump();
         EXPECT_EQ(rec["goals"][0].get<std::string>().rfind("gate keypad: held", 0), 0u) << rec["goals"][0];
         EXPECT_EQ(rec["goals"][1], "terminal: pressed");
         EXPECT_EQ(rec["goals"][2], "locked door: \"OPEN DOOR\" never showed");
-        EXPECT_EQ(rec["goals"][3], "ledge: reached");
+        EXPECT_EQ(rec["goals"][3], "ledge foot: reached");
+        EXPECT_EQ(rec["goals"][4], "ledge: reached");
     }
     fs::remove_all(content);
 }
