@@ -178,7 +178,7 @@ private:
     double detourUntil_ = 0;
     bool detourTried_ = false;
     int goalShots_ = 0;
-    double goalStartedAt_ = -1, goalArrivedAt_ = -1, goalPressedAt_ = -1;
+    double goalStartedAt_ = -1, goalArrivedAt_ = -1, goalPressedAt_ = -1, goalCentreSince_ = -1;
     int goalPresses_ = 0;
     eng::Ref<eng::GameObject> goalHoldButton_;
     double goalHoldSince_ = 0, goalButtonGoneAt_ = -1;
