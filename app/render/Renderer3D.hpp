@@ -23,6 +23,7 @@ struct RenderStats {
     int culled = 0;
     int triangles = 0;
     int effects = 0;    // billboards + tracers
+    int shadowDraws = 0;  // draws into the shadow map (0 on frames that reuse it)
 };
 
 class Renderer3D {
@@ -76,7 +77,7 @@ private:
     struct Program {
         GLuint id = 0;
         GLint viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, fog = -1, fogColor = -1, tex = -1,
-              textured = -1, bones = -1;
+              textured = -1, bones = -1, shadowMat = -1, shadowOffset = -1, shadowSet = -1, shadowTex = -1;
         bool build(const std::string& vs, const char* fs, std::string& error);
     };
     struct Instance {
@@ -111,9 +112,16 @@ private:
     void gather(const std::vector<DrawItem>& items, const Frustum& fr, eng::Vec3 eye, std::vector<Batch>& opaque,
                 std::vector<Batch>& blended);
     void drawBatches(const std::vector<Batch>& batches);
+    void bindInstances(int first);
+    // Fills the sun's view (`shadowViewProj_`) for this frame and, when what casts
+    // shadows there changed since the map was drawn, queues the casters' instances
+    // in `casters_`. False when nothing casts a shadow here.
+    bool prepareShadows(const DrawList& list);
+    void drawShadowMap(int size);
+    void drawSky(const DrawList& list, float aspect);
     void buildEffects(const DrawList& list);
     void drawEffects(const Mat4& viewProj);
-    void setSceneUniforms(const Mat4& viewProj, const DrawList& list);
+    void setSceneUniforms(const Mat4& viewProj, const DrawList& list, bool shadows);
 
     TextureCache* textures_ = nullptr;
     Program scene_, skinned_;
@@ -125,6 +133,14 @@ private:
     GLuint boneBuffer_ = 0, boneTexture_ = 0;  // joint matrices of the frame, as a buffer texture
     bool bonesReady_ = false;
     size_t fxCapacity_ = 0;
+    GLuint depthProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
+    GLint depthViewProj_ = -1;
+    GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 0;
+    std::uint64_t shadowKey_ = 0;  // what the map shows: casters, light and region
+    Mat4 shadowViewProj_, shadowTexture_;
+    std::vector<Batch> casters_;   // to draw into the map this frame; empty when it is current
+    std::vector<std::pair<std::uint64_t, int>> casterKeys_;
 
     std::vector<GpuMesh> meshes_;  // MeshId = index + 1; the first six are the built-in shapes
     std::unordered_map<std::string, MeshId> meshByName_;

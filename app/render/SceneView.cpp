@@ -53,7 +53,77 @@ float unit(std::uint32_t h) { return static_cast<float>(h & 0xffffff) / 16777216
 
 constexpr float kWorldTextureRepeat = 0.4f;  // once every 2.5 m
 
+bool readColor(const nlohmann::json& j, const char* key, Color& out, std::string& err) {
+    if (!j.contains(key)) return true;
+    const auto& c = j[key];
+    if (!c.is_array() || c.size() < 3 || c.size() > 4 ||
+        !std::all_of(c.begin(), c.end(), [](const nlohmann::json& v) { return v.is_number(); })) {
+        err = std::string("\"") + key + "\" must be [r, g, b]";
+        return false;
+    }
+    out = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c.size() == 4 ? c[3].get<float>() : 1.0f};
+    return true;
+}
+
+template <class T>
+bool readNumber(const nlohmann::json& j, const char* key, T& out, std::string& err) {
+    if (!j.contains(key)) return true;
+    if (!j[key].is_number()) {
+        err = std::string("\"") + key + "\" must be a number";
+        return false;
+    }
+    out = j[key].get<T>();
+    return true;
+}
+
 }  // namespace
+
+bool SceneViewSettings::load(const nlohmann::json& doc, std::string& err) {
+    if (!doc.is_object()) {
+        err = "must be an object";
+        return false;
+    }
+    Shadows sh = shadows;
+    Sky sk = sky;
+    if (doc.contains("shadows")) {
+        const auto& j = doc["shadows"];
+        if (!j.is_object()) {
+            err = "\"shadows\" must be an object";
+            return false;
+        }
+        if (j.contains("enabled") && !j["enabled"].is_boolean()) {
+            err = "\"enabled\" must be true or false";
+            return false;
+        }
+        sh.enabled = j.value("enabled", sh.enabled);
+        if (!readNumber(j, "size", sh.size, err) || !readNumber(j, "distance", sh.distance, err) ||
+            !readNumber(j, "softness", sh.softness, err) || !readNumber(j, "strength", sh.strength, err) ||
+            !readNumber(j, "taps", sh.taps, err))
+            return false;
+        if (sh.size < 64 || sh.size > 8192) {
+            err = "\"size\" must be 64 to 8192 texels";
+            return false;
+        }
+    }
+    if (doc.contains("sky")) {
+        const auto& j = doc["sky"];
+        if (!j.is_object()) {
+            err = "\"sky\" must be an object";
+            return false;
+        }
+        if (j.contains("enabled") && !j["enabled"].is_boolean()) {
+            err = "\"enabled\" must be true or false";
+            return false;
+        }
+        sk.enabled = j.value("enabled", sk.enabled);
+        if (!readColor(j, "zenith", sk.zenith, err) || !readColor(j, "horizon", sk.horizon, err) ||
+            !readColor(j, "ground", sk.ground, err) || !readNumber(j, "sunGlow", sk.sunGlow, err))
+            return false;
+    }
+    shadows = sh;
+    sky = sk;
+    return true;
+}
 
 std::string SceneView::stripRichText(const std::string& text) {
     static const char* kTags[] = {"b", "/b", "i", "/i", "color", "/color", "size", "/size", "material", "/material"};
@@ -257,6 +327,16 @@ void SceneView::gather(eng::World& world, const eng::Camera& cam, DrawList& list
         }
     }
 
+    list.shadows = settings.shadows;
+    list.sky = settings.sky;
+    list.shadows.enabled = list.shadows.enabled && haveSun;
+    list.sky.enabled = list.sky.enabled && haveSun;
+    if (list.fog.enabled) list.sky.horizon = list.fog.color;  // far shapes fade into the horizon
+    // What hangs under the camera (the gun in hand) throws no shadow into the world.
+    auto castsShadow = [&](const eng::Renderer& r) {
+        return list.shadows.enabled && r.castShadows && !underCamera(r.gameObject());
+    };
+
     for (eng::Renderer* r : world.findObjectsOfType<eng::Renderer>()) {
         if (!r->isVisible() || !seen(r->gameObject())) continue;
         const std::size_t first = list.items.size();
@@ -264,6 +344,8 @@ void SceneView::gather(eng::World& world, const eng::Camera& cam, DrawList& list
         if (!r->model.empty())
             if (const Renderer3D::LoadedModel* m = r3_.model(r->model)) {
                 addModel(world, *r, *m, list);
+                if (!m->cpu.skinned() && castsShadow(*r))
+                    for (std::size_t i = first; i < list.items.size(); ++i) list.items[i].castShadow = true;
                 if (viewModelItem) applyMotion(first);
                 continue;
             }
@@ -286,6 +368,8 @@ void SceneView::gather(eng::World& world, const eng::Camera& cam, DrawList& list
         // wall or a floor of any size shows its texture at a metre-sized scale.
         if (it.texture != kNoTexture && it.shape != ShapeKind::Mesh && it.shape != ShapeKind::Quad)
             it.worldUv = kWorldTextureRepeat;
+        // Flat shapes (ground, marks, signs) only receive.
+        it.castShadow = it.shape != ShapeKind::Plane && it.shape != ShapeKind::Quad && castsShadow(*r);
         list.items.push_back(it);
         if (viewModelItem) applyMotion(first);
         ++stats_.renderers;

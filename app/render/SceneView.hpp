@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <nlohmann/json.hpp>
+
 #include "app/render/DrawList.hpp"
 #include "app/render/Renderer2D.hpp"
 #include "app/render/Renderer3D.hpp"
@@ -29,6 +31,11 @@ struct SceneViewSettings {
     Fog fog;                       // used when the scene has no RenderSettings
     DirectionalLight defaultLight;  // used when the scene has no directional light
     bool lightGlows = true;         // point and spot lights show as soft glows (muzzle flashes)
+    Shadows shadows;                // the sun's shadow map, in scenes with a sun
+    Sky sky;                        // colours of the sky dome, in scenes with a sun
+    // Reads content/desktop/graphics.json's {"shadows": {...}, "sky": {...}}; fields
+    // left out keep their values. False with a reason for a value of the wrong kind.
+    bool load(const nlohmann::json& doc, std::string& err);
 };
 
 struct SceneViewStats {
