@@ -105,7 +105,10 @@ bool DesktopHud::load(const json& feel, std::string& err) {
               readNumber(feel, "swaySmooth", t.swaySmooth, err) && readNumber(feel, "kickBack", t.kickBack, err) &&
               readNumber(feel, "kickPitch", t.kickPitch, err) && readNumber(feel, "reloadDrop", t.reloadDrop, err) &&
               readNumber(feel, "reloadTilt", t.reloadTilt, err) && readNumber(feel, "drawDrop", t.drawDrop, err) &&
-              readNumber(feel, "drawTilt", t.drawTilt, err);
+              readNumber(feel, "drawTilt", t.drawTilt, err) && readText(feel, "aimField", t.aimField, err) &&
+              readNumber(feel, "aimSpeed", t.aimSpeed, err) &&
+              readNumber(feel, "aimSightHeight", t.aimSightHeight, err) &&
+              readNumber(feel, "aimForward", t.aimForward, err) && readNumber(feel, "aimSway", t.aimSway, err);
     if (ok && feel.contains("attackerTags")) {
         const json& tags = feel["attackerTags"];
         ok = tags.is_array() && std::all_of(tags.begin(), tags.end(), [](const json& v) { return v.is_string(); });
@@ -121,6 +124,7 @@ void DesktopHud::reset() {
     shown_ = {};
     seen_ = hurtSeen_ = hitSeen_ = hurtHasSource_ = lookSeen_ = false;
     swayYaw_ = swayPitch_ = 0;
+    aim_ = 0;
     speed_ = 0;
 }
 
@@ -226,9 +230,19 @@ void DesktopHud::update(eng::World& world, float dt) {
         swayYaw_ += (std::clamp(-dYaw / dt * t_.swayPerTurn, -t_.swayMax, t_.swayMax) - swayYaw_) * follow;
         swayPitch_ += (std::clamp(-dPitch / dt * t_.swayPerTurn, -t_.swayMax, t_.swayMax) - swayPitch_) * follow;
     }
-    float gunPitch = swayPitch_ - t_.kickPitch * kick * kick, gunRoll = 0;
+    const bool reloading = weapon && field(*weapon, t_.reloadingField, 0) != 0;
+    const bool aiming = health > 0 && !reloading && field(*player, t_.aimField, 0) != 0;
+    if (dt > 0) aim_ += ((aiming ? 1.0f : 0.0f) - aim_) * std::min(1.0f, dt * t_.aimSpeed);
+    const float swayShare = 1.0f - (1.0f - t_.aimSway) * aim_;
+    float gunPitch = swayPitch_ * swayShare - t_.kickPitch * kick * kick, gunRoll = 0;
     eng::Vec3 gunOffset{0, 0, -t_.kickBack * kick * kick};
-    if (weapon && field(*weapon, t_.reloadingField, 0) != 0) {
+    if (cam && weapon && aim_ > 1e-3f) {
+        // Where the gun hangs in the camera's axes: brought onto the centre line.
+        const eng::Transform& ct = cam->transform();
+        const eng::Vec3 local = ct.rotation().inverse() * (weapon->transform().position() - ct.position());
+        gunOffset += eng::Vec3{-local.x, -local.y - t_.aimSightHeight, t_.aimForward} * aim_;
+    }
+    if (reloading) {
         const double length = std::max(0.1, field(*weapon, t_.reloadTimeField, 1));
         const float p = std::clamp(static_cast<float>((now - field(*weapon, t_.reloadStartField, now)) / length), 0.0f, 1.0f);
         const float dip = std::sin(p * 3.14159265f);
@@ -246,7 +260,8 @@ void DesktopHud::update(eng::World& world, float dt) {
         }
     }
     shown_.gunOffset = gunOffset;
-    shown_.gunRotation = eng::Quat::euler(gunPitch, swayYaw_, gunRoll);
+    shown_.gunRotation = eng::Quat::euler(gunPitch, swayYaw_ * swayShare, gunRoll);
+    shown_.aim = aim_;
 
     // The crosshair only while the game shows its own (not zoomed, not reloading).
     if (health > 0 && field(*player, t_.crosshairShownField, 1) != 0 && world.time().timeScale > 0) {

@@ -59,6 +59,12 @@ struct DesktopHudTuning {
     float kickBack = 0.05f, kickPitch = 4;
     float reloadDrop = 0.12f, reloadTilt = 25;
     float drawDrop = 0.25f, drawTilt = 30;
+    // Aiming down the sights (while the player's `aimField` is on and no reload runs):
+    // the gun slides over `aimSpeed` per second until its sights, `aimSightHeight`
+    // above the weapon's origin, sit on the view's centre line, `aimForward` nearer or
+    // farther, and its sway shrinks to `aimSway` of itself.
+    std::string aimField = "zoomed";
+    float aimSpeed = 10, aimSightHeight = 0.06f, aimForward = 0, aimSway = 0.2f;
     // Low health: red edges below this share of the maximum, stronger as it falls.
     float lowHealth = 0.3f, vignetteWidth = 0.18f;
     eng::Color vignetteColor{0.6f, 0.0f, 0.0f, 0.55f};
@@ -81,6 +87,7 @@ public:
         float hurtAngle = 0;   // radians clockwise from straight ahead, seen from above
         float vignette = 0;    // low-health strength 0..1
         // The gun's motion in the camera's axes (SceneView::ViewModelMotion).
+        float aim = 0;  // 0 at the hip, 1 on the sights
         eng::Vec3 gunOffset;
         eng::Quat gunRotation;
     };
@@ -107,6 +114,7 @@ private:
     float speed_ = 0;
     bool lookSeen_ = false;
     float lastYaw_ = 0, lastPitch_ = 0, swayYaw_ = 0, swayPitch_ = 0;
+    float aim_ = 0;  // 0 at the hip, 1 on the sights
 };
 
 }  // namespace app
