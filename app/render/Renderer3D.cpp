@@ -89,7 +89,7 @@ void main() {
 }
 )";
 
-const char* kSceneFs = R"(#version 330 core
+const char* kSceneFsBody = R"(
 in vec4 vColor;
 in vec3 vSun;
 in vec3 vShadow;
@@ -97,33 +97,35 @@ in vec2 vUV;
 in float vDepth;
 flat in float vUnlit;
 uniform sampler2D uTex;
-uniform sampler2DShadow uShadow;
 uniform bool uTextured;
-uniform vec4 uShadowSet;  // on, spread (texture units), strength, taps
 uniform vec3 uFog;      // start, end, enabled
 uniform vec3 uFogColor;
+#if SHADOW_TAPS > 0
+uniform sampler2DShadow uShadow;
+uniform vec2 uShadowSet;  // spread (texture units), strength
+#endif
 out vec4 oColor;
 void main() {
     vec4 c = vColor;
-    float lit = 1.0;
-    if (uShadowSet.x > 0.5) {
-        // Percentage-closer filtering: each lookup compares and blends four texels;
-        // four of them around the point spread the edge further.
-        vec3 p = vec3(vShadow.xy, min(vShadow.z, 1.0));
-        float s;
-        if (uShadowSet.w > 1.5) {
-            float o = uShadowSet.y;
-            s = 0.25 * (texture(uShadow, p + vec3(-o, -o * 0.4, 0.0)) + texture(uShadow, p + vec3(o, o * 0.4, 0.0)) +
-                        texture(uShadow, p + vec3(-o * 0.4, o, 0.0)) + texture(uShadow, p + vec3(o * 0.4, -o, 0.0)));
-        } else {
-            s = texture(uShadow, p);
-        }
-        // Faded out towards the square's edges, so its end is not a line on the ground.
-        vec2 e = abs(vShadow.xy - 0.5);
-        s = mix(s, 1.0, smoothstep(0.4, 0.5, max(e.x, e.y)));
-        lit = 1.0 - uShadowSet.z * (1.0 - s);
-    }
-    c.rgb += vSun * lit;
+#if SHADOW_TAPS > 0
+    // Percentage-closer filtering: each lookup compares and blends four texels;
+    // four of them around the point spread the edge further. A variant per count:
+    // a software rasteriser runs both sides of a branch.
+    vec3 p = vec3(vShadow.xy, min(vShadow.z, 1.0));
+#if SHADOW_TAPS > 1
+    float o = uShadowSet.x;
+    float s = 0.25 * (texture(uShadow, p + vec3(-o, -o * 0.4, 0.0)) + texture(uShadow, p + vec3(o, o * 0.4, 0.0)) +
+                      texture(uShadow, p + vec3(-o * 0.4, o, 0.0)) + texture(uShadow, p + vec3(o * 0.4, -o, 0.0)));
+#else
+    float s = texture(uShadow, p);
+#endif
+    // Faded out towards the square's edges, so its end is not a line on the ground.
+    vec2 e = abs(vShadow.xy - 0.5);
+    s = mix(s, 1.0, smoothstep(0.4, 0.5, max(e.x, e.y)));
+    c.rgb += vSun * (1.0 - uShadowSet.y * (1.0 - s));
+#else
+    c.rgb += vSun;
+#endif
     if (uTextured) c *= texture(uTex, vUV);
     if (uFog.z > 0.5 && vUnlit < 0.5) {
         float f = clamp((uFog.y - vDepth) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
@@ -196,33 +198,41 @@ void main() {}
 
 // The sky: one triangle over the whole view at the far plane, so the depth test
 // leaves only the pixels nothing else covered.
+// The sky: a grid over the whole view at the far plane, so the depth test leaves
+// only the pixels nothing else covered. Its colours are worked out per grid point
+// and blended across each cell, so the sky costs a software rasteriser no more
+// than a plain fill.
+constexpr int kSkyCols = 16, kSkyRows = 10;
 const char* kSkyVs = R"(#version 330 core
 uniform vec3 uRight;  // camera axes scaled by the half-view's tangents
 uniform vec3 uUp;
 uniform vec3 uFwd;
-out vec3 vDir;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    gl_Position = vec4(p, 1.0, 1.0);
-    vDir = uFwd + uRight * p.x + uUp * p.y;
-}
-)";
-const char* kSkyFs = R"(#version 330 core
-in vec3 vDir;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDir;    // towards the sun
 uniform vec3 uSunColor;
 uniform float uGlow;
-out vec4 oColor;
+uniform vec2 uCells;
+out vec3 vColor;
 void main() {
-    vec3 d = normalize(vDir);
+    int cell = gl_VertexID / 6, corner = gl_VertexID % 6;
+    int cx = cell % int(uCells.x), cy = cell / int(uCells.x);
+    // Two triangles a cell: corners (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
+    int dx = corner == 1 || corner == 2 || corner == 4 ? 1 : 0;
+    int dy = corner == 2 || corner == 4 || corner == 5 ? 1 : 0;
+    vec2 p = vec2(float(cx + dx), float(cy + dy)) / uCells * 2.0 - 1.0;
+    gl_Position = vec4(p, 1.0, 1.0);
+    vec3 d = normalize(uFwd + uRight * p.x + uUp * p.y);
     vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, pow(d.y, 0.55)) : mix(uHorizon, uGround, clamp(-d.y * 5.0, 0.0, 1.0));
     float s = max(dot(d, uSunDir), 0.0);
-    c += uSunColor * (uGlow * 0.35 * pow(s, 10.0) + min(pow(s, 900.0) * 3.0, 1.0));
-    oColor = vec4(c, 1.0);
+    vColor = c + uSunColor * (uGlow * 0.35 * pow(s, 10.0));
 }
+)";
+const char* kSkyFs = R"(#version 330 core
+in vec3 vColor;
+out vec4 oColor;
+void main() { oColor = vec4(vColor, 1.0); }
 )";
 
 constexpr float kStyleTracer = 3.0f;
@@ -254,9 +264,12 @@ bool Renderer3D::Program::build(const std::string& vs, const char* fs, std::stri
 
 bool Renderer3D::init(TextureCache& textures, std::string& error) {
     textures_ = &textures;
-    if (!scene_.build(std::string("#version 330 core\n") + kSceneVsBody, kSceneFs, error)) return false;
-    if (!skinned_.build(std::string("#version 330 core\n#define SKINNED\n") + kSceneVsBody, kSceneFs, error))
-        return false;
+    for (int skinned = 0; skinned < 2; ++skinned)
+        for (int v = 0; v < kShadowVariants; ++v) {
+            const std::string head = std::string("#version 330 core\n#define SHADOW_TAPS ") + "014"[v] + "\n";
+            const std::string vs = head + (skinned ? "#define SKINNED\n" : "") + kSceneVsBody;
+            if (!programs_[skinned][v].build(vs, (head + kSceneFsBody).c_str(), error)) return false;
+        }
     fxProgram_ = gl::buildProgram(kFxVs, kFxFs, error);
     if (!fxProgram_) return false;
     fxViewProj_ = glGetUniformLocation(fxProgram_, "uViewProj");
@@ -321,8 +334,11 @@ void Renderer3D::shutdown() {
     if (boneBuffer_) glDeleteBuffers(1, &boneBuffer_);
     if (boneTexture_) glDeleteTextures(1, &boneTexture_);
     boneBuffer_ = boneTexture_ = 0;
-    if (scene_.id) glDeleteProgram(scene_.id);
-    if (skinned_.id) glDeleteProgram(skinned_.id);
+    for (auto& row : programs_)
+        for (Program& p : row) {
+            if (p.id) glDeleteProgram(p.id);
+            p = {};
+        }
     if (fxProgram_) glDeleteProgram(fxProgram_);
     if (depthProgram_) glDeleteProgram(depthProgram_);
     if (skyProgram_) glDeleteProgram(skyProgram_);
@@ -332,8 +348,6 @@ void Renderer3D::shutdown() {
     depthProgram_ = skyProgram_ = skyVao_ = shadowFbo_ = shadowTex_ = 0;
     shadowSize_ = 0;
     shadowKey_ = 0;
-    scene_ = {};
-    skinned_ = {};
     instanceVbo_ = fxVbo_ = fxVao_ = fxProgram_ = 0;
     instanceCapacity_ = fxCapacity_ = 0;
 }
@@ -537,8 +551,14 @@ void Renderer3D::gather(const std::vector<DrawItem>& items, const Frustum& fr, V
             depthKeys_.push_back({(it.position - eye).sqrLength(), static_cast<int>(i)});
         } else {
             bool mirrored = it.scale.x * it.scale.y * it.scale.z < 0;
+            // Within a batch, nearer instances first: the depth test then skips the
+            // pixels of what stands behind them, and pixels are what a software
+            // rasteriser spends a frame on.
+            const float dist = std::sqrt((it.position - eye).sqrLength());
+            const auto nearness = static_cast<std::uint64_t>(65535.0f - std::min(dist * 64.0f, 65535.0f));
             std::uint64_t key = (static_cast<std::uint64_t>(mirrored) << 63) |
-                                (static_cast<std::uint64_t>(id) << 32) | it.texture;
+                                (static_cast<std::uint64_t>(id) << 32) |
+                                (static_cast<std::uint64_t>(std::min<TextureId>(it.texture, 0xffff)) << 16) | nearness;
             sortKeys_.push_back({key, static_cast<int>(i)});
         }
     }
@@ -644,7 +664,7 @@ bool Renderer3D::prepareShadows(const DrawList& list) {
     }
     shadowTexture_ = bias * shadowViewProj_;
 
-    // Casters: opaque shapes big enough to throw a shadow that reads, inside the square.
+    // Casters: opaque shapes inside the square.
     std::uint64_t key = mixKey(mixKey(mixKey(0, floatBits(lc.x)), floatBits(lc.y)), static_cast<std::uint64_t>(set.size));
     key = mixKey(mixKey(mixKey(key, floatBits(ld.x)), floatBits(ld.y)), floatBits(ld.z));
     casterKeys_.clear();
@@ -653,7 +673,9 @@ bool Renderer3D::prepareShadows(const DrawList& list) {
         if (!it.castShadow || it.color.a < 0.999f || it.bones >= 0) continue;
         const MeshId id = meshFor(it, 0);
         const float r = meshes_[id - 1].radius * maxAbsScale(it.scale);
-        if (r < 0.35f) continue;
+        // Too small to read, or so big it is the ground or a boundary wall: filling
+        // the whole map with it costs more than its shadow shows.
+        if (r < 0.35f || r > h) continue;
         const Vec3 p = lightView.transformPoint(it.position);
         if (std::fabs(p.x - lc.x) > h + r || std::fabs(p.y - lc.y) > h + r || p.z - r > lc.z + zr) continue;
         casterKeys_.push_back({(static_cast<std::uint64_t>(id) << 32) | static_cast<std::uint32_t>(i), static_cast<int>(i)});
@@ -753,21 +775,22 @@ void Renderer3D::drawSky(const DrawList& list, float aspect) {
     set3("uSunDir", sun.x, sun.y, sun.z);
     set3("uSunColor", lc.r, lc.g, lc.b);
     glUniform1f(glGetUniformLocation(skyProgram_, "uGlow"), sky.sunGlow);
+    glUniform2f(glGetUniformLocation(skyProgram_, "uCells"), kSkyCols, kSkyRows);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, kSkyCols * kSkyRows * 6);
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
 }
 
 void Renderer3D::drawBatches(const std::vector<Batch>& batches) {
-    const Program* current = &scene_;
-    glUseProgram(scene_.id);
+    const Program* current = &programs_[0][variant_];
+    glUseProgram(current->id);
     for (const Batch& b : batches) {
         const GpuMesh& m = meshes_[b.mesh - 1];
-        const Program* want = m.skinned && bonesReady_ ? &skinned_ : &scene_;
+        const Program* want = &programs_[m.skinned && bonesReady_ ? 1 : 0][variant_];
         if (want != current) {
             current = want;
             glUseProgram(current->id);
@@ -863,7 +886,8 @@ void Renderer3D::setSceneUniforms(const Mat4& viewProj, const DrawList& list, bo
     if (ld.sqrLength() < 0.5f) ld = Vec3::down();
     const Color& lc = list.light.color;
     const float li = list.light.intensity;
-    for (const Program* p : {&skinned_, &scene_}) {
+    variant_ = !shadows ? 0 : list.shadows.taps > 1 ? 2 : 1;
+    for (const Program* p : {&programs_[1][variant_], &programs_[0][variant_]}) {
         glUseProgram(p->id);
         glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, viewProj.m);
         glUniform3f(p->lightDir, ld.x, ld.y, ld.z);
@@ -873,19 +897,19 @@ void Renderer3D::setSceneUniforms(const Mat4& viewProj, const DrawList& list, bo
         glUniform3f(p->fogColor, list.fog.color.r, list.fog.color.g, list.fog.color.b);
         glUniform1i(p->tex, 0);
         if (p->bones >= 0) glUniform1i(p->bones, 1);
+        if (!shadows) continue;
         glUniform1i(p->shadowTex, 2);
         glUniformMatrix4fv(p->shadowMat, 1, GL_FALSE, shadowTexture_.m);
         const Shadows& sh = list.shadows;
         const float texel = 1.0f / static_cast<float>(std::max(sh.size, 1));
         glUniform1f(p->shadowOffset, sh.distance * texel * 1.5f);
-        glUniform4f(p->shadowSet, shadows ? 1.0f : 0.0f, texel * sh.softness, std::clamp(sh.strength, 0.0f, 1.0f),
-                    static_cast<float>(sh.taps));
+        glUniform2f(p->shadowSet, texel * sh.softness, std::clamp(sh.strength, 0.0f, 1.0f));
     }
 }
 
 void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
     stats_ = {};
-    if (!scene_.id || fbw <= 0 || fbh <= 0) return;
+    if (!programs_[0][0].id || fbw <= 0 || fbh <= 0) return;
     const CameraView& cam = list.camera;
     const int vx = static_cast<int>(std::lround(cam.viewport.x * static_cast<float>(fbw)));
     const int vy = static_cast<int>(std::lround(cam.viewport.y * static_cast<float>(fbh)));

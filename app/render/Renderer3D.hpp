@@ -124,7 +124,9 @@ private:
     void setSceneUniforms(const Mat4& viewProj, const DrawList& list, bool shadows);
 
     TextureCache* textures_ = nullptr;
-    Program scene_, skinned_;
+    static constexpr int kShadowVariants = 3;  // no shadows, one filtered lookup, four
+    Program programs_[2][kShadowVariants];      // [skinned][shadow variant]
+    int variant_ = 0;                           // this pass's shadow variant
     GLuint fxProgram_ = 0;
     GLint fxViewProj_ = -1;
     GLuint instanceVbo_ = 0;

@@ -332,9 +332,12 @@ void SceneView::gather(eng::World& world, const eng::Camera& cam, DrawList& list
     list.shadows.enabled = list.shadows.enabled && haveSun;
     list.sky.enabled = list.sky.enabled && haveSun;
     if (list.fog.enabled) list.sky.horizon = list.fog.color;  // far shapes fade into the horizon
-    // What hangs under the camera (the gun in hand) throws no shadow into the world.
+    // What hangs under the camera (the gun in hand) throws no shadow into the world,
+    // nor what a character carries: the map is redrawn only when a caster moves, and
+    // figures have their soft shadow underfoot.
     auto castsShadow = [&](const eng::Renderer& r) {
-        return list.shadows.enabled && r.castShadows && !underCamera(r.gameObject());
+        return list.shadows.enabled && r.castShadows && !underCamera(r.gameObject()) &&
+               !r.gameObject().getComponentInParent<eng::Animator>();
     };
 
     for (eng::Renderer* r : world.findObjectsOfType<eng::Renderer>()) {
