@@ -1,5 +1,6 @@
 """What both modes share: the surroundings and the shot effects."""
 from character_anims import corpse
+from gameplay import actors
 from gameplay.common import BLAST_MASK, COVER_MASK, GRENADE_POOL, ref
 
 
@@ -54,5 +55,6 @@ def effects():
                 corpse("soldierCorpse", "soldier"),
                 burst("fxDirt", "DirtImpact", "#7A6A4FFF"), burst("fxMetal", "MetalImpact", "#FFE08AFF"),
                 burst("fxWood", "WoodImpact", "#9A6B3AFF"), burst("fxStone", "StoneImpact", "#B0B0B0FF"),
-                burst("fxFlesh", "FleshImpact", "#8E1B1BFF"), burst("fxExplosion", "Explosion", "#FF8C2AFF", size=0.9, speed=6, life=0.8)]}
+                burst("fxFlesh", "FleshImpact", "#8E1B1BFF"), burst("fxExplosion", "Explosion", "#FF8C2AFF", size=0.9, speed=6, life=0.8)] +
+                actors.shared_templates()}
 
