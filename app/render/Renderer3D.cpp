@@ -344,6 +344,11 @@ void Renderer3D::shutdown() {
     if (skyProgram_) glDeleteProgram(skyProgram_);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (thumbFbo_) glDeleteFramebuffers(1, &thumbFbo_);
+    if (thumbColor_) glDeleteTextures(1, &thumbColor_);
+    if (thumbDepth_) glDeleteTextures(1, &thumbDepth_);
+    thumbFbo_ = thumbColor_ = thumbDepth_ = 0;
+    thumbW_ = thumbH_ = 0;
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     depthProgram_ = skyProgram_ = skyVao_ = shadowFbo_ = shadowTex_ = 0;
     shadowSize_ = 0;
@@ -924,7 +929,7 @@ void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
     glClearDepth(1.0);
     GLbitfield clearBits = GL_DEPTH_BUFFER_BIT;
     if (cam.clearColor) {
-        glClearColor(cam.background.r, cam.background.g, cam.background.b, 1.0f);
+        glClearColor(cam.background.r, cam.background.g, cam.background.b, cam.background.a);
         clearBits |= GL_COLOR_BUFFER_BIT;
     }
     glClear(clearBits);
@@ -1027,6 +1032,84 @@ void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+}
+
+bool Renderer3D::renderThumbnail(const LoadedModel& model, int width, int height, Color tint, TextureId texture,
+                                 Image& out) {
+    out = {};
+    if (!programs_[0][0].id || width <= 0 || height <= 0) return false;
+    GLint previous = 0, viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (!thumbFbo_ || thumbW_ != width || thumbH_ != height) {
+        if (!thumbColor_) glGenTextures(1, &thumbColor_);
+        if (!thumbDepth_) glGenTextures(1, &thumbDepth_);
+        glBindTexture(GL_TEXTURE_2D, thumbColor_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, thumbDepth_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        if (!thumbFbo_) glGenFramebuffers(1, &thumbFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, thumbFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, thumbColor_, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, thumbDepth_, 0);
+        thumbW_ = width;
+        thumbH_ = height;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, thumbFbo_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        // The model turned to show its left side, tipped towards the eye, framed by its bounds.
+        Vec3 lo, hi;
+        model.cpu.bounds(lo, hi);
+        const Vec3 centre = (lo + hi) * 0.5f;
+        const Quat turn = Quat::euler(0, 90, 0);
+        DrawList list;
+        list.camera.rotation = Quat::euler(12, -8, 0);
+        list.camera.fovY = 30;
+        list.camera.nearClip = 0.01f;
+        list.camera.farClip = 100;
+        list.camera.background = {0, 0, 0, 0};
+        const Vec3 size = hi - lo;
+        const float aspect = static_cast<float>(width) / static_cast<float>(height);
+        const float tanY = std::tan(list.camera.fovY * eng::kDeg2Rad * 0.5f);
+        // Turned, its length (z) runs across the picture and its width (x) away from the eye.
+        const float across = std::max(size.z / aspect, size.y);
+        const float dist = std::max(0.05f, across * 0.5f / tanY * 1.1f + size.x * 0.5f);
+        list.camera.position = list.camera.rotation * Vec3::forward() * -dist;
+        list.light.direction = Vec3{0.4f, -0.8f, 0.5f};
+        list.light.ambient = {0.55f, 0.55f, 0.6f, 1};
+        for (const auto& part : model.parts) {
+            DrawItem it;
+            it.shape = ShapeKind::Mesh;
+            it.mesh = part.mesh;
+            it.rotation = turn;
+            it.position = turn * (centre * -1.0f);
+            it.color = {part.color.r * tint.r, part.color.g * tint.g, part.color.b * tint.b, 1};
+            it.texture = texture != kNoTexture ? texture : part.texture;
+            list.items.push_back(it);
+        }
+        draw(list, width, height);
+        std::vector<std::uint8_t> px(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        // GL reads rows bottom first; pictures keep them top first.
+        out.width = width;
+        out.height = height;
+        out.rgba.resize(px.size());
+        const size_t row = static_cast<size_t>(width) * 4;
+        for (int y = 0; y < height; ++y)
+            std::copy_n(px.data() + static_cast<size_t>(height - 1 - y) * row, row,
+                        out.rgba.data() + static_cast<size_t>(y) * row);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    return complete;
 }
 
 }  // namespace app

@@ -10,6 +10,7 @@
 
 #include "app/render/DrawList.hpp"
 #include "app/render/GL.hpp"
+#include "app/render/Image.hpp"
 #include "app/render/Mat4.hpp"
 #include "app/render/MeshData.hpp"
 #include "app/render/Model.hpp"
@@ -63,6 +64,14 @@ public:
 
     // Draws into the current framebuffer of the given pixel size.
     void draw(const DrawList& list, int framebufferWidth, int framebufferHeight);
+
+    // A picture of a model on a clear background, seen from its side and a little
+    // above, filling `width` x `height` pixels: for menus that show what they sell.
+    // `tint` multiplies every part's colour; `texture`, when given, skins every part.
+    // Leaves the framebuffer binding and viewport as it found them; false (with
+    // `out` empty) without a GL context.
+    bool renderThumbnail(const LoadedModel& model, int width, int height, eng::Color tint, TextureId texture,
+                         Image& out);
 
     const RenderStats& stats() const { return stats_; }
 
@@ -138,6 +147,8 @@ private:
     GLuint depthProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
     GLint depthViewProj_ = -1;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    GLuint thumbFbo_ = 0, thumbColor_ = 0, thumbDepth_ = 0;
+    int thumbW_ = 0, thumbH_ = 0;
     int shadowSize_ = 0;
     std::uint64_t shadowKey_ = 0;  // what the map shows: casters, light and region
     Mat4 shadowViewProj_, shadowTexture_;

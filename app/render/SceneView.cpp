@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <unordered_map>
 
 #include "app/platform/Diag.hpp"
@@ -404,7 +405,41 @@ void SceneView::drawWorld(eng::World& world, int width, int height) {
     }
 }
 
+bool SceneView::isModelSprite(const std::string& sprite) { return sprite.compare(0, 6, "model:") == 0; }
+
+void SceneView::makeModelPicture(const std::string& sprite) {
+    if (textures_.has(sprite) || failedPictures_.count(sprite)) return;
+    // "model:NAME", then optionally "?tint=#RRGGBB" or "?texture=NAME" (a skin on every part).
+    std::string spec = sprite.substr(6), option;
+    if (size_t q = spec.find('?'); q != std::string::npos) {
+        option = spec.substr(q + 1);
+        spec.resize(q);
+    }
+    Color tint = Color::white();
+    TextureId skin = kNoTexture;
+    bool ok = true;
+    if (option.compare(0, 6, "tint=#") == 0 && option.size() == 12) {
+        unsigned v = 0;
+        ok = std::sscanf(option.c_str() + 6, "%6x", &v) == 1;
+        tint = {static_cast<float>((v >> 16) & 255) / 255.0f, static_cast<float>((v >> 8) & 255) / 255.0f,
+                static_cast<float>(v & 255) / 255.0f, 1};
+    } else if (option.compare(0, 8, "texture=") == 0) {
+        skin = textures_.find(option.substr(8));
+    } else if (!option.empty()) {
+        ok = false;
+    }
+    const Renderer3D::LoadedModel* m = ok ? r3_.model(spec) : nullptr;
+    Image picture;
+    if (!ok) diag("content warning: picture '" + sprite + "': unknown option '" + option + "'");
+    if (!m || !r3_.renderThumbnail(*m, kModelPictureWidth, kModelPictureHeight, tint, skin, picture)) {
+        failedPictures_.insert(sprite);  // drawn plain, and not tried again every frame
+        return;
+    }
+    textures_.put(sprite, picture, false);
+}
+
 TextureId SceneView::spriteTexture(const std::string& sprite) {
+    if (isModelSprite(sprite)) return textures_.has(sprite) ? textures_.find(sprite) : kNoTexture;
     constexpr std::string_view kRunTimePrefix = "remote/";
     if (sprite.compare(0, kRunTimePrefix.size(), kRunTimePrefix) != 0) return textures_.find(sprite);
     const eng::PictureStore::Entry* e = eng::PictureStore::find(sprite);
@@ -453,6 +488,11 @@ void SceneView::drawUi(eng::World& world, int width, int height) {
     };
     const bool hideTouch = !touchLayout && !touchOnly.empty();
 
+    // Pictures of models ("model:..." sprites) are drawn before the interface is.
+    for (const auto& item : items)
+        if (auto* img = dynamic_cast<eng::Image*>(item.graphic); img && item.alpha > 0 && isModelSprite(img->sprite))
+            makeModelPicture(img->sprite);
+
     const float H = static_cast<float>(height);
     r2_.begin(width, height);
     for (const auto& item : items) {
@@ -478,6 +518,8 @@ void SceneView::drawUi(eng::World& world, int width, int height) {
             ImageStyle st;
             st.color = c;
             st.texture = spriteTexture(img->sprite);
+            // A model that could not be pictured leaves only the labels around it.
+            if (st.texture == kNoTexture && isModelSprite(img->sprite)) continue;
             if (st.texture != kNoTexture && !eng::Image::spriteSizes().count(img->sprite))
                 eng::Image::spriteSizes()[img->sprite] = {static_cast<float>(textures_.width(st.texture)),
                                                           static_cast<float>(textures_.height(st.texture))};

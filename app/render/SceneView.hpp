@@ -102,6 +102,12 @@ private:
     // eng::PictureStore) are uploaded when first drawn and again when replaced;
     // anything else comes from the content folder.
     TextureId spriteTexture(const std::string& sprite);
+    // "model:NAME[?tint=#RRGGBB|?texture=NAME]" sprites: a picture of the model,
+    // made once when first shown (menus showing what they sell).
+    static bool isModelSprite(const std::string& sprite);
+    void makeModelPicture(const std::string& sprite);
+    static constexpr int kModelPictureWidth = 512, kModelPictureHeight = 256;
+    std::unordered_set<std::string> failedPictures_;
 
     Renderer3D& r3_;
     Renderer2D& r2_;

@@ -1,7 +1,9 @@
 # What the desktop draws of the world, in a real window under Xvfb: the sun's
 # shadow lies on the ground beside the building (those pixels differ from the
 # same session with shadows switched off in content/desktop/graphics.json, while
-# open sunlit ground does not), and aiming brings the gun onto the view's centre.
+# open sunlit ground does not), aiming brings the gun onto the view's centre, and
+# the weapons screen shows a picture of the weapon's model (those pixels differ
+# from the same screen with the models folder gone).
 file(MAKE_DIRECTORY ${OUT})
 set(xvfb xvfb-run -a -s "-screen 0 1280x720x24")
 set(args --no-audio --fixed-step 0.0166667 --window-script ${SCRIPTS}/rendered_world.json --frames 1200)
@@ -46,3 +48,23 @@ compare(shadows/hip.png no-shadows/hip.png "900 415 120 40" 8 255 "the building'
 compare(shadows/hip.png no-shadows/hip.png "300 560 300 100" 0 2 "sunlit ground")
 # The view's centre: sky and far buildings at the hip, the gun on the sights.
 compare(shadows/hip.png shadows/aim.png "600 370 80 80" 20 255 "the gun brought onto the sight line")
+
+file(REMOVE_RECURSE ${OUT}/no-models)
+file(COPY ${CONTENT}/ DESTINATION ${OUT}/no-models)
+file(REMOVE_RECURSE ${OUT}/no-models/models)
+foreach(run models no-models)
+  if(run STREQUAL models)
+    set(content ${CONTENT})
+  else()
+    set(content ${OUT}/no-models)
+  endif()
+  execute_process(COMMAND ${xvfb} ${GAME} --no-audio --fixed-step 0.0166667 --window-script ${SCRIPTS}/weapons_screen.json
+                          --frames 650 --content ${content} --prefs ${OUT}/${run}-menu-prefs.json
+                          --screenshot ${OUT}/weapons-${run}.png
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "window script finished in scene MainMenu")
+    message(FATAL_ERROR "weapons screen (${run}): exit ${rc}\n${out}\n${err}")
+  endif()
+endforeach()
+# The preview's middle, where the rifle lies.
+compare(weapons-models.png weapons-no-models.png "290 285 260 30" 8 255 "the weapon's picture in the weapons screen")
