@@ -71,6 +71,8 @@ public:
         eng::Vec3 pivot{0.15f, -0.2f, 0.4f};
     };
     ViewModelMotion viewModel;
+    // Streaks the front end adds to the first camera's view (shots' tracers).
+    std::vector<Tracer> tracers;
 
     // The desktop layout: while the player uses keyboard and mouse the phone's
     // touch-only controls (objects named in `touchOnly`, with everything under
