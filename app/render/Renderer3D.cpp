@@ -651,8 +651,15 @@ bool Renderer3D::prepareShadows(const DrawList& list) {
     // so a still map is reused and a moved one does not shimmer.
     Vec3 lc = lightView.transformPoint(centre);
     const float step = 2 * h / 8;
-    lc.x = std::round(lc.x / step) * step;
-    lc.y = std::round(lc.y / step) * step;
+    // It stays where it was until the eye has gone most of a step further, so a
+    // camera swaying about a step's edge does not redraw the map every frame.
+    if (std::fabs(lc.x - shadowCentre_.x) > step * 0.75f || std::fabs(lc.y - shadowCentre_.y) > step * 0.75f ||
+        !(shadowLight_ == ld)) {
+        shadowCentre_ = {std::round(lc.x / step) * step, std::round(lc.y / step) * step, 0};
+        shadowLight_ = ld;
+    }
+    lc.x = shadowCentre_.x;
+    lc.y = shadowCentre_.y;
     const float zr = std::max(h * 1.5f, 40.0f);
     Mat4 ortho;
     ortho.at(0, 0) = 1 / h;

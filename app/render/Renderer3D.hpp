@@ -152,6 +152,8 @@ private:
     int shadowSize_ = 0;
     std::uint64_t shadowKey_ = 0;  // what the map shows: casters, light and region
     Mat4 shadowViewProj_, shadowTexture_;
+    eng::Vec3 shadowCentre_{1e9f, 1e9f, 0};  // the square's centre across the sun's view
+    eng::Vec3 shadowLight_;
     std::vector<Batch> casters_;   // to draw into the map this frame; empty when it is current
     std::vector<std::pair<std::uint64_t, int>> casterKeys_;
 
