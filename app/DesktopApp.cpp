@@ -58,6 +58,20 @@ void loadHud(const std::string& contentDir, std::unordered_set<std::string>& out
     }
 }
 
+// content/desktop/graphics.json: the sun's shadows and the sky (SceneViewSettings).
+// A missing or broken file leaves both off, as before they existed.
+void loadGraphics(const std::string& contentDir, SceneViewSettings& out) {
+    const std::string path = (std::filesystem::path(contentDir) / "desktop" / "graphics.json").string();
+    std::ifstream in(path);
+    if (!in) return;
+    try {
+        std::string err;
+        if (!out.load(nlohmann::json::parse(in), err)) diag("graphics: " + path + ": " + err);
+    } catch (const nlohmann::json::exception& e) {
+        diag("graphics: " + path + ": " + e.what());
+    }
+}
+
 }  // namespace
 
 namespace fs = std::filesystem;
@@ -151,6 +165,7 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
     SceneView view(r3, r2, textures);
     DesktopHud desktopHud;
     loadHud(o.contentDir, view.touchOnly, desktopHud);
+    loadGraphics(o.contentDir, view.settings);
 
     const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
     DesktopInput input(loadBindings(o, dataDir));
@@ -225,6 +240,7 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
         desktopHud.update(world, dt);
         view.viewModel.offset = desktopHud.shown().gunOffset;
         view.viewModel.rotation = desktopHud.shown().gunRotation;
+        view.tracers = desktopHud.tracers();
         view.settings.lightGlows = eng::QualitySettings::lightGlows();  // the settings screen's quality
         view.drawWorld(world, window.width(), window.height());
         view.drawUi(world, window.width(), window.height());

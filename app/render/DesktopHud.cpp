@@ -9,6 +9,7 @@
 #include "engine/core/Reflect.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/core/World.hpp"
+#include "engine/physics/Physics.hpp"
 
 namespace app {
 
@@ -44,6 +45,17 @@ bool readColor(const json& j, const char* key, eng::Color& out, std::string& err
         return false;
     }
     out = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<float>()};
+    return true;
+}
+
+bool readVec3(const json& j, const char* key, eng::Vec3& out, std::string& err) {
+    if (!j.contains(key)) return true;
+    const json& v = j[key];
+    if (!v.is_array() || v.size() != 3 || !std::all_of(v.begin(), v.end(), [](const json& x) { return x.is_number(); })) {
+        err = std::string("\"") + key + "\" must be [x, y, z]";
+        return false;
+    }
+    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
     return true;
 }
 
@@ -105,7 +117,15 @@ bool DesktopHud::load(const json& feel, std::string& err) {
               readNumber(feel, "swaySmooth", t.swaySmooth, err) && readNumber(feel, "kickBack", t.kickBack, err) &&
               readNumber(feel, "kickPitch", t.kickPitch, err) && readNumber(feel, "reloadDrop", t.reloadDrop, err) &&
               readNumber(feel, "reloadTilt", t.reloadTilt, err) && readNumber(feel, "drawDrop", t.drawDrop, err) &&
-              readNumber(feel, "drawTilt", t.drawTilt, err);
+              readNumber(feel, "drawTilt", t.drawTilt, err) && readText(feel, "aimField", t.aimField, err) &&
+              readNumber(feel, "aimSpeed", t.aimSpeed, err) &&
+              readNumber(feel, "aimSightHeight", t.aimSightHeight, err) &&
+              readNumber(feel, "aimForward", t.aimForward, err) && readNumber(feel, "aimSway", t.aimSway, err) &&
+              readNumber(feel, "tracerSpeed", t.tracerSpeed, err) &&
+              readNumber(feel, "tracerLength", t.tracerLength, err) &&
+              readNumber(feel, "tracerWidth", t.tracerWidth, err) &&
+              readNumber(feel, "tracerRange", t.tracerRange, err) && readColor(feel, "tracerColor", t.tracerColor, err) &&
+              readVec3(feel, "tracerFrom", t.tracerFrom, err);
     if (ok && feel.contains("attackerTags")) {
         const json& tags = feel["attackerTags"];
         ok = tags.is_array() && std::all_of(tags.begin(), tags.end(), [](const json& v) { return v.is_string(); });
@@ -121,7 +141,11 @@ void DesktopHud::reset() {
     shown_ = {};
     seen_ = hurtSeen_ = hitSeen_ = hurtHasSource_ = lookSeen_ = false;
     swayYaw_ = swayPitch_ = 0;
+    aim_ = 0;
     speed_ = 0;
+    shots_.clear();
+    tracers_.clear();
+    shotSeen_ = false;
 }
 
 void DesktopHud::update(eng::World& world, float dt) {
@@ -131,6 +155,7 @@ void DesktopHud::update(eng::World& world, float dt) {
         player_ = player;
     }
     shown_ = {};
+    tracers_.clear();
     if (!player) return;
     const double now = world.time().time();
     const double health = field(*player, t_.healthField, 0);
@@ -204,6 +229,8 @@ void DesktopHud::update(eng::World& world, float dt) {
                 (!weapon || field(*c, t_.drawTimeField, 0) > field(*weapon, t_.drawTimeField, 0)))
                 weapon = c;
     const float since = weapon ? static_cast<float>(now - field(*weapon, t_.shotTimeField, -1e9)) : 1e9f;
+    if (weapon) addShot(world, *weapon, cam, now);
+    flyShots(now);
     const float kick = t_.shotRecover > 0 && since >= 0 ? std::max(0.0f, 1.0f - since / t_.shotRecover) : 0.0f;
 
     // The gun lags the look, kicks with the shot, dips to reload and rises when drawn.
@@ -226,9 +253,19 @@ void DesktopHud::update(eng::World& world, float dt) {
         swayYaw_ += (std::clamp(-dYaw / dt * t_.swayPerTurn, -t_.swayMax, t_.swayMax) - swayYaw_) * follow;
         swayPitch_ += (std::clamp(-dPitch / dt * t_.swayPerTurn, -t_.swayMax, t_.swayMax) - swayPitch_) * follow;
     }
-    float gunPitch = swayPitch_ - t_.kickPitch * kick * kick, gunRoll = 0;
+    const bool reloading = weapon && field(*weapon, t_.reloadingField, 0) != 0;
+    const bool aiming = health > 0 && !reloading && field(*player, t_.aimField, 0) != 0;
+    if (dt > 0) aim_ += ((aiming ? 1.0f : 0.0f) - aim_) * std::min(1.0f, dt * t_.aimSpeed);
+    const float swayShare = 1.0f - (1.0f - t_.aimSway) * aim_;
+    float gunPitch = swayPitch_ * swayShare - t_.kickPitch * kick * kick, gunRoll = 0;
     eng::Vec3 gunOffset{0, 0, -t_.kickBack * kick * kick};
-    if (weapon && field(*weapon, t_.reloadingField, 0) != 0) {
+    if (cam && weapon && aim_ > 1e-3f) {
+        // Where the gun hangs in the camera's axes: brought onto the centre line.
+        const eng::Transform& ct = cam->transform();
+        const eng::Vec3 local = ct.rotation().inverse() * (weapon->transform().position() - ct.position());
+        gunOffset += eng::Vec3{-local.x, -local.y - t_.aimSightHeight, t_.aimForward} * aim_;
+    }
+    if (reloading) {
         const double length = std::max(0.1, field(*weapon, t_.reloadTimeField, 1));
         const float p = std::clamp(static_cast<float>((now - field(*weapon, t_.reloadStartField, now)) / length), 0.0f, 1.0f);
         const float dip = std::sin(p * 3.14159265f);
@@ -246,7 +283,8 @@ void DesktopHud::update(eng::World& world, float dt) {
         }
     }
     shown_.gunOffset = gunOffset;
-    shown_.gunRotation = eng::Quat::euler(gunPitch, swayYaw_, gunRoll);
+    shown_.gunRotation = eng::Quat::euler(gunPitch, swayYaw_ * swayShare, gunRoll);
+    shown_.aim = aim_;
 
     // The crosshair only while the game shows its own (not zoomed, not reloading).
     if (health > 0 && field(*player, t_.crosshairShownField, 1) != 0 && world.time().timeScale > 0) {
@@ -256,6 +294,58 @@ void DesktopHud::update(eng::World& world, float dt) {
 
     const float hitAge = static_cast<float>(now - lastHit_);
     if (hitSeen_ && hitAge >= 0 && hitAge < t_.hitSeconds) shown_.hitAlpha = 1.0f - 0.5f * hitAge / t_.hitSeconds;
+}
+
+void DesktopHud::addShot(eng::World& world, const eng::Component& weapon, eng::GameObject* cam, double now) {
+    const double shot = field(weapon, t_.shotTimeField, 0);
+    if (!shotSeen_) {
+        // A shot from before this HUD first looked is not new.
+        shotSeen_ = true;
+        lastShot_ = shot;
+        return;
+    }
+    if (shot == lastShot_ || !cam || t_.tracerSpeed <= 0) return;
+    lastShot_ = shot;
+    const eng::Transform& ct = cam->transform();
+    const eng::Vec3 fwd = ct.forward();
+    // Where the view's centre line meets the world: the shot's own spread is the game's.
+    eng::Vec3 to = ct.position() + fwd * t_.tracerRange;
+    eng::RaycastHit hit;
+    if (eng::Physics::Raycast(world, ct.position() + fwd * 0.5f, fwd, hit, t_.tracerRange)) to = hit.point;
+    // From where the drawn gun's muzzle shows on screen (the gun is drawn through a view
+    // of its own), so the streak reads as leaving the gun rather than the eye.
+    const eng::Vec3 onSights{0, -t_.aimSightHeight, t_.tracerFrom.z};
+    const eng::Vec3 from = ct.position() + ct.rotation() * eng::Vec3::lerp(t_.tracerFrom, onSights, aim_);
+    const eng::Vec3 dir = (to - from).normalized();
+    if (eng::Vec3::dot(to - from, dir) <= 0) return;  // too close for a streak to show
+    if (shots_.size() >= 32) shots_.erase(shots_.begin());
+    shots_.push_back({from, to, now});
+}
+
+void DesktopHud::flyShots(double now) {
+    for (size_t i = 0; i < shots_.size();) {
+        const Shot& s = shots_[i];
+        const eng::Vec3 line = s.to - s.from;
+        const float length = line.length();
+        const float head = static_cast<float>(now - s.time) * t_.tracerSpeed;
+        const float tail = head - t_.tracerLength;
+        if (tail >= length || head < 0) {
+            if (tail >= length) {
+                shots_.erase(shots_.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
+            ++i;
+            continue;
+        }
+        const eng::Vec3 dir = line * (1.0f / std::max(length, 1e-4f));
+        Tracer t;
+        t.from = s.from + dir * std::max(tail, 0.0f);
+        t.to = s.from + dir * std::min(std::max(head, 0.05f), length);
+        t.width = t_.tracerWidth;
+        t.color = t_.tracerColor;
+        tracers_.push_back(t);
+        ++i;
+    }
 }
 
 void DesktopHud::draw(Renderer2D& ui, int width, int height) {

@@ -14,10 +14,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/render/DrawList.hpp"
 #include "engine/math/Math.hpp"
 
 namespace eng {
 class Component;
+class GameObject;
 class World;
 }  // namespace eng
 
@@ -59,6 +61,19 @@ struct DesktopHudTuning {
     float kickBack = 0.05f, kickPitch = 4;
     float reloadDrop = 0.12f, reloadTilt = 25;
     float drawDrop = 0.25f, drawTilt = 30;
+    // Aiming down the sights (while the player's `aimField` is on and no reload runs):
+    // the gun slides over `aimSpeed` per second until its sights, `aimSightHeight`
+    // above the weapon's origin, sit on the view's centre line, `aimForward` nearer or
+    // farther, and its sway shrinks to `aimSway` of itself.
+    std::string aimField = "zoomed";
+    float aimSpeed = 10, aimSightHeight = 0.06f, aimForward = 0, aimSway = 0.2f;
+    // Tracers: each shot sends a streak `tracerLength` metres long at `tracerSpeed`
+    // metres a second from `tracerFrom` (camera axes: right, up, ahead, where the drawn
+    // gun's muzzle shows) to where the view's centre line meets the world (at most
+    // `tracerRange` away).
+    float tracerSpeed = 250, tracerLength = 4, tracerWidth = 0.03f, tracerRange = 300;
+    eng::Vec3 tracerFrom{0.5f, -0.3f, 2.0f};
+    eng::Color tracerColor{1, 0.85f, 0.5f, 0.9f};
     // Low health: red edges below this share of the maximum, stronger as it falls.
     float lowHealth = 0.3f, vignetteWidth = 0.18f;
     eng::Color vignetteColor{0.6f, 0.0f, 0.0f, 0.55f};
@@ -81,6 +96,7 @@ public:
         float hurtAngle = 0;   // radians clockwise from straight ahead, seen from above
         float vignette = 0;    // low-health strength 0..1
         // The gun's motion in the camera's axes (SceneView::ViewModelMotion).
+        float aim = 0;  // 0 at the hip, 1 on the sights
         eng::Vec3 gunOffset;
         eng::Quat gunRotation;
     };
@@ -89,12 +105,16 @@ public:
     // what happened meanwhile is not shown as new later.
     void update(eng::World& world, float dt);
     const Shown& shown() const { return shown_; }
+    // The shots' tracers in flight this frame, in world space.
+    const std::vector<Tracer>& tracers() const { return tracers_; }
     void draw(Renderer2D& ui, int width, int height);
 
     // Forgets what it saw (a new scene starts with no hit or hurt showing).
     void reset();
 
 private:
+    void addShot(eng::World& world, const eng::Component& weapon, eng::GameObject* cam, double now);
+    void flyShots(double now);
     DesktopHudTuning t_;
     Shown shown_;
     const eng::Component* player_ = nullptr;
@@ -107,6 +127,15 @@ private:
     float speed_ = 0;
     bool lookSeen_ = false;
     float lastYaw_ = 0, lastPitch_ = 0, swayYaw_ = 0, swayPitch_ = 0;
+    float aim_ = 0;  // 0 at the hip, 1 on the sights
+    struct Shot {
+        eng::Vec3 from, to;
+        double time = 0;
+    };
+    std::vector<Shot> shots_;
+    std::vector<Tracer> tracers_;
+    double lastShot_ = 0;
+    bool shotSeen_ = false;
 };
 
 }  // namespace app

@@ -45,6 +45,28 @@ struct Fog {
     float end = 200;
 };
 
+// The sun's shadow map: a square of `distance` metres ahead of the eye seen from
+// the sun, `size` texels across; lookups are filtered over `softness` texels so
+// edges fade. Sunlit surfaces in shadow keep `1 - strength` of the sun.
+struct Shadows {
+    bool enabled = false;
+    int size = 1024;
+    float distance = 50;
+    float softness = 1.0f;
+    float strength = 0.7f;
+    int taps = 4;  // 1: one filtered lookup, 4: four of them around the point
+};
+
+// A sky dome drawn where nothing else is: from the horizon's colour (the fog's,
+// when there is fog) up to the zenith's, with a glow around the sun.
+struct Sky {
+    bool enabled = false;
+    eng::Color zenith{0.26f, 0.45f, 0.78f, 1};
+    eng::Color horizon{0.72f, 0.8f, 0.88f, 1};
+    eng::Color ground{0.42f, 0.4f, 0.36f, 1};
+    float sunGlow = 0.5f;
+};
+
 struct DrawItem {
     ShapeKind shape = ShapeKind::Box;
     MeshId mesh = 0;  // ShapeKind::Mesh only; an unknown mesh draws as a box
@@ -58,6 +80,7 @@ struct DrawItem {
     bool unlit = false;  // ignores light and fog (fireballs, emissive glows)
     int bones = -1;      // skinned meshes: first of the joint matrices in DrawList::bonePalette
     float worldUv = 0;   // > 0: the texture tiles in world space, repeating every 1/worldUv metres
+    bool castShadow = false;  // drawn into the sun's shadow map
 };
 
 enum class BillboardStyle : std::uint8_t {
@@ -85,6 +108,8 @@ struct DrawList {
     CameraView camera;
     DirectionalLight light;
     Fog fog;
+    Shadows shadows;
+    Sky sky;
     std::vector<DrawItem> items;
     std::vector<Billboard> billboards;
     std::vector<Tracer> tracers;

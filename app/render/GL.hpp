@@ -69,7 +69,15 @@
     X(PFNGLUNIFORM3FPROC, glUniform3f)                                       \
     X(PFNGLUNIFORM4FPROC, glUniform4f)                                       \
     X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)                         \
-    X(PFNGLTEXBUFFERPROC, glTexBuffer)
+    X(PFNGLTEXBUFFERPROC, glTexBuffer)                                       \
+    X(PFNGLTEXPARAMETERFVPROC, glTexParameterfv)                             \
+    X(PFNGLPOLYGONOFFSETPROC, glPolygonOffset)                               \
+    X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                           \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)                     \
+    X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                           \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, glFramebufferTexture2D)                 \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)             \
+    X(PFNGLDRAWBUFFERPROC, glDrawBuffer)
 
 namespace app::gl {
 #define SF_GL_DECLARE(type, name) extern type name;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
 
 #include "app/platform/Diag.hpp"
@@ -36,7 +37,11 @@ uniform mat4 uViewProj;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform mat4 uShadowMat;     // world -> shadow map texture space
+uniform float uShadowOffset;
 out vec4 vColor;
+out vec3 vSun;
+out vec3 vShadow;
 out vec2 vUV;
 out float vDepth;
 flat out float vUnlit;
@@ -67,8 +72,11 @@ void main() {
     float d = max(dot(n, -uLightDir), 0.0);
     // Hemisphere ambient: surfaces facing up get the sky's share, facing down the ground's.
     vec3 ambient = uAmbient * mix(vec3(0.72, 0.68, 0.62), vec3(1.12, 1.14, 1.2), n.y * 0.5 + 0.5);
-    vec3 lit = mix(ambient + uLightColor * d, vec3(1.0), iFlags.x);
-    vColor = vec4(iColor.rgb * lit, iColor.a);
+    // The sun's share is kept apart so the fragment stage can take it away in shadow.
+    vColor = vec4(iColor.rgb * mix(ambient, vec3(1.0), iFlags.x), iColor.a);
+    vSun = iColor.rgb * uLightColor * (d * (1.0 - iFlags.x));
+    // Looked up a little off the surface, towards the light, so flat ground does not shadow itself.
+    vShadow = (uShadowMat * vec4(wp.xyz + n * uShadowOffset, 1.0)).xyz;
     vUV = vec2(aUV.x, 1.0 - aUV.y) * iUVST.xy + iUVST.zw;
     if (iFlags.y > 0.0) {
         // Textured primitives (walls, ground) tile in world space, a repeat per 1/iFlags.y metres.
@@ -81,8 +89,10 @@ void main() {
 }
 )";
 
-const char* kSceneFs = R"(#version 330 core
+const char* kSceneFsBody = R"(
 in vec4 vColor;
+in vec3 vSun;
+in vec3 vShadow;
 in vec2 vUV;
 in float vDepth;
 flat in float vUnlit;
@@ -90,9 +100,32 @@ uniform sampler2D uTex;
 uniform bool uTextured;
 uniform vec3 uFog;      // start, end, enabled
 uniform vec3 uFogColor;
+#if SHADOW_TAPS > 0
+uniform sampler2DShadow uShadow;
+uniform vec2 uShadowSet;  // spread (texture units), strength
+#endif
 out vec4 oColor;
 void main() {
     vec4 c = vColor;
+#if SHADOW_TAPS > 0
+    // Percentage-closer filtering: each lookup compares and blends four texels;
+    // four of them around the point spread the edge further. A variant per count:
+    // a software rasteriser runs both sides of a branch.
+    vec3 p = vec3(vShadow.xy, min(vShadow.z, 1.0));
+#if SHADOW_TAPS > 1
+    float o = uShadowSet.x;
+    float s = 0.25 * (texture(uShadow, p + vec3(-o, -o * 0.4, 0.0)) + texture(uShadow, p + vec3(o, o * 0.4, 0.0)) +
+                      texture(uShadow, p + vec3(-o * 0.4, o, 0.0)) + texture(uShadow, p + vec3(o * 0.4, -o, 0.0)));
+#else
+    float s = texture(uShadow, p);
+#endif
+    // Faded out towards the square's edges, so its end is not a line on the ground.
+    vec2 e = abs(vShadow.xy - 0.5);
+    s = mix(s, 1.0, smoothstep(0.4, 0.5, max(e.x, e.y)));
+    c.rgb += vSun * (1.0 - uShadowSet.y * (1.0 - s));
+#else
+    c.rgb += vSun;
+#endif
     if (uTextured) c *= texture(uTex, vUV);
     if (uFog.z > 0.5 && vUnlit < 0.5) {
         float f = clamp((uFog.y - vDepth) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
@@ -149,6 +182,59 @@ void main() {
 }
 )";
 
+// The sun's view for the shadow map: depth only.
+const char* kDepthVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0)); }
+)";
+const char* kDepthFs = R"(#version 330 core
+void main() {}
+)";
+
+// The sky: one triangle over the whole view at the far plane, so the depth test
+// leaves only the pixels nothing else covered.
+// The sky: a grid over the whole view at the far plane, so the depth test leaves
+// only the pixels nothing else covered. Its colours are worked out per grid point
+// and blended across each cell, so the sky costs a software rasteriser no more
+// than a plain fill.
+constexpr int kSkyCols = 16, kSkyRows = 10;
+const char* kSkyVs = R"(#version 330 core
+uniform vec3 uRight;  // camera axes scaled by the half-view's tangents
+uniform vec3 uUp;
+uniform vec3 uFwd;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;    // towards the sun
+uniform vec3 uSunColor;
+uniform float uGlow;
+uniform vec2 uCells;
+out vec3 vColor;
+void main() {
+    int cell = gl_VertexID / 6, corner = gl_VertexID % 6;
+    int cx = cell % int(uCells.x), cy = cell / int(uCells.x);
+    // Two triangles a cell: corners (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
+    int dx = corner == 1 || corner == 2 || corner == 4 ? 1 : 0;
+    int dy = corner == 2 || corner == 4 || corner == 5 ? 1 : 0;
+    vec2 p = vec2(float(cx + dx), float(cy + dy)) / uCells * 2.0 - 1.0;
+    gl_Position = vec4(p, 1.0, 1.0);
+    vec3 d = normalize(uFwd + uRight * p.x + uUp * p.y);
+    vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, pow(d.y, 0.55)) : mix(uHorizon, uGround, clamp(-d.y * 5.0, 0.0, 1.0));
+    float s = max(dot(d, uSunDir), 0.0);
+    vColor = c + uSunColor * (uGlow * 0.35 * pow(s, 10.0));
+}
+)";
+const char* kSkyFs = R"(#version 330 core
+in vec3 vColor;
+out vec4 oColor;
+void main() { oColor = vec4(vColor, 1.0); }
+)";
+
 constexpr float kStyleTracer = 3.0f;
 
 float maxAbsScale(Vec3 s) { return std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}); }
@@ -169,17 +255,30 @@ bool Renderer3D::Program::build(const std::string& vs, const char* fs, std::stri
     tex = glGetUniformLocation(id, "uTex");
     textured = glGetUniformLocation(id, "uTextured");
     bones = glGetUniformLocation(id, "uBones");
+    shadowMat = glGetUniformLocation(id, "uShadowMat");
+    shadowOffset = glGetUniformLocation(id, "uShadowOffset");
+    shadowSet = glGetUniformLocation(id, "uShadowSet");
+    shadowTex = glGetUniformLocation(id, "uShadow");
     return true;
 }
 
 bool Renderer3D::init(TextureCache& textures, std::string& error) {
     textures_ = &textures;
-    if (!scene_.build(std::string("#version 330 core\n") + kSceneVsBody, kSceneFs, error)) return false;
-    if (!skinned_.build(std::string("#version 330 core\n#define SKINNED\n") + kSceneVsBody, kSceneFs, error))
-        return false;
+    for (int skinned = 0; skinned < 2; ++skinned)
+        for (int v = 0; v < kShadowVariants; ++v) {
+            const std::string head = std::string("#version 330 core\n#define SHADOW_TAPS ") + "014"[v] + "\n";
+            const std::string vs = head + (skinned ? "#define SKINNED\n" : "") + kSceneVsBody;
+            if (!programs_[skinned][v].build(vs, (head + kSceneFsBody).c_str(), error)) return false;
+        }
     fxProgram_ = gl::buildProgram(kFxVs, kFxFs, error);
     if (!fxProgram_) return false;
     fxViewProj_ = glGetUniformLocation(fxProgram_, "uViewProj");
+    depthProgram_ = gl::buildProgram(kDepthVs, kDepthFs, error);
+    if (!depthProgram_) return false;
+    depthViewProj_ = glGetUniformLocation(depthProgram_, "uViewProj");
+    skyProgram_ = gl::buildProgram(kSkyVs, kSkyFs, error);
+    if (!skyProgram_) return false;
+    glGenVertexArrays(1, &skyVao_);
 
     glGenBuffers(1, &instanceVbo_);
     // Order matches ShapeKind so a shape's MeshId is its kind + 1.
@@ -235,11 +334,25 @@ void Renderer3D::shutdown() {
     if (boneBuffer_) glDeleteBuffers(1, &boneBuffer_);
     if (boneTexture_) glDeleteTextures(1, &boneTexture_);
     boneBuffer_ = boneTexture_ = 0;
-    if (scene_.id) glDeleteProgram(scene_.id);
-    if (skinned_.id) glDeleteProgram(skinned_.id);
+    for (auto& row : programs_)
+        for (Program& p : row) {
+            if (p.id) glDeleteProgram(p.id);
+            p = {};
+        }
     if (fxProgram_) glDeleteProgram(fxProgram_);
-    scene_ = {};
-    skinned_ = {};
+    if (depthProgram_) glDeleteProgram(depthProgram_);
+    if (skyProgram_) glDeleteProgram(skyProgram_);
+    if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (thumbFbo_) glDeleteFramebuffers(1, &thumbFbo_);
+    if (thumbColor_) glDeleteTextures(1, &thumbColor_);
+    if (thumbDepth_) glDeleteTextures(1, &thumbDepth_);
+    thumbFbo_ = thumbColor_ = thumbDepth_ = 0;
+    thumbW_ = thumbH_ = 0;
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    depthProgram_ = skyProgram_ = skyVao_ = shadowFbo_ = shadowTex_ = 0;
+    shadowSize_ = 0;
+    shadowKey_ = 0;
     instanceVbo_ = fxVbo_ = fxVao_ = fxProgram_ = 0;
     instanceCapacity_ = fxCapacity_ = 0;
 }
@@ -443,8 +556,14 @@ void Renderer3D::gather(const std::vector<DrawItem>& items, const Frustum& fr, V
             depthKeys_.push_back({(it.position - eye).sqrLength(), static_cast<int>(i)});
         } else {
             bool mirrored = it.scale.x * it.scale.y * it.scale.z < 0;
+            // Within a batch, nearer instances first: the depth test then skips the
+            // pixels of what stands behind them, and pixels are what a software
+            // rasteriser spends a frame on.
+            const float dist = std::sqrt((it.position - eye).sqrLength());
+            const auto nearness = static_cast<std::uint64_t>(65535.0f - std::min(dist * 64.0f, 65535.0f));
             std::uint64_t key = (static_cast<std::uint64_t>(mirrored) << 63) |
-                                (static_cast<std::uint64_t>(id) << 32) | it.texture;
+                                (static_cast<std::uint64_t>(id) << 32) |
+                                (static_cast<std::uint64_t>(std::min<TextureId>(it.texture, 0xffff)) << 16) | nearness;
             sortKeys_.push_back({key, static_cast<int>(i)});
         }
     }
@@ -487,26 +606,209 @@ void Renderer3D::gather(const std::vector<DrawItem>& items, const Frustum& fr, V
     for (auto& k : depthKeys_) emit(static_cast<size_t>(k.second), blended);
 }
 
+void Renderer3D::bindInstances(int first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const auto base = static_cast<size_t>(first) * sizeof(Instance);
+    const GLsizei st = sizeof(Instance);
+    for (int c = 0; c < 4; ++c)
+        glVertexAttribPointer(static_cast<GLuint>(3 + c), 4, GL_FLOAT, GL_FALSE, st,
+                              reinterpret_cast<void*>(base + offsetof(Instance, model) + sizeof(float) * 4 * c));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, uvst)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, flags)));
+}
+
+namespace {
+
+std::uint64_t mixKey(std::uint64_t h, std::uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
+}
+std::uint64_t floatBits(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+}  // namespace
+
+bool Renderer3D::prepareShadows(const DrawList& list) {
+    casters_.clear();
+    const Shadows& set = list.shadows;
+    if (!set.enabled || set.size < 64 || set.distance <= 0) return false;
+    Vec3 ld = list.light.direction.normalized();
+    if (ld.sqrLength() < 0.5f || ld.y > -0.05f) return false;  // no sun above the horizon
+    const CameraView& cam = list.camera;
+    const float h = set.distance * 0.5f;
+    // The square reaches a little behind the eye and mostly ahead of it.
+    Vec3 ahead = cam.rotation * Vec3::forward();
+    ahead.y = 0;
+    ahead = ahead.sqrLength() > 1e-6f ? ahead.normalized() : Vec3{};
+    const Vec3 centre = cam.position + ahead * (h * 0.6f);
+    const Quat lr = Quat::lookRotation(ld, std::fabs(ld.y) > 0.99f ? Vec3::forward() : Vec3::up());
+    const Mat4 lightView = Mat4::view({0, 0, 0}, lr);
+    // The square moves in steps of whole texels, an eighth of its side at a time,
+    // so a still map is reused and a moved one does not shimmer.
+    Vec3 lc = lightView.transformPoint(centre);
+    const float step = 2 * h / 8;
+    // It stays where it was until the eye has gone most of a step further, so a
+    // camera swaying about a step's edge does not redraw the map every frame.
+    if (std::fabs(lc.x - shadowCentre_.x) > step * 0.75f || std::fabs(lc.y - shadowCentre_.y) > step * 0.75f ||
+        !(shadowLight_ == ld)) {
+        shadowCentre_ = {std::round(lc.x / step) * step, std::round(lc.y / step) * step, 0};
+        shadowLight_ = ld;
+    }
+    lc.x = shadowCentre_.x;
+    lc.y = shadowCentre_.y;
+    const float zr = std::max(h * 1.5f, 40.0f);
+    Mat4 ortho;
+    ortho.at(0, 0) = 1 / h;
+    ortho.at(0, 3) = -lc.x / h;
+    ortho.at(1, 1) = 1 / h;
+    ortho.at(1, 3) = -lc.y / h;
+    ortho.at(2, 2) = 1 / zr;
+    ortho.at(2, 3) = -lc.z / zr;
+    shadowViewProj_ = ortho * lightView;
+    Mat4 bias;
+    for (int i = 0; i < 3; ++i) {
+        bias.at(i, i) = 0.5f;
+        bias.at(i, 3) = 0.5f;
+    }
+    shadowTexture_ = bias * shadowViewProj_;
+
+    // Casters: opaque shapes inside the square.
+    std::uint64_t key = mixKey(mixKey(mixKey(0, floatBits(lc.x)), floatBits(lc.y)), static_cast<std::uint64_t>(set.size));
+    key = mixKey(mixKey(mixKey(key, floatBits(ld.x)), floatBits(ld.y)), floatBits(ld.z));
+    casterKeys_.clear();
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        const DrawItem& it = list.items[i];
+        if (!it.castShadow || it.color.a < 0.999f || it.bones >= 0) continue;
+        const MeshId id = meshFor(it, 0);
+        const float r = meshes_[id - 1].radius * maxAbsScale(it.scale);
+        // Too small to read, or so big it is the ground or a boundary wall: filling
+        // the whole map with it costs more than its shadow shows.
+        if (r < 0.35f || r > h) continue;
+        const Vec3 p = lightView.transformPoint(it.position);
+        if (std::fabs(p.x - lc.x) > h + r || std::fabs(p.y - lc.y) > h + r || p.z - r > lc.z + zr) continue;
+        casterKeys_.push_back({(static_cast<std::uint64_t>(id) << 32) | static_cast<std::uint32_t>(i), static_cast<int>(i)});
+        key = mixKey(key, id);
+        for (float f : {it.position.x, it.position.y, it.position.z, it.rotation.x, it.rotation.y, it.rotation.z,
+                        it.rotation.w, it.scale.x, it.scale.y, it.scale.z})
+            key = mixKey(key, floatBits(f));
+    }
+    if (casterKeys_.empty()) return false;
+    if (key == shadowKey_ && shadowSize_ == set.size) return true;
+    shadowKey_ = key;
+    std::sort(casterKeys_.begin(), casterKeys_.end());
+    for (const auto& k : casterKeys_) {
+        const DrawItem& it = list.items[static_cast<size_t>(k.second)];
+        const MeshId id = meshFor(it, 0);
+        Instance inst{};
+        const Mat4 m = Mat4::trs(it.position, it.rotation, it.scale);
+        std::copy(m.m, m.m + 16, inst.model);
+        const int index = static_cast<int>(instances_.size());
+        instances_.push_back(inst);
+        if (!casters_.empty() && casters_.back().mesh == id && casters_.back().first + casters_.back().count == index)
+            ++casters_.back().count;
+        else
+            casters_.push_back({id, kNoTexture, false, index, 1});
+    }
+    return true;
+}
+
+void Renderer3D::drawShadowMap(int size) {
+    if (casters_.empty()) return;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    if (shadowSize_ != size || !shadowFbo_) {
+        if (!shadowTex_) glGenTextures(1, &shadowTex_);
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+        const float border[4] = {1, 1, 1, 1};  // outside the square is sunlit
+        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        shadowSize_ = size;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, size, size);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glClearDepth(1.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(depthProgram_);
+    glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, shadowViewProj_.m);
+    for (const Batch& b : casters_) {
+        const GpuMesh& m = meshes_[b.mesh - 1];
+        glBindVertexArray(m.vao);
+        bindInstances(b.first);
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
+        ++stats_.drawCalls;
+        ++stats_.shadowDraws;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    casters_.clear();
+}
+
+void Renderer3D::drawSky(const DrawList& list, float aspect) {
+    const Sky& sky = list.sky;
+    const CameraView& cam = list.camera;
+    const float ty = std::tan(cam.fovY * eng::kDeg2Rad * 0.5f), tx = ty * aspect;
+    const Vec3 r = cam.rotation * Vec3::right() * tx, u = cam.rotation * Vec3::up() * ty,
+               f = cam.rotation * Vec3::forward();
+    Vec3 sun = list.light.direction.normalized() * -1.0f;
+    const Color& lc = list.light.color;
+    glUseProgram(skyProgram_);
+    auto set3 = [&](const char* name, float x, float y, float z) {
+        glUniform3f(glGetUniformLocation(skyProgram_, name), x, y, z);
+    };
+    set3("uRight", r.x, r.y, r.z);
+    set3("uUp", u.x, u.y, u.z);
+    set3("uFwd", f.x, f.y, f.z);
+    set3("uZenith", sky.zenith.r, sky.zenith.g, sky.zenith.b);
+    set3("uHorizon", sky.horizon.r, sky.horizon.g, sky.horizon.b);
+    set3("uGround", sky.ground.r, sky.ground.g, sky.ground.b);
+    set3("uSunDir", sun.x, sun.y, sun.z);
+    set3("uSunColor", lc.r, lc.g, lc.b);
+    glUniform1f(glGetUniformLocation(skyProgram_, "uGlow"), sky.sunGlow);
+    glUniform2f(glGetUniformLocation(skyProgram_, "uCells"), kSkyCols, kSkyRows);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, kSkyCols * kSkyRows * 6);
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+}
+
 void Renderer3D::drawBatches(const std::vector<Batch>& batches) {
-    const Program* current = &scene_;
-    glUseProgram(scene_.id);
+    const Program* current = &programs_[0][variant_];
+    glUseProgram(current->id);
     for (const Batch& b : batches) {
         const GpuMesh& m = meshes_[b.mesh - 1];
-        const Program* want = m.skinned && bonesReady_ ? &skinned_ : &scene_;
+        const Program* want = &programs_[m.skinned && bonesReady_ ? 1 : 0][variant_];
         if (want != current) {
             current = want;
             glUseProgram(current->id);
         }
         glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        const auto base = static_cast<size_t>(b.first) * sizeof(Instance);
-        const GLsizei st = sizeof(Instance);
-        for (int c = 0; c < 4; ++c)
-            glVertexAttribPointer(static_cast<GLuint>(3 + c), 4, GL_FLOAT, GL_FALSE, st,
-                                  reinterpret_cast<void*>(base + offsetof(Instance, model) + sizeof(float) * 4 * c));
-        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, color)));
-        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, uvst)));
-        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(base + offsetof(Instance, flags)));
+        bindInstances(b.first);
         glBindTexture(GL_TEXTURE_2D, textures_->glName(b.texture));
         glUniform1i(current->textured, b.texture != kNoTexture ? 1 : 0);
         glCullFace(b.mirrored ? GL_FRONT : GL_BACK);
@@ -591,12 +893,13 @@ void Renderer3D::drawEffects(const Mat4& viewProj) {
     glEnable(GL_CULL_FACE);
 }
 
-void Renderer3D::setSceneUniforms(const Mat4& viewProj, const DrawList& list) {
+void Renderer3D::setSceneUniforms(const Mat4& viewProj, const DrawList& list, bool shadows) {
     Vec3 ld = list.light.direction.normalized();
     if (ld.sqrLength() < 0.5f) ld = Vec3::down();
     const Color& lc = list.light.color;
     const float li = list.light.intensity;
-    for (const Program* p : {&skinned_, &scene_}) {
+    variant_ = !shadows ? 0 : list.shadows.taps > 1 ? 2 : 1;
+    for (const Program* p : {&programs_[1][variant_], &programs_[0][variant_]}) {
         glUseProgram(p->id);
         glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, viewProj.m);
         glUniform3f(p->lightDir, ld.x, ld.y, ld.z);
@@ -606,12 +909,19 @@ void Renderer3D::setSceneUniforms(const Mat4& viewProj, const DrawList& list) {
         glUniform3f(p->fogColor, list.fog.color.r, list.fog.color.g, list.fog.color.b);
         glUniform1i(p->tex, 0);
         if (p->bones >= 0) glUniform1i(p->bones, 1);
+        if (!shadows) continue;
+        glUniform1i(p->shadowTex, 2);
+        glUniformMatrix4fv(p->shadowMat, 1, GL_FALSE, shadowTexture_.m);
+        const Shadows& sh = list.shadows;
+        const float texel = 1.0f / static_cast<float>(std::max(sh.size, 1));
+        glUniform1f(p->shadowOffset, sh.distance * texel * 1.5f);
+        glUniform2f(p->shadowSet, texel * sh.softness, std::clamp(sh.strength, 0.0f, 1.0f));
     }
 }
 
 void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
     stats_ = {};
-    if (!scene_.id || fbw <= 0 || fbh <= 0) return;
+    if (!programs_[0][0].id || fbw <= 0 || fbh <= 0) return;
     const CameraView& cam = list.camera;
     const int vx = static_cast<int>(std::lround(cam.viewport.x * static_cast<float>(fbw)));
     const int vy = static_cast<int>(std::lround(cam.viewport.y * static_cast<float>(fbh)));
@@ -626,7 +936,7 @@ void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
     glClearDepth(1.0);
     GLbitfield clearBits = GL_DEPTH_BUFFER_BIT;
     if (cam.clearColor) {
-        glClearColor(cam.background.r, cam.background.g, cam.background.b, 1.0f);
+        glClearColor(cam.background.r, cam.background.g, cam.background.b, cam.background.a);
         clearBits |= GL_COLOR_BUFFER_BIT;
     }
     glClear(clearBits);
@@ -651,6 +961,8 @@ void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
     std::vector<Batch> worldOpaque, worldBlended, fpOpaque, fpBlended;
     gather(list.items, frustum(cam.fovY, nearZ, farZ), cam.position, worldOpaque, worldBlended);
     gather(list.firstPerson, frustum(list.firstPersonFovY, fpNear, fpFar), cam.position, fpOpaque, fpBlended);
+
+    const bool shadows = prepareShadows(list);
 
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     if (instances_.size() > instanceCapacity_) {
@@ -677,6 +989,15 @@ void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
         glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, boneBuffer_);
         glBindBuffer(GL_TEXTURE_BUFFER, 0);
     }
+    if (shadows && !casters_.empty()) {
+        drawShadowMap(list.shadows.size);
+        glViewport(vx, vy, vw, vh);
+        glEnable(GL_SCISSOR_TEST);
+    }
+    if (shadows) {
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    }
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -685,8 +1006,9 @@ void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
     glDisable(GL_BLEND);
 
     const Mat4 viewProj = Mat4::perspective(cam.fovY, aspect, nearZ, farZ) * view;
-    setSceneUniforms(viewProj, list);
+    setSceneUniforms(viewProj, list, shadows);
     drawBatches(worldOpaque);
+    if (list.sky.enabled && cam.clearColor) drawSky(list, aspect);
     if (!worldBlended.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -702,7 +1024,7 @@ void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
     if (!fpOpaque.empty() || !fpBlended.empty()) {
         glClear(GL_DEPTH_BUFFER_BIT);
         const Mat4 fpViewProj = Mat4::perspective(list.firstPersonFovY, aspect, fpNear, fpFar) * view;
-        setSceneUniforms(fpViewProj, list);
+        setSceneUniforms(fpViewProj, list, false);
         drawBatches(fpOpaque);
         if (!fpBlended.empty()) {
             glEnable(GL_BLEND);
@@ -717,6 +1039,84 @@ void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+}
+
+bool Renderer3D::renderThumbnail(const LoadedModel& model, int width, int height, Color tint, TextureId texture,
+                                 Image& out) {
+    out = {};
+    if (!programs_[0][0].id || width <= 0 || height <= 0) return false;
+    GLint previous = 0, viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (!thumbFbo_ || thumbW_ != width || thumbH_ != height) {
+        if (!thumbColor_) glGenTextures(1, &thumbColor_);
+        if (!thumbDepth_) glGenTextures(1, &thumbDepth_);
+        glBindTexture(GL_TEXTURE_2D, thumbColor_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, thumbDepth_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        if (!thumbFbo_) glGenFramebuffers(1, &thumbFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, thumbFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, thumbColor_, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, thumbDepth_, 0);
+        thumbW_ = width;
+        thumbH_ = height;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, thumbFbo_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        // The model turned to show its left side, tipped towards the eye, framed by its bounds.
+        Vec3 lo, hi;
+        model.cpu.bounds(lo, hi);
+        const Vec3 centre = (lo + hi) * 0.5f;
+        const Quat turn = Quat::euler(0, 90, 0);
+        DrawList list;
+        list.camera.rotation = Quat::euler(12, -8, 0);
+        list.camera.fovY = 30;
+        list.camera.nearClip = 0.01f;
+        list.camera.farClip = 100;
+        list.camera.background = {0, 0, 0, 0};
+        const Vec3 size = hi - lo;
+        const float aspect = static_cast<float>(width) / static_cast<float>(height);
+        const float tanY = std::tan(list.camera.fovY * eng::kDeg2Rad * 0.5f);
+        // Turned, its length (z) runs across the picture and its width (x) away from the eye.
+        const float across = std::max(size.z / aspect, size.y);
+        const float dist = std::max(0.05f, across * 0.5f / tanY * 1.1f + size.x * 0.5f);
+        list.camera.position = list.camera.rotation * Vec3::forward() * -dist;
+        list.light.direction = Vec3{0.4f, -0.8f, 0.5f};
+        list.light.ambient = {0.55f, 0.55f, 0.6f, 1};
+        for (const auto& part : model.parts) {
+            DrawItem it;
+            it.shape = ShapeKind::Mesh;
+            it.mesh = part.mesh;
+            it.rotation = turn;
+            it.position = turn * (centre * -1.0f);
+            it.color = {part.color.r * tint.r, part.color.g * tint.g, part.color.b * tint.b, 1};
+            it.texture = texture != kNoTexture ? texture : part.texture;
+            list.items.push_back(it);
+        }
+        draw(list, width, height);
+        std::vector<std::uint8_t> px(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        // GL reads rows bottom first; pictures keep them top first.
+        out.width = width;
+        out.height = height;
+        out.rgba.resize(px.size());
+        const size_t row = static_cast<size_t>(width) * 4;
+        for (int y = 0; y < height; ++y)
+            std::copy_n(px.data() + static_cast<size_t>(height - 1 - y) * row, row,
+                        out.rgba.data() + static_cast<size_t>(y) * row);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    return complete;
 }
 
 }  // namespace app

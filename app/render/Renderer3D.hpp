@@ -10,6 +10,7 @@
 
 #include "app/render/DrawList.hpp"
 #include "app/render/GL.hpp"
+#include "app/render/Image.hpp"
 #include "app/render/Mat4.hpp"
 #include "app/render/MeshData.hpp"
 #include "app/render/Model.hpp"
@@ -23,6 +24,7 @@ struct RenderStats {
     int culled = 0;
     int triangles = 0;
     int effects = 0;    // billboards + tracers
+    int shadowDraws = 0;  // draws into the shadow map (0 on frames that reuse it)
 };
 
 class Renderer3D {
@@ -63,6 +65,14 @@ public:
     // Draws into the current framebuffer of the given pixel size.
     void draw(const DrawList& list, int framebufferWidth, int framebufferHeight);
 
+    // A picture of a model on a clear background, seen from its side and a little
+    // above, filling `width` x `height` pixels: for menus that show what they sell.
+    // `tint` multiplies every part's colour; `texture`, when given, skins every part.
+    // Leaves the framebuffer binding and viewport as it found them; false (with
+    // `out` empty) without a GL context.
+    bool renderThumbnail(const LoadedModel& model, int width, int height, eng::Color tint, TextureId texture,
+                         Image& out);
+
     const RenderStats& stats() const { return stats_; }
 
 private:
@@ -76,7 +86,7 @@ private:
     struct Program {
         GLuint id = 0;
         GLint viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, fog = -1, fogColor = -1, tex = -1,
-              textured = -1, bones = -1;
+              textured = -1, bones = -1, shadowMat = -1, shadowOffset = -1, shadowSet = -1, shadowTex = -1;
         bool build(const std::string& vs, const char* fs, std::string& error);
     };
     struct Instance {
@@ -111,12 +121,21 @@ private:
     void gather(const std::vector<DrawItem>& items, const Frustum& fr, eng::Vec3 eye, std::vector<Batch>& opaque,
                 std::vector<Batch>& blended);
     void drawBatches(const std::vector<Batch>& batches);
+    void bindInstances(int first);
+    // Fills the sun's view (`shadowViewProj_`) for this frame and, when what casts
+    // shadows there changed since the map was drawn, queues the casters' instances
+    // in `casters_`. False when nothing casts a shadow here.
+    bool prepareShadows(const DrawList& list);
+    void drawShadowMap(int size);
+    void drawSky(const DrawList& list, float aspect);
     void buildEffects(const DrawList& list);
     void drawEffects(const Mat4& viewProj);
-    void setSceneUniforms(const Mat4& viewProj, const DrawList& list);
+    void setSceneUniforms(const Mat4& viewProj, const DrawList& list, bool shadows);
 
     TextureCache* textures_ = nullptr;
-    Program scene_, skinned_;
+    static constexpr int kShadowVariants = 3;  // no shadows, one filtered lookup, four
+    Program programs_[2][kShadowVariants];      // [skinned][shadow variant]
+    int variant_ = 0;                           // this pass's shadow variant
     GLuint fxProgram_ = 0;
     GLint fxViewProj_ = -1;
     GLuint instanceVbo_ = 0;
@@ -125,6 +144,18 @@ private:
     GLuint boneBuffer_ = 0, boneTexture_ = 0;  // joint matrices of the frame, as a buffer texture
     bool bonesReady_ = false;
     size_t fxCapacity_ = 0;
+    GLuint depthProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
+    GLint depthViewProj_ = -1;
+    GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    GLuint thumbFbo_ = 0, thumbColor_ = 0, thumbDepth_ = 0;
+    int thumbW_ = 0, thumbH_ = 0;
+    int shadowSize_ = 0;
+    std::uint64_t shadowKey_ = 0;  // what the map shows: casters, light and region
+    Mat4 shadowViewProj_, shadowTexture_;
+    eng::Vec3 shadowCentre_{1e9f, 1e9f, 0};  // the square's centre across the sun's view
+    eng::Vec3 shadowLight_;
+    std::vector<Batch> casters_;   // to draw into the map this frame; empty when it is current
+    std::vector<std::pair<std::uint64_t, int>> casterKeys_;
 
     std::vector<GpuMesh> meshes_;  // MeshId = index + 1; the first six are the built-in shapes
     std::unordered_map<std::string, MeshId> meshByName_;

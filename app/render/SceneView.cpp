@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <unordered_map>
 
 #include "app/platform/Diag.hpp"
@@ -53,7 +54,77 @@ float unit(std::uint32_t h) { return static_cast<float>(h & 0xffffff) / 16777216
 
 constexpr float kWorldTextureRepeat = 0.4f;  // once every 2.5 m
 
+bool readColor(const nlohmann::json& j, const char* key, Color& out, std::string& err) {
+    if (!j.contains(key)) return true;
+    const auto& c = j[key];
+    if (!c.is_array() || c.size() < 3 || c.size() > 4 ||
+        !std::all_of(c.begin(), c.end(), [](const nlohmann::json& v) { return v.is_number(); })) {
+        err = std::string("\"") + key + "\" must be [r, g, b]";
+        return false;
+    }
+    out = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c.size() == 4 ? c[3].get<float>() : 1.0f};
+    return true;
+}
+
+template <class T>
+bool readNumber(const nlohmann::json& j, const char* key, T& out, std::string& err) {
+    if (!j.contains(key)) return true;
+    if (!j[key].is_number()) {
+        err = std::string("\"") + key + "\" must be a number";
+        return false;
+    }
+    out = j[key].get<T>();
+    return true;
+}
+
 }  // namespace
+
+bool SceneViewSettings::load(const nlohmann::json& doc, std::string& err) {
+    if (!doc.is_object()) {
+        err = "must be an object";
+        return false;
+    }
+    Shadows sh = shadows;
+    Sky sk = sky;
+    if (doc.contains("shadows")) {
+        const auto& j = doc["shadows"];
+        if (!j.is_object()) {
+            err = "\"shadows\" must be an object";
+            return false;
+        }
+        if (j.contains("enabled") && !j["enabled"].is_boolean()) {
+            err = "\"enabled\" must be true or false";
+            return false;
+        }
+        sh.enabled = j.value("enabled", sh.enabled);
+        if (!readNumber(j, "size", sh.size, err) || !readNumber(j, "distance", sh.distance, err) ||
+            !readNumber(j, "softness", sh.softness, err) || !readNumber(j, "strength", sh.strength, err) ||
+            !readNumber(j, "taps", sh.taps, err))
+            return false;
+        if (sh.size < 64 || sh.size > 8192) {
+            err = "\"size\" must be 64 to 8192 texels";
+            return false;
+        }
+    }
+    if (doc.contains("sky")) {
+        const auto& j = doc["sky"];
+        if (!j.is_object()) {
+            err = "\"sky\" must be an object";
+            return false;
+        }
+        if (j.contains("enabled") && !j["enabled"].is_boolean()) {
+            err = "\"enabled\" must be true or false";
+            return false;
+        }
+        sk.enabled = j.value("enabled", sk.enabled);
+        if (!readColor(j, "zenith", sk.zenith, err) || !readColor(j, "horizon", sk.horizon, err) ||
+            !readColor(j, "ground", sk.ground, err) || !readNumber(j, "sunGlow", sk.sunGlow, err))
+            return false;
+    }
+    shadows = sh;
+    sky = sk;
+    return true;
+}
 
 std::string SceneView::stripRichText(const std::string& text) {
     static const char* kTags[] = {"b", "/b", "i", "/i", "color", "/color", "size", "/size", "material", "/material"};
@@ -257,6 +328,19 @@ void SceneView::gather(eng::World& world, const eng::Camera& cam, DrawList& list
         }
     }
 
+    list.shadows = settings.shadows;
+    list.sky = settings.sky;
+    list.shadows.enabled = list.shadows.enabled && haveSun;
+    list.sky.enabled = list.sky.enabled && haveSun;
+    if (list.fog.enabled) list.sky.horizon = list.fog.color;  // far shapes fade into the horizon
+    // What hangs under the camera (the gun in hand) throws no shadow into the world,
+    // nor what a character carries: the map is redrawn only when a caster moves, and
+    // figures have their soft shadow underfoot.
+    auto castsShadow = [&](const eng::Renderer& r) {
+        return list.shadows.enabled && r.castShadows && !underCamera(r.gameObject()) &&
+               !r.gameObject().getComponentInParent<eng::Animator>();
+    };
+
     for (eng::Renderer* r : world.findObjectsOfType<eng::Renderer>()) {
         if (!r->isVisible() || !seen(r->gameObject())) continue;
         const std::size_t first = list.items.size();
@@ -264,6 +348,8 @@ void SceneView::gather(eng::World& world, const eng::Camera& cam, DrawList& list
         if (!r->model.empty())
             if (const Renderer3D::LoadedModel* m = r3_.model(r->model)) {
                 addModel(world, *r, *m, list);
+                if (!m->cpu.skinned() && castsShadow(*r))
+                    for (std::size_t i = first; i < list.items.size(); ++i) list.items[i].castShadow = true;
                 if (viewModelItem) applyMotion(first);
                 continue;
             }
@@ -286,6 +372,8 @@ void SceneView::gather(eng::World& world, const eng::Camera& cam, DrawList& list
         // wall or a floor of any size shows its texture at a metre-sized scale.
         if (it.texture != kNoTexture && it.shape != ShapeKind::Mesh && it.shape != ShapeKind::Quad)
             it.worldUv = kWorldTextureRepeat;
+        // Flat shapes (ground, marks, signs) only receive.
+        it.castShadow = it.shape != ShapeKind::Plane && it.shape != ShapeKind::Quad && castsShadow(*r);
         list.items.push_back(it);
         if (viewModelItem) applyMotion(first);
         ++stats_.renderers;
@@ -310,6 +398,7 @@ void SceneView::drawWorld(eng::World& world, int width, int height) {
     for (eng::Camera* cam : cams) {
         if (!cam->isActiveAndEnabled()) continue;
         gather(world, *cam, list_);
+        if (first) list_.tracers.insert(list_.tracers.end(), tracers.begin(), tracers.end());
         list_.camera.clearColor = first;
         r3_.draw(list_, width, height);
         first = false;
@@ -317,7 +406,41 @@ void SceneView::drawWorld(eng::World& world, int width, int height) {
     }
 }
 
+bool SceneView::isModelSprite(const std::string& sprite) { return sprite.compare(0, 6, "model:") == 0; }
+
+void SceneView::makeModelPicture(const std::string& sprite) {
+    if (textures_.has(sprite) || failedPictures_.count(sprite)) return;
+    // "model:NAME", then optionally "?tint=#RRGGBB" or "?texture=NAME" (a skin on every part).
+    std::string spec = sprite.substr(6), option;
+    if (size_t q = spec.find('?'); q != std::string::npos) {
+        option = spec.substr(q + 1);
+        spec.resize(q);
+    }
+    Color tint = Color::white();
+    TextureId skin = kNoTexture;
+    bool ok = true;
+    if (option.compare(0, 6, "tint=#") == 0 && option.size() == 12) {
+        unsigned v = 0;
+        ok = std::sscanf(option.c_str() + 6, "%6x", &v) == 1;
+        tint = {static_cast<float>((v >> 16) & 255) / 255.0f, static_cast<float>((v >> 8) & 255) / 255.0f,
+                static_cast<float>(v & 255) / 255.0f, 1};
+    } else if (option.compare(0, 8, "texture=") == 0) {
+        skin = textures_.find(option.substr(8));
+    } else if (!option.empty()) {
+        ok = false;
+    }
+    const Renderer3D::LoadedModel* m = ok ? r3_.model(spec) : nullptr;
+    Image picture;
+    if (!ok) diag("content warning: picture '" + sprite + "': unknown option '" + option + "'");
+    if (!m || !r3_.renderThumbnail(*m, kModelPictureWidth, kModelPictureHeight, tint, skin, picture)) {
+        failedPictures_.insert(sprite);  // drawn plain, and not tried again every frame
+        return;
+    }
+    textures_.put(sprite, picture, false);
+}
+
 TextureId SceneView::spriteTexture(const std::string& sprite) {
+    if (isModelSprite(sprite)) return textures_.has(sprite) ? textures_.find(sprite) : kNoTexture;
     constexpr std::string_view kRunTimePrefix = "remote/";
     if (sprite.compare(0, kRunTimePrefix.size(), kRunTimePrefix) != 0) return textures_.find(sprite);
     const eng::PictureStore::Entry* e = eng::PictureStore::find(sprite);
@@ -366,6 +489,11 @@ void SceneView::drawUi(eng::World& world, int width, int height) {
     };
     const bool hideTouch = !touchLayout && !touchOnly.empty();
 
+    // Pictures of models ("model:..." sprites) are drawn before the interface is.
+    for (const auto& item : items)
+        if (auto* img = dynamic_cast<eng::Image*>(item.graphic); img && item.alpha > 0 && isModelSprite(img->sprite))
+            makeModelPicture(img->sprite);
+
     const float H = static_cast<float>(height);
     r2_.begin(width, height);
     for (const auto& item : items) {
@@ -391,6 +519,8 @@ void SceneView::drawUi(eng::World& world, int width, int height) {
             ImageStyle st;
             st.color = c;
             st.texture = spriteTexture(img->sprite);
+            // A model that could not be pictured leaves only the labels around it.
+            if (st.texture == kNoTexture && isModelSprite(img->sprite)) continue;
             if (st.texture != kNoTexture && !eng::Image::spriteSizes().count(img->sprite))
                 eng::Image::spriteSizes()[img->sprite] = {static_cast<float>(textures_.width(st.texture)),
                                                           static_cast<float>(textures_.height(st.texture))};

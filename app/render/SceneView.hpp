@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <nlohmann/json.hpp>
+
 #include "app/render/DrawList.hpp"
 #include "app/render/Renderer2D.hpp"
 #include "app/render/Renderer3D.hpp"
@@ -29,6 +31,11 @@ struct SceneViewSettings {
     Fog fog;                       // used when the scene has no RenderSettings
     DirectionalLight defaultLight;  // used when the scene has no directional light
     bool lightGlows = true;         // point and spot lights show as soft glows (muzzle flashes)
+    Shadows shadows;                // the sun's shadow map, in scenes with a sun
+    Sky sky;                        // colours of the sky dome, in scenes with a sun
+    // Reads content/desktop/graphics.json's {"shadows": {...}, "sky": {...}}; fields
+    // left out keep their values. False with a reason for a value of the wrong kind.
+    bool load(const nlohmann::json& doc, std::string& err);
 };
 
 struct SceneViewStats {
@@ -64,6 +71,8 @@ public:
         eng::Vec3 pivot{0.15f, -0.2f, 0.4f};
     };
     ViewModelMotion viewModel;
+    // Streaks the front end adds to the first camera's view (shots' tracers).
+    std::vector<Tracer> tracers;
 
     // The desktop layout: while the player uses keyboard and mouse the phone's
     // touch-only controls (objects named in `touchOnly`, with everything under
@@ -95,6 +104,12 @@ private:
     // eng::PictureStore) are uploaded when first drawn and again when replaced;
     // anything else comes from the content folder.
     TextureId spriteTexture(const std::string& sprite);
+    // "model:NAME[?tint=#RRGGBB|?texture=NAME]" sprites: a picture of the model,
+    // made once when first shown (menus showing what they sell).
+    static bool isModelSprite(const std::string& sprite);
+    void makeModelPicture(const std::string& sprite);
+    static constexpr int kModelPictureWidth = 512, kModelPictureHeight = 256;
+    std::unordered_set<std::string> failedPictures_;
 
     Renderer3D& r3_;
     Renderer2D& r2_;

@@ -1,0 +1,70 @@
+# What the desktop draws of the world, in a real window under Xvfb: the sun's
+# shadow lies on the ground beside the building (those pixels differ from the
+# same session with shadows switched off in content/desktop/graphics.json, while
+# open sunlit ground does not), aiming brings the gun onto the view's centre, and
+# the weapons screen shows a picture of the weapon's model (those pixels differ
+# from the same screen with the models folder gone).
+file(MAKE_DIRECTORY ${OUT})
+set(xvfb xvfb-run -a -s "-screen 0 1280x720x24")
+set(args --no-audio --fixed-step 0.0166667 --window-script ${SCRIPTS}/rendered_world.json --frames 1200)
+
+file(REMOVE_RECURSE ${OUT}/no-shadows)
+file(COPY ${CONTENT}/ DESTINATION ${OUT}/no-shadows)
+file(READ ${CONTENT}/desktop/graphics.json graphics)
+string(REPLACE "\"enabled\": true, \"size\"" "\"enabled\": false, \"size\"" graphics "${graphics}")
+if(NOT graphics MATCHES "\"enabled\": false, \"size\"")
+  message(FATAL_ERROR "could not switch the shadows off in a copy of graphics.json")
+endif()
+file(WRITE ${OUT}/no-shadows/desktop/graphics.json "${graphics}")
+
+foreach(run shadows no-shadows)
+  if(run STREQUAL shadows)
+    set(content ${CONTENT})
+  else()
+    set(content ${OUT}/no-shadows)
+  endif()
+  file(MAKE_DIRECTORY ${OUT}/${run})
+  execute_process(COMMAND ${xvfb} ${GAME} ${args} --content ${content} --prefs ${OUT}/${run}-prefs.json
+                          --screenshot ${OUT}/${run}/last.png
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "window script finished in scene Gameplay")
+    message(FATAL_ERROR "${run}: exit ${rc}\n${out}\n${err}")
+  endif()
+endforeach()
+
+function(compare a b region minimum maximum what)
+  separate_arguments(region UNIX_COMMAND "${region}")
+  execute_process(COMMAND ${DIFF} ${OUT}/${a} ${OUT}/${b} ${region} --min ${minimum} --max ${maximum}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE d ERROR_VARIABLE e)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${what}: ${d}${e}(wanted ${minimum} to ${maximum})")
+  endif()
+  message(STATUS "${what}: ${d}")
+endfunction()
+
+# The ground right of the building on the right, in its shadow.
+compare(shadows/hip.png no-shadows/hip.png "900 415 120 40" 8 255 "the building's shadow on the ground")
+# Open ground in the sun, left of the centre.
+compare(shadows/hip.png no-shadows/hip.png "300 560 300 100" 0 2 "sunlit ground")
+# The view's centre: sky and far buildings at the hip, the gun on the sights.
+compare(shadows/hip.png shadows/aim.png "600 370 80 80" 20 255 "the gun brought onto the sight line")
+
+file(REMOVE_RECURSE ${OUT}/no-models)
+file(COPY ${CONTENT}/ DESTINATION ${OUT}/no-models)
+file(REMOVE_RECURSE ${OUT}/no-models/models)
+foreach(run models no-models)
+  if(run STREQUAL models)
+    set(content ${CONTENT})
+  else()
+    set(content ${OUT}/no-models)
+  endif()
+  execute_process(COMMAND ${xvfb} ${GAME} --no-audio --fixed-step 0.0166667 --window-script ${SCRIPTS}/weapons_screen.json
+                          --frames 650 --content ${content} --prefs ${OUT}/${run}-menu-prefs.json
+                          --screenshot ${OUT}/weapons-${run}.png
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "window script finished in scene MainMenu")
+    message(FATAL_ERROR "weapons screen (${run}): exit ${rc}\n${out}\n${err}")
+  endif()
+endforeach()
+# The preview's middle, where the rifle lies.
+compare(weapons-models.png weapons-no-models.png "290 285 260 30" 8 255 "the weapon's picture in the weapons screen")
