@@ -143,16 +143,25 @@ def doors():
         door_leaf("task_gateRight", (3, 0, 0), (-1.5, 1.9, 0), (3.0, 3.8, 0.25)),
         door_leaf("task_gateLeft", (-3, 0, 0), (1.5, 1.9, 0), (3.0, 3.8, 0.25)),
         {"id": "task_gateRightOpen", "name": "RightOpen", "position": [3, 0, 0], "rotation": [0, 90, 0]},
-        {"id": "task_gateLeftOpen", "name": "LeftOpen", "position": [-3, 0, 0], "rotation": [0, -90, 0]}]}
+        {"id": "task_gateLeftOpen", "name": "LeftOpen", "position": [-3, 0, 0], "rotation": [0, -90, 0]},
+        swept([((3, 1, 1.5), (0.5, 2, 3)), ((-3, 1, 1.5), (0.5, 2, 3))])]}
 
-    def simple(did, hinge, offset, size, open_yaw):
+    def simple(did, hinge, offset, size, open_yaw, sweep):
         return {"id": did, "name": "Door", "position": at(*hinge), "children": [
             door_leaf(did + "Leaf", (0, 0, 0), offset, size),
-            {"id": did + "Open", "name": "Open", "rotation": [0, open_yaw, 0]}]}
+            {"id": did + "Open", "name": "Open", "rotation": [0, open_yaw, 0]}, swept([sweep])]}
     return [gate,
-            simple("task_door1", (14, 0, 1), (0, 1.2, -1), (0.12, 2.4, 2.0), -90),
-            simple("task_door2", (1.2, 0, 28), (-1.2, 1.2, 0), (2.4, 2.4, 0.12), 90),
-            simple("task_door3", (-8.1, 0, 38), (-0.9, 1.2, 0), (1.8, 2.4, 0.12), 90)]
+            simple("task_door1", (14, 0, 1), (0, 1.2, -1), (0.12, 2.4, 2.0), -90, ((1, 1, 0), (2, 2, 0.4))),
+            simple("task_door2", (1.2, 0, 28), (-1.2, 1.2, 0), (2.4, 2.4, 0.12), 90, ((0, 1, 1.2), (0.4, 2, 2.4))),
+            simple("task_door3", (-8.1, 0, 38), (-0.9, 1.2, 0), (1.8, 2.4, 0.12), 90, ((0, 1, 0.9), (0.4, 2, 1.8)))]
+
+
+def swept(boxes):
+    """Where an open leaf stands, kept off the walking paths: paths planned through a
+    doorway go round the leaves it swings open to."""
+    return {"name": "LeafSweep", "components": [{"type": "NavMeshSource", "fields": {
+        "size": [0, 0, 0], "walkable": False,
+        "boxes": [{"center": list(c), "size": list(sz)} for c, sz in boxes]}}]}
 
 
 def machines():
@@ -366,8 +375,8 @@ def stage_hq():
 def simple_enemies():
     """One of each kind of the simple family, at their own places along the route."""
     return [
-        simple_enemy("task_se_stationary", "stationary", at(-15, 0.9, -17.5), 120, wake_radius=14),
-        simple_enemy("task_se_hider", "hider", at(-8, 0.9, 15.3), 180, wake_radius=16),
+        simple_enemy("task_se_stationary", "stationary", at(-16, 0.9, 42), 90, wake_radius=8),
+        simple_enemy("task_se_hider", "hider", at(31.0, 0.9, -9.4), 300, wake_radius=8),
         simple_enemy("task_se_runner", "runner", at(-18, 0.9, 53), 90,
                      points=[at(-18, 0.9, 53), at(-8, 0.9, 54), at(4, 0.9, 53.5)], stop_at_last=True,
                      wake_radius=14),
