@@ -71,6 +71,7 @@ void Bot::setGoal(const Goal& g) {
     playStart_ = -1;
     continueUsed_ = sawFailure_ = sawHeadShot_ = false;
     videoPacks_ = 0;
+    healthOfferAt_ = ammoOfferAt_ = 0;
     grenadeHeld_ = grenadeFiring_ = grenadesUseless_ = false;
     grenadesBefore_ = -1;
     zoomed_ = false;
@@ -591,6 +592,19 @@ void Bot::walkTo(eng::Vec3 goal, bool run, bool faceAlong) {
     eng::Vec3 dir = next - pos;
     dir.y = 0;
     if (dir.length() < 0.3f) {
+        // There, but something stands right in front at knee height, or the ground is
+        // taking the body up: a ledge, climbed by pushing on and looking up.
+        auto* cam = senses_.camera();
+        eng::Vec3 f = cam ? cam->transform().forward() : eng::Vec3{0, 0, 1};
+        f.y = 0;
+        f = f.normalized();
+        eng::Vec3 knee = pos - eng::Vec3{0, 0.5f, 0};
+        bool wall = !senses_.lineOfSight(knee, knee + f * 1.0f, player);
+        if (wall || ownVelocity_.y > 0.05f) {
+            turnToward(yaw(), 45.0f);
+            hands_.stick(senses_.stick(), {0, 0.75f});
+            return;
+        }
         hands_.stick(senses_.stick(), {});
         return;
     }
@@ -812,6 +826,12 @@ void Bot::roam() {
         hands_.look(nullptr, {});
         return;
     }
+    // A soldier the mesh does not reach (across a ravine, on a roof) is not walked at
+    // in a straight line: that way lies the edge.
+    if (senses_.path(pos, goal->body).empty()) {
+        hands_.stick(senses_.stick(), {});
+        return;
+    }
     walkTo(goal->body, best > 12.0f, true);
 }
 
@@ -850,10 +870,23 @@ void Bot::playFrame() {
     }
 
     pressUseIfOffered();
+    // The HUD's video offers: health when it runs low, rounds when the reserve is gone.
+    {
+        const HudFigures& fig = senses_.hud();
+        if (now_ >= healthOfferAt_ && fig.health >= 0 && fig.health < 40 && tapCaption("+100 HP"))
+            healthOfferAt_ = now_ + 8.0;
+        else if (now_ >= ammoOfferAt_ && fig.spare == 0 && fig.magazine >= 0 && fig.magazine < 10 && tapCaption("+AMMO"))
+            ammoOfferAt_ = now_ + 8.0;
+    }
     const SeenGoal* goal = currentGoal();
     // A hold at a device is not let go for a fight: lifting the finger resets the bar.
-    if (goalHoldButton_ && goal && pursueGoal(*goal)) return;
+    // Nor is a climb: halfway up a ledge the hands are on the edge.
+    if ((goalHoldButton_ || ownVelocity_.y > 0.1f) && goal && pursueGoal(*goal)) return;
     const Enemy* target = chooseTarget();
+    // On the way to a goal, far soldiers are not chased: the goal first, near ones fought.
+    if (goal && target && target->distance > kEngageRange + 4.0f) target = nullptr;
+    // Time spent fighting is not time lost on the way.
+    if (target) goalBestAt_ = now_;
     const double reloadBefore = reloadAt_;
     manageWeapon(target != nullptr);
     // A reload under fire is done on the way to cover, not standing in the open.
@@ -918,7 +951,7 @@ const SeenGoal* Bot::currentGoal() {
     detour_.reset();
     detourTried_ = false;
     goalStartedAt_ = now_;
-    goalArrivedAt_ = goalPressedAt_ = -1;
+    goalArrivedAt_ = goalPressedAt_ = goalCentreSince_ = -1;
     goalPresses_ = 0;
     goalShots_ = 0;
     return next;
@@ -943,6 +976,9 @@ bool Bot::pursueGoal(const SeenGoal& g) {
     if (!player) return false;
     if (!senses_.stick() && !goalHoldButton_) {
         // The controls are hidden: a third-person sequence (typing, climbing, unlocking) runs.
+        // One that the goal's own button started is that goal done (a rope may carry the
+        // body far from where it was pressed).
+        if (g.action == "press" && goalPressedAt_ >= 0) goalDone(g, "pressed");
         setFire(false);
         hands_.stick(nullptr, {});
         return true;
@@ -1007,8 +1043,12 @@ bool Bot::pursueGoal(const SeenGoal& g) {
     }
     if (goalArrivedAt_ < 0) goalArrivedAt_ = now_;
     if (g.action == "reach") {
-        // Into the middle for a moment: the spot's own trigger may be smaller than the radius.
-        if (hd > 0.5f && now_ - goalArrivedAt_ < 1.0) {
+        // Into the middle: the spot's own trigger may be smaller than the radius (a ledge's,
+        // which then takes the body up: not there until the climb is over).
+        if (hd > 0.5f) goalCentreSince_ = -1;
+        else if (goalCentreSince_ < 0) goalCentreSince_ = now_;
+        bool settled = hd <= 0.5f && now_ - goalCentreSince_ >= 1.0;
+        if ((!settled && now_ - goalArrivedAt_ < 3.0) || ownVelocity_.y > 0.1f) {
             walkTo(g.position, false, true);
             return true;
         }

@@ -112,6 +112,7 @@ private:
     bool sawHeadShot_ = false;
     bool sawFlash_ = false;
     int videoPacks_ = 0;
+    double healthOfferAt_ = 0, ammoOfferAt_ = 0;  // the HUD's video offers, not more often than this
     bool zoomed_ = false;
     float baseFov_ = 75.0f;
     bool semiAuto_ = false;
@@ -178,7 +179,7 @@ private:
     double detourUntil_ = 0;
     bool detourTried_ = false;
     int goalShots_ = 0;
-    double goalStartedAt_ = -1, goalArrivedAt_ = -1, goalPressedAt_ = -1;
+    double goalStartedAt_ = -1, goalArrivedAt_ = -1, goalPressedAt_ = -1, goalCentreSince_ = -1;
     int goalPresses_ = 0;
     eng::Ref<eng::GameObject> goalHoldButton_;
     double goalHoldSince_ = 0, goalButtonGoneAt_ = -1;
