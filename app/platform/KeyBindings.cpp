@@ -75,7 +75,8 @@ KeyBindings KeyBindings::defaults() {
     set(Action::Run, {"Left Shift"}, {"RunButton"});
     set(Action::Grenade, {"G"}, {"GrenadeButton"});
     set(Action::Flashbang, {"F"}, {"FlashbangButton"});
-    set(Action::Use, {"E"}, {"PickButton", "UnlockSecurityButton", "TypingButton", "ClimbButton", "OpenDoorButton", "AlarmOffButton"});
+    set(Action::Use, {"E"}, {"PickButton", "UnlockSecurityButton", "TypingButton", "ClimbButton", "OpenDoorButton", "AlarmOffButton",
+                      "BombButton", "BreakPipeButton"});
     set(Action::Pause, {"Escape"}, {"PauseButton"});
     set(Action::Fullscreen, {"F11"});
     set(Action::Overlay, {"F3"});
