@@ -257,10 +257,10 @@ private:
 //              {"button": "left" | "right" | "middle", "frames": N},
 //              {"mark": PATH}, {"expectMoved": PATH, "min": METRES}, {"expectTurned": PATH, "min": DEGREES},
 //              {"screenshot": FILE} (this frame, beside --screenshot's file when the name is relative),
-//              {"play": {"timeout": S, "start": {"level": N}, "expect": "won"}}]}
+//              {"play": {"timeout": S, "start": {"level": N}, "expect": "won", "until": CONDITION}}]}
 // CONDITION is one of the headless runner's ({"scene"}, {"log"}, {"field", ...}); the
 // timeout counts seconds of game time (unscaled). A play step hands the controls to the
-// bot until the mission's result shows.
+// bot until the mission's result shows (or, with "until", until the condition holds).
 class WindowScript {
 public:
     bool load(const std::string& file, std::string& err) {
@@ -385,6 +385,17 @@ public:
                 bot_->setGoal(g);
                 playStart_ = world.time().unscaledTime();
             }
+            // "until" hands the controls back mid-mission (to look at a moment of it).
+            bool stopped = false;
+            if (p.contains("until")) {
+                std::string err;
+                try {
+                    if (!untilConditionMet(world, p["until"], stopped, err)) return fail(err);
+                } catch (const json::exception& e) {
+                    return fail(std::string("bad play until: ") + e.what());
+                }
+                if (stopped) bot_->giveUp("stopped by its until condition");
+            }
             if (world.time().unscaledTime() - playStart_ >= p.value("timeout", 300.0)) bot_->giveUp("timed out");
             if (!bot_->finished()) bot_->think();
             if (!bot_->finished()) return;
@@ -394,7 +405,7 @@ public:
                         st.outcome.c_str(), st.seconds, st.shots, st.hits, st.kills, st.deaths, st.health,
                         st.reason.empty() ? "" : ": ", st.reason.c_str());
             std::string expect = p.value("expect", std::string("won"));
-            bool ok = expect == "any" || st.outcome == expect;
+            bool ok = stopped || expect == "any" || st.outcome == expect;
             bot_.reset();
             if (!ok) return fail("the bot's mission ended " + st.outcome);
             return next(0);

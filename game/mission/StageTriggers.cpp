@@ -86,6 +86,13 @@ void PlayerTriggerController::OnTriggerEnter(eng::Collider& other) {
 void PlayerTriggerController::OnTriggerExit(eng::Collider& other) {
     // A soldier walking out of the zone must not take the button from the player in it.
     if (!isPlantBombLevel || !isPlayer(other)) return;
+    // Once the charge is down there is no button to bring back: running from the blast
+    // would otherwise show a spent PLANT BOMB.
+    eng::GameObject* planted = nullptr;
+    if (auto* story = gameObject().getComponentInParent<LevelController>()) planted = story->plantedBomb.get();
+    else if (auto* levelMode = gameObject().getComponentInParent<LevelControllerLevelMode>())
+        planted = levelMode->plantedBomb.get();
+    if (planted && planted->activeSelf()) return;
     // Leaving the zone leaves the bomb button on show but unusable.
     if (auto* mission = MissionController::live()) mission->showBombBtn();
 }

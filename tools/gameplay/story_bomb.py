@@ -64,11 +64,12 @@ def level():
                                                                   "material": {"color": "#4B5320FF"}}}],
                "children": [particles(P + "blink", "Blink", (0, 0.15, 0), "#FF3020FF", 2, 0.3, 0.0, 0.12,
                                       active=True)]}
-    blast = particles(P + "blast", "Explosion", (BOMB_AT[0], 0.5, BOMB_AT[2]), "#FF8C2AFF", 400, 1.2, 9.0, 1.6,
+    # Big enough to read from the safe spot: a fireball, then the fuel burning under a smoke column.
+    blast = particles(P + "blast", "Explosion", (BOMB_AT[0], 0.5, BOMB_AT[2]), "#FF6A1AFF", 500, 1.3, 10.0, 3.0,
                       loop=False)
     blast["components"][0]["fields"]["duration"] = 0.4
-    blast["children"] = [particles(P + "blastFire", "Fire", (0, 0, 0), "#FF7A1AFF", 50, 1.4, 2.5, 1.0, active=True),
-                         particles(P + "blastSmoke", "Smoke", (0, 1.5, 0), "#3A3A3AAA", 25, 4.0, 2.0, 2.5,
+    blast["children"] = [particles(P + "blastFire", "Fire", (0, 0, 0), "#FF6A10FF", 80, 1.4, 3.0, 1.8, active=True),
+                         particles(P + "blastSmoke", "Smoke", (0, 2.0, 0), "#262626CC", 30, 5.0, 2.5, 4.0,
                                    active=True)]
     return {
         "id": LID, "name": "StoryLevel2", "active": False,

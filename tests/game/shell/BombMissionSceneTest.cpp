@@ -68,6 +68,7 @@ TEST_F(BombMissionSceneTest, PlantingAndRunningClearWins) {
     // to walk the route under their fire, and the blast must take them.
     plantTheCharge();
     ASSERT_TRUE(walk({{-5, 14}, {-5, 9}}));
+    EXPECT_FALSE(shown(bombButton())) << "out of the zone with the charge down: no spent PLANT BOMB comes back";
     const float clear =
         eng::Vec3::distance(body()->transform().position(), level()->plantedBomb->transform().position());
     EXPECT_GE(clear, 10.0f);

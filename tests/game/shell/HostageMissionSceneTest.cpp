@@ -34,10 +34,14 @@ protected:
         ASSERT_TRUE(runUntil([&] { return shown(std::string(kHud) + "HintMenu"); }, 4.0));
         for (auto& fire : hostages()->fireObjs) EXPECT_TRUE(fire->activeInHierarchy());
         for (auto& h : hostages()->hostages) EXPECT_EQ(h->speed, 1.5f) << "the hostages struggle";
-        EXPECT_NE(text(std::string(kHud) + "HintMenu/HintDetails").find("BREAK PIPE"), std::string::npos)
+        // The menu opens on its HINT button; the hint itself is a press away.
+        EXPECT_FALSE(shown(std::string(kHud) + "HintMenu/HintDetails"));
+        tap(std::string(kHud) + "HintMenu/HintButton");
+        ASSERT_TRUE(shown(std::string(kHud) + "HintMenu/HintDetails"));
+        EXPECT_NE(text(std::string(kHud) + "HintMenu/HintDetails/Text").find("BREAK PIPE"), std::string::npos)
             << "the hint says what to do";
         EXPECT_TRUE(shown(std::string(kHud) + "Timer"));
-        tap(std::string(kHud) + "HintMenu/GotItButton");
+        tap(std::string(kHud) + "HintMenu/HintDetails/GotItButton");
         EXPECT_TRUE(shown(std::string(kHud) + "Controls"));
     }
 };
