@@ -76,7 +76,8 @@ KeyBindings KeyBindings::defaults() {
     set(Action::Run, {"Left Shift"}, {"RunButton"});
     set(Action::Grenade, {"G"}, {"GrenadeButton"});
     set(Action::Flashbang, {"F"}, {"FlashbangButton"});
-    set(Action::Use, {"E"}, {"PickButton", "UnlockSecurityButton", "TypingButton", "ClimbButton", "OpenDoorButton", "AlarmOffButton"});
+    set(Action::Use, {"E"}, {"PickButton", "UnlockSecurityButton", "TypingButton", "ClimbButton", "OpenDoorButton", "AlarmOffButton",
+                      "BombButton", "BreakPipeButton"});
     set(Action::Pause, {"Escape"}, {"PauseButton"});
     // The story's switch button, or level mode's gun button on show.
     set(Action::SwitchWeapon, {"Q"}, {"SwitchButton", "SecondaryGunButton", "MainGunButton"});

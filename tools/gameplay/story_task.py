@@ -143,16 +143,25 @@ def doors():
         door_leaf("task_gateRight", (3, 0, 0), (-1.5, 1.9, 0), (3.0, 3.8, 0.25)),
         door_leaf("task_gateLeft", (-3, 0, 0), (1.5, 1.9, 0), (3.0, 3.8, 0.25)),
         {"id": "task_gateRightOpen", "name": "RightOpen", "position": [3, 0, 0], "rotation": [0, 90, 0]},
-        {"id": "task_gateLeftOpen", "name": "LeftOpen", "position": [-3, 0, 0], "rotation": [0, -90, 0]}]}
+        {"id": "task_gateLeftOpen", "name": "LeftOpen", "position": [-3, 0, 0], "rotation": [0, -90, 0]},
+        swept([((3, 1, 1.5), (0.5, 2, 3)), ((-3, 1, 1.5), (0.5, 2, 3))])]}
 
-    def simple(did, hinge, offset, size, open_yaw):
+    def simple(did, hinge, offset, size, open_yaw, sweep):
         return {"id": did, "name": "Door", "position": at(*hinge), "children": [
             door_leaf(did + "Leaf", (0, 0, 0), offset, size),
-            {"id": did + "Open", "name": "Open", "rotation": [0, open_yaw, 0]}]}
+            {"id": did + "Open", "name": "Open", "rotation": [0, open_yaw, 0]}, swept([sweep])]}
     return [gate,
-            simple("task_door1", (14, 0, 1), (0, 1.2, -1), (0.12, 2.4, 2.0), -90),
-            simple("task_door2", (1.2, 0, 28), (-1.2, 1.2, 0), (2.4, 2.4, 0.12), 90),
-            simple("task_door3", (-8.1, 0, 38), (-0.9, 1.2, 0), (1.8, 2.4, 0.12), 90)]
+            simple("task_door1", (14, 0, 1), (0, 1.2, -1), (0.12, 2.4, 2.0), -90, ((1, 1, 0), (2, 2, 0.4))),
+            simple("task_door2", (1.2, 0, 28), (-1.2, 1.2, 0), (2.4, 2.4, 0.12), 90, ((0, 1, 1.2), (0.4, 2, 2.4))),
+            simple("task_door3", (-7.8, 0, 38), (-1.2, 1.2, 0), (2.4, 2.4, 0.12), 90, ((0, 1, 1.2), (0.4, 2, 2.4)))]
+
+
+def swept(boxes):
+    """Where an open leaf stands, kept off the walking paths: paths planned through a
+    doorway go round the leaves it swings open to."""
+    return {"name": "LeafSweep", "components": [{"type": "NavMeshSource", "fields": {
+        "size": [0, 0, 0], "walkable": False,
+        "boxes": [{"center": list(c), "size": list(sz)} for c, sz in boxes]}}]}
 
 
 def machines():
@@ -175,11 +184,11 @@ def machines():
         "objectsToActive": [ref(P + "distance")]},
         body=(2.8, 0.9, 27.3, 0), cam=(6.0, 2.6, 22.5),
         marker=goal(70, "hold", "the HQ door's keypad", "UNLOCK", 1.2), keypad_offset=(0, 0.5, 1.45))
-    door3 = machine("task_door3Keypad", "ServerDoorKeypad", (-11.2, 1, 36.6), (3, 2, 3), {
+    door3 = machine("task_door3Keypad", "ServerDoorKeypad", (-11.9, 1, 36.6), (3, 2, 3), {
         "doorNum": 3, "nextStageNum": 3, "movingObject": ref("task_door3"),
         "targetPositionRightDoor": ref("task_door3Open"), "doorName": "SimpleDoor",
         "objectsToActive": [ref("task_reinforcements")]},
-        body=(-11.2, 0.9, 37.5, 0), cam=(-8.0, 2.6, 33.0),
+        body=(-11.9, 0.9, 37.3, 0), cam=(-8.7, 2.6, 33.0),
         marker=goal(80, "hold", "the server room door's keypad", "UNLOCK", 1.2), keypad_offset=(0, 0.5, 1.25))
     return [gate, door1, door2, door3]
 
@@ -365,15 +374,16 @@ def stage_hq():
 
 def simple_enemies():
     """One of each kind of the simple family, at their own places along the route."""
+    # Their wake ranges are kept small and off the paths: each wakes as the player comes
+    # into its own room or corner.
     return [
-        simple_enemy("task_se_stationary", "stationary", at(-15, 0.9, -17.5), 120, wake_radius=14),
-        simple_enemy("task_se_hider", "hider", at(-8, 0.9, 15.3), 180, wake_radius=16),
-        simple_enemy("task_se_runner", "runner", at(-18, 0.9, 53), 90,
-                     points=[at(-18, 0.9, 53), at(-8, 0.9, 54), at(4, 0.9, 53.5)], stop_at_last=True,
-                     wake_radius=14),
-        simple_enemy("task_se_walker", "walker", at(12, 0.9, 47.5), 180, move_to=at(17, 0.9, 47.5), wake_radius=12),
-        simple_enemy("task_se_strafer", "strafer", at(2, 0.9, 57.5), 180, move_to=at(10, 0.9, 57.5),
-                     wake_radius=14),
+        simple_enemy("task_se_stationary", "stationary", at(-17.5, 0.9, 46.5), 60, wake_radius=5),
+        simple_enemy("task_se_hider", "hider", at(31.0, 0.9, -9.4), 300, wake_radius=6),
+        simple_enemy("task_se_runner", "runner", at(-26, 0.9, 55), 90,
+                     points=[at(-26, 0.9, 55), at(-20, 0.9, 56), at(-14, 0.9, 55.5)], stop_at_last=True,
+                     wake_radius=6),
+        simple_enemy("task_se_walker", "walker", at(3, 0.9, 46.5), 180, move_to=at(3, 0.9, 41.5), wake_radius=5),
+        simple_enemy("task_se_strafer", "strafer", at(-6, 0.9, 57.5), 180, move_to=at(0, 0.9, 57.5), wake_radius=6),
     ]
 
 

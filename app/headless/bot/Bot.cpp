@@ -71,6 +71,7 @@ void Bot::setGoal(const Goal& g) {
     playStart_ = -1;
     continueUsed_ = sawFailure_ = sawHeadShot_ = false;
     videoPacks_ = 0;
+    healthOfferAt_ = ammoOfferAt_ = 0;
     grenadeHeld_ = grenadeFiring_ = grenadesUseless_ = false;
     grenadesBefore_ = -1;
     zoomed_ = false;
@@ -869,6 +870,14 @@ void Bot::playFrame() {
     }
 
     pressUseIfOffered();
+    // The HUD's video offers: health when it runs low, rounds when the reserve is gone.
+    {
+        const HudFigures& fig = senses_.hud();
+        if (now_ >= healthOfferAt_ && fig.health >= 0 && fig.health < 40 && tapCaption("+100 HP"))
+            healthOfferAt_ = now_ + 8.0;
+        else if (now_ >= ammoOfferAt_ && fig.spare == 0 && fig.magazine >= 0 && fig.magazine < 10 && tapCaption("+AMMO"))
+            ammoOfferAt_ = now_ + 8.0;
+    }
     const SeenGoal* goal = currentGoal();
     // A hold at a device is not let go for a fight: lifting the finger resets the bar.
     // Nor is a climb: halfway up a ledge the hands are on the edge.

@@ -112,6 +112,7 @@ private:
     bool sawHeadShot_ = false;
     bool sawFlash_ = false;
     int videoPacks_ = 0;
+    double healthOfferAt_ = 0, ammoOfferAt_ = 0;  // the HUD's video offers, not more often than this
     bool zoomed_ = false;
     float baseFov_ = 75.0f;
     bool semiAuto_ = false;
