@@ -162,7 +162,11 @@ def rooftops():
     roofs = [(-15, -15), (15, -15), (-15, 15), (15, 15)]
     tints = ["#C9B79CFF", "#B9A48AFF", "#D0C4B0FF", "#A89A88FF"]
     for i, (x, z) in enumerate(roofs):
-        objs.append(box("Block%d" % (i + 1), (x, h / 2, z), (26, h, 26), tints[i], texture="brick", walkable=True))
+        # The block itself only blocks; its roof is a slab of its own, so the hollow inside
+        # bakes no floor.
+        objs.append(box("Block%d" % (i + 1), (x, h / 2 - 0.1, z), (26, h - 0.2, 26), tints[i], texture="brick"))
+        objs.append(box("Block%dRoof" % (i + 1), (x, h - 0.1, z), (26, 0.2, 26), tints[i], texture="concrete",
+                        walkable=True))
         # One row of windows under the parapets: the rest of the walls is below sight.
         objs += windows("Block%d" % (i + 1), x, z, 26, 26, h, floors_from=h - 2.2, rows=1, spacing=6.5)
         objs.append(drawn("Block%dTar" % (i + 1), (x, h + 0.01, z), (25.6, 0.02, 25.6), "#55524CFF", "concrete"))
@@ -217,7 +221,9 @@ def rooftops():
 def streets():
     p = PLACES["streets"]
     s = p["size"]
-    objs = [ground(s, texture="concrete", color="#55585CFF", tag="Stone")]
+    # The road: two strips crossing, so the ground under the shops bakes no floor.
+    objs = [box("Road%s" % k, (0, -0.5, 0), size, "#55585CFF", layer=0, tag="Stone", walkable=True,
+                texture="concrete") for k, size in (("NorthSouth", (18, 1, 2 * s)), ("EastWest", (2 * s, 1, 18)))]
     # Road markings along both streets.
     for i in range(-6, 7):
         if abs(i) > 1:
@@ -275,7 +281,7 @@ def footprints(objs):
         comps = [c["type"] for c in o["components"]]
         if "BoxCollider" not in comps and "CapsuleCollider" not in comps:
             continue
-        if o["name"] in ("Ground",) or o["name"].startswith("Block") or o["name"].startswith("Bridge"):
+        if o["name"] in ("Ground",) or o["name"].startswith(("Block", "Bridge", "Road")):
             continue
         x, _, z = o["position"]
         sx, _, sz = o["scale"]
