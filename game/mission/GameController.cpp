@@ -467,12 +467,6 @@ void GameController::EnableSecondaryCamAndPlayer() {
     devices::setBodyState(thirdPersonModel.get(), machineAnimOffset());
 }
 
-void GameController::EnableFirstPerson() {
-    show(thirdPersonModel.get(), false);
-    show(thirdPersonCam.get(), false);
-    show(controlsUI.get(), true);
-}
-
 void GameController::PlayOPeningGateSound(bool val) {
     if (auto* a = machineAudio(0)) a->setEnabled(val);
 }

@@ -301,12 +301,6 @@ void GameManagerLevelMode::takePlayerInput() {
         if (auto* parent = h->hudParent.get()) parent->setActive(false);
 }
 
-void GameManagerLevelMode::EnableFirstPerson() {
-    if (auto* body = thirdPersonModel.get()) body->setActive(false);
-    if (auto* cam = thirdPersonCam.get()) cam->setActive(false);
-    if (auto* controls = controlsUI.get()) controls->setActive(true);
-}
-
 void GameManagerLevelMode::InitGunControls() {
     // Level mode has no weapon-button group: its two gun buttons show each other.
 }
