@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/render/SceneView.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/Camera.hpp"
@@ -174,4 +176,76 @@ TEST(SceneView, ViewModelMotionMovesOnlyWhatHangsUnderTheCamera) {
     // The flash's glow stays at the muzzle.
     ASSERT_EQ(moved.billboards.size(), 1u);
     EXPECT_NEAR(moved.billboards[0].position.y - still.billboards[0].position.y, -0.1f, 1e-4f);
+}
+
+// Under a sun, solid shapes throw shadows; flat ones, hidden-shadow ones and what
+// hangs under the camera (the gun) do not, and without a sun nothing does.
+TEST(SceneView, ShadowCastersAreSolidWorldShapesUnderASun) {
+    Scene s;
+    s.view.settings.shadows.enabled = true;
+    s.view.settings.sky.enabled = true;
+    s.shape(eng::MeshShape::Box, {0, 0, 10});
+    s.shape(eng::MeshShape::Plane, {0, 0, 10});
+    s.shape(eng::MeshShape::Box, {2, 0, 10}).castShadows = false;
+    auto& gun = s.world.createObject("Gun");
+    gun.setParent(&s.cam->gameObject(), false);
+    gun.addComponent<eng::MeshRenderer>().shape = eng::MeshShape::Box;
+    DrawList none = s.gather();
+    EXPECT_FALSE(none.shadows.enabled);
+    EXPECT_FALSE(none.sky.enabled);
+    for (const DrawItem& it : none.items) EXPECT_FALSE(it.castShadow);
+
+    auto& sun = s.world.createObject("Sun");
+    sun.transform().setEulerAngles({50, 0, 0});
+    sun.addComponent<eng::Light>().type = eng::LightType::Directional;
+    DrawList d = s.gather();
+    EXPECT_TRUE(d.shadows.enabled);
+    EXPECT_TRUE(d.sky.enabled);
+    ASSERT_EQ(d.items.size(), 4u);
+    auto casts = [&](ShapeKind shape, float x, float z) {
+        for (const DrawItem& it : d.items)
+            if (it.shape == shape && std::fabs(it.position.x - x) < 1e-3f && std::fabs(it.position.z - z) < 1e-3f)
+                return it.castShadow;
+        ADD_FAILURE() << "no item at " << x << ", " << z;
+        return false;
+    };
+    EXPECT_TRUE(casts(ShapeKind::Box, 0, 10));
+    EXPECT_FALSE(casts(ShapeKind::Plane, 0, 10));
+    EXPECT_FALSE(casts(ShapeKind::Box, 2, 10));  // castShadows off
+    EXPECT_FALSE(casts(ShapeKind::Box, 1, 3));   // the gun, at the camera
+}
+
+TEST(SceneView, GraphicsSettingsReadWhatIsGivenAndRejectWrongKinds) {
+    SceneViewSettings s;
+    std::string err;
+    ASSERT_TRUE(s.load(nlohmann::json::parse(R"({"shadows": {"enabled": true, "size": 256, "taps": 4},
+                                                 "sky": {"enabled": true, "zenith": [0, 0, 1]}})"),
+                       err))
+        << err;
+    EXPECT_TRUE(s.shadows.enabled);
+    EXPECT_EQ(s.shadows.size, 256);
+    EXPECT_EQ(s.shadows.taps, 4);
+    EXPECT_FLOAT_EQ(s.shadows.distance, Shadows{}.distance);  // left out: kept
+    EXPECT_EQ(s.sky.zenith, (eng::Color{0, 0, 1, 1}));
+
+    const struct {
+        const char* doc;
+        const char* says;
+    } bad[] = {
+        {R"([])", "object"},
+        {R"({"shadows": 3})", "\"shadows\""},
+        {R"({"shadows": {"enabled": 1}})", "\"enabled\""},
+        {R"({"shadows": {"size": "big"}})", "\"size\""},
+        {R"({"shadows": {"size": 16}})", "\"size\""},
+        {R"({"sky": {"horizon": [1, 1]}})", "\"horizon\""},
+        {R"({"sky": {"sunGlow": true}})", "\"sunGlow\""},
+    };
+    for (const auto& c : bad) {
+        SceneViewSettings t;
+        t.shadows.size = 777;
+        std::string e;
+        EXPECT_FALSE(t.load(nlohmann::json::parse(c.doc), e)) << c.doc;
+        EXPECT_NE(e.find(c.says), std::string::npos) << c.doc << ": " << e;
+        EXPECT_EQ(t.shadows.size, 777) << c.doc;  // nothing taken from a broken file
+    }
 }
