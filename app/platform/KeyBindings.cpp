@@ -16,7 +16,8 @@ namespace {
 
 constexpr const char* kActionNames[kActionCount] = {
     "MoveForward", "MoveBack", "MoveLeft", "MoveRight", "Fire",      "Zoom",  "Reload",     "Jump",      "Crouch",
-    "Run",         "Grenade",  "Flashbang", "Use",      "Pause",     "Fullscreen", "Overlay", "Screenshot", "Record",
+    "Run",         "Grenade",  "Flashbang", "Use",      "Pause",     "SwitchWeapon", "Hint",  "Objectives",
+    "Fullscreen",  "Overlay",  "Screenshot", "Record",
 };
 
 }  // namespace
@@ -78,6 +79,11 @@ KeyBindings KeyBindings::defaults() {
     set(Action::Use, {"E"}, {"PickButton", "UnlockSecurityButton", "TypingButton", "ClimbButton", "OpenDoorButton", "AlarmOffButton",
                       "BombButton", "BreakPipeButton"});
     set(Action::Pause, {"Escape"}, {"PauseButton"});
+    // The story's switch button, or level mode's gun button on show.
+    set(Action::SwitchWeapon, {"Q"}, {"SwitchButton", "SecondaryGunButton", "MainGunButton"});
+    set(Action::Hint, {"H"}, {"HintButton"});
+    // Opens the objectives screen, or closes it when it is on show.
+    set(Action::Objectives, {"Tab"}, {"CloseObjectivesButton", "ObjectivesButton"});
     set(Action::Fullscreen, {"F11"});
     set(Action::Overlay, {"F3"});
     set(Action::Screenshot, {"F12"});

@@ -457,8 +457,8 @@ void UIController::showHintDetails(std::string hintText) {
     setText(hintDetailText, hintText);
     show(hintBtnObj, false);
     show(hintDeatilObj, true);
-    // The details live in the hint menu: the HUD's own hint button opens it here (the
-    // hostage countdown has it open already).
+    // The details live in the hint menu: the HUD's own hint button opens it here, over
+    // the controls (the hostage countdown has it open already).
     show(hintMenuParent, true);
     show(hudParent, false);
 }

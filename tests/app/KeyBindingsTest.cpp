@@ -19,14 +19,15 @@ TEST(KeyBindings, DefaultsCoverTheGameControls) {
         {"R", Action::Reload},      {"Space", Action::Jump},   {"C", Action::Crouch},
         {"Left Shift", Action::Run}, {"G", Action::Grenade},   {"F", Action::Flashbang},
         {"E", Action::Use},         {"Escape", Action::Pause}, {"F11", Action::Fullscreen},
-        {"F3", Action::Overlay},
+        {"F3", Action::Overlay},    {"Q", Action::SwitchWeapon}, {"H", Action::Hint},
+        {"Tab", Action::Objectives},
     };
     for (const auto& c : cases) {
         auto acts = k.actionsFor(c.key);
         ASSERT_EQ(acts.size(), 1u) << c.key;
         EXPECT_EQ(acts[0], c.action) << c.key;
     }
-    EXPECT_TRUE(k.actionsFor("Q").empty());
+    EXPECT_TRUE(k.actionsFor("P").empty());
 }
 
 TEST(KeyBindings, JsonRoundTripKeepsEverything) {

@@ -145,7 +145,7 @@ def geometry():
     g += wall("HQNorth", (hx0, hz1), (hx1, hz1), hh, gaps=[(13, 2.4)], color="#D9D4C8FF", texture="concrete")
     g += wall("HQWest", (hx0, hz0), (hx0, hz1), hh, color="#D9D4C8FF", texture="concrete")
     g += wall("HQEast", (hx1, hz0), (hx1, hz1), hh, color="#D9D4C8FF", texture="concrete")
-    g += wall("HQLobbyWall", (hx0, 38), (hx1, 38), hh, gaps=[(-9, 1.8), (9, 2.4)], color="#ECE6DAFF",
+    g += wall("HQLobbyWall", (hx0, 38), (hx1, 38), hh, gaps=[(-9, 2.4), (9, 2.4)], color="#ECE6DAFF",
               texture="concrete", thick=0.3)
     g += wall("HQServerWall", (0, 38), (0, hz1), hh, color="#ECE6DAFF", texture="concrete", thick=0.3)
     g.append(roof("HQRoof", hx0, hx1, hz0, hz1, hh))
@@ -157,6 +157,8 @@ def geometry():
     g.append(box("LoadingDock", (27, 0.9, 54.5), (14, 1.8, 9), "#9A948AFF", "concrete", walkable=True))
     g.append(box("DockStairs", (25, 3.9, 56), (9.1, 0.25, 2.2), "#6E747BFF", tag="Metal", walkable=True,
                  rot=(0, 0, 27.7), model="stairs"))
+    g.append(box("DockRamp", (28, 0.9, 46.6), (3, 0.25, 7.25), "#8E887EFF", "concrete", walkable=True,
+                 rot=(-14.4, 0, 0)))
     g.append(box("TowerPlatform", (31, 5.85, 56), (4, 0.3, 4), "#6E747BFF", tag="Metal", walkable=True))
     for i, (x, z) in enumerate(((29.2, 54.2), (32.8, 54.2), (29.2, 57.8), (32.8, 57.8))):
         g.append(box("TowerLeg%d" % (i + 1), (x, 3.9, z), (0.3, 4.2, 0.3), "#4C525AFF", tag="Metal", nav=False))

@@ -16,6 +16,7 @@ def hud(p, controller, ctype, level_mode):
     ui = lambda m, a=None: call(p + "hud", "UIController", m, a)  # noqa: E731
     inp = lambda m, a=None: call(p + "body", "InputControl", m, a)  # noqa: E731
     mob = lambda m, a=None: call(p + "body", "MobleInputController", m, a)  # noqa: E731
+    blur = lambda m: call(p + "cam", "CamBlurController", m)  # noqa: E731
     BL, BR, TL, TR, TC, C = (0, 0), (1, 0), (0, 1), (1, 1), (0.5, 1), (0.5, 0.5)
 
     controls = [
@@ -53,7 +54,7 @@ def hud(p, controller, ctype, level_mode):
         hold_button(p + "pick", "PickButton", "USE", C, (0, -170), (150, 70), [c("onUseBtnDown")],
                     [c("onUseBtnUp")], color=GREEN, active=False),
         label(p + "pickName", "PickUpName", "", C, (0, -120), (400, 36), 22),
-        button(p + "pause", "PauseButton", "II", TR, (-50, -45), (70, 60), [c("pauseGameOnClick")], color=DARK),
+        button(p + "pause", "PauseButton", "II", TR, (-50, -45), (70, 60), [c("pauseGameOnClick"), blur("blurScreen")], color=DARK),
         # The health group: the figure and the video offer of extra health beside it.
         {"id": p + "health", "name": "Health", "components": [rect(stretch=True)], "children": [
             label(p + "hpText", "HPText", "100", TL, (110, -40), (180, 44), 30, align="MiddleLeft"),
@@ -156,6 +157,11 @@ def hud(p, controller, ctype, level_mode):
                     "children": kill_rows}]
     children = [
         {"id": p + "controls", "name": "Controls", "components": [rect(stretch=True)], "children": controls},
+        # The mission opens from black once START lets time run (under the briefing).
+        {"id": p + "fader", "name": "Fader",
+         "components": [rect(stretch=True), {"type": "Image", "fields": {"color": "#000000FF",
+                                                                         "raycastTarget": False}},
+                        {"type": "FadeOutController"}]},
         panel(p + "briefing", "Briefing", [
             label(p + "briefTitle", "Title", "MISSION BRIEFING", C, (0, 150), (700, 60), 40),
             label(p + "missionText", "MissionDetails", "", C, (0, 40), (760, 150), 26),
@@ -164,7 +170,8 @@ def hud(p, controller, ctype, level_mode):
                    font=30)], active=False),
         panel(p + "pauseMenu", "PauseMenu", [
             label(p + "pauseTitle", "Title", "PAUSED", C, (0, 160), (500, 60), 44),
-            button(p + "resume", "ResumeButton", "RESUME", C, (0, 60), (280, 64), [c("resumeGameOnclick")]),
+            button(p + "resume", "ResumeButton", "RESUME", C, (0, 60), (280, 64),
+                   [c("resumeGameOnclick"), blur("disableBlur")]),
             button(p + "pHome", "HomeButton", "HOME", C, (0, -20), (280, 64), [ui("loadMainMenu")], color=DARK),
             button(p + "pRestart", "RestartButton", "RESTART", C, (0, -100), (280, 64), [ui("restartLevel")],
                    color=BLUE),
@@ -204,15 +211,11 @@ def hud(p, controller, ctype, level_mode):
             button(p + "goHome", "HomeButton", "HOME", C, (-120, -120), (200, 64), [ui("loadMainMenu")], color=DARK),
             button(p + "goReplay", "ReplayButton", "REPLAY", C, (120, -120), (200, 64), [ui("restartLevel")],
                    color=BLUE)], active=False),
-        # The hint menu: its HINT button (the hostage countdown opens the menu on it) or,
-        # from the HUD's own HINT, the level's hint at once.
+        # The hint menu: the level's hint over a paused game, opened by the HUD's HINT (read
+        # once a mission) or by the hostage countdown.
         panel(p + "hint", "HintMenu", [
-            label(p + "hintTitle", "Title", "HINT", C, (0, 170), (500, 60), 40),
-            button(p + "hintShow", "HintButton", "HINT", C, (0, 0), (220, 64), [c("showHintOnClick")]),
-            {"id": p + "hintDetails", "name": "HintDetails", "active": False, "components": [rect(stretch=True)],
-             "children": [
-                 label(p + "hintText", "Text", "", C, (0, 40), (760, 160), 26),
-                 button(p + "hintOk", "GotItButton", "GOT IT", C, (0, -120), (220, 64), [c("hintGotItOnClick")])]}],
+            label(p + "hintText", "HintDetails", "", C, (0, 40), (760, 160), 26),
+            button(p + "hintOk", "GotItButton", "GOT IT", C, (0, -120), (220, 64), [c("hintGotItOnClick")])],
             active=False),
         save_popup(p),
         panel(p + "flashHelp", "FlashBangInstructions", [
@@ -239,7 +242,8 @@ def hud(p, controller, ctype, level_mode):
         {"id": p + "timer", "name": "Timer", "active": False,
          "components": [rect(TC, (0, -100), (600, 50)), text_comp("", 34, "#FFD27AFF"),
                         {"type": "TimerController", "fields": {"timerText": ref(p + "timer", "Text"),
-                                                               "totalTime": 30, "addtionalText": "until the fire reaches the hostages"}}]},
+                                                               "totalTime": 30, "addtionalText": "until the fire reaches the hostages"}},
+                        {"type": "WarningAnimationController"}]},
         {"id": p + "pain", "name": "PainFade", "active": False,
          "components": [rect(stretch=True), {"type": "Image", "fields": {"color": "#B0000066",
                                                                          "raycastTarget": False}},
@@ -255,9 +259,6 @@ def hud(p, controller, ctype, level_mode):
                                                                          "raycastTarget": False}}]},
         {"id": p + "scope", "name": "Scope", "active": False,
          "components": [rect(stretch=True), {"type": "Image", "fields": {"color": "#000000B0",
-                                                                         "raycastTarget": False}}]},
-        {"id": p + "fader", "name": "Fader", "active": False,
-         "components": [rect(stretch=True), {"type": "Image", "fields": {"color": "#00000000",
                                                                          "raycastTarget": False}}]},
         panel(p + "loading", "LoadingScreen", [label(p + "loadingText", "Text", "LOADING...", C, (0, 0), (500, 80),
                                                      40)], color="#0B0F14FF", active=False),
@@ -293,7 +294,7 @@ def hud(p, controller, ctype, level_mode):
         "hpParent": ref(p + "health"), "btn_doubleHealth": ref(p + "doubleHealth"),
         "btn_doubleAmmo": ref(p + "doubleAmmo"), "doubleAmmoPopup": ref(p + "ammoOffer"),
         "ammoFillImage": ref(p + "ammoFill", "Image"),
-        "hintBtnObj": ref(p + "hintShow"), "hintDeatilObj": ref(p + "hintDetails"),
+        "hintBtnObj": ref(p + "hintBtn"), "hintDeatilObj": ref(p + "hintText"),
         "flashBangInstructionPopup": ref(p + "flashHelp"),
         "enemiesLevelCompleteUI": ref(p + "killResult"), "centerLine": ref(p + "centerLine"),
     }
@@ -338,7 +339,10 @@ def hud(p, controller, ctype, level_mode):
     if level_mode:
         step = lambda hints: {"obj_to_deactive": [], "obj_to_active": [], "anim": [ref(p + h) for h in hints]}  # noqa
         comps.append({"type": "TutorialController", "fields": {
-            "tut": [step(["tipFire"]), step(["tipStick", "tipRun"]), step(["tipAuto"]), step(["tipGrenade"])],
+            # Level 5 opens on the flashbang instructions over the hidden controls.
+            "tut": [step(["tipFire"]), step(["tipStick", "tipRun"]), step(["tipAuto"]),
+                    dict(step(["tipGrenade"]), obj_to_deactive=[ref(p + "controls")],
+                         obj_to_active=[ref(p + "flashHelp")])],
             "fireBtn": ref(p + "fire"), "jump": ref(p + "jump"), "reloadBtn": ref(p + "reload"),
             "joystick": ref(p + "stick"), "grenadeBtn": ref(p + "grenade"), "autoShoot": ref(p + "autoAim")}})
     # Tagged for the terrorists' floating health bars, which go onto it.
@@ -347,44 +351,45 @@ def hud(p, controller, ctype, level_mode):
 
 def save_popup(p):
     """The checkpoint offer, shown by the content (the door to the second stage): SAVE types
-    "Saving..." into the status line, then "Saved". It sits under the top bar, clear of the
-    briefing; only its button takes touches, so a look drag passes through the rest."""
+    "Saving..." into the status line, then "Saved". It stands in the left column under the
+    health figures, clear of the briefing, the announcements and the look pad; only its
+    button takes touches."""
     return panel(p + "saved", "GameSavedPopup", [
-        label(p + "savedTitle", "Title", "CHECKPOINT", C_, (0, 33), (400, 34), 24),
-        label(p + "savedMsg", "Message", "Save to resume from here.", C_, (0, 5), (400, 26), 18),
-        button(p + "save", "SaveButton", "SAVE", C_, (-90, -30), (140, 40), [call(p + "hud", "UIController",
-                                                                                    "SaveGameState")], font=20),
-        {"id": p + "savedStatus", "name": "Status", "components": [rect(C_, (90, -30), (170, 40))],
+        label(p + "savedTitle", "Title", "CHECKPOINT", C_, (0, 32), (200, 26), 18),
+        label(p + "savedMsg", "Message", "Resume from here later", C_, (0, 10), (200, 20), 14, color="#D0D0D0FF"),
+        button(p + "save", "SaveButton", "SAVE", C_, (-52, -24), (90, 40), [call(p + "hud", "UIController",
+                                                                                   "SaveGameState")], font=18),
+        {"id": p + "savedStatus", "name": "Status", "components": [rect(C_, (50, -24), (100, 40))],
          "children": [{"id": p + "savedBox", "name": "Box", "components": [rect(stretch=True)],
                        "children": [{"name": "Icon", "components": [rect(stretch=True)]},
-                                    label(p + "savedText", "Text", "", C_, (0, 0), (170, 40), 22)]}]}],
-        anchor=(0.5, 1), pos=(0, -140), size=(420, 110), active=False, raycast=False)
+                                    label(p + "savedText", "Text", "", C_, (0, 0), (100, 40), 16)]}]}],
+        anchor=(0, 1), pos=(335, -128), size=(210, 100), active=False, raycast=False)
 
 
 def objectives_screen(p):
     """The story objectives screen: one row per objective of the level (built from the
     hidden template row at the top of the list), each with its status."""
     row = {"id": p + "objRow", "name": "ObjectiveRow", "active": False,
-           "components": [rect((0.5, 1), (0, -30), (760, 50)),
+           "components": [rect((0.5, 1), (0, -30), (800, 56)),
                           {"type": "Image", "fields": {"color": "#22303FCC", "raycastTarget": False}}],
-           "children": [label(p + "objRowIndex", "Index", "", (0, 0.5), (90, 0), (170, 44), 20, align="MiddleLeft"),
-                        label(p + "objRowDetail", "Detail", "", (0.5, 0.5), (-10, 0), (380, 44), 20),
-                        label(p + "objRowStatus", "Status", "", (1, 0.5), (-90, 0), (170, 44), 20)]}
+           "children": [label(p + "objRowIndex", "Index", "", (0, 0.5), (85, 0), (150, 50), 18, align="MiddleLeft"),
+                        label(p + "objRowDetail", "Detail", "", (0.5, 0.5), (-5, 0), (460, 52), 17),
+                        label(p + "objRowStatus", "Status", "", (1, 0.5), (-80, 0), (150, 50), 18)]}
     return panel(p + "objectives", "ObjectivesScreen", [
-        label(p + "objTitle", "Title", "OBJECTIVES", C_, (0, 220), (600, 60), 40),
-        {"id": p + "objList", "name": "List", "components": [rect(C_, (0, 30), (760, 320))], "children": [row]},
-        button(p + "objBack", "BackButton", "BACK", C_, (0, -220), (220, 64), [], color=DARK)], active=False)
+        label(p + "objTitle", "Title", "OBJECTIVES", C_, (0, 255), (600, 60), 40),
+        {"id": p + "objList", "name": "List", "components": [rect(C_, (0, 10), (800, 400))], "children": [row]},
+        button(p + "objBack", "CloseObjectivesButton", "BACK", C_, (0, -220), (220, 64), [], color=DARK)], active=False)
 
 
 def gun_controls(p, c, inp):
     """Story weapon buttons beside RUN: SWITCH alternates the guns in hand, the others draw one."""
     BL = (0, 0)
     return {"id": p + "gunControls", "name": "GunControls", "components": [rect(stretch=True)], "children": [
-        button(p + "switchGun", "SwitchButton", "SWITCH", BL, (340, 380), (130, 56), [inp("SwitchWeapon", True)],
+        button(p + "switchGun", "SwitchButton", "SWITCH", BL, (340, 375), (130, 50), [inp("SwitchWeapon", True)],
                color=DARK, font=20),
-        button(p + "gunAK", "AK47Button", "AK-47", BL, (340, 450), (130, 56), [c("selectMainGun", SLOT["AK47"])],
+        button(p + "gunAK", "AK47Button", "AK-47", BL, (340, 440), (130, 50), [c("selectMainGun", SLOT["AK47"])],
                color=DARK, font=20),
-        button(p + "gunSniper", "SniperButton", "SNIPER", BL, (340, 520), (130, 56),
+        button(p + "gunSniper", "SniperButton", "SNIPER", BL, (340, 505), (130, 50),
                [c("selectMainGun", SLOT["Sniper"])], color=DARK, font=20)]}
 
 

@@ -13,12 +13,12 @@ EXIT_ID = "task_exit"
 def controls(p, level_mode):
     """Widgets under the HUD's controls (shown while playing)."""
     ui = lambda m, a=None: call(p + "hud", "UIController", m, a)  # noqa: E731
-    out = [button(p + "climb", "ClimbButton", "CLIMB", C_, (-240, -90), (220, 64), [ui("OnClimbClicked")],
+    out = [button(p + "climb", "ClimbButton", "CLIMB", C_, (0, -90), (220, 64), [ui("OnClimbClicked")],
                   color=BLUE, font=22, active=False)]
     if level_mode:
         return out
     out += [
-        button(p + "typing", "TypingButton", "TYPE", C_, (240, -90), (220, 64), [ui("OnTypingClicked")],
+        button(p + "typing", "TypingButton", "TYPE", C_, (0, -90), (220, 64), [ui("OnTypingClicked")],
                color=GREEN, font=22, active=False),
         button(p + "openDoor", "OpenDoorButton", "OPEN DOOR", C_, (0, -90), (240, 64), [ui("OnOPenDoorClicked")],
                color=GREEN, font=22, active=False),

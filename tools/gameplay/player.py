@@ -126,6 +126,8 @@ def player_rig(p, start):
             {"type": "AudioSource"},
             {"type": "CameraControl", "fields": {"playerObj": ref(p + "body")}},
             {"type": "SmoothMouseLook", "fields": {"input": ref(p + "body", "InputControl")}},
+            # Blurs the world behind the pause menu (the HUD's pause and resume switch it).
+            {"type": "CamBlurController", "fields": {"blurRadius": 3}},
             {"type": "Ironsights", "fields": {
                 "aSource": ref(p + "cam", "AudioSource"), "gunObj": ref(p + "pivot"),
                 "FPSPlayerComponent": ref(p + "body", "FPSPlayer"),

@@ -143,21 +143,30 @@ def doors():
         door_leaf("task_gateRight", (3, 0, 0), (-1.5, 1.9, 0), (3.0, 3.8, 0.25)),
         door_leaf("task_gateLeft", (-3, 0, 0), (1.5, 1.9, 0), (3.0, 3.8, 0.25)),
         {"id": "task_gateRightOpen", "name": "RightOpen", "position": [3, 0, 0], "rotation": [0, 90, 0]},
-        {"id": "task_gateLeftOpen", "name": "LeftOpen", "position": [-3, 0, 0], "rotation": [0, -90, 0]}]}
+        {"id": "task_gateLeftOpen", "name": "LeftOpen", "position": [-3, 0, 0], "rotation": [0, -90, 0]},
+        swept([((3, 1, 1.5), (0.5, 2, 3)), ((-3, 1, 1.5), (0.5, 2, 3))])]}
 
-    def simple(did, hinge, offset, size, open_yaw):
+    def simple(did, hinge, offset, size, open_yaw, sweep):
         return {"id": did, "name": "Door", "position": at(*hinge), "children": [
             door_leaf(did + "Leaf", (0, 0, 0), offset, size),
-            {"id": did + "Open", "name": "Open", "rotation": [0, open_yaw, 0]}]}
+            {"id": did + "Open", "name": "Open", "rotation": [0, open_yaw, 0]}, swept([sweep])]}
     return [gate,
-            simple("task_door1", (14, 0, 1), (0, 1.2, -1), (0.12, 2.4, 2.0), -90),
-            simple("task_door2", (1.2, 0, 28), (-1.2, 1.2, 0), (2.4, 2.4, 0.12), 90),
-            simple("task_door3", (-8.1, 0, 38), (-0.9, 1.2, 0), (1.8, 2.4, 0.12), 90)]
+            simple("task_door1", (14, 0, 1), (0, 1.2, -1), (0.12, 2.4, 2.0), -90, ((1, 1, 0), (2, 2, 0.4))),
+            simple("task_door2", (1.2, 0, 28), (-1.2, 1.2, 0), (2.4, 2.4, 0.12), 90, ((0, 1, 1.2), (0.4, 2, 2.4))),
+            simple("task_door3", (-7.8, 0, 38), (-1.2, 1.2, 0), (2.4, 2.4, 0.12), 90, ((0, 1, 1.2), (0.4, 2, 2.4)))]
+
+
+def swept(boxes):
+    """Where an open leaf stands, kept off the walking paths: paths planned through a
+    doorway go round the leaves it swings open to."""
+    return {"name": "LeafSweep", "components": [{"type": "NavMeshSource", "fields": {
+        "size": [0, 0, 0], "walkable": False,
+        "boxes": [{"center": list(c), "size": list(sz)} for c, sz in boxes]}}]}
 
 
 def machines():
     gate = machine("task_gateKeypad", "GateKeypad", (-5.2, 1, -22.2), (3, 2, 3), {
-        "waitTime": 12, "doorNum": 0, "nextStageNum": 1, "isObjectiveMachine": True, "objectiveIndex": 1,
+        "waitTime": 40, "doorNum": 0, "nextStageNum": 1, "isObjectiveMachine": True, "objectiveIndex": 1,
         "movingObject": ref("task_gate"), "targetPositionRightDoor": ref("task_gateRightOpen"),
         "targetPositionLeftDoor": ref("task_gateLeftOpen"), "speed": 45, "count": 120, "doorName": "MainGate",
         "objectsToActive": [ref("task_breach")]},
@@ -175,11 +184,11 @@ def machines():
         "objectsToActive": [ref(P + "distance")]},
         body=(2.8, 0.9, 27.3, 0), cam=(6.0, 2.6, 22.5),
         marker=goal(70, "hold", "the HQ door's keypad", "UNLOCK", 1.2), keypad_offset=(0, 0.5, 1.45))
-    door3 = machine("task_door3Keypad", "ServerDoorKeypad", (-11.2, 1, 36.6), (3, 2, 3), {
+    door3 = machine("task_door3Keypad", "ServerDoorKeypad", (-11.9, 1, 36.6), (3, 2, 3), {
         "doorNum": 3, "nextStageNum": 3, "movingObject": ref("task_door3"),
         "targetPositionRightDoor": ref("task_door3Open"), "doorName": "SimpleDoor",
         "objectsToActive": [ref("task_reinforcements")]},
-        body=(-11.2, 0.9, 37.5, 0), cam=(-8.0, 2.6, 33.0),
+        body=(-11.9, 0.9, 37.3, 0), cam=(-8.7, 2.6, 33.0),
         marker=goal(80, "hold", "the server room door's keypad", "UNLOCK", 1.2), keypad_offset=(0, 0.5, 1.25))
     return [gate, door1, door2, door3]
 
@@ -193,12 +202,12 @@ def terminal(tid, name, pos, offset, note, order, body, cam, desk_yaw=0):
                                "animOffset": offset, "camPos": ref(tid + "_cam"), "charPos": ref(tid + "_body"),
                                "anim_time": 4.0}},
                            objective_marker(), goal(order, "press", note, "TYPE", 1.2)],
-            "children": [{"name": "Desk", "layer": 10, "position": [0, -0.55, 0.9], "rotation": [0, desk_yaw, 0],
+            "children": [{"name": "Desk", "layer": 10, "position": [0, -0.55, 1.3], "rotation": [0, desk_yaw, 0],
                           "scale": [1.4, 0.9, 0.7],
                           "components": [{"type": "MeshRenderer", "fields": {
                               "shape": "Box", "material": {"name": "desk", "color": "#4A4F57FF"}}},
                                          {"type": "BoxCollider"}]},
-                         {"name": "Screen", "layer": 10, "position": [0, 0.2, 1.0], "rotation": [0, desk_yaw, 0],
+                         {"name": "Screen", "layer": 10, "position": [0, 0.2, 1.35], "rotation": [0, desk_yaw, 0],
                           "components": [{"type": "MeshRenderer", "fields": {
                               "shape": "Box", "size": [0.6, 0.45, 0.1], "model": "terminal",
                               "material": {"name": "screen", "color": "#3CB371FF"}}}]}] + view_spots(tid, body, cam)}
@@ -207,9 +216,9 @@ def terminal(tid, name, pos, offset, note, order, body, cam, desk_yaw=0):
 def devices():
     out = doors() + machines()
     out.append(terminal("task_cameraTerminal", "CameraTerminal", (28.5, 1, 9.6), 2, "the green room's camera terminal", 60,
-                        body=(28.5, 0.9, 10.3, 0), cam=(25.5, 2.6, 5.0)))
+                        body=(28.5, 0.9, 9.9, 0), cam=(26.0, 2.4, 7.0)))
     out.append(terminal("task_alarmTerminal", "AlarmTerminal", (-10.5, 1, 46.4), 1, "the HQ's server terminal", 90,
-                        body=(-10.5, 0.9, 47.1, 0), cam=(-7.0, 2.6, 41.5)))
+                        body=(-10.5, 0.9, 46.7, 0), cam=(-8.0, 2.4, 43.5)))
     # The alarm switch in the guard post: a shot at a sentry sets the siren going.
     out.append({"id": "task_alarmSwitch", "name": "AlarmSwitch", "position": at(-26.4, 1, -3.6),
                 "components": [trigger_box((2.6, 2, 2.6)), {"type": "AlarmOff"},
@@ -281,15 +290,15 @@ def traversal():
 # ---------------------------------------------------------------- stages
 def stage_gate_road():
     route = waypoints("task_roadRoute", [(-12, 0, -27), (12, 0, -27)])
-    kids = [guard("task_g0", (4, 0.9, -33), 190), guard("task_g1", (5, 0.9, -23.5), 180),
+    kids = [guard("task_g0", (4, 0.9, -33), 20), guard("task_g1", (5, 0.9, -23.5), 180),
             guard("task_g3", (-12, 0.9, -27), 90, route=[w["id"] for w in route]),
             explosive_object("task_barrel1", at(9.5, 0.45, -24.5)),
-            ammo_pickup("task_ammo1", P, "AK47", at(-3.2, 0.15, -39.2))]
+            *supply(ammo_pickup("task_ammo1", P, "AK47", at(-5.95, 1.85, -44.5), amount=120, yaw=90), 5,
+                    "the rifle rounds on the truck")]
     return {"id": "task_stage0", "name": "Stage0GateRoad", "children": route + kids}
 
 
 def stage_courtyard():
-    route = waypoints("task_yardRoute", [(-12, 0, -14), (-12, 0, 18), (12, 0, 18), (12, 0, -14)])
     # The breach: once the gate stands open the player is run in behind the sandbags and
     # the courtyard's first three wake one by one.
     wake = [guard("task_c1", (10, 0.9, 2), 200), guard("task_c2", (-8, 0.9, 8), 160),
@@ -297,7 +306,6 @@ def stage_courtyard():
     for w in wake:
         w["active"] = False
     kids = wake + [
-        guard("task_c4", (-12, 0.9, -14), 0, route=[w["id"] for w in route]),
         sentry("task_sentryWest", (-30, 0.9, 21), 150), sentry("task_sentryEast", (30, 0.9, 21), 210),
         {"id": "task_courtyardTrigger", "name": "CourtyardTrigger", "position": at(0, 1.5, -16),
          "components": [trigger_box((8, 3, 4)), {"type": "PlayerTriggerController"}]},
@@ -315,7 +323,7 @@ def stage_courtyard():
     for g in kids:
         if g.get("id") == "task_map":
             g["components"].append(goal(30, "press", "the compound map on the guard post's wall", "USE", 1.6))
-    return {"id": "task_stage1", "name": "Stage1Courtyard", "active": False, "children": route + kids}
+    return {"id": "task_stage1", "name": "Stage1Courtyard", "active": False, "children": kids}
 
 
 def stage_barracks():
@@ -329,11 +337,11 @@ def stage_barracks():
 
 def stage_hq():
     hall = waypoints("task_hallRoute", [(4, 0, 44), (17, 0, 44), (17, 0, 40), (4, 0, 40)])
-    lobby = terrorist("task_t1", at(-12, 0, 33), 150, kind="Soldier", behave="STANDING",
+    lobby = terrorist("task_t1", at(-12, 0.9, 33), 150, kind="Soldier", behave="STANDING",
                       alert_points=[at(-15, 0, 30.5)], cover_points=[at(-6, 0, 34.5)])
-    desk = terrorist("task_t2", at(8, 0, 34), 200, kind="Commandor", behave="AIMING_RANDOM",
+    desk = terrorist("task_t2", at(8, 0.9, 34), 200, kind="Commandor", behave="AIMING_RANDOM",
                      alert_points=[at(8.5, 0, 30)], cover_points=[at(9.5, 0, 32)])
-    back = terrorist("task_t3", at(6, 0, 46), 90, kind="Ranger", behave="WALKING",
+    back = terrorist("task_t3", at(6, 0.9, 46), 90, kind="Ranger", behave="WALKING",
                      walking_points=[at(6, 0, 46), at(17, 0, 46)], ping_pong=True,
                      alert_points=[at(12, 0, 48)], cover_points=[at(16, 0, 42)])
     templates = [soldier_template("task_reinforcement")]
@@ -366,15 +374,16 @@ def stage_hq():
 
 def simple_enemies():
     """One of each kind of the simple family, at their own places along the route."""
+    # Their wake ranges are kept small and off the paths: each wakes as the player comes
+    # into its own room or corner.
     return [
-        simple_enemy("task_se_stationary", "stationary", at(11, 0.9, -22.6), 200, wake_radius=20),
-        simple_enemy("task_se_hider", "hider", at(-8, 0.9, 15.3), 180, wake_radius=16),
-        simple_enemy("task_se_runner", "runner", at(-14, 0.9, 25), 160,
-                     points=[at(-14, 0.9, 25), at(0, 0.9, 25.5), at(14, 0.9, 25)], stop_at_last=True,
-                     wake_radius=16),
-        simple_enemy("task_se_walker", "walker", at(12, 0.9, 47.5), 180, move_to=at(17, 0.9, 47.5), wake_radius=12),
-        simple_enemy("task_se_strafer", "strafer", at(2, 0.9, 57.5), 180, move_to=at(10, 0.9, 57.5),
-                     wake_radius=14),
+        simple_enemy("task_se_stationary", "stationary", at(-17.5, 0.9, 46.5), 60, wake_radius=5),
+        simple_enemy("task_se_hider", "hider", at(31.0, 0.9, -9.4), 300, wake_radius=6),
+        simple_enemy("task_se_runner", "runner", at(-26, 0.9, 55), 90,
+                     points=[at(-26, 0.9, 55), at(-20, 0.9, 56), at(-14, 0.9, 55.5)], stop_at_last=True,
+                     wake_radius=6),
+        simple_enemy("task_se_walker", "walker", at(3, 0.9, 46.5), 180, move_to=at(3, 0.9, 41.5), wake_radius=5),
+        simple_enemy("task_se_strafer", "strafer", at(-6, 0.9, 57.5), 180, move_to=at(0, 0.9, 57.5), wake_radius=6),
     ]
 
 
@@ -396,7 +405,7 @@ def level():
                    "path": ref("task_breachPath", "SplinePath"), "speed": 1.5, "onEndMessage": "WaitToCallNext",
                    "onEndTarget": ref(LID)}}]},
               spot("task_rail0", "RailPoint0", (0, 1, -13.6))]
-    enemies = []
+    enemies = simple_enemies()
     # Spawned soldiers count like placed ones: the waves' totals.
     spawned = 1 + 1 + 2 + 1
     total = counted_kills(stages) + counted_kills(enemies) - 1 + spawned  # less the spawners' template

@@ -71,6 +71,7 @@ void Bot::setGoal(const Goal& g) {
     playStart_ = -1;
     continueUsed_ = sawFailure_ = sawHeadShot_ = false;
     videoPacks_ = 0;
+    healthOfferAt_ = ammoOfferAt_ = 0;
     grenadeHeld_ = grenadeFiring_ = grenadesUseless_ = false;
     grenadesBefore_ = -1;
     zoomed_ = false;
@@ -591,6 +592,19 @@ void Bot::walkTo(eng::Vec3 goal, bool run, bool faceAlong) {
     eng::Vec3 dir = next - pos;
     dir.y = 0;
     if (dir.length() < 0.3f) {
+        // There, but something stands right in front at knee height, or the ground is
+        // taking the body up: a ledge, climbed by pushing on and looking up.
+        auto* cam = senses_.camera();
+        eng::Vec3 f = cam ? cam->transform().forward() : eng::Vec3{0, 0, 1};
+        f.y = 0;
+        f = f.normalized();
+        eng::Vec3 knee = pos - eng::Vec3{0, 0.5f, 0};
+        bool wall = !senses_.lineOfSight(knee, knee + f * 1.0f, player);
+        if (wall || ownVelocity_.y > 0.05f) {
+            turnToward(yaw(), 45.0f);
+            hands_.stick(senses_.stick(), {0, 0.75f});
+            return;
+        }
         hands_.stick(senses_.stick(), {});
         return;
     }
@@ -611,13 +625,57 @@ void Bot::walkTo(eng::Vec3 goal, bool run, bool faceAlong) {
             unstickDir_ = eng::Vec2{u(rng_), -0.5f}.normalized();
             unstickUntil_ = now_ + 0.8;
             replanAt_ = 0;
+            // Something the mesh does not know stands in the way (a door swung open into
+            // the walk): a spot beside it from where both legs are clear, as the eye sees.
+            sidestep_ = false;
+            eng::Vec3 ahead = dir.normalized();
+            eng::Vec3 side{ahead.z, 0, -ahead.x};
+            auto clear = [&](eng::Vec3 a, eng::Vec3 b) {
+                return senses_.lineOfSight(a, b, player) &&
+                       senses_.lineOfSight(a - eng::Vec3{0, 0.6f, 0}, b - eng::Vec3{0, 0.6f, 0}, player);
+            };
+            for (float off : {1.0f, 1.6f, 2.4f}) {
+                for (float sign : {1.0f, -1.0f}) {
+                    for (float back : {0.0f, -0.8f}) {
+                        auto p = senses_.onMesh(pos + side * (off * sign) + ahead * back - eng::Vec3{0, 1.0f, 0}, 0.8f);
+                        if (!p) continue;
+                        eng::Vec3 spot{p->x, pos.y, p->z};
+                        eng::Vec3 onward{next.x, pos.y, next.z};
+                        if (clear(pos, spot) && clear(spot, onward)) {
+                            sidestep_ = true;
+                            sidestepPoint_ = spot;
+                            unstickUntil_ = now_ + 2.5;
+                            break;
+                        }
+                    }
+                    if (sidestep_) break;
+                }
+                if (sidestep_) break;
+            }
+            if (traceInterval() > 0) {
+                std::string c;
+                for (auto& q : path_) c += " (" + std::to_string(q.x).substr(0, 5) + "," + std::to_string(q.z).substr(0, 5) + ")";
+                std::fprintf(stderr, "t=%.2f stuck at (%.1f,%.1f) going to (%.1f,%.1f) corner %zu of%s\n", now_, pos.x, pos.z,
+                             goal.x, goal.z, corner_, c.c_str());
+            }
         }
         lastPos_ = pos;
         stuckCheckAt_ = now_ + 1.2;
     }
     if (now_ < unstickUntil_) {
-        hands_.stick(senses_.stick(), unstickDir_);
-        return;
+        if (!sidestep_) {
+            hands_.stick(senses_.stick(), unstickDir_);
+            return;
+        }
+        eng::Vec3 to = sidestepPoint_ - pos;
+        to.y = 0;
+        if (to.length() > 0.35f) {
+            if (faceAlong) turnToward(degrees(std::atan2(to.x, to.z)), 0);
+            steer(to, 0.75f);
+            return;
+        }
+        unstickUntil_ = now_;
+        sidestep_ = false;
     }
     if (faceAlong) {
         eng::Vec3 look = dir.normalized();
@@ -735,6 +793,11 @@ void Bot::pressUseIfOffered() {
         hands_.tap(*b->object, Action::Use);
         nextTapAt_ = now_ + 1.0;
     }
+    // A door that closed again opens from its keypad: whenever it is offered, open it.
+    if (const SeenButton* b = senses_.button("OPEN DOOR"); b && now_ >= nextTapAt_) {
+        hands_.tap(*b->object, Action::None);
+        nextTapAt_ = now_ + 1.0;
+    }
 }
 
 void Bot::roam() {
@@ -761,6 +824,12 @@ void Bot::roam() {
     if (!goal) {
         hands_.stick(senses_.stick(), {});
         hands_.look(nullptr, {});
+        return;
+    }
+    // A soldier the mesh does not reach (across a ravine, on a roof) is not walked at
+    // in a straight line: that way lies the edge.
+    if (senses_.path(pos, goal->body).empty()) {
+        hands_.stick(senses_.stick(), {});
         return;
     }
     walkTo(goal->body, best > 12.0f, true);
@@ -801,10 +870,23 @@ void Bot::playFrame() {
     }
 
     pressUseIfOffered();
+    // The HUD's video offers: health when it runs low, rounds when the reserve is gone.
+    {
+        const HudFigures& fig = senses_.hud();
+        if (now_ >= healthOfferAt_ && fig.health >= 0 && fig.health < 40 && tapCaption("+100 HP"))
+            healthOfferAt_ = now_ + 8.0;
+        else if (now_ >= ammoOfferAt_ && fig.spare == 0 && fig.magazine >= 0 && fig.magazine < 10 && tapCaption("+AMMO"))
+            ammoOfferAt_ = now_ + 8.0;
+    }
     const SeenGoal* goal = currentGoal();
     // A hold at a device is not let go for a fight: lifting the finger resets the bar.
-    if (goalHoldButton_ && goal && pursueGoal(*goal)) return;
+    // Nor is a climb: halfway up a ledge the hands are on the edge.
+    if ((goalHoldButton_ || ownVelocity_.y > 0.1f) && goal && pursueGoal(*goal)) return;
     const Enemy* target = chooseTarget();
+    // On the way to a goal, far soldiers are not chased: the goal first, near ones fought.
+    if (goal && target && target->distance > kEngageRange + 4.0f) target = nullptr;
+    // Time spent fighting is not time lost on the way.
+    if (target) goalBestAt_ = now_;
     const double reloadBefore = reloadAt_;
     manageWeapon(target != nullptr);
     // A reload under fire is done on the way to cover, not standing in the open.
@@ -864,8 +946,12 @@ const SeenGoal* Bot::currentGoal() {
     if (!next) return nullptr;
     goalObject_ = next->object;
     goalCurrent_ = *next;
+    goalBestDist_ = 1e9f;
+    goalBestAt_ = now_;
+    detour_.reset();
+    detourTried_ = false;
     goalStartedAt_ = now_;
-    goalArrivedAt_ = goalPressedAt_ = -1;
+    goalArrivedAt_ = goalPressedAt_ = goalCentreSince_ = -1;
     goalPresses_ = 0;
     goalShots_ = 0;
     return next;
@@ -890,6 +976,9 @@ bool Bot::pursueGoal(const SeenGoal& g) {
     if (!player) return false;
     if (!senses_.stick() && !goalHoldButton_) {
         // The controls are hidden: a third-person sequence (typing, climbing, unlocking) runs.
+        // One that the goal's own button started is that goal done (a rope may carry the
+        // body far from where it was pressed).
+        if (g.action == "press" && goalPressedAt_ >= 0) goalDone(g, "pressed");
         setFire(false);
         hands_.stick(nullptr, {});
         return true;
@@ -905,13 +994,61 @@ bool Bot::pursueGoal(const SeenGoal& g) {
     setFire(false);
     if (!there && !goalHoldButton_) {
         goalArrivedAt_ = -1;
+        if (hd < goalBestDist_ - 1.0f) {
+            goalBestDist_ = hd;
+            goalBestAt_ = now_;
+        }
+        // No nearer for a while: a door that closed again stands in the way. Back to the
+        // nearest device already used, where its OPEN DOOR shows (pressed when offered).
+        if (!detour_ && now_ - goalBestAt_ > 8.0 && detourTried_) {
+            // Tried the way round already: give it up rather than pace here all mission.
+            goalDone(g, "could not get there (" + std::to_string(static_cast<int>(hd)) + " m short)");
+            return false;
+        }
+        if (!detour_ && now_ - goalBestAt_ > 8.0) {
+            detourTried_ = true;
+            float best = 25.0f;
+            for (const SeenGoal& d : senses_.goals()) {
+                if (d.action != "hold" && d.action != "press") continue;
+                bool done = false;
+                for (auto& x : goalsDone_)
+                    if (x == d.object) done = true;
+                float dd = eng::Vec3::distance(d.position, pos);
+                if (done && dd < best) {
+                    best = dd;
+                    detour_ = d.object;
+                    detourAt_ = d.position;
+                }
+            }
+            detourUntil_ = now_ + 10.0;
+            goalBestAt_ = now_;
+        }
+        if (detour_) {
+            eng::Vec3 dv = detourAt_ - pos;
+            dv.y = 0;
+            if (now_ < detourUntil_ && dv.length() > 0.8f) {
+                walkTo(detourAt_, false, true);
+                return true;
+            }
+            if (now_ < detourUntil_ - 7.0) {  // at the device: a moment for its button
+                hands_.stick(senses_.stick(), {});
+                return true;
+            }
+            detour_.reset();
+            goalBestAt_ = now_;
+            goalBestDist_ = 1e9f;
+        }
         walkTo(g.position, hd > 6.0f, true);
         return true;
     }
     if (goalArrivedAt_ < 0) goalArrivedAt_ = now_;
     if (g.action == "reach") {
-        // Into the middle for a moment: the spot's own trigger may be smaller than the radius.
-        if (hd > 0.5f && now_ - goalArrivedAt_ < 1.0) {
+        // Into the middle: the spot's own trigger may be smaller than the radius (a ledge's,
+        // which then takes the body up: not there until the climb is over).
+        if (hd > 0.5f) goalCentreSince_ = -1;
+        else if (goalCentreSince_ < 0) goalCentreSince_ = now_;
+        bool settled = hd <= 0.5f && now_ - goalCentreSince_ >= 1.0;
+        if ((!settled && now_ - goalArrivedAt_ < 3.0) || ownVelocity_.y > 0.1f) {
             walkTo(g.position, false, true);
             return true;
         }

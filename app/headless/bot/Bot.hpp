@@ -112,6 +112,7 @@ private:
     bool sawHeadShot_ = false;
     bool sawFlash_ = false;
     int videoPacks_ = 0;
+    double healthOfferAt_ = 0, ammoOfferAt_ = 0;  // the HUD's video offers, not more often than this
     bool zoomed_ = false;
     float baseFov_ = 75.0f;
     bool semiAuto_ = false;
@@ -159,6 +160,8 @@ private:
     double stuckCheckAt_ = 0;
     double unstickUntil_ = 0;
     eng::Vec2 unstickDir_;
+    bool sidestep_ = false;     // the unstick walks to a clear spot beside the obstacle
+    eng::Vec3 sidestepPoint_;
     eng::Vec3 ownVelocity_, lastFramePos_;
     eng::Vec3 coverPoint_;
     double coverUntil_ = -1;
@@ -169,8 +172,14 @@ private:
     std::vector<eng::Ref<eng::GameObject>> goalsDone_;
     eng::Ref<eng::GameObject> goalObject_;
     SeenGoal goalCurrent_;  // as last seen, for the record when its object goes
+    float goalBestDist_ = 1e9f;
+    double goalBestAt_ = 0;
+    eng::Ref<eng::GameObject> detour_;  // a used device to go back to (a door closed again)
+    eng::Vec3 detourAt_;
+    double detourUntil_ = 0;
+    bool detourTried_ = false;
     int goalShots_ = 0;
-    double goalStartedAt_ = -1, goalArrivedAt_ = -1, goalPressedAt_ = -1;
+    double goalStartedAt_ = -1, goalArrivedAt_ = -1, goalPressedAt_ = -1, goalCentreSince_ = -1;
     int goalPresses_ = 0;
     eng::Ref<eng::GameObject> goalHoldButton_;
     double goalHoldSince_ = 0, goalButtonGoneAt_ = -1;

@@ -242,9 +242,9 @@ TEST_F(CombatSceneTest, AThrownGrenadeFliesAndGoesOffOnItsFuseHurtingTheThrower)
 TEST_F(CombatSceneTest, ASoldierRunningToAHiddenPlayerStopsShortOfHim) {
     reachStoryBriefing();
     startMission();
-    // Behind the truck west of the start on the gate road: the gate guards that come at
-    // the start lose sight of the player there and come round it.
-    ASSERT_TRUE(walkTo({-7.5f, 0.0f, 82.0f}));
+    // Against the back of the truck west of the start on the gate road: the gate guards
+    // that come at the start lose sight of the player there and come round it.
+    ASSERT_TRUE(walkTo({-7.5f, 0.0f, 83.4f}));
     aimAt(camera().position() + eng::Vec3{0, 10, 10}, 3.0f);
     hold(std::string(kControls) + "ShootButton", 0.2);  // and is heard
 

@@ -8,18 +8,27 @@
 #include "engine/core/Reflect.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/services/Services.hpp"
+#include "engine/services/SimulatedAdMediation.hpp"
+#include "game/shell/Globals.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/PointerEvents.hpp"
+#include "engine/ui/TouchPad.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "engine/input/Screen.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/economy/LevelReward.hpp"
 #include "game/enemies/AI.hpp"
 #include "game/mission/AlarmOff.hpp"
+#include "game/mission/CamBlurController.hpp"
 #include "game/mission/GameController.hpp"
 #include "game/mission/GameManagerLevelMode.hpp"
 #include "game/mission/InputControl.hpp"
 #include "game/mission/LevelController.hpp"
 #include "game/mission/LevelControllerLevelMode.hpp"
 #include "game/mission/ScreenEffects.hpp"
+#include "game/mission/SecurityMachine.hpp"
 #include "game/mission/TimerController.hpp"
 #include "game/mission/UIController.hpp"
 #include "game/player/CharacterDamage.hpp"
@@ -45,6 +54,18 @@ protected:
         auto* t = go ? go->getComponent<eng::Text>() : nullptr;
         return t ? t->text : "<no text at " + path + ">";
     }
+    void show(const std::string& path) {
+        auto* go = object(path);
+        ASSERT_NE(go, nullptr) << path;
+        go->setActive(true);
+        world->step(kFrame);
+    }
+    // A finger held on a control for a while, then lifted.
+    void hold(const std::string& path, double seconds) {
+        int id = touchDown(path);
+        run(seconds);
+        lift(id);
+    }
     bool shown(const std::string& path) const {
         auto* go = object(path);
         return go && go->activeInHierarchy();
@@ -63,6 +84,13 @@ protected:
         world->step(kFrame);
         tap(std::string(kStoryHud) + "Briefing/StartMissionButton");
         ASSERT_EQ(world->time().timeScale, 1.0f);
+    }
+    // Level mode's first level from the menu, started with its START button.
+    void startLevelOne() {
+        reachMenu();
+        launchFirstLevel(/*byTouch=*/true);
+        world->step(kFrame);
+        tap(std::string(kLevelHud) + "Briefing/StartMissionButton");
     }
     // Every soldier of the active level falls to the player.
     void killTheLevel(eng::GameObject* level) {
@@ -96,7 +124,7 @@ TEST_F(MissionHudSceneTest, LevelModeWinLeadsToLevelTwoWhoseStickHintAnswersTheF
     const struct {
         std::uint64_t seed;
         bool rewardPanel;
-    } wins[] = {{3, true}, {1, false}};
+    } wins[] = {{1, true}, {2, false}};
     for (const auto& win : wins) {
         SCOPED_TRACE(win.rewardPanel ? "through the reward panel" : "straight to the result");
         restartWorld();
@@ -119,7 +147,7 @@ TEST_F(MissionHudSceneTest, LevelModeWinLeadsToLevelTwoWhoseStickHintAnswersTheF
         EXPECT_EQ(eng::Log::contains("rew given"), win.rewardPanel);
 
         // Kills, head shots, health and the level's own reward make the total.
-        const std::string rows = std::string(kLevelHud) + "MissionComplete/Panel/";
+        const std::string rows = std::string(kLevelHud) + "MissionComplete/Panel/KillResult/";
         EXPECT_TRUE(shown(rows + "LevelRewardRow"));
         EXPECT_EQ(text(rows + "LevelRewardRow/Bonus"), std::to_string(gm->level->levelReward));
         int sum = 0;
@@ -220,7 +248,7 @@ TEST_F(MissionHudSceneTest, StoryContinueRevivesAtTheSpawnPointAndTheFinalDeathO
     lift(stick);
     ASSERT_GT(eng::Vec3::distance(body->transform().position(), spawn), 3.0f) << "walked away from the start";
 
-    const std::string hp = controls + "HPText";
+    const std::string hp = controls + "Health/HPText";
     const std::string offer = std::string(kStoryHud) + "GameOver/ContinueOffer";
     const std::string before = text(hp);
     ASSERT_NE(p->PlayerWeaponsComponent.get(), nullptr);
@@ -285,15 +313,14 @@ TEST_F(MissionHudSceneTest, StorySaveButtonSavesTheCheckpointAndTheShieldSpendsA
     EXPECT_EQ(intKey("gameSaved"), 0);
     const std::string popup = std::string(kStoryHud) + "GameSavedPopup";
     const std::string status = popup + "/Status/Box/Text";
-    EXPECT_FALSE(shown(popup)) << "the checkpoint is offered at the HQ door, not at the start";
-    // At the HQ door's keypad.
-    auto* keypad = object("/StoryMode/Levels/StoryLevel3/HQDoorKeypad");
-    ASSERT_NE(keypad, nullptr);
-    player()->gameObject().transform().setPosition(keypad->transform().position());
-    run(0.2);
-    ASSERT_TRUE(shown(popup));
-    // The door itself waits for the cameras: its popup says so and is closed.
-    ASSERT_TRUE(shown(std::string(kStoryHud) + "GenericPopup"));
+    EXPECT_FALSE(shown(popup)) << "the checkpoint is offered at the second door, not over the briefing";
+    // The door to the second stage offers it; this yard has none, so one is put where
+    // the player stands (its cameras are still on: it stays shut and says so).
+    auto& door = world->createObject("TestDoor2");
+    door.transform().setPosition(player()->gameObject().transform().position());
+    door.addComponent<eng::BoxCollider>().isTrigger = true;
+    door.addComponent<sf::SecurityMachine>().doorNum = 2;
+    ASSERT_TRUE(runUntil([&] { return shown(popup); }, 1.0));
     tap(std::string(kStoryHud) + "GenericPopup/OkButton");
     tap(popup + "/SaveButton");
     EXPECT_EQ(intKey("gameSaved"), 1);
@@ -356,6 +383,7 @@ TEST_F(MissionHudSceneTest, StoryCountdownsAlarmAndBomb) {
     EXPECT_FALSE(eng::Log::contains("timer ran out")) << "it does not expire at once";
     EXPECT_FALSE(shown(std::string(kStoryHud) + "GameOver"));
     tap(std::string(kStoryHud) + "HintMenu/GotItButton");
+    EXPECT_EQ(world->time().timeScale, 1.0f);
     object(timer)->setActive(false);  // as the pipe shot stops it
 
     // The alarm: a hunting soldier gives up once it is switched off, and the siren stops.
@@ -387,6 +415,7 @@ TEST_F(MissionHudSceneTest, StoryCountdownsAlarmAndBomb) {
     gc->enablePlantBomb();
     tap(std::string(kStoryHud) + "Controls/BombButton");
     EXPECT_TRUE(bomb.activeSelf());
+    EXPECT_FALSE(shown(std::string(kStoryHud) + "Controls/Health")) << "the health group gives way to the countdown";
     run(1.1);
     EXPECT_EQ(countdown->tempTime, 13);
     EXPECT_EQ(text(timer), "13 sec  to move away from the bomb");
@@ -400,10 +429,7 @@ TEST_F(MissionHudSceneTest, StoryCountdownsAlarmAndBomb) {
 // Level mode's bomb countdown tells its own controller: the blast fells the soldiers,
 // which wins the level.
 TEST_F(MissionHudSceneTest, LevelModeBombClearOfThePlayerFellsTheSoldiers) {
-    reachMenu();
-    launchFirstLevel(/*byTouch=*/true);
-    world->step(kFrame);
-    tap(std::string(kLevelHud) + "Briefing/StartMissionButton");
+    startLevelOne();
     auto* gm = sf::GameManagerLevelMode::instance.get();
     ASSERT_TRUE(gm && gm->level);
     auto& bomb = world->createObject("TestBomb");
@@ -428,10 +454,7 @@ TEST_F(MissionHudSceneTest, FlashOverlayFadesAndHidesInBothHuds) {
         if (story) {
             startStory();
         } else {
-            reachMenu();
-            launchFirstLevel(/*byTouch=*/true);
-            world->step(kFrame);
-            tap(std::string(kLevelHud) + "Briefing/StartMissionButton");
+            startLevelOne();
         }
         const std::string overlay = std::string(story ? kStoryHud : kLevelHud) + "FlashEffect";
         for (int flash = 0; flash < 2; ++flash) {
@@ -541,6 +564,359 @@ TEST_F(MissionHudSceneTest, EachModeIsWiredWithinItselfAndItsHudReferencesHoldWh
         ASSERT_GT(popup[3]->children()[0]->children().size(), 1u);
         EXPECT_NE(popup[3]->children()[0]->children()[1]->getComponent<eng::Text>(), nullptr) << "the save status line";
     }
+}
+
+
+// The HUD's HINT shows the level's own hint over a frozen game, in both modes, once a
+// mission; GOT IT resumes play with the controls back.
+TEST_F(MissionHudSceneTest, HintButtonShowsTheLevelsHintAndGotItResumes) {
+    for (bool story : {true, false}) {
+        SCOPED_TRACE(story ? "story" : "level mode");
+        restartWorld();
+        std::string hint;
+        const std::string root = story ? kStoryHud : kLevelHud;
+        if (story) {
+            startStory();
+            hint = sf::GameController::instance->level->hintText;
+        } else {
+            startLevelOne();
+            hint = sf::GameManagerLevelMode::instance->level->hintText;
+            EXPECT_FALSE(hint.empty());
+        }
+        run(0.5);
+        tap(root + "Controls/HintButton");
+        EXPECT_EQ(world->time().timeScale, 0.0f);
+        EXPECT_TRUE(shown(root + "HintMenu/HintDetails"));
+        EXPECT_FALSE(shown(root + "Controls")) << "the hint covers the controls";
+        EXPECT_EQ(text(root + "HintMenu/HintDetails"), hint);
+        tap(root + "HintMenu/GotItButton");
+        EXPECT_EQ(world->time().timeScale, 1.0f);
+        EXPECT_FALSE(shown(root + "HintMenu"));
+        EXPECT_TRUE(shown(root + "Controls"));
+        EXPECT_FALSE(object(root + "Controls/HintButton")->activeSelf()) << "the hint is spent";
+    }
+}
+
+// OBJECTIVES lists every objective of the level, one row under another, with its status;
+// a completed objective reads so the next time the screen opens; BACK closes it.
+TEST_F(MissionHudSceneTest, StoryObjectivesScreenListsTheObjectivesWithTheirStatus) {
+    startStory();
+    auto* gc = sf::GameController::instance.get();
+    ASSERT_TRUE(gc && gc->level);
+    const auto objectives = gc->level->GetLevelObjectives();
+    ASSERT_FALSE(objectives.empty());
+    const std::string screen = std::string(kStoryHud) + "ObjectivesScreen";
+    EXPECT_FALSE(shown(screen));
+    tap(std::string(kStoryHud) + "Controls/ObjectivesButton");
+    ASSERT_TRUE(shown(screen));
+
+    auto rows = [&] {
+        std::vector<eng::GameObject*> out;
+        for (auto* c : object(screen + "/List")->children())
+            if (c->activeSelf()) out.push_back(c);
+        return out;
+    };
+    auto status = [](eng::GameObject* row) { return row->children()[2]->getComponent<eng::Text>(); };
+    ASSERT_EQ(rows().size(), objectives.size());
+    float lastTop = 1e9f;
+    for (std::size_t i = 0; i < objectives.size(); ++i) {
+        auto* row = rows()[i];
+        EXPECT_EQ(row->children()[0]->getComponent<eng::Text>()->text,
+                  "Objective : " + std::to_string(objectives[i].objectiveIndex));
+        EXPECT_EQ(row->children()[1]->getComponent<eng::Text>()->text, objectives[i].objectiveDetail);
+        EXPECT_EQ(status(row)->text, "INCOMPLETE.");
+        const eng::Rect r = row->getComponent<eng::RectTransform>()->screenRect();
+        EXPECT_LE(r.max().y, lastTop + 0.5f) << "row " << i << " stands below the one before";
+        lastTop = r.min.y;
+    }
+    tap(screen + "/CloseObjectivesButton");
+    EXPECT_FALSE(shown(screen));
+
+    gc->CompleteObjective(objectives[0].objectiveIndex);
+    tap(std::string(kStoryHud) + "Controls/ObjectivesButton");
+    EXPECT_EQ(status(rows()[0])->text, "COMPLETED.");
+    EXPECT_NE(status(rows()[0])->color, eng::Color::white());
+    tap(screen + "/CloseObjectivesButton");
+    EXPECT_FALSE(shown(screen));
+}
+
+// +100 HP plays a rewarded video and heals a hurt player by 100, once; +AMMO adds spare
+// rounds by the weapon's number (the AK 120, the sniper rifle 30); without a video +AMMO
+// says so in the popup.
+TEST_F(MissionHudSceneTest, StoryDoubleHealthAndDoubleAmmoOffers) {
+    startStory();
+    run(3.0);  // the guns are drawn
+    auto* p = player();
+    const std::string controls = std::string(kStoryHud) + "Controls/";
+    p->ApplyDamage(250.0f, nullptr, false);
+    const float hurt = p->hitPoints;
+    p->invulnerable = true;  // no soldier's shot muddles the figures
+    ASSERT_LT(hurt + 100.0f, p->maximumHitPoints);
+    eng::Services::instance().log().clear();
+    tap(controls + "Health/DoubleHealthButton");
+    run(6.0);  // the video plays its length
+    EXPECT_EQ(p->hitPoints, hurt + 100.0f);
+    EXPECT_FALSE(shown(controls + "Health/DoubleHealthButton")) << "the offer is used up";
+    bool clicked = false;
+    for (const auto& e : eng::Services::instance().log().recordedEvents())
+        clicked |= e.dump().find("double_health_reward_clicked") != std::string::npos;
+    EXPECT_TRUE(clicked);
+
+    auto* inv = p->PlayerWeaponsComponent.get();
+    ASSERT_NE(inv, nullptr);
+    const struct {
+        const char* button;
+        int slot, added;
+    } guns[] = {{"SniperButton", 1, 30}, {"AK47Button", 2, 120}};
+    for (const auto& g : guns) {
+        SCOPED_TRACE(g.button);
+        tap(controls + "GunControls/" + g.button);
+        ASSERT_TRUE(runUntil([&] { return inv->currentWeapon == g.slot && !inv->switching; }, 3.0));
+        auto* w = inv->currentWeaponBehavior();
+        ASSERT_NE(w, nullptr);
+        const int before = w->ammo;
+        object(controls + "DoubleAmmoOffer/DoubleAmmoButton")->setActive(true);  // offered again for the next gun
+        tap(controls + "DoubleAmmoOffer/DoubleAmmoButton");
+        run(6.0);
+        EXPECT_EQ(w->ammo, before + g.added);
+        EXPECT_FALSE(shown(controls + "DoubleAmmoOffer/DoubleAmmoButton"));
+    }
+
+    eng::Services::instance().simulatedAds()->setRewardedAvailable(false);
+    object(controls + "DoubleAmmoOffer/DoubleAmmoButton")->setActive(true);
+    const int before = inv->currentWeaponBehavior()->ammo;
+    tap(controls + "DoubleAmmoOffer/DoubleAmmoButton");
+    ASSERT_TRUE(shown(std::string(kStoryHud) + "GenericPopup"));
+    EXPECT_EQ(text(std::string(kStoryHud) + "GenericPopup/Message"), "Sorry, video not available right now.");
+    EXPECT_EQ(text(std::string(kStoryHud) + "GenericPopup/OkButton/Text"), "OK");
+    tap(std::string(kStoryHud) + "GenericPopup/OkButton");
+    EXPECT_FALSE(shown(std::string(kStoryHud) + "GenericPopup"));
+    run(6.0);
+    EXPECT_EQ(inv->currentWeaponBehavior()->ammo, before);
+    EXPECT_EQ(world->time().timeScale, 1.0f);
+    eng::Services::instance().simulatedAds()->setRewardedAvailable(true);
+}
+
+// The story gun buttons draw the gun they name and SWITCH alternates the two; the ammunition
+// bar follows the clip in hand.
+TEST_F(MissionHudSceneTest, StoryGunButtonsSwitchWeapons) {
+    startStory();
+    run(3.0);
+    auto* inv = player()->PlayerWeaponsComponent.get();
+    ASSERT_NE(inv, nullptr);
+    const std::string guns = std::string(kStoryHud) + "Controls/GunControls/";
+    ASSERT_TRUE(shown(guns + "SwitchButton"));
+    EXPECT_EQ(inv->currentWeapon, 2);
+    tap(guns + "SniperButton");
+    ASSERT_TRUE(runUntil([&] { return inv->currentWeapon == 1 && !inv->switching; }, 3.0));
+    tap(guns + "SwitchButton");
+    ASSERT_TRUE(runUntil([&] { return inv->currentWeapon == 2 && !inv->switching; }, 3.0)) << "SWITCH draws the AK";
+    tap(guns + "SwitchButton");
+    ASSERT_TRUE(runUntil([&] { return inv->currentWeapon == 1 && !inv->switching; }, 3.0)) << "and back";
+    tap(guns + "AK47Button");
+    ASSERT_TRUE(runUntil([&] { return inv->currentWeapon == 2 && !inv->switching; }, 3.0));
+
+    auto* fill = object(std::string(kStoryHud) + "Controls/AmmoFill")->getComponent<eng::Image>();
+    EXPECT_EQ(fill->fillAmount, 1.0f);
+    if (!shown(std::string(kStoryHud) + "Controls/ShootButton")) tap(std::string(kStoryHud) + "Controls/AutoAimButton");
+    run(1.0);  // the drawn gun comes ready
+    hold(std::string(kStoryHud) + "Controls/ShootButton", 0.35);
+    run(0.1);
+    auto* w = inv->currentWeaponBehavior();
+    ASSERT_LT(w->bulletsLeft, w->bulletsPerClip);
+    EXPECT_NEAR(fill->fillAmount, static_cast<float>(w->bulletsLeft) / static_cast<float>(w->bulletsPerClip), 1e-4f);
+}
+
+// A level's kill result: the kill rows, their rule and total, grown in from nothing;
+// DOUBLE REWARD doubles the total and pays it again through a video; HOME leaves for the
+// menu.
+TEST_F(MissionHudSceneTest, KillResultShowsItsRowsDoublesAndLeavesByItsButtons) {
+    startLevelOne();
+    auto* gm = sf::GameManagerLevelMode::instance.get();
+    ASSERT_TRUE(gm && gm->level);
+    world->random().setSeed(2);  // straight to the result
+    const int cashBefore = intKey("cashKey");
+    killTheLevel(&gm->level->gameObject());
+    ASSERT_TRUE(reachLevelResult());
+    const std::string kill = std::string(kLevelHud) + "MissionComplete/Panel/KillResult/";
+    for (const char* row : {"LevelClear", "EnemiesKilledRow", "HeadShotsRow", "HealthBonusRow", "LevelRewardRow",
+                            "CenterLine", "TotalReward", "Buttons", "DoubleRewardButton"}) {
+        EXPECT_TRUE(shown(kill + row)) << row;
+        EXPECT_EQ(object(kill + row)->transform().localScale(), eng::Vec3::one()) << row;
+    }
+    EXPECT_FALSE(shown(std::string(kLevelHud) + "ObjectiveLevelComplete")) << "not the task layout";
+    EXPECT_EQ(text(kill + "EnemiesKilledRow/Value"), std::to_string(gm->level->enemiesKilled));
+    EXPECT_EQ(text(kill + "EnemiesKilledRow/Bonus"), std::to_string(gm->level->enemiesKilled * 100));
+    const int total = std::stoi(text(kill + "TotalReward/Value"));
+    EXPECT_EQ(intKey("cashKey"), cashBefore + total);
+    run(3.5);  // the advert after the result closes first
+    tap(kill + "DoubleRewardButton");
+    run(6.0);
+    EXPECT_EQ(text(kill + "TotalReward/Value"), std::to_string(2 * total));
+    EXPECT_EQ(intKey("cashKey"), cashBefore + 2 * total);
+    tap(kill + "Buttons/HomeButton");
+    ASSERT_TRUE(runUntil([&] { return active() == "MainMenu"; }, 4.0));
+}
+
+// Story level 5, lost once: the flashbang instructions stand in for the controls until
+// GOT IT, which brings the FLASH button.
+TEST_F(MissionHudSceneTest, FlashbangInstructionsShowOnLevelFiveOnceFailed) {
+    startStory();
+    sf::GameConfiguration::SetIntegerGameKeyValue("isLevel5FailedOnce", 1);
+    const int was = sf::Globals::currentLevelNumber;
+    sf::Globals::currentLevelNumber = 5;
+    hud()->setUpHUdButton();
+    sf::Globals::currentLevelNumber = was;
+    const std::string popup = std::string(kStoryHud) + "FlashBangInstructions";
+    ASSERT_TRUE(shown(popup));
+    EXPECT_FALSE(shown(std::string(kStoryHud) + "Controls"));
+    tap(popup + "/GotItButton");
+    EXPECT_FALSE(shown(popup));
+    EXPECT_TRUE(shown(std::string(kStoryHud) + "Controls/FlashbangButton"));
+    EXPECT_FALSE(shown(std::string(kStoryHud) + "Controls/GrenadeButton"));
+}
+
+// The shipped HUDs at a 16:9 and a wide phone screen: no two touchable widgets on show
+// overlap, in play and on each screen; the look pad keeps most of its area for a finger.
+TEST_F(MissionHudSceneTest, NoTwoTouchableWidgetsOverlapAtEitherScreenSize) {
+    struct Size {
+        int w, h;
+    };
+    for (Size size : {Size{1280, 720}, Size{2400, 1080}}) {
+        for (bool story : {true, false}) {
+            SCOPED_TRACE((story ? "story " : "level mode ") + std::to_string(size.w) + "x" + std::to_string(size.h));
+            restartWorld();
+            eng::Screen::of(*world).setSize(size.w, size.h);
+            const std::string root = story ? kStoryHud : kLevelHud;
+            if (story) {
+                startStory();
+            } else {
+                startLevelOne();
+            }
+            world->step(kFrame);
+            auto check = [&](const std::string& where, bool looking = false) {
+                SCOPED_TRACE(where);
+                std::vector<std::pair<std::string, eng::Rect>> widgets;
+                eng::GameObject* pad = nullptr;
+                // On show and taking touches: a faded group (the reward panel waiting at
+                // alpha 0) lets them through.
+                auto touchable = [](eng::GameObject* go) {
+                    for (; go; go = go->parent())
+                        if (auto* g = go->getComponent<eng::CanvasGroup>(); g && (g->alpha <= 0 || !g->blocksRaycasts))
+                            return false;
+                    return true;
+                };
+                for (auto* c : object(root)->getComponentsInChildren<eng::Component>()) {
+                    if (dynamic_cast<eng::TouchPad*>(c)) pad = &c->gameObject();
+                    if (!dynamic_cast<eng::IPointerDownHandler*>(c) || dynamic_cast<eng::TouchPad*>(c)) continue;
+                    if (!touchable(&c->gameObject())) continue;
+                    auto* rt = c->gameObject().getComponent<eng::RectTransform>();
+                    if (!rt) continue;
+                    const std::string path = c->gameObject().path();
+                    if (!widgets.empty() && widgets.back().first == path) continue;
+                    widgets.emplace_back(path, rt->screenRect());
+                }
+                ASSERT_GE(widgets.size(), 1u);
+                const eng::Vec2 screen{static_cast<float>(size.w), static_cast<float>(size.h)};
+                for (std::size_t i = 0; i < widgets.size(); ++i) {
+                    const eng::Rect& a = widgets[i].second;
+                    EXPECT_TRUE(a.min.x >= -0.5f && a.min.y >= -0.5f && a.max().x <= screen.x + 0.5f &&
+                                a.max().y <= screen.y + 0.5f)
+                        << widgets[i].first << " leaves the screen";
+                    for (std::size_t j = i + 1; j < widgets.size(); ++j) {
+                        const eng::Rect& b = widgets[j].second;
+                        const float dx = std::min(a.max().x, b.max().x) - std::max(a.min.x, b.min.x);
+                        const float dy = std::min(a.max().y, b.max().y) - std::max(a.min.y, b.min.y);
+                        EXPECT_FALSE(dx > 0.5f && dy > 0.5f) << widgets[i].first << " overlaps " << widgets[j].first;
+                    }
+                }
+                if (!looking) return;
+                ASSERT_TRUE(pad && pad->activeInHierarchy());
+                // A grid over the right 65 % of the screen: most points reach the pad.
+                auto* es = eng::EventSystem::current(*world);
+                ASSERT_NE(es, nullptr);
+                int free = 0, total = 0;
+                for (float fx = 0.36f; fx < 1.0f; fx += 0.04f)
+                    for (float fy = 0.02f; fy < 1.0f; fy += 0.04f, ++total)
+                        free += es->raycast({screen.x * fx, screen.y * fy}) == pad;
+                EXPECT_GT(free, total * 7 / 10) << "the look pad is covered";
+            };
+            check("in play", true);
+            // Each button a device or a pickup brings up, one at a time as the player meets
+            // them, among the controls on show.
+            std::vector<eng::GameObject*> offered;
+            for (auto* c : object(root + "Controls")->getComponentsInChildren<eng::Component>(true))
+                if (dynamic_cast<eng::IPointerDownHandler*>(c) && !c->gameObject().activeInHierarchy() &&
+                    (offered.empty() || offered.back() != &c->gameObject()))
+                    offered.push_back(&c->gameObject());
+            for (auto* go : offered) {
+                // A button that takes turns with another in the same place (MAIN and
+                // SIDEARM) stands in for it.
+                const eng::Rect at = go->getComponent<eng::RectTransform>()->screenRect();
+                std::vector<eng::GameObject*> standIns;
+                for (auto* c : object(root + "Controls")->getComponentsInChildren<eng::Component>())
+                    if (dynamic_cast<eng::IPointerDownHandler*>(c) &&
+                        c->gameObject().getComponent<eng::RectTransform>()->screenRect() == at)
+                        standIns.push_back(&c->gameObject());
+                for (auto* other : standIns) other->setActive(false);
+                go->setActive(true);
+                world->step(kFrame);
+                check("with " + go->path(), true);
+                go->setActive(false);
+                for (auto* other : standIns) other->setActive(true);
+            }
+            world->step(kFrame);
+            if (story) {
+                show(root + "GameSavedPopup");
+                check("checkpoint offer", true);
+                object(root + "GameSavedPopup")->setActive(false);
+                tap(root + "Controls/ObjectivesButton");
+                check("objectives");
+                tap(root + "ObjectivesScreen/CloseObjectivesButton");
+            }
+            tap(root + "Controls/HintButton");
+            check("hint");
+            tap(root + "HintMenu/GotItButton");
+            tap(root + "Controls/PauseButton");
+            check("pause");
+            tap(root + "PauseMenu/ResumeButton");
+            if (story) {
+                sf::GameController::instance->setMissionCompleted();
+                ASSERT_TRUE(runUntil([&] { return shown(root + "MissionComplete"); }, 5.0));
+                run(1.5);
+            } else {
+                killTheLevel(&sf::GameManagerLevelMode::instance->level->gameObject());
+                ASSERT_TRUE(reachLevelResult());
+            }
+            check("result");
+        }
+    }
+}
+
+
+// The mission opens from black once START lets time run; the pause menu blurs the world
+// behind it and RESUME clears it.
+TEST_F(MissionHudSceneTest, MissionOpensFromBlackAndThePauseMenuBlursTheWorld) {
+    reachMenu();
+    launchStory(/*byTouch=*/true);
+    world->step(kFrame);
+    auto* fader = object(std::string(kStoryHud) + "Fader")->getComponent<eng::Image>();
+    ASSERT_NE(fader, nullptr);
+    run(1.0);
+    EXPECT_EQ(fader->color.a, 1.0f) << "black while the briefing holds time";
+    tap(std::string(kStoryHud) + "Briefing/StartMissionButton");
+    run(1.0);
+    EXPECT_NEAR(fader->color.a, 0.5f, 0.05f);
+    run(1.1);
+    EXPECT_EQ(fader->color.a, 0.0f);
+
+    auto* blur = player()->cameraObj->getComponent<sf::CamBlurController>();
+    ASSERT_NE(blur, nullptr);
+    tap(std::string(kStoryHud) + "Controls/PauseButton");
+    EXPECT_TRUE(blur->isBlurred);
+    tap(std::string(kStoryHud) + "PauseMenu/ResumeButton");
+    EXPECT_FALSE(blur->isBlurred);
+    EXPECT_TRUE(shown(std::string(kStoryHud) + "Controls"));
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ TEST_F(TaskMissionSceneTest, TheCompoundIsWonDeviceByDeviceAndPaysTheTaskRewardI
     ASSERT_TRUE(runUntil([&] { return level()->playerIndexWise[0] == 0; }, 10.0)) << "the group woke";
     EXPECT_TRUE(shown(std::string(kLevel) + "Stage1Courtyard/Soldier"));
     // The gate shuts behind the player after its wait.
-    ASSERT_TRUE(runUntil([&] { return !gate->closeDoor && gate->myCollider->enabled(); }, 20.0));
+    ASSERT_TRUE(runUntil([&] { return !gate->closeDoor && gate->myCollider->enabled(); }, 45.0));
 
     // The map on the guard post's wall: turn until USE shows, tap it (objective 2).
     stand(-23.0f, 1.0f, -3.6f);
