@@ -166,6 +166,32 @@ TEST(DesktopInput, BoundKeysPressTheirWidgets) {
     EXPECT_EQ(*jumps, 1);  // a hidden widget is not pressed
 }
 
+// With the pointer captured a click fires, so the missions' own buttons (the charge, the
+// water pipe) are pressed by the use key, whichever of them is on show.
+TEST(DesktopInput, UseKeyPressesTheMissionButtonOnShow) {
+    Desk d;
+    int* plants = d.button("BombButton", {640, 110});
+    int* pipes = d.button("BreakPipeButton", {640, 250});
+    auto use = [&] {
+        d.key("E", true);
+        d.frame();
+        d.key("E", false);
+        d.frame(2);
+    };
+    eng::GameObject* plant = d.world.find("BombButton");
+    eng::GameObject* pipe = d.world.find("BreakPipeButton");
+    ASSERT_TRUE(plant && pipe);
+    pipe->setActive(false);
+    use();
+    EXPECT_EQ(*plants, 1);
+    EXPECT_EQ(*pipes, 0);
+    plant->setActive(false);
+    pipe->setActive(true);
+    use();
+    EXPECT_EQ(*plants, 1);
+    EXPECT_EQ(*pipes, 1);
+}
+
 TEST(DesktopInput, CapturedMouseDragsTheLookAreaAndFiresWithTheButton) {
     Desk d;
     auto& pad = d.element("LookPad", {900, 400}, {600, 500});
