@@ -119,7 +119,7 @@ TEST_F(MissionHudSceneTest, LevelModeWinLeadsToLevelTwoWhoseStickHintAnswersTheF
         EXPECT_EQ(eng::Log::contains("rew given"), win.rewardPanel);
 
         // Kills, head shots, health and the level's own reward make the total.
-        const std::string rows = std::string(kLevelHud) + "MissionComplete/Panel/";
+        const std::string rows = std::string(kLevelHud) + "MissionComplete/Panel/KillResult/";
         EXPECT_TRUE(shown(rows + "LevelRewardRow"));
         EXPECT_EQ(text(rows + "LevelRewardRow/Bonus"), std::to_string(gm->level->levelReward));
         int sum = 0;
