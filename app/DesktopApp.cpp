@@ -241,6 +241,7 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
         view.viewModel.offset = desktopHud.shown().gunOffset;
         view.viewModel.rotation = desktopHud.shown().gunRotation;
         view.tracers = desktopHud.tracers();
+        view.extraItems = desktopHud.shells();
         view.settings.lightGlows = eng::QualitySettings::lightGlows();  // the settings screen's quality
         view.drawWorld(world, window.width(), window.height());
         view.drawUi(world, window.width(), window.height());

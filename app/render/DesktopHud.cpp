@@ -125,7 +125,11 @@ bool DesktopHud::load(const json& feel, std::string& err) {
               readNumber(feel, "tracerLength", t.tracerLength, err) &&
               readNumber(feel, "tracerWidth", t.tracerWidth, err) &&
               readNumber(feel, "tracerRange", t.tracerRange, err) && readColor(feel, "tracerColor", t.tracerColor, err) &&
-              readVec3(feel, "tracerFrom", t.tracerFrom, err);
+              readVec3(feel, "tracerFrom", t.tracerFrom, err) && readVec3(feel, "shellFrom", t.shellFrom, err) &&
+              readVec3(feel, "shellVelocity", t.shellVelocity, err) && readVec3(feel, "shellSize", t.shellSize, err) &&
+              readNumber(feel, "shellSeconds", t.shellSeconds, err) &&
+              readNumber(feel, "shellGravity", t.shellGravity, err) && readNumber(feel, "shellSpin", t.shellSpin, err) &&
+              readColor(feel, "shellColor", t.shellColor, err);
     if (ok && feel.contains("attackerTags")) {
         const json& tags = feel["attackerTags"];
         ok = tags.is_array() && std::all_of(tags.begin(), tags.end(), [](const json& v) { return v.is_string(); });
@@ -145,6 +149,8 @@ void DesktopHud::reset() {
     speed_ = 0;
     shots_.clear();
     tracers_.clear();
+    shells_.clear();
+    shellItems_.clear();
     shotSeen_ = false;
 }
 
@@ -156,6 +162,7 @@ void DesktopHud::update(eng::World& world, float dt) {
     }
     shown_ = {};
     tracers_.clear();
+    shellItems_.clear();
     if (!player) return;
     const double now = world.time().time();
     const double health = field(*player, t_.healthField, 0);
@@ -304,9 +311,15 @@ void DesktopHud::addShot(eng::World& world, const eng::Component& weapon, eng::G
         lastShot_ = shot;
         return;
     }
-    if (shot == lastShot_ || !cam || t_.tracerSpeed <= 0) return;
+    if (shot == lastShot_ || !cam) return;
     lastShot_ = shot;
     const eng::Transform& ct = cam->transform();
+    if (t_.shellSeconds > 0) {
+        if (shells_.size() >= 32) shells_.erase(shells_.begin());
+        shells_.push_back({ct.position() + ct.rotation() * t_.shellFrom, ct.rotation() * t_.shellVelocity,
+                           ct.rotation() * eng::Quat::euler(0, 0, 90), now});
+    }
+    if (t_.tracerSpeed <= 0) return;
     const eng::Vec3 fwd = ct.forward();
     // Where the view's centre line meets the world: the shot's own spread is the game's.
     eng::Vec3 to = ct.position() + fwd * t_.tracerRange;
@@ -323,6 +336,22 @@ void DesktopHud::addShot(eng::World& world, const eng::Component& weapon, eng::G
 }
 
 void DesktopHud::flyShots(double now) {
+    for (size_t i = 0; i < shells_.size();) {
+        const Shell& sh = shells_[i];
+        const float age = static_cast<float>(now - sh.time);
+        if (age > t_.shellSeconds) {
+            shells_.erase(shells_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        DrawItem it;
+        it.shape = ShapeKind::Cylinder;
+        it.position = sh.from + sh.velocity * std::max(age, 0.0f) + eng::Vec3{0, -0.5f * t_.shellGravity * age * age, 0};
+        it.rotation = sh.rotation * eng::Quat::euler(t_.shellSpin * age, t_.shellSpin * 0.3f * age, 0);
+        it.scale = t_.shellSize;
+        it.color = t_.shellColor;
+        shellItems_.push_back(it);
+        ++i;
+    }
     for (size_t i = 0; i < shots_.size();) {
         const Shot& s = shots_[i];
         const eng::Vec3 line = s.to - s.from;

@@ -73,6 +73,12 @@ struct DesktopHudTuning {
     // `tracerRange` away).
     float tracerSpeed = 250, tracerLength = 4, tracerWidth = 0.03f, tracerRange = 300;
     eng::Vec3 tracerFrom{0.5f, -0.3f, 2.0f};
+    // Ejected shells: each shot throws one from `shellFrom` at `shellVelocity` (camera
+    // axes, metres and metres a second), falling at `shellGravity` and tumbling for
+    // `shellSeconds`; 0 seconds throws none.
+    eng::Vec3 shellFrom{0.2f, -0.12f, 0.55f}, shellVelocity{1.6f, 1.4f, 0.2f}, shellSize{0.012f, 0.03f, 0.012f};
+    float shellSeconds = 0.7f, shellGravity = 9.81f, shellSpin = 900;
+    eng::Color shellColor{0.85f, 0.65f, 0.25f, 1};
     eng::Color tracerColor{1, 0.85f, 0.5f, 0.9f};
     // Low health: red edges below this share of the maximum, stronger as it falls.
     float lowHealth = 0.3f, vignetteWidth = 0.18f;
@@ -107,6 +113,8 @@ public:
     const Shown& shown() const { return shown_; }
     // The shots' tracers in flight this frame, in world space.
     const std::vector<Tracer>& tracers() const { return tracers_; }
+    // The shells in the air this frame, as shapes in world space.
+    const std::vector<DrawItem>& shells() const { return shellItems_; }
     void draw(Renderer2D& ui, int width, int height);
 
     // Forgets what it saw (a new scene starts with no hit or hurt showing).
@@ -133,6 +141,13 @@ private:
         double time = 0;
     };
     std::vector<Shot> shots_;
+    struct Shell {
+        eng::Vec3 from, velocity;
+        eng::Quat rotation;
+        double time = 0;
+    };
+    std::vector<Shell> shells_;
+    std::vector<DrawItem> shellItems_;
     std::vector<Tracer> tracers_;
     double lastShot_ = 0;
     bool shotSeen_ = false;

@@ -398,7 +398,10 @@ void SceneView::drawWorld(eng::World& world, int width, int height) {
     for (eng::Camera* cam : cams) {
         if (!cam->isActiveAndEnabled()) continue;
         gather(world, *cam, list_);
-        if (first) list_.tracers.insert(list_.tracers.end(), tracers.begin(), tracers.end());
+        if (first) {
+            list_.tracers.insert(list_.tracers.end(), tracers.begin(), tracers.end());
+            list_.items.insert(list_.items.end(), extraItems.begin(), extraItems.end());
+        }
         list_.camera.clearColor = first;
         r3_.draw(list_, width, height);
         first = false;

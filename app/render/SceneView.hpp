@@ -73,6 +73,7 @@ public:
     ViewModelMotion viewModel;
     // Streaks the front end adds to the first camera's view (shots' tracers).
     std::vector<Tracer> tracers;
+    std::vector<DrawItem> extraItems;  // and shapes (ejected shells)
 
     // The desktop layout: while the player uses keyboard and mouse the phone's
     // touch-only controls (objects named in `touchOnly`, with everything under

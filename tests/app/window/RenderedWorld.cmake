@@ -1,7 +1,9 @@
 # What the desktop draws of the world, in a real window under Xvfb: the sun's
 # shadow lies on the ground beside the building (those pixels differ from the
 # same session with shadows switched off in content/desktop/graphics.json, while
-# open sunlit ground does not), aiming brings the gun onto the view's centre, and
+# open sunlit ground does not), aiming brings the gun onto the view's centre, a
+# shot's tracer shows between the gun and the crosshair (against the same session
+# with tracers switched off in content/desktop/hud.json), and
 # the weapons screen shows a picture of the weapon's model (those pixels differ
 # from the same screen with the models folder gone).
 file(MAKE_DIRECTORY ${OUT})
@@ -16,6 +18,13 @@ if(NOT graphics MATCHES "\"enabled\": false, \"size\"")
   message(FATAL_ERROR "could not switch the shadows off in a copy of graphics.json")
 endif()
 file(WRITE ${OUT}/no-shadows/desktop/graphics.json "${graphics}")
+# ... and without tracers.
+file(READ ${CONTENT}/desktop/hud.json hud)
+string(REGEX REPLACE "\"tracerSpeed\": [0-9.]+" "\"tracerSpeed\": 0" hud "${hud}")
+if(NOT hud MATCHES "\"tracerSpeed\": 0,")
+  message(FATAL_ERROR "could not switch the tracers off in a copy of hud.json")
+endif()
+file(WRITE ${OUT}/no-shadows/desktop/hud.json "${hud}")
 
 foreach(run shadows no-shadows)
   if(run STREQUAL shadows)
@@ -46,6 +55,9 @@ endfunction()
 compare(shadows/hip.png no-shadows/hip.png "900 415 120 40" 8 255 "the building's shadow on the ground")
 # Open ground in the sun, left of the centre.
 compare(shadows/hip.png no-shadows/hip.png "300 560 300 100" 0 2 "sunlit ground")
+# Between the gun and the crosshair while firing: the tracer (the sessions are
+# otherwise the same, frame for frame, away from the shadows: 0 where nothing differs).
+compare(shadows/fire.png no-shadows/fire.png "680 385 40 25" 3 255 "a shot's tracer")
 # The view's centre: sky and far buildings at the hip, the gun on the sights.
 compare(shadows/hip.png shadows/aim.png "600 370 80 80" 20 255 "the gun brought onto the sight line")
 
