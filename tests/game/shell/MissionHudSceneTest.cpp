@@ -124,7 +124,7 @@ TEST_F(MissionHudSceneTest, LevelModeWinLeadsToLevelTwoWhoseStickHintAnswersTheF
     const struct {
         std::uint64_t seed;
         bool rewardPanel;
-    } wins[] = {{1, true}, {2, false}};
+    } wins[] = {{3, true}, {2, false}};
     for (const auto& win : wins) {
         SCOPED_TRACE(win.rewardPanel ? "through the reward panel" : "straight to the result");
         restartWorld();
