@@ -424,17 +424,21 @@ def level():
             "playerPoints": [ref("task_rail0")], "playerIndexWise": [3],
             "inputController": ref(P + "body", "InputControl"),
             "activationTrigger": ref("task_courtyardTrigger"),
-            "playerStartingPosition": [ref("task_start"), ref("task_checkpoint")]}}],
+            "playerStartingPosition": [ref("task_start"), ref("task_checkpoint")],
+            "spawnPoints": SPAWNS}}],
         "children": [{"prefab": "prefabs/environment/Compound.json", "position": at(0, 0, 0)}] + starts +
                     spawn_points() + breach +
                     devices() + stages + enemies}
+
+
+SPAWNS = [ref("task_start"), ref("task_spawn1"), ref("task_spawn2"), ref("task_spawn3")]
 
 
 def controller_fields():
     """The story controller's share of this mission: stage sections, a revival point per
     stage (indexed by the door last unlocked) and the third-person rig."""
     return {"stage": [ref("task_stage%d" % i) for i in range(4)],
-            "spawnPoints": [ref("task_start"), ref("task_spawn1"), ref("task_spawn2"), ref("task_spawn3")],
+            "spawnPoints": SPAWNS,
             "thirdPersonModel": ref("task_thirdPersonBody"), "thirdPersonCam": ref("task_thirdPersonCam")}
 
 
