@@ -145,9 +145,9 @@ def geometry():
     g += wall("HQNorth", (hx0, hz1), (hx1, hz1), hh, gaps=[(13, 2.4)], color="#D9D4C8FF", texture="concrete")
     g += wall("HQWest", (hx0, hz0), (hx0, hz1), hh, color="#D9D4C8FF", texture="concrete")
     g += wall("HQEast", (hx1, hz0), (hx1, hz1), hh, color="#D9D4C8FF", texture="concrete")
-    g += wall("HQLobbyWall", (hx0, 38), (hx1, 38), hh, gaps=[(-9, 2.4), (9, 2.4)], color="#ECE6DAFF",
-              texture="concrete", thick=0.3)
-    g += wall("HQServerWall", (0, 38), (0, hz1), hh, color="#ECE6DAFF", texture="concrete", thick=0.3)
+    g += wall("HQLobbyWall", (hx0, 38), (hx1, 38), hh, gaps=[(-9, 2.8), (9, 2.8)], color="#ECE6DAFF",
+              texture="concrete", thick=0.5)
+    g += wall("HQServerWall", (0, 38), (0, hz1), hh, color="#ECE6DAFF", texture="concrete", thick=0.5)
     g.append(roof("HQRoof", hx0, hx1, hz0, hz1, hh))
     for i, x in enumerate((-16, -13, -6, -3)):
         g.append(box("ServerRack%d" % (i + 1), (x, 1.1, 48.8), (1.2, 2.2, 0.9), "#2E3440FF", tag="Metal"))

@@ -152,8 +152,7 @@ def doors():
             {"id": did + "Open", "name": "Open", "rotation": [0, open_yaw, 0]}, swept([sweep])]}
     return [gate,
             simple("task_door1", (14, 0, 1), (0, 1.2, -1), (0.12, 2.4, 2.0), -90, ((1, 1, 0), (2, 2, 0.4))),
-            simple("task_door2", (1.2, 0, 28), (-1.2, 1.2, 0), (2.4, 2.4, 0.12), 90, ((0, 1, 1.2), (0.4, 2, 2.4))),
-            simple("task_door3", (-7.8, 0, 38), (-1.2, 1.2, 0), (2.4, 2.4, 0.12), 90, ((0, 1, 1.2), (0.4, 2, 2.4)))]
+            simple("task_door2", (1.2, 0, 28), (-1.2, 1.2, 0), (2.4, 2.4, 0.12), 90, ((0, 1, 1.2), (0.4, 2, 2.4)))]
 
 
 def swept(boxes):
@@ -184,12 +183,17 @@ def machines():
         "objectsToActive": [ref(P + "distance")]},
         body=(2.8, 0.9, 27.3, 0), cam=(6.0, 2.6, 22.5),
         marker=goal(70, "hold", "the HQ door's keypad", "UNLOCK", 1.2), keypad_offset=(0, 0.5, 1.45))
-    door3 = machine("task_door3Keypad", "ServerDoorKeypad", (-11.9, 1, 36.6), (3, 2, 3), {
-        "doorNum": 3, "nextStageNum": 3, "movingObject": ref("task_door3"),
-        "targetPositionRightDoor": ref("task_door3Open"), "doorName": "SimpleDoor",
-        "objectsToActive": [ref("task_reinforcements")]},
-        body=(-11.9, 0.9, 37.3, 0), cam=(-8.7, 2.6, 33.0),
-        marker=goal(80, "hold", "the server room door's keypad", "UNLOCK", 1.2), keypad_offset=(0, 0.5, 1.25))
+    # The server room's steel shutter goes up into the ceiling with its keypad: not a
+    # door that swings, the machine itself goes once unlocked.
+    door3 = machine("task_door3Keypad", "ServerDoorKeypad", (-12.1, 1, 36.5), (3, 2, 3), {
+        "doorNum": 3, "nextStageNum": 3, "isDoor": False, "objectsToActive": [ref("task_reinforcements")]},
+        body=(-12.1, 0.9, 37.1, 0), cam=(-8.9, 2.6, 33.0),
+        marker=goal(80, "hold", "the server room door's keypad", "UNLOCK", 1.2), keypad_offset=(0, 0.5, 1.2))
+    door3["children"].append({"name": "Shutter", "layer": 10, "tag": "Metal", "position": [3.1, 0.2, 1.5],
+                              "scale": [2.8, 2.4, 0.2],
+                              "components": [{"type": "MeshRenderer", "fields": {"shape": "Box", "material": {
+                                  "name": "shutter", "color": "#59606AFF", "mainTexture": "metal"}}},
+                                             {"type": "BoxCollider"}]})
     return [gate, door1, door2, door3]
 
 
@@ -336,7 +340,6 @@ def stage_barracks():
 
 
 def stage_hq():
-    hall = waypoints("task_hallRoute", [(4, 0, 44), (17, 0, 44), (17, 0, 40), (4, 0, 40)])
     lobby = terrorist("task_t1", at(-12, 0.9, 33), 150, kind="Soldier", behave="STANDING",
                       alert_points=[at(-15, 0, 30.5)], cover_points=[at(-6, 0, 34.5)])
     desk = terrorist("task_t2", at(8, 0.9, 34), 200, kind="Commandor", behave="AIMING_RANDOM",
@@ -349,12 +352,10 @@ def stage_hq():
         spawner("task_spawnerWest", at(-14, 0.9, 57), 90, ["task_reinforcement"]),
         spawner("task_spawnerEast", at(8, 0.9, 58), 270, ["task_reinforcement"]),
         wave_manager("task_waves", ["task_spawnerWest", "task_spawnerEast"],
-                     [[(1, 1, 2), (1, 1, 2)], [(2, 1, 3), (1, 1, 3)]], warmup=4)]}
-    kids = hall + [
+                     [[(1, 1, 3), (0, 0, 3)], [(1, 1, 3), (1, 1, 3)]], warmup=8)]}
+    kids = [
         lobby, desk, back,
         guard("task_h1", (-5, 0.9, 45.5), 200),
-        guard("task_h2", (4, 0.9, 44), 90, route=[w["id"] for w in hall]),
-        guard("task_h3", (27, 2.7, 53), 250),
         {"id": "task_lobbyTrigger", "name": "LobbyTrigger", "position": at(0, 1.5, 31),
          "components": [trigger_box((6, 3, 3)), {"type": "PlayerTriggerController", "fields": {
              "isSpecialTrigger": True, "enemiesToActivate": [ref("task_t1_post"), ref("task_t2_post")]}},
@@ -364,6 +365,7 @@ def stage_hq():
         *supply(ammo_pickup("task_ammo5", P, "AK47", at(6, 1.85, 37.6), amount=120), 75,
                 "the rifle rounds on the lobby's rack"),
         health_pickup("task_health3", at(-18.5, 0.15, 47.5)),
+        *supply(health_pickup("task_health4", at(-2, 1.85, 37.6)), 76, "the medical kit on the lobby's rack"),
         explosive_object("task_barrel4", at(-2, 0.45, 56.5)),
         explosive_object("task_barrel5", at(-29.5, 0.45, 53.2)),
         mine("task_mine", at(-29.5, 0.04, 51.4)),
@@ -377,7 +379,7 @@ def simple_enemies():
     # Their wake ranges are kept small and off the paths: each wakes as the player comes
     # into its own room or corner.
     return [
-        simple_enemy("task_se_stationary", "stationary", at(-17.5, 0.9, 46.5), 60, wake_radius=5),
+        simple_enemy("task_se_stationary", "stationary", at(32.5, 2.7, 51.5), 300, wake_radius=6),
         simple_enemy("task_se_hider", "hider", at(31.0, 0.9, -9.4), 300, wake_radius=6),
         simple_enemy("task_se_runner", "runner", at(-26, 0.9, 55), 90,
                      points=[at(-26, 0.9, 55), at(-20, 0.9, 56), at(-14, 0.9, 55.5)], stop_at_last=True,
@@ -407,7 +409,7 @@ def level():
               spot("task_rail0", "RailPoint0", (0, 1, -13.6))]
     enemies = simple_enemies()
     # Spawned soldiers count like placed ones: the waves' totals.
-    spawned = 1 + 1 + 2 + 1
+    spawned = 1 + 0 + 1 + 1
     total = counted_kills(stages) + counted_kills(enemies) - 1 + spawned  # less the spawners' template
     starts = [spot("task_start", "PlayerStart", (0, 1.0, -50)),
               spot("task_checkpoint", "Checkpoint", (0, 1.0, 22.5))]
@@ -422,17 +424,21 @@ def level():
             "playerPoints": [ref("task_rail0")], "playerIndexWise": [3],
             "inputController": ref(P + "body", "InputControl"),
             "activationTrigger": ref("task_courtyardTrigger"),
-            "playerStartingPosition": [ref("task_start"), ref("task_checkpoint")]}}],
+            "playerStartingPosition": [ref("task_start"), ref("task_checkpoint")],
+            "spawnPoints": SPAWNS}}],
         "children": [{"prefab": "prefabs/environment/Compound.json", "position": at(0, 0, 0)}] + starts +
                     spawn_points() + breach +
                     devices() + stages + enemies}
+
+
+SPAWNS = [ref("task_start"), ref("task_spawn1"), ref("task_spawn2"), ref("task_spawn3")]
 
 
 def controller_fields():
     """The story controller's share of this mission: stage sections, a revival point per
     stage (indexed by the door last unlocked) and the third-person rig."""
     return {"stage": [ref("task_stage%d" % i) for i in range(4)],
-            "spawnPoints": [ref("task_start"), ref("task_spawn1"), ref("task_spawn2"), ref("task_spawn3")],
+            "spawnPoints": SPAWNS,
             "thirdPersonModel": ref("task_thirdPersonBody"), "thirdPersonCam": ref("task_thirdPersonCam")}
 
 
