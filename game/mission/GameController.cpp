@@ -589,7 +589,9 @@ void GameController::onUseBtnUp() {
 }
 
 void GameController::throughGrenade(bool status) {
-    if (GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::grenadeAmo) <= 0) return;
+    // No grenades: the button does not pull one. The release always lets go, or a throw
+    // of the last grenade would leave it held (and the gun out of reach) for good.
+    if (status && GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::grenadeAmo) <= 0) return;
     if (auto* in = inputRecord()) in->grenadeHold = status;
 }
 

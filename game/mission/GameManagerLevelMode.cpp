@@ -353,7 +353,8 @@ void GameManagerLevelMode::onUseBtnUp() {
 }
 
 void GameManagerLevelMode::throughGrenade(bool status) {
-    if (GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::grenadeAmo) > 0)
+    // As the story controller: the release always lets go, even of the last grenade.
+    if (!status || GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::grenadeAmo) > 0)
         if (auto* rec = inputRecord()) rec->grenadeHold = status;
     if (lvlNum == 4 && !doneGrenade) {
         doneGrenade = true;
