@@ -316,13 +316,17 @@ void SceneView::gather(eng::World& world, const eng::Camera& cam, DrawList& list
             list.light.direction = l->transform().forward();
             list.light.color = l->color;
             list.light.intensity = l->intensity;
-        } else if (settings.lightGlows && seen(l->gameObject())) {
+        } else if (seen(l->gameObject())) {
+            // The gun's own flash shows at every quality level, as a star; other small
+            // lights glow softly where the quality allows.
+            const bool gunFlash = underCamera(l->gameObject());
+            if (!settings.lightGlows && !gunFlash) continue;
             Billboard b;
             b.position = l->transform().position();
-            if (moved && underCamera(l->gameObject())) b.position = movePoint(b.position);  // the gun's flash
+            if (moved && gunFlash) b.position = movePoint(b.position);
             b.size = std::clamp(l->range * 0.12f, 0.15f, 2.0f);
             b.color = {l->color.r, l->color.g, l->color.b, std::clamp(l->intensity * 0.25f, 0.0f, 0.6f)};
-            b.style = BillboardStyle::SoftDisc;
+            b.style = gunFlash ? BillboardStyle::Flash : BillboardStyle::SoftDisc;
             b.additive = true;
             list.billboards.push_back(b);
         }
