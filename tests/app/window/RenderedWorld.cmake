@@ -8,7 +8,9 @@
 # from the same screen with the models folder gone).
 file(MAKE_DIRECTORY ${OUT})
 set(xvfb xvfb-run -a -s "-screen 0 1280x720x24")
-set(args --no-audio --fixed-step 0.0166667 --window-script ${SCRIPTS}/rendered_world.json --frames 1200)
+# The bomb mission (story level object 2) starts in the open yard, beside the building;
+# the played story mission starts in the compound under fire.
+set(args --no-audio --fixed-step 0.0166667 --story-level 2 --window-script ${SCRIPTS}/rendered_world.json --frames 1200)
 
 file(REMOVE_RECURSE ${OUT}/no-shadows)
 file(COPY ${CONTENT}/ DESTINATION ${OUT}/no-shadows)
