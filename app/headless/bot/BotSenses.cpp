@@ -10,6 +10,7 @@
 #include "engine/input/Screen.hpp"
 #include "engine/nav/GoalMarker.hpp"
 #include "engine/nav/NavigationSystem.hpp"
+#include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/services/Services.hpp"
 #include "engine/ui/Button.hpp"
@@ -180,6 +181,8 @@ void Senses::readWorld() {
     for (eng::GameObject* head : world_.findGameObjectsWithTag("EnemyHead")) {
         eng::GameObject* body = head->parent();
         if (!body || !body->activeInHierarchy() || body->isDestroyPending()) continue;
+        // A dead simple enemy stays standing with its hit boxes off: nothing left to shoot.
+        if (auto* hit = head->getComponent<eng::Collider>(); hit && !hit->enabled()) continue;
         // A soldier that fell (ragdoll) lies with its head near its middle.
         eng::Vec3 h = head->transform().position(), b = body->transform().position();
         if (h.y < b.y + 0.3f || body->transform().up().y < 0.7f) continue;
