@@ -4,11 +4,13 @@
   Warehouse.json, Rooftops.json, Streets.json, Base.json
       the fixed geometry of each place (floor, walls, buildings, racks, towers), with
       its navigation mesh sources; the gameplay scene stands each at its origin
-      (tools/gameplay/places.py) under the level-mode root, shared by both missions.
-  LevelCover1.json, LevelCover2.json
-      the loose cover of mission 1 and of mission 2 in every place, the yard included
-      (crates, barrels, sandbags, cars, containers): the two missions fight through the
-      same places set out differently. The mode manager switches on the chosen one.
+      (tools/gameplay/places.py) under the level-mode root. The yard's is
+      tools/gen_yard.py's Yard.json.
+  <Place>Cover1.json, <Place>Cover2.json (the yard's too)
+      the loose cover of mission 1 and of mission 2 in each place (crates, barrels,
+      sandbags, cars, containers): the two missions fight through the same places set
+      out differently. Each level's mode manager switches on its place and the chosen
+      mission's cover there.
 
 Cover keeps clear of the places' opponent posts, start points and patrol routes, so an
 opponent never stands inside it whichever mission is played. Deterministic: the same
@@ -79,8 +81,8 @@ def cylinder(name, pos, radius, height, color, tag="Metal", layer=0, model=None)
                                                                 "size": [0, 0, 0]}}]}
 
 
-def ground(size, texture="ground", color="#C9C2B0FF", tag="Dirt", y=0.0):
-    return box("Ground", (0, y - 0.5, 0), (size * 2, 1, size * 2), color, layer=0, tag=tag, walkable=True,
+def ground(size, texture="ground", color="#C9C2B0FF", tag="Dirt", y=0.0, walkable=True):
+    return box("Ground", (0, y - 0.5, 0), (size * 2, 1, size * 2), color, layer=0, tag=tag, walkable=walkable,
                texture=texture)
 
 
@@ -155,11 +157,16 @@ def warehouse():
 def rooftops():
     p = PLACES["rooftops"]
     s, h = p["size"], p["floor"]
-    objs = [ground(s, texture="concrete", color="#6B6B66FF", tag="Stone")]
+    # The street below is out of reach: no floor for the navigation mesh to bake.
+    objs = [ground(s, texture="concrete", color="#6B6B66FF", tag="Stone", walkable=False)]
     roofs = [(-15, -15), (15, -15), (-15, 15), (15, 15)]
     tints = ["#C9B79CFF", "#B9A48AFF", "#D0C4B0FF", "#A89A88FF"]
     for i, (x, z) in enumerate(roofs):
-        objs.append(box("Block%d" % (i + 1), (x, h / 2, z), (26, h, 26), tints[i], texture="brick", walkable=True))
+        # The block itself only blocks; its roof is a slab of its own, so the hollow inside
+        # bakes no floor.
+        objs.append(box("Block%d" % (i + 1), (x, h / 2 - 0.1, z), (26, h - 0.2, 26), tints[i], texture="brick"))
+        objs.append(box("Block%dRoof" % (i + 1), (x, h - 0.1, z), (26, 0.2, 26), tints[i], texture="concrete",
+                        walkable=True))
         # One row of windows under the parapets: the rest of the walls is below sight.
         objs += windows("Block%d" % (i + 1), x, z, 26, 26, h, floors_from=h - 2.2, rows=1, spacing=6.5)
         objs.append(drawn("Block%dTar" % (i + 1), (x, h + 0.01, z), (25.6, 0.02, 25.6), "#55524CFF", "concrete"))
@@ -214,7 +221,9 @@ def rooftops():
 def streets():
     p = PLACES["streets"]
     s = p["size"]
-    objs = [ground(s, texture="concrete", color="#55585CFF", tag="Stone")]
+    # The road: two strips crossing, so the ground under the shops bakes no floor.
+    objs = [box("Road%s" % k, (0, -0.5, 0), size, "#55585CFF", layer=0, tag="Stone", walkable=True,
+                texture="concrete") for k, size in (("NorthSouth", (18, 1, 2 * s)), ("EastWest", (2 * s, 1, 18)))]
     # Road markings along both streets.
     for i in range(-6, 7):
         if abs(i) > 1:
@@ -245,7 +254,7 @@ def streets():
 def base():
     p = PLACES["base"]
     s = p["size"]
-    objs = [ground(s, texture="desert", color="#C2B08AFF", tag="Dirt")]
+    objs = [ground(s, texture="ground", color="#D2BE94FF", tag="Dirt")]
     objs += perimeter(s, 4, color="#A89F8AFF", texture="concrete")
     objs += building("Headquarters", 0, 14, 10, 6, 6.4, "#8C8A6EFF", "concrete", door_side=1)
     objs += building("BarracksWest", -22, -6, 6, 10, 3.6, "#7D7A5CFF", "camo", door_side=2)
@@ -272,7 +281,7 @@ def footprints(objs):
         comps = [c["type"] for c in o["components"]]
         if "BoxCollider" not in comps and "CapsuleCollider" not in comps:
             continue
-        if o["name"] in ("Ground",) or o["name"].startswith("Block") or o["name"].startswith("Bridge"):
+        if o["name"] in ("Ground",) or o["name"].startswith(("Block", "Bridge", "Road")):
             continue
         x, _, z = o["position"]
         sx, _, sz = o["scale"]
@@ -356,29 +365,26 @@ def piece(kind, name, x, y, z, yaw):
     raise ValueError(kind)
 
 
-def cover(mission):
-    """Every place's loose cover for one mission, one group per place at its origin."""
-    groups = []
-    for place in ("yard", "warehouse", "rooftops", "streets", "base"):
-        p = PLACES[place]
-        rng = random.Random("%s-%d" % (place, mission))
-        objs, placed, tries = [], [], 0
-        palette = PALETTES[place]
-        while len(placed) < COUNTS[place] and tries < 4000:
-            tries += 1
-            kind = palette[len(placed) % len(palette)]
-            x = round(rng.uniform(-p["size"], p["size"]), 1)
-            z = round(rng.uniform(-p["size"], p["size"]), 1)
-            yaw = rng.choice([0, 90, 15, 75, 30, 60])
-            radius, objects = piece(kind, "%s%d" % (kind.title(), len(placed) + 1), x, p["floor"], z, yaw)
-            if not clear_of(place, x, z, radius):
-                continue
-            if any(math.hypot(x - q[0], z - q[1]) < radius + q[2] + 1.4 for q in placed):
-                continue
-            placed.append((x, z, radius))
-            objs += objects
-        groups.append({"name": place.title(), "position": r(p["origin"]), "children": objs})
-    return groups
+def cover(place, mission):
+    """One place's loose cover for one mission, in the place's own coordinates."""
+    p = PLACES[place]
+    rng = random.Random("%s-%d" % (place, mission))
+    objs, placed, tries = [], [], 0
+    palette = PALETTES[place]
+    while len(placed) < COUNTS[place] and tries < 4000:
+        tries += 1
+        kind = palette[len(placed) % len(palette)]
+        x = round(rng.uniform(-p["size"], p["size"]), 1)
+        z = round(rng.uniform(-p["size"], p["size"]), 1)
+        yaw = rng.choice([0, 90, 15, 75, 30, 60])
+        radius, objects = piece(kind, "%s%d" % (kind.title(), len(placed) + 1), x, p["floor"], z, yaw)
+        if not clear_of(place, x, z, radius):
+            continue
+        if any(math.hypot(x - q[0], z - q[1]) < radius + q[2] + 1.4 for q in placed):
+            continue
+        placed.append((x, z, radius))
+        objs += objects
+    return objs
 
 
 def write(rel, doc):
@@ -402,11 +408,12 @@ def main():
     STATIC["yard"] = [(x - sx / 2, z - sz / 2, x + sx / 2, z + sz / 2) for x, z, sx, sz in
                       [(-15, 15, 10, 8), (16, 14, 8, 10), (-16, -12, 9, 9), (15, -15, 12, 6), (22, 22, 3, 3),
                        (0, 8, 4, 8)]]
-    for mission in (1, 2):
-        groups = cover(mission)
-        total += sum(len(g["children"]) for g in groups)
-        write("prefabs/environment/LevelCover%d.json" % mission,
-              {"name": "LevelCover%d" % mission, "root": {"name": "Mission%dCover" % mission, "children": groups}})
+    for place in PLACES:
+        for mission in (1, 2):
+            objs = cover(place, mission)
+            total += len(objs)
+            name = "%sCover%d" % (place.title(), mission)
+            write("prefabs/environment/%s.json" % name, {"name": name, "root": {"name": name, "children": objs}})
     print("wrote the level-mode places below", OUT, "(%d objects)" % total)
 
 

@@ -12,10 +12,7 @@ ENG_REGISTER_COMPONENT(ModeManager) {
     t.field("mission2", &ModeManager::mission2);
 }
 
-namespace {
-}  // namespace
-
-void ModeManager::Start() {
+void ModeManager::Awake() {
     bool first = GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::missionNum) == 1;
     show(mainGame, true);
     show(mission1, first);

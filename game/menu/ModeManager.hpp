@@ -13,7 +13,9 @@ public:
     eng::Ref<eng::GameObject> mission1;
     eng::Ref<eng::GameObject> mission2;
 
-    void Start() override;
+    // At creation, so that what it switches on (a level's place) is there before the
+    // scene's navigation mesh is baked and before anyone standing in it starts.
+    void Awake() override;
 };
 
 }  // namespace sf

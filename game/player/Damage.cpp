@@ -8,6 +8,7 @@
 #include "game/enemies/TerroristController.hpp"
 #include "game/enemies/Vanta_DamageManager.hpp"
 #include "game/mission/MissionController.hpp"
+#include "game/shell/Globals.hpp"
 #include "game/player/AppleFall.hpp"
 #include "game/player/BreakableObject.hpp"
 #include "game/player/CharacterDamage.hpp"
@@ -45,8 +46,12 @@ void toCharacter(eng::GameObject& target, const Hit& hit, const Reach& reach, Ta
     if (reach.terrorists)
         if (auto* part = target.getComponent<Vanta_DamageManager>();
             part && (!hit.explosion || target.getComponent<TerroristController>())) {
-            part->ApplyDamage(hit.amount, hit.direction, hit.from, hit.attacker, hit.byPlayer, hit.explosion,
-                              target.compareTag("EnemyHead"));
+            // A flashbang blinds a terrorist, as it blinds the scripted enemies, and hurts nobody.
+            if (hit.explosion && Globals::isFlashSelected)
+                target.getComponent<TerroristController>()->MakeEnemyFlash();
+            else
+                part->ApplyDamage(hit.amount, hit.direction, hit.from, hit.attacker, hit.byPlayer, hit.explosion,
+                                  target.compareTag("EnemyHead"));
             took.terrorist = part;
         }
 }

@@ -339,7 +339,10 @@ def hud(p, controller, ctype, level_mode):
     if level_mode:
         step = lambda hints: {"obj_to_deactive": [], "obj_to_active": [], "anim": [ref(p + h) for h in hints]}  # noqa
         comps.append({"type": "TutorialController", "fields": {
-            "tut": [step(["tipFire"]), step(["tipStick", "tipRun"]), step(["tipAuto"]), step(["tipGrenade"])],
+            # Level 5 opens on the flashbang instructions over the hidden controls.
+            "tut": [step(["tipFire"]), step(["tipStick", "tipRun"]), step(["tipAuto"]),
+                    dict(step(["tipGrenade"]), obj_to_deactive=[ref(p + "controls")],
+                         obj_to_active=[ref(p + "flashHelp")])],
             "fireBtn": ref(p + "fire"), "jump": ref(p + "jump"), "reloadBtn": ref(p + "reload"),
             "joystick": ref(p + "stick"), "grenadeBtn": ref(p + "grenade"), "autoShoot": ref(p + "autoAim")}})
     # Tagged for the terrorists' floating health bars, which go onto it.

@@ -1,6 +1,6 @@
 """Level mode: its controller, player rig, HUD, the fifteen numbered levels and the places
 they are fought in (tools/gameplay/places.py, written by tools/gen_places.py)."""
-from gameplay.actors import soldier, soldier_template, spawner, terrorist, wave_manager
+from gameplay.actors import soldier, soldier_template, spawner, wave_manager
 from gameplay import items
 from gameplay.common import r3, ref
 from gameplay.hud import hud
@@ -29,7 +29,7 @@ LEVELS = [
     (5, "warehouse", 1, "AK47", [("guard", 7), ("guard", 8), ("guard", 2), ("guard", 0), ("patrol", 1)], 95, 4,
      0.75, "Level 5, back in the warehouse: a squad dug in at the loading end. Grenades break up a group; "
            "a flashbang blinds them."),
-    (6, "rooftops", 0, "Sniper", [("marksman", 2), ("guard", 6), ("guard", 8), ("marksman", 4), ("patrol", 1)],
+    (6, "rooftops", 0, "AK47", [("marksman", 2), ("guard", 6), ("guard", 8), ("marksman", 4), ("patrol", 1)],
      100, 5, 0.7, "Level 6, the rooftops: marksmen watch from the far roofs. Pick them off across the alleys."),
     (7, "streets", 1, "AK47", [("guard", 3), ("guard", 9), ("patrol", 1), ("hunter", 0), ("guard", 1),
                                ("hunter", 10)], 105, 5, 0.7,
@@ -37,9 +37,9 @@ LEVELS = [
     (8, "base", 0, "AK47", [("guard", 6), ("guard", 7), ("guard", 8), ("patrol", 0), ("marksman", 2),
                             ("marksman", 3)], 110, 5, 0.65,
      "Level 8, the camp: guards at the barracks, marksmen at the towers. Break in from the south."),
-    (9, "yard", 2, "Shotgun", [("guard", 0), ("guard", 1), ("guard", 4), ("hunter", 5), ("patrol", 1),
+    (9, "yard", 3, "AK47", [("guard", 0), ("guard", 1), ("guard", 4), ("hunter", 5), ("patrol", 1),
                                ("hunter", 3), ("guard", 9)], 115, 5, 0.65,
-     "Level 9, the yard at dusk from the north-east: close quarters among the sheds."),
+     "Level 9, back in the yard from the south gate: seven of them, two hunting, close quarters among the sheds."),
     (10, "rooftops", 1, "Sniper", [("marksman", 0), ("marksman", 1), ("guard", 5), ("guard", 10),
                                    ("patrol", 0), ("hunter", 9), ("marksman", 3)], 120, 6, 0.6,
      "Level 10, the rooftops from the east block: seven on the roofs, some coming over the bridges."),
@@ -47,48 +47,43 @@ LEVELS = [
                                  ("hunter", 11), ("marksman", 3)], 125, 6, 0.6,
      "Level 11, the warehouse from the east door: they know you are coming."),
     (12, "base", 1, "AK47", [("guard", 3), ("guard", 13), ("guard", 10), ("patrol", 1), ("guard", 0),
-                             ("guard", 1), ("marksman", 2), ("hunter", 7)], 100, 6, 0.6,
+                             ("guard", 1), ("hunter", 7)], 100, 5, 0.65,
      "Level 12, the camp's fuel depot: take the bomb lying by the west barracks, plant it at the fuel tanks "
-     "and get clear before it blows. Eight guard the camp."),
+     "and get clear before it blows. Seven guard the camp."),
     (13, "streets", 2, "AK47", [("guard", 0), ("guard", 1), ("guard", 8), ("patrol", 2), ("hunter", 3),
-                                ("hunter", 13), ("marksman", 5), ("guard", 11)], 135, 7, 0.55,
+                                ("hunter", 13), ("marksman", 5), ("guard", 11)], 135, 6, 0.6,
      "Level 13, the crossroads from the east: eight gunmen, and they hunt in pairs."),
     (14, "rooftops", 0, "AK47", [("marksman", 0), ("marksman", 3), ("guard", 1), ("guard", 7), ("guard", 11),
-                                 ("hunter", 2), ("hunter", 8), ("patrol", 1), ("marksman", 4)], 140, 7, 0.5,
+                                 ("hunter", 2), ("hunter", 8), ("patrol", 1), ("guard", 4)], 130, 6, 0.6,
      "Level 14, the rooftops again: nine of them and every roof covered."),
     (15, "base", 0, "AK47", [("guard", 0), ("guard", 1), ("marksman", 2), ("marksman", 3), ("guard", 4),
-                             ("guard", 5), ("hunter", 6), ("hunter", 9), ("patrol", 0), ("patrol", 2)], 150, 8,
-     0.45, "Level 15, the camp at full strength: ten of their best. End it."),
+                             ("guard", 5), ("hunter", 6), ("hunter", 9), ("patrol", 2)], 125, 6,
+     0.55, "Level 15, the camp at full strength: nine of their best, and two waves of reinforcements. End it."),
 ]
 
 
-# What else stands in each level, on posts its soldiers leave free: terrorists (kind,
-# idle mode) that fight beside the soldiers but, as everywhere, do not count toward the
-# level's kills; waves of hunters from spawners (per wave, per spawner: count, most
-# alive at once, seconds between spawns), which do count; and pickups, barrels and mines.
+# What else stands in each level, on posts its soldiers leave free: waves of hunters
+# from spawners (per wave, per spawner: count, most alive at once, seconds between
+# spawns), which count toward the level's kills, and pickups, barrels and mines.
+# (Terrorists and the simple enemies stay in the story missions: level mode's player
+# shots reach only the soldiers' own damage receivers.)
 EXTRAS = {
     4: {"items": [("health", 10), ("ammo", 13), ("barrel", 3), ("barrel", 12)]},
     5: {"items": [("barrel", 5), ("barrel", 6), ("grenades", 14), ("health", 11)]},
-    6: {"terrorists": [(5, "Roof", "StandingRoof")], "items": [("ammo", 9), ("health", 11)]},
+    6: {"items": [("ammo", 9), ("health", 11)]},
     7: {"spawners": [12], "waves": [[(2, 2, 3.0)], [(3, 2, 3.0)]], "items": [("health", 11), ("barrel", 5)]},
-    8: {"terrorists": [(9, "Soldier", "STANDING"), (11, "Ranger", "AIMING_RANDOM")],
-        "items": [("mine", 13), ("barrel", 4), ("health", 5), ("ammo", 12)]},
-    9: {"items": [("barrel", 7), ("barrel", 13), ("health", 8)]},
-    10: {"terrorists": [(4, "Roof", "StandingRoof")], "items": [("ammo", 7), ("health", 11), ("mine", 6)]},
+    8: {"items": [("mine", 13), ("barrel", 4), ("health", 5), ("ammo", 12)]},
+    9: {"items": [("barrel", 14), ("barrel", 6), ("health", 8)]},
+    10: {"items": [("ammo", 7), ("health", 11), ("mine", 6)]},
     11: {"spawners": [10, 12], "waves": [[(2, 1, 3.0), (2, 1, 3.0)], [(3, 2, 3.0), (2, 1, 3.0)]],
          "items": [("health", 13), ("ammo", 4), ("barrel", 5), ("mine", 8)]},
-    12: {"terrorists": [(12, "Soldier", "STANDING")], "items": [("barrel", 9), ("barrel", 11), ("health", 5)]},
+    12: {"items": [("barrel", 9), ("barrel", 11), ("health", 5)]},
     13: {"spawners": [9, 12], "waves": [[(2, 2, 3.0), (2, 2, 3.0)], [(3, 2, 2.5), (3, 2, 2.5)]],
-         "terrorists": [(6, "Tactical", "STANDING")], "items": [("health", 10), ("ammo", 7), ("mine", 4)]},
-    14: {"terrorists": [(6, "Roof", "StandingRoof"), (9, "Roof", "StandingRoof")],
-         "items": [("health", 10), ("ammo", 5)]},
-    15: {"spawners": [11, 12, 13], "waves": [[(2, 2, 3.0), (2, 2, 3.0), (1, 1, 3.0)],
-                                              [(3, 2, 2.5), (3, 2, 2.5), (2, 1, 2.5)],
-                                              [(3, 3, 2.0), (3, 3, 2.0), (3, 2, 2.0)]],
-         "terrorists": [(7, "TacticalExpert", "STANDING"), (8, "Commandor", "AIMING_RANDOM")],
-         "items": [("health", 14), ("ammo", 10)]},
+         "items": [("health", 10), ("ammo", 7), ("mine", 4)]},
+    14: {"items": [("health", 10), ("ammo", 5)]},
+    15: {"spawners": [11, 12], "waves": [[(2, 2, 3.0), (1, 1, 3.0)], [(2, 2, 2.5), (1, 1, 2.5)]],
+         "items": [("health", 14), ("ammo", 10), ("health", 13)]},
 }
-
 
 def tuned(s, damage, inaccuracy, **ai):
     """A soldier with its level's aim and bite, and its kind's senses."""
@@ -136,8 +131,8 @@ def opponents(lid, place, spec, hp, damage, inaccuracy):
 
 
 def extras(lid, place, n, hp, damage, used_posts):
-    """The level's terrorists, spawners with their wave manager, pickups, barrels and
-    mines, and how many kills its waves add."""
+    """The level's spawners with their wave manager, pickups, barrels and mines, and how
+    many kills its waves add."""
     pl = PLACES[place]
     y = pl["floor"]
     ex = EXTRAS.get(n, {})
@@ -149,10 +144,6 @@ def extras(lid, place, n, hp, damage, used_posts):
         x, z = pl["posts"][k]
         return x, z
 
-    for i, (k, kind, behave) in enumerate(ex.get("terrorists", [])):
-        x, z = post(k)
-        out.append(terrorist("%s_t%d" % (lid, i + 1), at(place, x, y + 0.9, z), 180, kind=kind, behave=behave,
-                             health=hp, bullet_damage=damage, alert_points=[at(place, x, y, z)], counted=False))
     if ex.get("spawners"):
         template = soldier_template(lid + "_recruit", hp=hp)
         out.append(template)
@@ -230,7 +221,10 @@ def level_mode_level(n):
         "levelReward": 100 + 50 * n, "missionDetails": details,
         "hintText": "Tap FIRE to shoot, drag the right side of the screen to look around.",
         "totalEnemiesCount": len(foes) + wave_kills, "playerStartingPosition": ref(lid + "_start")}
-    components = [{"type": "LevelControllerLevelMode", "fields": fields}, {"type": "AudioSource"}]
+    # The level's place, and the cover of the mission chosen in the menu ("mss_num").
+    components = [{"type": "LevelControllerLevelMode", "fields": fields}, {"type": "AudioSource"},
+                  {"type": "ModeManager", "fields": {"mainGame": ref("place_" + place), "mission1": ref(place + "_m1"),
+                                                     "mission2": ref(place + "_m2")}}]
     if bomb:
         fields.update({"plantedBomb": ref(lid + "_planted"), "bombParticles": ref(lid + "_blast")})
         components[1] = {"type": "AudioSource", "fields": {"clip": "explosion", "playOnAwake": False}}
@@ -240,18 +234,22 @@ def level_mode_level(n):
         + bomb + foes + more}
 
 
+PREFABS = {"yard": None, "warehouse": "Warehouse", "rooftops": "Rooftops", "streets": "Streets", "base": "Base"}
+
+
 def places():
-    """The places' fixed geometry, shared by both missions, and each mission's cover; the
-    mode manager switches on the cover of the mission chosen in the menu."""
-    fixed = {"id": "levelPlaces", "name": "Places", "children": [
-        {"prefab": "prefabs/environment/%s.json" % name, "position": r3(PLACES[name.lower()]["origin"])}
-        for name in ("Warehouse", "Rooftops", "Streets", "Base")]}
-    cover1 = {"id": "mission1World", "name": "Mission1", "children": [{"prefab": "prefabs/environment/LevelCover1.json"}]}
-    cover2 = {"id": "mission2World", "name": "Mission2", "active": False,
-              "children": [{"prefab": "prefabs/environment/LevelCover2.json"}]}
-    manager = {"id": "modeManager", "name": "ModeManager", "components": [{"type": "ModeManager", "fields": {
-        "mainGame": ref("levelPlaces"), "mission1": ref("mission1World"), "mission2": ref("mission2World")}}]}
-    return [manager, fixed, cover1, cover2]
+    """The places, each switched off until a level fought there switches it on: its fixed
+    geometry (the yard's stands in the shared surroundings) and each mission's cover.
+    Only the level's own place is live, so the navigation mesh covers only that one."""
+    out = []
+    for place, prefab in PREFABS.items():
+        title = place.title()
+        fixed = [{"prefab": "prefabs/environment/%s.json" % prefab}] if prefab else []
+        covers = [{"id": "%s_m%d" % (place, m), "name": "Mission%d" % m, "active": False,
+                   "children": [{"prefab": "prefabs/environment/%sCover%d.json" % (title, m)}]} for m in (1, 2)]
+        out.append({"id": "place_" + place, "name": title, "active": False, "position": r3(PLACES[place]["origin"]),
+                    "children": fixed + covers})
+    return [{"id": "levelPlaces", "name": "Places", "children": out}]
 
 
 def level_mode_root():
@@ -269,6 +267,8 @@ def level_mode_root():
                                      "controlsUI": ref(p + "controls"), "useBtn": ref(p + "pick"),
                                      "mainGunBottun": ref(p + "mainGun"), "seceondryGunButton": ref(p + "secGun"),
                                      "_fpsPlayer": ref(p + "body", "FPSPlayer"),
+                                     # Two flashbangs a level: level 5's instructions teach them.
+                                     "flashCount": 2,
                                      "deathClips": ["die"], "flashSound": ["bang"]}}]}
     levels = [level_mode_level(n) for n in range(1, 16)]
     manager = {"id": "levelsManager", "name": "LevelsManager",

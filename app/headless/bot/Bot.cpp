@@ -885,6 +885,15 @@ void Bot::playFrame() {
     const Enemy* target = chooseTarget();
     // On the way to a goal, far soldiers are not chased: the goal first, near ones fought.
     if (goal && target && target->distance > kEngageRange + 4.0f) target = nullptr;
+    // A device a few steps off while waves keep coming: the device, which may be what
+    // stops them, unless someone is at arm's length.
+    if (goal && target && target->distance > 5.0f && (goal->action == "press" || goal->action == "hold")) {
+        if (auto* pl = senses_.player()) {
+            eng::Vec3 d = goal->position - pl->transform().position();
+            d.y = 0;
+            if (d.length() < 10.0f && pursueGoal(*goal)) return;
+        }
+    }
     // Time spent fighting is not time lost on the way.
     if (target) goalBestAt_ = now_;
     const double reloadBefore = reloadAt_;

@@ -116,8 +116,8 @@ struct TerroristCase {
 
 class TerroristSceneTest : public OpponentSceneTest, public ::testing::WithParamInterface<TerroristCase> {};
 
-// A terrorist of each kind keeps its idle mode with its health bar hidden until the
-// first shot; that shot alerts it (its bar shows and drops), its bullets then hurt the
+// A terrorist of each kind, in one idle mode or another, keeps its mode with its health
+// bar hidden until the first shot; that shot alerts it (its bar shows and drops), its bullets then hurt the
 // player, and enough shots kill it: it leaves a corpse, its bar goes and the level
 // counts the kill.
 TEST_P(TerroristSceneTest, AlertedByTheFirstHitItShootsBackAndDies) {
@@ -171,8 +171,27 @@ INSTANTIATE_TEST_SUITE_P(EachKind, TerroristSceneTest,
                                            TerroristCase{"Roof", "StandingRoof", true},
                                            TerroristCase{"Tactical", "STANDING", true},
                                            TerroristCase{"TacticalExpert", "AIMING_RANDOM", true},
-                                           TerroristCase{"rocketLauncher", "STANDING", false}),
-                         [](const auto& info) { return std::string(info.param.kind); });
+                                           TerroristCase{"rocketLauncher", "STANDING", false},
+                                           TerroristCase{"Soldier", "RUNING", true},
+                                           TerroristCase{"Chief", "AIMING_WALKING_PLAYER", true}),
+                         [](const auto& info) { return std::string(info.param.kind) + "_" + info.param.behave; });
+
+// A flashbang thrown with the FLASH button at a terrorist blinds it and leaves it unhurt.
+TEST_F(OpponentSceneTest, AFlashbangBlindsATerroristWithoutHurtingIt) {
+    play("terrorist Soldier STANDING");
+    auto* t = inArena<sf::TerroristController>();
+    ASSERT_NE(t, nullptr);
+    run(1.5);
+    gc()->flashCount = 1;  // one bought before the mission
+    // A throw lands a few metres ahead: within reach of it, looking at its feet.
+    ASSERT_TRUE(walkTo({0.0f, 1.0f, -17.0f}));
+    ASSERT_TRUE(aimAt(t->transform().position() + eng::Vec3{0, -0.9f, 0}, 1.0f));
+    tap(std::string(kControls) + "FlashbangButton");
+    run(1.0);
+    tap(fire);
+    EXPECT_TRUE(runUntil([&] { return t->isFlashed; }, 5.0)) << "the flashbang did not blind it";
+    EXPECT_EQ(t->Health, t->totalhealth);
+}
 
 // ---- the simple enemy family ------------------------------------------------------
 
@@ -215,7 +234,8 @@ TEST_P(SimpleEnemySceneTest, WokenByThePlayerItMovesShootsAndDies) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, SimpleEnemySceneTest,
-                         ::testing::Values("stationary", "strafer", "runner", "hider", "walker"));
+                         ::testing::Values("stationary", "strafer", "runner", "hider", "walker"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // ---- spawner and waves ---------------------------------------------------------------
 

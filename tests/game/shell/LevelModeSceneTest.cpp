@@ -86,6 +86,15 @@ protected:
         walk(lvl->gameObject());
         return out;
     }
+    // What an opponent does: waits at its post, walks a route, comes for the player,
+    // or watches from further off than the rest.
+    static std::string kindOf(eng::GameObject& foe) {
+        auto* ai = foe.getComponent<sf::AI>();
+        if (!ai) return foe.name();
+        if (ai->huntPlayer) return "hunter";
+        if (!ai->waypointGroup.empty()) return "patrol";
+        return ai->attackRange > 35.0f ? "marksman" : "guard";
+    }
     // Where an opponent's feet stand on the mesh, false when off it (inside or against
     // geometry, or nowhere near a floor).
     bool onMesh(eng::Vec3 feet, eng::Vec3& on) const {
@@ -111,13 +120,14 @@ protected:
 
 // Every level of both missions stands in its own place, the player at its start point,
 // every opponent on the navigation mesh with a way to the player (a box's hollow inside
-// bakes as floor too, but as an island), and the mode manager shows the chosen mission's
-// cover only.
+// bakes as floor too, but as an island), and the level's mode manager shows its place
+// alone, with the chosen mission's cover.
 TEST_F(LevelModeSceneTest, EachLevelStandsInItsPlaceWithEveryOpponentOnTheMesh) {
     for (int mission : {1, 2}) {
         std::set<std::string> places;
         std::set<std::string> kinds;
         std::map<int, std::size_t> counts;
+        int waveLevels = 0;
         for (int n = 1; n <= 15; ++n) {
             SCOPED_TRACE("mission " + std::to_string(mission) + " level " + std::to_string(n));
             // Where everyone stands as the level loads, before the navigation crowd could
@@ -128,8 +138,6 @@ TEST_F(LevelModeSceneTest, EachLevelStandsInItsPlaceWithEveryOpponentOnTheMesh) 
             for (auto* foe : opponents()) authored[foe] = foe->transform().position();
             world->step(kFrame);
             ASSERT_EQ(activeLevels(), std::vector<int>{n - 1});
-            EXPECT_TRUE(shown("/LevelMode/Mission" + std::to_string(mission)));
-            EXPECT_FALSE(shown("/LevelMode/Mission" + std::to_string(3 - mission)));
             auto* lvl = level();
             ASSERT_NE(lvl, nullptr);
             auto* start = lvl->playerStartingPosition.get();
@@ -138,24 +146,34 @@ TEST_F(LevelModeSceneTest, EachLevelStandsInItsPlaceWithEveryOpponentOnTheMesh) 
             EXPECT_LT(eng::Vec3::distance(at, start->transform().position()), 0.2f);
             const std::string place = placeOf(at);
             places.insert(place);
+            // Only this level's place is live, with the chosen mission's cover in it.
+            for (auto* other : object("/LevelMode/Places")->children())
+                EXPECT_EQ(other->activeSelf(), other->name() == place) << other->name();
+            const std::string here = "/LevelMode/Places/" + place + "/Mission";
+            EXPECT_TRUE(shown(here + std::to_string(mission)));
+            EXPECT_FALSE(shown(here + std::to_string(3 - mission)));
             eng::Vec3 playerOn;
             ASSERT_TRUE(onMesh(at - eng::Vec3{0, 1.0f, 0}, playerOn)) << "the player starts off the mesh";
 
+            EXPECT_FALSE(eng::Log::contains("NPC can't find Navmesh")) << "a soldier woke off the mesh";
             auto foes = opponents();
             counts[n] = foes.size();
+            if (lvl->gameObject().getComponentInChildren<sf::WaveManager>()) ++waveLevels;
             ASSERT_FALSE(foes.empty());
             auto& nav = world->system<eng::NavigationSystem>();
             for (auto* foe : foes) {
                 SCOPED_TRACE(foe->path());
                 ASSERT_EQ(authored.count(foe), 1u);
                 const eng::Vec3 p = authored[foe];
+                // Still at its post: the mesh of its place came in under it.
+                EXPECT_LT(std::hypot(foe->transform().position().x - p.x, foe->transform().position().z - p.z), 0.5f);
                 eng::Vec3 on;
                 EXPECT_TRUE(onMesh(p - eng::Vec3{0, 0.9f, 0}, on)) << "stands off the mesh at " << p.x << ", " << p.y
                                                                     << ", " << p.z;
                 EXPECT_EQ(placeOf(p), place);
                 eng::NavPath path = nav.calculatePath(playerOn, on);
                 EXPECT_EQ(path.status, eng::NavPathStatus::Complete) << "no way from the player to it";
-                kinds.insert(foe->getComponent<sf::AI>() ? "soldier" : foe->name());
+                kinds.insert(kindOf(*foe));
             }
             // Pickups, barrels and mines lie where a player can walk up to them.
             for (auto* go : lvl->gameObject().children()) {
@@ -170,14 +188,16 @@ TEST_F(LevelModeSceneTest, EachLevelStandsInItsPlaceWithEveryOpponentOnTheMesh) 
         }
         EXPECT_GE(places.size(), 5u);
         EXPECT_EQ(places.count("nowhere"), 0u);
-        EXPECT_GE(kinds.size(), 2u);
+        EXPECT_EQ(kinds, (std::set<std::string>{"guard", "hunter", "marksman", "patrol"}));
+        EXPECT_GE(waveLevels, 3);
         // The later levels field more than the first.
         EXPECT_LT(counts[1], counts[15]);
     }
 }
 
 // Levels 1, 2, 3 and 5 show their hint when START is pressed, and each hint goes with
-// the first press of the control it points at; other levels show none.
+// the first press of the control it points at; other levels show none. Level 5 opens on
+// the flashbang instructions.
 TEST_F(LevelModeSceneTest, FirstLevelsHintsGoWithTheControlsTheyPointAt) {
     const std::string controls = std::string(kHud) + "Controls/";
     const std::vector<std::string> tips = {"TipFire", "TipStick", "TipRun", "TipAuto", "TipGrenade"};
@@ -210,7 +230,16 @@ TEST_F(LevelModeSceneTest, FirstLevelsHintsGoWithTheControlsTheyPointAt) {
     startLevel(1, 4);
     EXPECT_EQ(hintsShown(), std::vector<std::string>{});
 
+    // Level 5 first explains the flashbang over the hidden controls; GOT IT brings the
+    // controls back with the FLASH button, and the grenade hint waits under them.
     startLevel(1, 5);
+    const std::string help = std::string(kHud) + "FlashBangInstructions";
+    EXPECT_TRUE(shown(help));
+    EXPECT_FALSE(shown(std::string(kHud) + "Controls"));
+    tap(help + "/GotItButton");
+    EXPECT_FALSE(shown(help));
+    EXPECT_TRUE(shown(controls + "FlashbangButton"));
+    EXPECT_GT(sf::GameManagerLevelMode::instance->flashCount, 0);
     EXPECT_EQ(hintsShown(), std::vector<std::string>{"TipGrenade"});
     int grenade = touchDown(controls + "GrenadeButton");
     run(0.3);

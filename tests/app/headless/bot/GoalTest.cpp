@@ -214,9 +214,10 @@ std::string makeCourse(const std::string& name) {
     kept.push_back({{"name", "Ledge"}, {"position", {0, 1.2, -6.4}},
                     {"components", {{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", {4, 2.4, 0.8}}}}},
                                     {{"type", "EdgeClimbTrigger"}}}}});
-    // The foot of the climb, then its top: from the foot the top lies straight through the ledge.
+    // The foot of the climb, then its top just past the edge: from the foot the top lies
+    // straight through the ledge, and the mesh's nearest point to it is the foot.
     kept.push_back({{"name", "LedgeFoot"}, {"position", {0, 0, -7.6}}, {"components", {marker(4, "reach", "", 0.8f, "ledge foot")}}});
-    kept.push_back({{"name", "LedgeTop"}, {"position", {0, 2, -4}}, {"components", {marker(5, "reach", "", 1.3f, "ledge")}}});
+    kept.push_back({{"name", "LedgeTop"}, {"position", {0, 2, -5.2}}, {"components", {marker(5, "reach", "", 1.0f, "ledge")}}});
     kept.push_back({{"name", "Exit"}, {"position", {6, 1, -1}},
                     {"components", {{{"type", "GoalFixtureExit"}, {"fields", {{"panel", ref("fxWin")}}}},
                                     marker(6, "reach", "", 1.2f, "exit")}}});
