@@ -1,19 +1,23 @@
 // The real game content, headless: frames of the level-mode and story missions in play,
-// crowds of the shipped soldier in the shipped yard, and scene load times. Frame cases
-// report the mean frame time (the benchmark's own time), `p50_ms` and `p99_ms` of the
-// recorded frame times and heap allocations per frame, all after warm-up.
+// crowds of the shipped soldier in the shipped yard, and scene load times (Gameplay also
+// with its mode parts written four times over: the load as the missions grow). Frame
+// cases report the mean frame time (the benchmark's own time), `p50_ms` and `p99_ms` of
+// the recorded frame times and heap allocations per frame, all after warm-up.
 //
 // The machine is usually shared, so pin it and take the median of a few runs:
 //   taskset -c 2,3 build-rel/bin/bench_gameplay --benchmark_filter='BM_(Soldiers|Mission)'
 //       --benchmark_min_time=2 --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 // SF_ALLOC_TRACE=N prints the call stacks of the first N allocations in measured frames.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,7 +56,7 @@ struct Session {
     std::unique_ptr<World> world;
     SceneManager* scenes = nullptr;
 
-    Session(int typee, int level) {
+    Session(int typee, int level, const std::string& content = std::string(SF_SOURCE_DIR) + "/content") {
         Prefs& p = Prefs::instance();
         p.openInMemory();
         p.deleteAll();
@@ -84,7 +88,6 @@ struct Session {
         // Room in the crowd for the largest soldier case.
         world->system<NavigationSystem>().maxAgents = 600;
         scenes = &SceneManager::of(*world);
-        const std::string content = std::string(SF_SOURCE_DIR) + "/content";
         scenes->setContent(content);
         std::string err;
         if (!AudioSystem::of(*world).clips().loadContentList(content, err)) std::fprintf(stderr, "%s\n", err.c_str());
@@ -353,9 +356,16 @@ void runFrames(benchmark::State& state, const char* key, int typee, Setup setup,
 // ---- scene loads ----
 
 // Scene loads into a world that already shows the scene (as a restart does).
-void loadTimes(benchmark::State& state, int typee, const char* scene) {
-    Session s(typee, 9);
+void loadTimes(benchmark::State& state, int typee, const char* scene,
+               const std::string& content = std::string(SF_SOURCE_DIR) + "/content") {
+    Session s(typee, 9, content);
+    // The first load of a process bakes the navigation mesh; a load again in the same
+    // place reuses the bake, as a restart or the next level does.
+    NavigationSystem::forgetBakes();
+    auto t0 = std::chrono::steady_clock::now();
     if (!s.load(scene)) return state.SkipWithError("scene did not load");
+    state.counters["first_load_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     long long before = benchalloc::g_count.load();
     long long loads = 0;
     for (auto _ : state) {
@@ -366,11 +376,52 @@ void loadTimes(benchmark::State& state, int typee, const char* scene) {
         static_cast<double>(benchalloc::g_count.load() - before) / static_cast<double>(std::max(1LL, loads));
     state.counters["objects"] = static_cast<double>(s.world->objectCount());
 }
-void BM_LoadGameplayLevelMode(benchmark::State& state) { loadTimes(state, 1, "Gameplay"); }
-void BM_LoadGameplayStory(benchmark::State& state) { loadTimes(state, 0, "Gameplay"); }
+// The shipped content with the Gameplay scene's parts written `times` over by their
+// generator (the copies switched off, as levels not chosen are): the load as the
+// missions grow. The rest of the content is linked in; the folder goes at exit.
+struct GrownContent {
+    std::filesystem::path dir;
+    explicit GrownContent(int times) {
+        namespace fs = std::filesystem;
+        const fs::path content = fs::path(SF_SOURCE_DIR) / "content";
+        dir = fs::temp_directory_path() / ("sf-bench-grown-" + std::to_string(::getpid()) + "-" + std::to_string(times));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "scenes");
+        for (const auto& e : fs::directory_iterator(content))
+            if (e.path().filename() != "scenes") fs::create_directory_symlink(e.path(), dir / e.path().filename());
+        for (const auto& e : fs::directory_iterator(content / "scenes")) {
+            auto name = e.path().filename().string();
+            if (name == "Gameplay" || name == "Gameplay.json") continue;
+            fs::create_symlink(e.path(), dir / "scenes" / name);
+        }
+        const std::string cmd = "python3 '" + std::string(SF_SOURCE_DIR) + "/tools/gen_gameplay.py' --grow=" +
+                                std::to_string(times) + " '" + (dir / "scenes/Gameplay.json").string() + "' > /dev/null";
+        if (std::system(cmd.c_str()) != 0) dir.clear();
+    }
+    ~GrownContent() {
+        std::error_code ec;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+};
+
+// Gameplay loads from the shipped content or from content grown `grow` times.
+void loadGameplay(benchmark::State& state, int typee, int grow) {
+    static std::map<int, std::unique_ptr<GrownContent>> grown;
+    if (grow <= 1) return loadTimes(state, typee, "Gameplay");
+    auto& g = grown[grow];
+    if (!g) g = std::make_unique<GrownContent>(grow);
+    if (g->dir.empty()) return state.SkipWithError("the generator did not write the grown content");
+    loadTimes(state, typee, "Gameplay", g->dir.string());
+}
+void BM_LoadGameplayLevelMode(benchmark::State& state) { loadGameplay(state, 1, 1); }
+void BM_LoadGameplayStory(benchmark::State& state) { loadGameplay(state, 0, 1); }
+void BM_LoadGameplayLevelModeGrown(benchmark::State& state) { loadGameplay(state, 1, static_cast<int>(state.range(0))); }
+void BM_LoadGameplayStoryGrown(benchmark::State& state) { loadGameplay(state, 0, static_cast<int>(state.range(0))); }
 void BM_LoadMainMenu(benchmark::State& state) { loadTimes(state, 1, "MainMenu"); }
 BENCHMARK(BM_LoadGameplayLevelMode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadGameplayStory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadGameplayLevelModeGrown)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadGameplayStoryGrown)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMainMenu)->Unit(benchmark::kMillisecond);
 
 const bool registered = [] {

@@ -2,9 +2,9 @@
 """Checks that every checked-in generated file is what its generator writes now.
 
 Each generator runs into a scratch folder and its output is compared byte for byte
-with the files in content/: a generator of one file writes that file, a generator
-of a folder writes its files below the folder it is given, and every one of them
-is compared. A file in a folder that a generator owns whole but that it no longer
+with the files in content/: a generator of one file writes that file (and whatever it
+writes beside it, such as a scene's parts), a generator of a folder writes its files
+below the folder it is given, and every one of them is compared. A file in a folder that a generator owns whole but that it no longer
 writes is reported too. A difference means someone changed a generator without
 rerunning it, or edited its output by hand; the message names the file and the
 command that rewrites it. Exit status 0 when all match, 1 otherwise.
@@ -25,6 +25,10 @@ GENERATED = [
     ("tools/gen_compound.py", "content/prefabs/environment/Compound.json"),
     ("tools/gen_test_arena.py", "content/scenes/TestArena.json"),
 ]
+# Folders that a generator of one file fills whole beside its file.
+OWNED_BESIDE = {
+    "tools/gen_gameplay.py": ["content/scenes/Gameplay"],
+}
 # Generators of a folder: (generator, the folder it writes below by default, the
 # subfolders it owns whole).
 GENERATED_TREES = [
@@ -53,17 +57,45 @@ def stale_message(target, generator, args=""):
     return f"{target} differs from what {generator} writes now: run `python3 {generator}{args}` and commit the result"
 
 
+def compare_written(out, folder, generator, owned):
+    """Compares every file written below `out` with its place below `folder`, and reports
+    files of the owned subfolders that were not written. Returns (stale, compared)."""
+    stale = compared = 0
+    written = set()
+    for base, _, files in os.walk(out):
+        for name in files:
+            if name.endswith(".pyc"):
+                continue
+            rel = os.path.relpath(os.path.join(base, name), out)
+            written.add(rel)
+            compared += 1
+            target = os.path.join(folder, rel)
+            if read(os.path.join(ROOT, target)) != read(os.path.join(out, rel)):
+                print(stale_message(target, generator), file=sys.stderr)
+                stale += 1
+    for sub in owned:
+        rel_sub = os.path.relpath(sub, folder)
+        if not os.path.isdir(os.path.join(ROOT, sub)):
+            continue
+        for name in sorted(os.listdir(os.path.join(ROOT, sub))):
+            if os.path.join(rel_sub, name) not in written:
+                print(f"{sub}/{name} is not written by {generator} any more: remove it, "
+                      f"or have the generator write it", file=sys.stderr)
+                stale += 1
+    return stale, compared
+
+
 def check_files(scratch):
     stale = compared = 0
-    for generator, target in GENERATED:
-        fresh = os.path.join(scratch, os.path.basename(target))
-        if not run(generator, fresh):
+    for i, (generator, target) in enumerate(GENERATED):
+        out = os.path.join(scratch, f"file{i}")
+        os.makedirs(out)
+        if not run(generator, os.path.join(out, os.path.basename(target))):
             stale += 1
             continue
-        compared += 1
-        if read(os.path.join(ROOT, target)) != read(fresh):
-            print(stale_message(target, generator), file=sys.stderr)
-            stale += 1
+        s, c = compare_written(out, os.path.dirname(target), generator, OWNED_BESIDE.get(generator, []))
+        stale += s
+        compared += c
     return stale, compared
 
 
@@ -75,25 +107,9 @@ def check_trees(scratch):
         if not run(generator, out):
             stale += 1
             continue
-        written = set()
-        for base, _, files in os.walk(out):
-            for name in files:
-                if name.endswith(".pyc"):
-                    continue
-                rel = os.path.relpath(os.path.join(base, name), out)
-                written.add(rel)
-                compared += 1
-                target = os.path.join(folder, rel)
-                if read(os.path.join(ROOT, target)) != read(os.path.join(out, rel)):
-                    print(stale_message(target, generator), file=sys.stderr)
-                    stale += 1
-        for sub in owned:
-            rel_sub = os.path.relpath(sub, folder)
-            for name in sorted(os.listdir(os.path.join(ROOT, sub))):
-                if os.path.join(rel_sub, name) not in written:
-                    print(f"{sub}/{name} is not written by {generator} any more: remove it, "
-                          f"or have the generator write it", file=sys.stderr)
-                    stale += 1
+        s, c = compare_written(out, folder, generator, owned)
+        stale += s
+        compared += c
     return stale, compared
 
 

@@ -42,6 +42,35 @@ NavResult NavigationSystem::build(const std::vector<Vec3>& verts, const std::vec
     return adopt(std::move(m));
 }
 
+namespace {
+
+// The last meshes baked from scene geometry, with the geometry and settings they came
+// from: a scene loaded again in the same place (a restart, the next level) takes its
+// mesh from here instead of baking the same input again. The input is compared in full,
+// so only the very same geometry gets a remembered mesh, and that mesh is the bake's own
+// bytes.
+struct BakeMemo {
+    std::vector<Vec3> verts;
+    std::vector<int> tris;
+    std::vector<NavTriKind> kinds;
+    NavSettings settings;
+    std::vector<std::uint8_t> baked;
+};
+constexpr std::size_t kBakeMemos = 4;
+std::vector<BakeMemo>& bakeMemos() {
+    static std::vector<BakeMemo> memos;
+    return memos;
+}
+bool sameSettings(const NavSettings& a, const NavSettings& b) {
+    return a.agentRadius == b.agentRadius && a.agentHeight == b.agentHeight && a.maxClimb == b.maxClimb &&
+           a.maxSlope == b.maxSlope && a.cellSize == b.cellSize && a.cellHeight == b.cellHeight &&
+           a.tileSize == b.tileSize && a.minRegionArea == b.minRegionArea;
+}
+
+}  // namespace
+
+void NavigationSystem::forgetBakes() { bakeMemos().clear(); }
+
 NavResult NavigationSystem::buildFromSources(const NavSettings& settings) {
     sourcesDirty_ = false;
     std::vector<Vec3> verts;
@@ -50,8 +79,19 @@ NavResult NavigationSystem::buildFromSources(const NavSettings& settings) {
     for (NavMeshSource* s : world().findObjectsOfType<NavMeshSource>())
         if (s->enabled()) s->collect(verts, tris, kinds);
     if (tris.empty()) return fail(NavResult::fail("navmesh: the scene has no NavMeshSource geometry to bake"));
+    auto& memos = bakeMemos();
+    for (auto it = memos.begin(); it != memos.end(); ++it) {
+        if (it->tris != tris || it->verts != verts || it->kinds != kinds || !sameSettings(it->settings, settings))
+            continue;
+        NavMesh m;
+        if (!m.deserialize(it->baked.data(), it->baked.size(), "remembered bake")) break;
+        std::rotate(memos.begin(), it, it + 1);  // most recent first
+        return adopt(std::move(m));
+    }
     NavMesh m;
     if (NavResult r = m.build(verts, tris, settings, &kinds); !r) return fail(r);
+    memos.insert(memos.begin(), BakeMemo{std::move(verts), std::move(tris), std::move(kinds), settings, m.serialize()});
+    if (memos.size() > kBakeMemos) memos.pop_back();
     return adopt(std::move(m));
 }
 

@@ -33,8 +33,12 @@ public:
     NavResult build(const std::vector<Vec3>& verts, const std::vector<int>& tris, const NavSettings& settings);
     NavResult build(const std::vector<Vec3>& verts, const std::vector<int>& tris, const NavSettings& settings,
                     const std::vector<NavTriKind>& kinds);
-    // Bakes from every NavMeshSource in the world.
+    // Bakes from every NavMeshSource in the world. The process remembers its last few
+    // bakes with their input: the very same geometry and settings again (a scene loaded
+    // again) get the remembered mesh instead of a new bake.
     NavResult buildFromSources(const NavSettings& settings);
+    // Forgets the remembered bakes (the next load bakes as the first one did).
+    static void forgetBakes();
     NavResult load(const std::string& path);
     NavResult saveBaked(const std::string& path) const;
     void clear();

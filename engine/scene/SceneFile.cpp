@@ -122,9 +122,16 @@ std::string jpath(const std::string& base, const std::string& key) {
 }
 std::string jpath(const std::string& base, std::size_t i) { return base + "/" + std::to_string(i); }
 
-// One file's id table; prefabs get their own.
+// One file's id table; prefabs get their own. A scene part also sees its scene's ids.
 struct IdScope {
     std::map<std::string, GameObject*> ids;
+    const SceneIds* outer = nullptr;
+
+    GameObject* outerObject(const std::string& id) const {
+        if (!outer) return nullptr;
+        auto it = outer->find(id);
+        return it == outer->end() ? nullptr : it->second.get();
+    }
 };
 
 class ScopeContext : public FieldReadContext {
@@ -132,11 +139,11 @@ public:
     explicit ScopeContext(const IdScope& s) : scope_(s) {}
     GameObject* resolveId(const std::string& id, std::string& err) override {
         auto it = scope_.ids.find(id);
-        if (it == scope_.ids.end()) {
-            err = "dangling reference: no object with id \"" + id + "\" in this file";
-            return nullptr;
-        }
-        return it->second;
+        if (it != scope_.ids.end()) return it->second;
+        if (GameObject* go = scope_.outerObject(id)) return go;
+        err = "dangling reference: no object with id \"" + id + "\" in this file" +
+              (scope_.outer ? " or its scene" : "");
+        return nullptr;
     }
 
 private:
@@ -228,6 +235,10 @@ struct Builder {
             return false;
         }
         auto id = v->get<std::string>();
+        if (scope.outerObject(id)) {
+            error(file, jpath(where, "id"), "duplicate id \"" + id + "\" (its scene has it)");
+            return false;
+        }
         if (!scope.ids.emplace(id, &go).second) {
             error(file, jpath(where, "id"), "duplicate id \"" + id + "\"");
             return false;
@@ -454,37 +465,87 @@ struct Builder {
     }
 };
 
+// The top-level keys of a scene or part document and its list of objects.
+const json* sceneObjects(const json& doc, const std::string& file, bool part, std::vector<ContentError>& errors) {
+    const char* kind = part ? "a scene part" : "a scene";
+    if (!doc.is_object()) {
+        errors.push_back({file, "", std::string(kind) + " file must be a JSON object"});
+        return nullptr;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const std::string& k = it.key();
+        if (k != "name" && k != "objects" && k != "comment" && k != (part ? "partOf" : "settings"))
+            errors.push_back({file, jpath("", k), "unknown key"});
+    }
+    auto objs = doc.find("objects");
+    if (objs == doc.end() || !objs->is_array()) {
+        errors.push_back({file, "/objects", std::string(kind) + " needs a list of objects"});
+        return nullptr;
+    }
+    return &*objs;
+}
+
+// Builds a scene's or a part's objects as roots (asleep, inside a load the caller began)
+// with `scope` as the file's ids. False, with nothing left, on any error.
+bool buildRoots(Builder& b, const json& objs, IdScope& scope, const std::string& file, std::size_t before) {
+    for (std::size_t i = 0; i < objs.size(); ++i) b.buildObject(objs[i], nullptr, scope, file, jpath("/objects", i));
+    if (b.errors.size() == before) b.applyPending();
+    if (b.errors.size() == before) b.validateComponents();
+    if (b.errors.size() == before) return true;
+    b.rollback();
+    return false;
+}
+
 }  // namespace
 
 bool SceneInstantiator::instantiateScene(const json& doc, const std::string& file, std::vector<GameObject*>* roots,
-                                         std::vector<ContentError>& errors) {
+                                         std::vector<ContentError>& errors, SceneIds* ids) {
     std::size_t before = errors.size();
-    if (!doc.is_object()) {
-        errors.push_back({file, "", "a scene file must be a JSON object"});
+    const json* objs = sceneObjects(doc, file, false, errors);
+    if (!objs) return false;
+    Builder b{world_, content_, errors, {}, {}, {}, {}, 0, 0, {}, nullptr};
+    b.scopes.push_back(std::make_unique<IdScope>());
+    IdScope& scope = *b.scopes.back();
+    world_.beginLoad();
+    if (!buildRoots(b, *objs, scope, file, before)) {
+        world_.endLoad(false);
         return false;
     }
-    for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != "name" && it.key() != "objects" && it.key() != "comment" && it.key() != "settings")
-            errors.push_back({file, jpath("", it.key()), "unknown key"});
-    auto objs = doc.find("objects");
-    if (objs == doc.end() || !objs->is_array()) {
-        errors.push_back({file, "/objects", "a scene needs a list of objects"});
+    if (roots) *roots = b.created;
+    if (ids)
+        for (auto& [id, go] : scope.ids) (*ids)[id] = go;
+    // The caller ends the load (it may unload the old scene first).
+    return true;
+}
+
+bool SceneInstantiator::instantiatePart(const json& doc, const std::string& file, const std::string& sceneFile,
+                                        SceneIds& ids, std::vector<GameObject*>* roots,
+                                        std::vector<ContentError>& errors) {
+    std::size_t before = errors.size();
+    const json* objs = sceneObjects(doc, file, true, errors);
+    if (!objs) return false;
+    auto of = doc.find("partOf");
+    if (of == doc.end() || !of->is_string()) {
+        errors.push_back({file, "/partOf", "a scene part needs the scene file it belongs to"});
+        return false;
+    }
+    if (of->get<std::string>() != sceneFile) {
+        errors.push_back({file, "/partOf", "a part of " + of->get<std::string>() + ", not of the scene loaded (" +
+                                               (sceneFile.empty() ? std::string("none") : sceneFile) + ")"});
         return false;
     }
     Builder b{world_, content_, errors, {}, {}, {}, {}, 0, 0, {}, nullptr};
     b.scopes.push_back(std::make_unique<IdScope>());
     IdScope& scope = *b.scopes.back();
+    scope.outer = &ids;
     world_.beginLoad();
-    for (std::size_t i = 0; i < objs->size(); ++i) b.buildObject((*objs)[i], nullptr, scope, file, jpath("/objects", i));
-    if (errors.size() == before) b.applyPending();
-    if (errors.size() == before) b.validateComponents();
-    if (errors.size() != before) {
-        b.rollback();
+    if (!buildRoots(b, *objs, scope, file, before)) {
         world_.endLoad(false);
         return false;
     }
+    for (auto& [id, go] : scope.ids) ids[id] = go;
     if (roots) *roots = b.created;
-    // The caller ends the load (it may unload the old scene first).
+    world_.endLoad(false);
     return true;
 }
 
@@ -522,6 +583,21 @@ bool SceneInstantiator::validate(const json& doc, const std::string& file, std::
         if (errors.size() == before) b.applyPending();
         if (errors.size() == before) b.validateComponents();
         b.rollback();
+    } else if (doc.is_object() && doc.contains("partOf")) {
+        // A part is checked inside its scene, as it loads.
+        const json& of = doc["partOf"];
+        json sceneDoc;
+        std::vector<ContentError> sceneErrors;
+        SceneIds ids;
+        std::vector<GameObject*> roots;
+        if (!of.is_string()) {
+            errors.push_back({file, "/partOf", "expected the scene file the part belongs to"});
+        } else if (!content_.readJson(of.get<std::string>(), sceneDoc, sceneErrors) ||
+                   !inst.instantiateScene(sceneDoc, of.get<std::string>(), &roots, sceneErrors, &ids)) {
+            errors.push_back({file, "/partOf", "its scene does not load: " + sceneErrors.front().text()});
+        } else {
+            inst.instantiatePart(doc, file, of.get<std::string>(), ids, nullptr, errors);
+        }
     } else {
         std::vector<GameObject*> roots;
         if (inst.instantiateScene(doc, file, &roots, errors))

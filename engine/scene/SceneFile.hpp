@@ -15,15 +15,28 @@
 // References: {"ref": "id"} to an object, {"ref": "id", "component": "Type"} to a
 // component; ids are unique per file (ids inside a prefab are local to it) and are
 // resolved after all objects exist. Fields not given keep their defaults.
+//
+// A scene part has a scene's shape plus "partOf", the scene file it belongs to:
+//   {"name": "StoryMode", "partOf": "scenes/Gameplay.json", "objects": [ ... ]}
+// It is loaded into that scene while the scene is loaded (SceneManager::loadPart), so a
+// scene pays only for the parts it uses: its objects become more roots of the scene and
+// share the scene's ids (its references may point at the scene's objects; its own ids
+// may not repeat the scene's).
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "engine/core/Object.hpp"
+
 namespace eng {
 
 class World;
 class GameObject;
+
+// The ids of a loaded scene's objects (a part's too, once loaded), for its parts.
+using SceneIds = std::map<std::string, Ref<GameObject>>;
 
 struct ContentError {
     std::string file;  // path relative to the content folder
@@ -69,12 +82,19 @@ class SceneInstantiator {
 public:
     SceneInstantiator(World& world, const ContentStore& content) : world_(world), content_(content) {}
 
-    // A whole scene document ({"name", "objects"}). Returns the created roots.
+    // A whole scene document ({"name", "objects"}). Returns the created roots and, when
+    // asked, the ids of its objects. The caller ends the load (World::endLoad).
     bool instantiateScene(const nlohmann::json& doc, const std::string& file, std::vector<GameObject*>* roots,
-                          std::vector<ContentError>& errors);
+                          std::vector<ContentError>& errors, SceneIds* ids = nullptr);
+    // A scene part ({"name", "partOf", "objects"}) into the scene `sceneFile` whose ids are
+    // `ids`; the part's own ids are added to them. Wakes its objects at once unless the
+    // world is loading. On any error nothing of the part is left.
+    bool instantiatePart(const nlohmann::json& doc, const std::string& file, const std::string& sceneFile,
+                         SceneIds& ids, std::vector<GameObject*>* roots, std::vector<ContentError>& errors);
     // One prefab file as a new object (woken at once unless the world is loading).
     GameObject* instantiatePrefab(const std::string& prefabPath, GameObject* parent, std::vector<ContentError>& errors);
-    // Checks a scene or prefab document without keeping anything.
+    // Checks a scene, part or prefab document without keeping anything (a part inside the
+    // scene it names).
     bool validate(const nlohmann::json& doc, const std::string& file, std::vector<ContentError>& errors);
 
 private:

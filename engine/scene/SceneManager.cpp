@@ -115,28 +115,48 @@ bool SceneManager::loadSceneNow(int buildIndex, std::vector<ContentError>* error
 bool SceneManager::loadOne(int buildIndex, std::vector<ContentError>* errorsOut) {
     loadRunning_ = true;
     lastErrors_.clear();
+    bool loaded = false;
     if (buildIndex < 0 || buildIndex >= sceneCount()) {
         lastErrors_.push_back({"manifest.json", "", "no scene with index " + std::to_string(buildIndex)});
     } else {
         const std::string& file = scenes_[static_cast<std::size_t>(buildIndex)];
         json doc;
-        if (content_.readJson(file, doc, lastErrors_)) {
-            // Build the new scene first (asleep), so a broken file leaves the old one intact.
-            std::vector<GameObject*> roots;
-            SceneInstantiator inst(world(), content_);
-            if (inst.instantiateScene(doc, file, &roots, lastErrors_)) {
-                world().unloadSceneObjects(roots);
-                world().activeSceneName = nameOf(buildIndex);
-                world().activeSceneIndex = buildIndex;
-                world().endLoad(true);
-                Log::write("Loaded scene " + nameOf(buildIndex));
-            }
+        std::vector<GameObject*> roots;
+        SceneIds ids;
+        SceneInstantiator inst(world(), content_);
+        // Build the new scene first (asleep), so a broken file leaves the old one intact.
+        if (content_.readJson(file, doc, lastErrors_) && inst.instantiateScene(doc, file, &roots, lastErrors_, &ids)) {
+            world().unloadSceneObjects(roots);
+            world().activeSceneName = nameOf(buildIndex);
+            world().activeSceneIndex = buildIndex;
+            sceneIds_ = std::move(ids);
+            sceneFile_ = file;
+            // Parts its objects load as they wake add their own errors (logged by loadPart).
+            world().endLoad(true);
+            Log::write("Loaded scene " + nameOf(buildIndex));
+            loaded = true;
         }
     }
+    if (!loaded)
+        for (auto& e : lastErrors_) Log::write("Content error: " + e.text());
     loadRunning_ = false;
-    for (auto& e : lastErrors_) Log::write("Content error: " + e.text());
     if (errorsOut) errorsOut->insert(errorsOut->end(), lastErrors_.begin(), lastErrors_.end());
     return lastErrors_.empty();
+}
+
+bool SceneManager::loadPart(const std::string& file, std::vector<ContentError>* errorsOut) {
+    std::vector<ContentError> errors;
+    json doc;
+    if (content_.readJson(file, doc, errors)) {
+        SceneInstantiator inst(world(), content_);
+        if (inst.instantiatePart(doc, file, sceneFile_, sceneIds_, nullptr, errors))
+            Log::write("Loaded scene part " + file);
+    }
+    for (auto& e : errors) Log::write("Content error: " + e.text());
+    if (!loadRunning_) lastErrors_.clear();
+    lastErrors_.insert(lastErrors_.end(), errors.begin(), errors.end());
+    if (errorsOut) errorsOut->insert(errorsOut->end(), errors.begin(), errors.end());
+    return errors.empty();
 }
 
 std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(const std::string& name) {

@@ -64,6 +64,14 @@ public:
     const std::string& activeSceneName() const;
     int activeSceneIndex() const;
 
+    // Loads a scene part (SceneFile.hpp) into the scene loaded now: its objects join the
+    // scene and wake at once (asked for from an Awake of the scene's own load, before
+    // that load ends). Errors name the part's file; they are logged, returned and, during
+    // a scene load, make that load report failure. Nothing of a broken part stays.
+    bool loadPart(const std::string& file, std::vector<ContentError>* errors = nullptr);
+    // The file of the scene loaded now (empty before the first load).
+    const std::string& activeSceneFile() const { return sceneFile_; }
+
     // Prefabs.
     GameObject* instantiate(const std::string& prefabPath, GameObject* parent = nullptr);
 
@@ -80,6 +88,8 @@ private:
     std::vector<std::string> names_;
     std::vector<std::shared_ptr<AsyncLoad>> pending_;
     std::vector<ContentError> lastErrors_;
+    SceneIds sceneIds_;      // of the scene loaded now and its parts
+    std::string sceneFile_;  // the scene loaded now
     bool loadRunning_ = false;
     int queuedLoad_ = -1;
 

@@ -103,6 +103,7 @@ ENG_REGISTER_COMPONENT(AI) {
 namespace {
 
 constexpr float kAlertMemory = 6.0f;  // seconds a hit or a heard shot keeps a soldier alert
+constexpr double kPassTime = 0.3;       // seconds between passes of the hunt and attack loops
 
 bool belongsTo(const eng::GameObject* g, const eng::GameObject* owner) {
     return g && owner && (g == owner || g->isChildOf(owner));
@@ -637,7 +638,30 @@ void AI::SearchTarget() {
     TravelToPoint(target->transform().position());
 }
 
+namespace {
+// Hunters that start on the same frame (a crowd woken together, a level whose soldiers
+// all turn on the player) would look and re-plan on the same frames, every pass of
+// their loop. The first of a frame starts at once; each further one a different part of
+// a pass later (golden-ratio steps), so their work spreads over the frames of a pass.
+// Deterministic: it depends only on the order in which they start.
+float huntStartDelay(const eng::World& w) {
+    static const eng::World* world = nullptr;
+    static long long frame = -1;
+    static int started = 0;
+    const long long f = w.time().frameCount();
+    if (&w != world || f != frame) {
+        world = &w;
+        frame = f;
+        started = 0;
+    }
+    const double k = static_cast<double>(started++);
+    const double part = k * 0.6180339887498949 - std::floor(k * 0.6180339887498949);
+    return static_cast<float>(part * kPassTime);
+}
+}  // namespace
+
 eng::Sequence AI::HuntTarget() {
+    if (float delay = huntStartDelay(world()); delay > 0.0f) co_await eng::Wait(delay);
     // A hunter never stands watch: it keeps attacking while there is a player to hunt.
     while (true) {
         auto* body = playerBody();

@@ -467,12 +467,6 @@ void GameController::EnableSecondaryCamAndPlayer() {
     devices::setBodyState(thirdPersonModel.get(), machineAnimOffset());
 }
 
-void GameController::EnableFirstPerson() {
-    show(thirdPersonModel.get(), false);
-    show(thirdPersonCam.get(), false);
-    show(controlsUI.get(), true);
-}
-
 void GameController::PlayOPeningGateSound(bool val) {
     if (auto* a = machineAudio(0)) a->setEnabled(val);
 }
@@ -595,7 +589,9 @@ void GameController::onUseBtnUp() {
 }
 
 void GameController::throughGrenade(bool status) {
-    if (GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::grenadeAmo) <= 0) return;
+    // No grenades: the button does not pull one. The release always lets go, or a throw
+    // of the last grenade would leave it held (and the gun out of reach) for good.
+    if (status && GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::grenadeAmo) <= 0) return;
     if (auto* in = inputRecord()) in->grenadeHold = status;
 }
 

@@ -74,7 +74,6 @@ public:
     void UnRegisterThisSecurityMachine(SecurityMachine* machine);
     void UnLockTheSecurity();
     void EnableSecondaryCamAndPlayer();
-    void EnableFirstPerson();
     void PlayOPeningGateSound(bool val);
     void PlayGateClosingSound(bool val);
     void TurnoffAlarm();

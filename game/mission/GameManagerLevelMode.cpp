@@ -301,12 +301,6 @@ void GameManagerLevelMode::takePlayerInput() {
         if (auto* parent = h->hudParent.get()) parent->setActive(false);
 }
 
-void GameManagerLevelMode::EnableFirstPerson() {
-    if (auto* body = thirdPersonModel.get()) body->setActive(false);
-    if (auto* cam = thirdPersonCam.get()) cam->setActive(false);
-    if (auto* controls = controlsUI.get()) controls->setActive(true);
-}
-
 void GameManagerLevelMode::InitGunControls() {
     // Level mode has no weapon-button group: its two gun buttons show each other.
 }
@@ -359,7 +353,8 @@ void GameManagerLevelMode::onUseBtnUp() {
 }
 
 void GameManagerLevelMode::throughGrenade(bool status) {
-    if (GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::grenadeAmo) > 0)
+    // As the story controller: the release always lets go, even of the last grenade.
+    if (!status || GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::grenadeAmo) > 0)
         if (auto* rec = inputRecord()) rec->grenadeHold = status;
     if (lvlNum == 4 && !doneGrenade) {
         doneGrenade = true;

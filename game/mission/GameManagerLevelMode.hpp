@@ -51,7 +51,6 @@ public:
     void enemyKilled(eng::GameObject& enemy) override;
     std::string gameFailedEvent() const override;
     void takePlayerInput();
-    void EnableFirstPerson();
     void InitGunControls();
     void InitGameUIPanel();
     eng::GameObject* GetRandomEnemy();  // null when `enemies` is empty

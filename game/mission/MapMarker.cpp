@@ -69,7 +69,10 @@ void MapMarker::createIconOnActiveMap() {
 }
 
 void MapMarker::Update() {
-    if (auto* radar = quietRadar(world())) radar->checkIn(*this);
+    MapCanvasController* radar = nullptr;
+    if (auto* r = MapCanvasController::_instance.get(); r && &r->world() == &world()) radar = r;
+    else if (!noRadar_) noRadar_ = !(radar = quietRadar(world()));
+    if (radar) radar->checkIn(*this);
     // Icons stay upright when the map turns.
     if (auto* image = markerImage.get()) image->transform().setRotation(eng::Quat::identity());
 }

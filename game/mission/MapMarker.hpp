@@ -38,6 +38,9 @@ public:
 
 private:
     void makeIcon();
+    // The scene was searched for a radar once and had none (level mode has no radar):
+    // the search is not repeated every frame.
+    bool noRadar_ = false;
 };
 
 }  // namespace sf

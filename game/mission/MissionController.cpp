@@ -124,6 +124,12 @@ void MissionController::showHintMenu() {
 
 void MissionController::SetUseButton(bool val) { eng::show(useBtn, val); }
 
+void MissionController::EnableFirstPerson() {
+    eng::show(thirdPersonModel, false);
+    eng::show(thirdPersonCam, false);
+    eng::show(controlsUI, true);
+}
+
 void MissionController::SetUseButtonSprite(const std::string& sprite) {
     if (auto* btn = useBtn.get())
         if (auto* img = btn->getComponent<eng::Image>()) img->sprite = sprite;

@@ -102,6 +102,9 @@ public:
     void Jump(bool status);
     void reloadWeapon();
     void stopReload();
+    // Back from a third-person view (a rope, a terminal): the body and its camera go, the
+    // touch controls come back.
+    void EnableFirstPerson();
 
 protected:
     virtual UIController* hud() const;                  // `ui`

@@ -52,30 +52,32 @@ void RopeClimp::Start() {
 }
 
 GameController* RopeClimp::story() const { return gc.get(); }
-GameManagerLevelMode* RopeClimp::levelMode() const { return story() ? nullptr : gm.get(); }
+
+// The controller the rope works with: the story one, else the level-mode one.
+MissionController* RopeClimp::mission() const {
+    if (auto* s = story()) return s;
+    return gm.get();
+}
 
 eng::GameObject* RopeClimp::thirdPersonBody() const {
-    if (auto* s = story()) return s->thirdPersonModel.get();
-    if (auto* m = levelMode()) return m->thirdPersonModel.get();
-    return nullptr;
+    auto* m = mission();
+    return m ? m->thirdPersonModel.get() : nullptr;
 }
 
 eng::GameObject* RopeClimp::thirdPersonCamera() const {
-    if (auto* s = story()) return s->thirdPersonCam.get();
-    if (auto* m = levelMode()) return m->thirdPersonCam.get();
-    return nullptr;
+    auto* m = mission();
+    return m ? m->thirdPersonCam.get() : nullptr;
 }
 
 // The rig the mission moves about, else the player's body.
 eng::GameObject* RopeClimp::player() const {
-    if (auto* s = story()) return s->mainPlayer ? s->mainPlayer.get() : s->fpsPlayer.get();
-    if (auto* m = levelMode()) return m->mainPlayer ? m->mainPlayer.get() : m->fpsPlayer.get();
-    return nullptr;
+    auto* m = mission();
+    if (!m) return nullptr;
+    return m->mainPlayer ? m->mainPlayer.get() : m->fpsPlayer.get();
 }
 
 void RopeClimp::backToFirstPerson() {
-    if (auto* s = story()) s->EnableFirstPerson();
-    else if (auto* m = levelMode()) m->EnableFirstPerson();
+    if (auto* m = mission()) m->EnableFirstPerson();
 }
 
 void RopeClimp::climbSound(bool on) {
@@ -100,13 +102,12 @@ void RopeClimp::OnTriggerExit(eng::Collider& other) {
 }
 
 void RopeClimp::EnableSecondaryCamAndClimb() {
-    auto* s = story();
-    auto* m = levelMode();
-    if (!s && !m) {
+    auto* m = mission();
+    if (!m) {
         eng::Log::write("RopeClimp on " + gameObject().path() + ": no mission controller to climb with");
         return;
     }
-    show(s ? s->controlsUI.get() : m->controlsUI.get(), false);
+    show(m->controlsUI.get(), false);
     placeAt(thirdPersonBody(), charPos.get());
     auto* cam = thirdPersonCamera();
     placeAt(cam, camPos.get());
@@ -124,7 +125,7 @@ void RopeClimp::EnableSecondaryCamAndClimb() {
     player_moving = true;
     climbing = true;
     climbSound(true);
-    showStage(s, 3, true);
+    showStage(story(), 3, true);
 }
 
 void RopeClimp::Update() {
@@ -145,7 +146,7 @@ void RopeClimp::StopClimbing() { startSequence("StopClimbing", stopClimbing()); 
 
 eng::Sequence RopeClimp::stopClimbing() {
     co_await eng::Wait(0.5);
-    if (!story() && !levelMode()) co_return;
+    if (!mission()) co_return;
     if (auto* body = thirdPersonBody())
         if (auto* anim = body->getComponent<eng::Animator>()) devices::setBodyState(*anim, animOffset + 1);
     co_await eng::Wait(anim_time);

@@ -12,6 +12,7 @@ namespace sf {
 
 class GameController;
 class GameManagerLevelMode;
+class MissionController;
 
 class RopeClimp : public eng::Component {
     ENG_COMPONENT(RopeClimp, eng::Component)
@@ -45,8 +46,8 @@ public:
 
 private:
     eng::Sequence stopClimbing();
-    GameController* story() const;
-    GameManagerLevelMode* levelMode() const;
+    GameController* story() const;  // the stages are the story's
+    MissionController* mission() const;
     eng::GameObject* thirdPersonBody() const;
     eng::GameObject* thirdPersonCamera() const;
     eng::GameObject* player() const;

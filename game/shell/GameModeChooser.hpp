@@ -1,8 +1,10 @@
 #pragma once
-// The gameplay scene holds both the story content and the level-mode content, each
-// under its own root, both switched off in the scene file. This switches on the one
-// the menu chose ("typee": 0 story, anything else level mode) before either mission
-// controller wakes, so only one of them is ever live.
+// The gameplay scene holds what both game modes share; the story content and the
+// level-mode content are parts of it in files of their own. This loads the one the menu
+// chose ("typee": 0 story, anything else level mode) as the scene wakes, so only one
+// mission controller ever exists and the load pays only for the mode in play.
+#include <string>
+
 #include "engine/core/Component.hpp"
 
 namespace sf {
@@ -10,8 +12,8 @@ namespace sf {
 class GameModeChooser : public eng::Component {
     ENG_COMPONENT(GameModeChooser, eng::Component)
 public:
-    eng::Ref<eng::GameObject> storyRoot;
-    eng::Ref<eng::GameObject> levelModeRoot;
+    std::string storyPart;      // scene part files, relative to the content folder
+    std::string levelModePart;
 
     void Awake() override;
 };

@@ -337,3 +337,46 @@ TEST(NavigationSystem, SurfaceLoadsABakedFileAndRebuildsKeepAgentsWalking) {
     EXPECT_TRUE(Log::contains(path));
     std::filesystem::remove(path);
 }
+
+// A scene loaded again in the same place gets the mesh the first load baked (the process
+// remembers its last bakes): the agents walk frame for frame as they did on the fresh
+// bake, and different geometry is baked anew.
+TEST(NavigationSystem, TheSameGeometryAgainWalksAsTheFreshBakeDid) {
+    auto walk = [](float wallX, std::vector<std::uint8_t>* baked) {
+        World w;
+        w.beginLoad();
+        GameObject& floor = w.createObject("Floor");
+        floor.transform().setPosition({0, -0.1f, 0});
+        floor.transform().setLocalScale({20, 0.2f, 20});
+        declare(floor, "NavMeshSource");
+        GameObject& wall = w.createObject("Wall");
+        wall.transform().setPosition({wallX, 1, 0});
+        declare(wall, "NavMeshSource",
+                {{"size", {0, 0, 0}}, {"walkable", false}, {"boxes", {{{"center", {0, 0, 0}}, {"size", {12, 2, 1}}}}}});
+        GameObject& g = w.createObject("Agent");
+        g.transform().setPosition({0, 0, -5});
+        auto& a = static_cast<NavMeshAgent&>(declare(g, "NavMeshAgent"));
+        w.endLoad();
+        auto& nav = w.system<NavigationSystem>();
+        EXPECT_TRUE(nav.hasMesh()) << nav.lastError();
+        if (baked && nav.mesh()) *baked = nav.mesh()->serialize();
+        EXPECT_TRUE(a.setDestination({0, 0, 5}));
+        std::vector<Vec3> path;
+        for (int f = 0; f < 50 * 6; ++f) {
+            w.step(kDt);
+            path.push_back(a.transform().position());
+        }
+        return path;
+    };
+    NavigationSystem::forgetBakes();
+    std::vector<std::uint8_t> fresh, again, moved;
+    const auto first = walk(0, &fresh);
+    const auto second = walk(0, &again);
+    EXPECT_EQ(again, fresh);
+    EXPECT_EQ(second, first);
+    EXPECT_LT(flatDistance(second.back(), {0, 0, 5}), 0.1f);
+    walk(3, &moved);
+    EXPECT_NE(moved, fresh) << "moved geometry is baked again";
+    NavigationSystem::forgetBakes();
+    EXPECT_EQ(walk(0, nullptr), first) << "a bake after forgetting matches too";
+}

@@ -51,9 +51,10 @@ public:
 class SceneHook : public Component {
     ENG_COMPONENT(SceneHook, Component)
 public:
-    std::string loadOnAwake, loadOnDestroy, loadFromSequence, loadFromInvoke;
+    std::string loadOnAwake, loadOnDestroy, loadFromSequence, loadFromInvoke, partOnAwake;
     bool now = false;  // loadSceneNow instead of loadScene
     void Awake() override {
+        if (!partOnAwake.empty()) SceneManager::of(world()).loadPart(partOnAwake);
         if (!loadOnAwake.empty()) load(loadOnAwake);
         if (!loadFromInvoke.empty()) invoke("LoadInvoked", 0);
     }
@@ -82,6 +83,7 @@ ENG_REGISTER_COMPONENT(SceneHook) {
     t.field("loadOnDestroy", &SceneHook::loadOnDestroy);
     t.field("loadFromSequence", &SceneHook::loadFromSequence);
     t.field("loadFromInvoke", &SceneHook::loadFromInvoke);
+    t.field("partOnAwake", &SceneHook::partOnAwake);
     t.field("now", &SceneHook::now);
     t.op("LoadInvoked", &SceneHook::LoadInvoked);
 }
@@ -399,4 +401,115 @@ TEST_F(SceneFixture, BrokenPrefabBelowAParentLeavesNothing) {
         EXPECT_TRUE(scenetest::calls().empty());
         world.step(1 / 60.f);
     }
+}
+
+namespace {
+// Scene 3 (scenes/Case.json) loads the part scenes/Case/Part.json as it wakes.
+constexpr const char* kHostScene = R"({"name": "Case", "objects": [
+    {"id": "fx", "name": "Effects", "components": [{"type": "Probe"}]},
+    {"id": "hook", "name": "Hook", "components": [{"type": "SceneHook", "fields": {"partOnAwake": "scenes/Case/Part.json"}}]},
+    {"id": "late", "name": "Late", "components": [{"type": "Probe"}]}]})";
+constexpr const char* kGoodPart = R"({"name": "Part", "partOf": "scenes/Case.json", "objects": [
+    {"id": "mode", "name": "Mode", "components": [{"type": "Probe", "fields": {
+        "target": {"ref": "fx"}, "buddy": {"ref": "kid", "component": "Probe"}}}],
+     "children": [{"id": "kid", "name": "Kid", "components": [{"type": "Probe", "fields": {"target": {"ref": "mode"}}}]}]}]})";
+}  // namespace
+
+// A part joins the scene that loads it: its references reach the scene's objects and its
+// own, and its objects wake with the scene's, every Awake before any Start.
+TEST_F(SceneFixture, PartLoadedAsTheSceneWakesSharesTheSceneIds) {
+    fs::create_directories(root / "scenes/Case");
+    write("scenes/Case.json", kHostScene);
+    write("scenes/Case/Part.json", kGoodPart);
+    ASSERT_TRUE(sm().loadSceneNow(3));
+    EXPECT_EQ(rootNames(world), (std::vector<std::string>{"Effects", "Hook", "Late", "Mode"}));
+    auto* mode = world.find("/Mode")->getComponent<Probe>();
+    auto* kid = world.find("/Mode/Kid")->getComponent<Probe>();
+    EXPECT_EQ(mode->target.get(), world.find("/Effects"));
+    EXPECT_EQ(mode->buddy.get(), kid);
+    EXPECT_EQ(kid->target.get(), world.find("/Mode"));
+    world.step(1 / 60.f);
+    const std::vector<std::string> order = {"Effects.Awake", "Mode.Awake", "Kid.Awake", "Late.Awake",
+                                            "Effects.Start", "Late.Start", "Mode.Start buddy=Kid", "Kid.Start"};
+    auto& c = scenetest::calls();
+    EXPECT_EQ(std::vector<std::string>(c.begin(), c.begin() + 4), std::vector<std::string>(order.begin(), order.begin() + 4));
+    EXPECT_EQ(c.size(), order.size());
+    // The next scene takes the part away with the rest.
+    ASSERT_TRUE(sm().loadSceneNow(1));
+    EXPECT_EQ(world.find("/Mode"), nullptr);
+}
+
+// A broken or missing part fails the load with an error naming the part's file; the
+// scene stays, nothing of the part does.
+TEST_F(SceneFixture, BrokenPartFailsTheLoadNamingItsFile) {
+    struct Case {
+        const char* name;
+        const char* part;  // nullptr: no file
+        const char* where;
+        const char* reasonPart;
+    } cases[] = {
+        {"missing", nullptr, "", "cannot read file"},
+        {"malformed", R"({"partOf": "scenes/Case.json", "objects": [)", "", "malformed JSON"},
+        {"no scene named", R"({"objects": []})", "/partOf", "needs the scene file"},
+        {"another scene's", R"({"partOf": "scenes/Play.json", "objects": []})", "/partOf", "a part of scenes/Play.json, not of the scene loaded (scenes/Case.json)"},
+        {"id of the scene", R"({"partOf": "scenes/Case.json", "objects": [{"id": "fx"}]})", "/objects/0/id", "its scene has it"},
+        {"dangling", R"({"partOf": "scenes/Case.json", "objects": [{"name": "Mode", "components": [
+            {"type": "Probe", "fields": {"target": {"ref": "ghost"}}}]}]})", "/objects/0/components/0/fields/target", "no object with id \"ghost\" in this file or its scene"},
+        {"unknown type", R"({"partOf": "scenes/Case.json", "objects": [{"name": "Mode", "components": [{"type": "Probe"}],
+            "children": [{"components": [{"type": "Nope"}]}]}]})", "/objects/0/children/0/components/0/type", "unknown component type"},
+        {"a scene's key", R"({"partOf": "scenes/Case.json", "settings": {}, "objects": []})", "/settings", "unknown key"},
+    };
+    fs::create_directories(root / "scenes/Case");
+    write("scenes/Case.json", kHostScene);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(root / "scenes/Case/Part.json");
+        if (c.part) write("scenes/Case/Part.json", c.part);
+        scenetest::calls().clear();
+        EXPECT_FALSE(sm().loadSceneNow(3));
+        ASSERT_FALSE(sm().lastErrors().empty());
+        const ContentError& e = sm().lastErrors().front();
+        EXPECT_EQ(e.file, "scenes/Case/Part.json");
+        EXPECT_EQ(e.where, c.where);
+        EXPECT_NE(e.reason.find(c.reasonPart), std::string::npos) << e.reason;
+        EXPECT_TRUE(Log::contains("Content error: scenes/Case/Part.json"));
+        EXPECT_EQ(rootNames(world), (std::vector<std::string>{"Effects", "Hook", "Late"}));
+        EXPECT_EQ(world.objectCount(), 3u);
+        world.step(1 / 60.f);
+        for (const auto& call : scenetest::calls()) EXPECT_EQ(call.find("Mode"), std::string::npos) << call;
+    }
+    // A part is refused outside the scene it belongs to.
+    write("scenes/Case/Part.json", kGoodPart);
+    ASSERT_TRUE(sm().loadSceneNow(1));
+    EXPECT_FALSE(sm().loadPart("scenes/Case/Part.json"));
+    ASSERT_FALSE(sm().lastErrors().empty());
+    EXPECT_EQ(sm().lastErrors().front().where, "/partOf");
+    EXPECT_EQ(world.find("/Mode"), nullptr);
+}
+
+// Checking content checks a part inside the scene it names, so its references to the
+// scene's objects hold there and its faults are found.
+TEST_F(SceneFixture, PartValidatesInsideItsScene) {
+    fs::create_directories(root / "scenes/Case");
+    write("scenes/Case.json", kHostScene);
+    ContentStore store(root.string());
+    auto check = [&](const std::string& text) {
+        write("scenes/Case/Part.json", text);
+        std::vector<ContentError> errors;
+        nlohmann::json doc;
+        if (store.readJson("scenes/Case/Part.json", doc, errors))
+            SceneInstantiator(world, store).validate(doc, "scenes/Case/Part.json", errors);
+        return errors;
+    };
+    EXPECT_TRUE(check(kGoodPart).empty());
+    auto bad = check(R"({"partOf": "scenes/Case.json", "objects": [{"components": [{"type": "Probe", "fields": {"hitPoints": "x"}}]}]})");
+    ASSERT_EQ(bad.size(), 1u);
+    EXPECT_EQ(bad[0].file, "scenes/Case/Part.json");
+    EXPECT_EQ(bad[0].where, "/objects/0/components/0/fields/hitPoints");
+    auto orphan = check(R"({"partOf": "scenes/Nowhere.json", "objects": []})");
+    ASSERT_EQ(orphan.size(), 1u);
+    EXPECT_EQ(orphan[0].where, "/partOf");
+    EXPECT_NE(orphan[0].reason.find("scenes/Nowhere.json"), std::string::npos) << orphan[0].reason;
+    EXPECT_EQ(world.objectCount(), 0u);
+    EXPECT_TRUE(scenetest::calls().empty());  // nothing woke
 }

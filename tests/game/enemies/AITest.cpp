@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -430,6 +431,37 @@ TEST_F(AITest, HunterTurnsHostileAndChasesThePlayer) {
     float start = flat(ai.transform().position(), player->transform().position());
     run(3.0f);
     EXPECT_LT(flat(ai.transform().position(), player->transform().position()), start - 8.0f);
+}
+
+// Hunters that start on the same frame do not all look on the same frames: the first
+// starts at once, the others later by different parts of a pass, and each still looks
+// every 0.3 s.
+TEST_F(AITest, HuntersStartedTogetherLookOnDifferentFramesEveryPass) {
+    bakeFloor();
+    makePlayer({0, 0, 70});  // out of shooting range for the whole test: passes stay regular
+    std::vector<sf::AI*> hunters;
+    for (int i = 0; i < 6; ++i)
+        hunters.push_back(&makeSoldier({static_cast<float>(2 * i - 5), 0, 0}, 1, [](sf::AI& a) { a.huntPlayer = true; }));
+    // A pass that sees the player renews `timeout`: the frames where it changes are the
+    // frames the hunter looked on (the attack loop waits out the level's first second).
+    std::vector<std::vector<long long>> looks(hunters.size());
+    std::vector<float> last(hunters.size(), -1.0f);
+    for (int f = 0; f < 60 * 3; ++f) {
+        world->step(kFrame);
+        for (std::size_t i = 0; i < hunters.size(); ++i)
+            if (hunters[i]->timeout != last[i]) {
+                last[i] = hunters[i]->timeout;
+                if (world->time().frameCount() > 62) looks[i].push_back(world->time().frameCount());
+            }
+    }
+    std::set<long long> phases;
+    for (const auto& l : looks) {
+        // The attack loop's first pass is followed by one a frame later, then one every 0.3 s.
+        ASSERT_GE(l.size(), 5u);
+        for (std::size_t k = 2; k < l.size(); ++k) EXPECT_NEAR(l[k] - l[k - 1], 18, 1) << "a pass every 0.3 s";
+        phases.insert(l.back() % 18);
+    }
+    EXPECT_GE(phases.size(), 5u) << "their looks fall on different frames of a pass";
 }
 
 TEST_F(AITest, FriendlyCommandTogglesFollowingAtMostTwiceASecond) {

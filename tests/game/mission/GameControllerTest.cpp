@@ -617,6 +617,11 @@ TEST_F(GameControllerTest, GrenadeButtonNeedsGrenadesInStore) {
     EXPECT_TRUE(record->grenadeHold);
     gc->throughGrenade(false);
     EXPECT_FALSE(record->grenadeHold);
+    // The last grenade goes while the button is down: letting go still lets go.
+    gc->throughGrenade(true);
+    prefs().setInt("grenadeAmo", 0);
+    gc->throughGrenade(false);
+    EXPECT_FALSE(record->grenadeHold);
 }
 
 TEST_F(GameControllerTest, CrouchJumpUseAndReloadSetTheInputRecord) {

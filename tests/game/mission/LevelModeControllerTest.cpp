@@ -191,6 +191,10 @@ TEST_F(GameManagerLevelModeTest, GrenadeHoldNeedsGrenadesInStock) {
         startPlay();
         gm->throughGrenade(true);
         EXPECT_EQ(record->grenadeHold, stock > 0);
+        // Letting go lets go, even once the last grenade has gone.
+        GameConfiguration::SetIntegerGameKeyValue("grenadeAmo", 0);
+        gm->throughGrenade(false);
+        EXPECT_FALSE(record->grenadeHold);
     }
 }
 

@@ -143,8 +143,7 @@ protected:
 };
 
 TEST_F(PackBonusSceneTest, EachGunGetsItsOwnBonusAndTheSlotsAreTheOnesTheRulesUse) {
-    reachStoryBriefing();
-    for (const char* rig : {"/StoryMode", "/LevelMode"}) {
+    auto checkRig = [&](const char* rig) {
         auto* holder = object(std::string(rig) + "/Main Camera/WeaponPivot/GunSway/Weapons");
         ASSERT_NE(holder, nullptr) << rig;
         auto* inv = holder->getComponent<sf::PlayerWeapons>();
@@ -158,7 +157,9 @@ TEST_F(PackBonusSceneTest, EachGunGetsItsOwnBonusAndTheSlotsAreTheOnesTheRulesUs
         EXPECT_EQ(slot(7)->weaponKey, "grenade") << rig;
         ASSERT_EQ(inv->grenadeOrder.size(), 1u) << rig;
         EXPECT_EQ(inv->grenadeOrder[0].get(), inv->weaponOrder[7].get()) << rig;
-    }
+    };
+    reachStoryBriefing();
+    checkRig("/StoryMode");
     auto* inv = inventory();
     auto* sniper = inv->weaponAt(1);
     auto* ak = inv->weaponAt(2);
@@ -172,6 +173,11 @@ TEST_F(PackBonusSceneTest, EachGunGetsItsOwnBonusAndTheSlotsAreTheOnesTheRulesUs
     EXPECT_EQ(ak->ammo, akReserve + 40);
     run(2 * kFrame);
     EXPECT_EQ(text(std::string(kControls) + "AmmoLeft"), std::to_string(akReserve + 40));
+
+    // The level-mode rig, loaded with its own part.
+    sf::GameConfiguration::SetIntegerGameKeyValue("typee", 1);
+    ASSERT_TRUE(eng::SceneManager::of(*world).loadSceneNow(2));
+    checkRig("/LevelMode");
 }
 
 // GRENADE then FIRE throws a grenade: it flies from the pool, goes off when its fuse

@@ -477,11 +477,14 @@ TEST_F(MissionHudSceneTest, FlashOverlayFadesAndHidesInBothHuds) {
 // by reward.
 TEST_F(MissionHudSceneTest, HudSoundBankAndRewardPicturesMatchTheirSlots) {
     useContent();
-    ASSERT_TRUE(eng::SceneManager::of(*world).loadSceneNow(2));
     const std::vector<std::string> bank = {"click", "counter", "gate_open", "gate_close", "climb",
                                            "door_open", "hacking", "typing", "siren"};
-    for (const char* root : {"/StoryMode/HUD", "/LevelMode/HUD"}) {
+    // Level mode last: its reward pictures follow.
+    for (const auto& [typee, root] : {std::pair{0, "/StoryMode/HUD"}, std::pair{1, "/LevelMode/HUD"}}) {
         SCOPED_TRACE(root);
+        sf::GameConfiguration::SetIntegerGameKeyValue("typee", typee);
+        ASSERT_TRUE(eng::SceneManager::of(*world).loadSceneNow(2));
+        ASSERT_NE(object(root), nullptr);
         auto sources = object(root)->getComponents<eng::AudioSource>();
         ASSERT_EQ(sources.size(), bank.size());
         for (std::size_t i = 0; i < bank.size(); ++i) {
@@ -491,7 +494,6 @@ TEST_F(MissionHudSceneTest, HudSoundBankAndRewardPicturesMatchTheirSlots) {
         }
     }
 
-    object("/LevelMode")->setActive(true);
     world->step(kFrame);
     auto* reward = object("/LevelMode/HUD/LevelReward")->getComponent<sf::LevelReward>();
     ASSERT_NE(reward, nullptr);
@@ -517,10 +519,12 @@ TEST_F(MissionHudSceneTest, HudSoundBankAndRewardPicturesMatchTheirSlots) {
 // what the controllers need.
 TEST_F(MissionHudSceneTest, EachModeIsWiredWithinItselfAndItsHudReferencesHoldWhatIsUsed) {
     useContent();
-    ASSERT_TRUE(eng::SceneManager::of(*world).loadSceneNow(2));
     const std::pair<std::string, std::string> modes[] = {{"/StoryMode", "/LevelMode"}, {"/LevelMode", "/StoryMode"}};
     for (const auto& [own, other] : modes) {
         SCOPED_TRACE(own);
+        sf::GameConfiguration::SetIntegerGameKeyValue("typee", own == "/StoryMode" ? 0 : 1);
+        ASSERT_TRUE(eng::SceneManager::of(*world).loadSceneNow(2));
+        EXPECT_EQ(object(other), nullptr) << "one mode's part at a time";
         auto* root = object(own);
         ASSERT_NE(root, nullptr);
         int ownLinks = 0;

@@ -226,8 +226,10 @@ TEST_F(SceneFlowTest, LevelModeLevelOneSwitchesOnTheFirstLevel) {
     EXPECT_EQ(sf::GameConfiguration::GetIntegerGameKeyValue("typee"), 1);
     EXPECT_TRUE(eng::Log::contains("lvl= 0"));
     EXPECT_EQ(activeLevels(), std::vector<int>{0});
+    ASSERT_NE(object("/LevelMode"), nullptr);
     EXPECT_TRUE(object("/LevelMode")->activeInHierarchy());
-    EXPECT_FALSE(object("/StoryMode")->activeInHierarchy());
+    EXPECT_EQ(object("/StoryMode"), nullptr) << "the story part is not loaded";
+    EXPECT_TRUE(eng::Log::contains("Loaded scene part scenes/Gameplay/LevelMode.json"));
     auto* lm = find<sf::LevelsManager>();
     ASSERT_NE(lm, nullptr);
     EXPECT_EQ(lm->levels.size(), 15u);
@@ -291,12 +293,13 @@ TEST_F(SceneFlowTest, StoryStartSwitchesOnOnlyTheStoryContent) {
     EXPECT_EQ(sf::GameConfiguration::GetIntegerGameKeyValue("typee"), 0);
     EXPECT_EQ(sf::GameConfiguration::GetIntegerGameKeyValue("difficulty"), 1);
     EXPECT_EQ(sf::GameConfiguration::GetIntegerGameKeyValue("startFromCheckPoint"), 0);
+    ASSERT_NE(object("/StoryMode"), nullptr);
     EXPECT_TRUE(object("/StoryMode")->activeInHierarchy());
-    EXPECT_FALSE(object("/LevelMode")->activeInHierarchy());
-    // The level-mode side never woke.
+    // The level-mode side is not even loaded.
+    EXPECT_EQ(object("/LevelMode"), nullptr);
     EXPECT_FALSE(eng::Log::contains("lvl= "));
-    ASSERT_NE(find<sf::LevelsManager>(), nullptr);
-    EXPECT_FALSE(find<sf::LevelsManager>()->isAwake());
+    EXPECT_EQ(world->findObjectOfType<sf::LevelsManager>(true), nullptr);
+    EXPECT_EQ(world->findObjectOfType<sf::GameManagerLevelMode>(true), nullptr);
 }
 
 TEST_F(SceneFlowTest, MenuLaunchShowsTheLoadingBarAndLoadsAfterTwoSeconds) {

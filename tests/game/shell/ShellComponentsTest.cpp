@@ -1,7 +1,10 @@
 // The small boot and loading components, on objects built in code.
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "ShellFixture.hpp"
+#include "common/TestFolder.hpp"
 #include "engine/core/Reflect.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/Image.hpp"
@@ -226,7 +229,28 @@ TEST_F(ShellComponentsTest, UiCompatibilitySwitchIsSetByName) {
     EXPECT_FALSE(sf::UICompatibility::gesturesOverUi);
 }
 
-TEST_F(ShellComponentsTest, ModeChooserSwitchesOnOneRootBySavedMode) {
+// A content folder whose one scene holds a chooser of two small parts.
+class ModeChooserTest : public ShellComponentsTest {
+protected:
+    test::TestFolder dir;
+    void SetUp() override {
+        ShellComponentsTest::SetUp();
+        std::filesystem::create_directories(dir / "scenes/Play");
+        write("manifest.json", R"({"scenes": ["scenes/Play.json"]})");
+        write("scenes/Play.json", R"({"name": "Play", "objects": [{"id": "fx", "name": "Effects"},
+            {"name": "GameMode", "components": [{"type": "GameModeChooser", "fields": {
+                "storyPart": "scenes/Play/Story.json", "levelModePart": "scenes/Play/Levels.json"}}]}]})");
+        write("scenes/Play/Story.json", R"({"partOf": "scenes/Play.json", "objects": [{"name": "StoryMode"}]})");
+        write("scenes/Play/Levels.json", R"({"partOf": "scenes/Play.json", "objects": [{"name": "LevelMode"}]})");
+    }
+    void write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+    bool load() {
+        auto& scenes = eng::SceneManager::of(*world);
+        return scenes.setContent(dir.str()) && scenes.loadSceneNow(0);
+    }
+};
+
+TEST_F(ModeChooserTest, LoadsOnePartBySavedMode) {
     struct Case {
         bool present;
         int typee;
@@ -237,26 +261,29 @@ TEST_F(ShellComponentsTest, ModeChooserSwitchesOnOneRootBySavedMode) {
         restartWorld();
         prefs().deleteAll();
         if (c.present) sf::GameConfiguration::SetIntegerGameKeyValue("typee", c.typee);
-        world->beginLoad();
-        auto& story = world->createObject("Story");
-        auto& levels = world->createObject("LevelMode");
-        story.setActive(false);
-        levels.setActive(false);
-        auto& chooser = world->createObject("Chooser").addComponent<sf::GameModeChooser>();
-        chooser.storyRoot = &story;
-        chooser.levelModeRoot = &levels;
-        world->endLoad(true);
-        EXPECT_EQ(story.activeInHierarchy(), c.story);
-        EXPECT_EQ(levels.activeInHierarchy(), !c.story);
+        ASSERT_TRUE(load());
+        EXPECT_EQ(world->find("/StoryMode") != nullptr, c.story);
+        EXPECT_EQ(world->find("/LevelMode") != nullptr, !c.story);
     }
 }
 
-TEST_F(ShellComponentsTest, ModeChooserWithoutTheChosenRootLogsAndLeavesTheOtherOff) {
+TEST_F(ModeChooserTest, AMissingPartFailsTheLoadNamingItsFile) {
     sf::GameConfiguration::SetIntegerGameKeyValue("typee", 1);
-    auto& story = world->createObject("Story");
-    make<sf::GameModeChooser>("Chooser", [&](sf::GameModeChooser& c) { c.storyRoot = &story; });
-    EXPECT_FALSE(story.activeSelf());
-    EXPECT_TRUE(eng::Log::contains("no levelModeRoot"));
+    std::filesystem::remove(dir / "scenes/Play/Levels.json");
+    EXPECT_FALSE(load());
+    const auto& errors = eng::SceneManager::of(*world).lastErrors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front().file, "scenes/Play/Levels.json");
+    EXPECT_EQ(world->find("/StoryMode"), nullptr);
+    EXPECT_NE(world->find("/Effects"), nullptr);
+}
+
+TEST_F(ShellComponentsTest, ModeChooserWithoutTheChosenPartLogsAndLoadsNothing) {
+    sf::GameConfiguration::SetIntegerGameKeyValue("typee", 1);
+    make<sf::GameModeChooser>("Chooser", [&](sf::GameModeChooser& c) { c.storyPart = "scenes/Play/Story.json"; });
+    EXPECT_TRUE(eng::Log::contains("no levelModePart"));
+    EXPECT_FALSE(eng::Log::contains("Loaded scene part"));
+    EXPECT_EQ(world->roots().size(), 1u);
 }
 
 }  // namespace

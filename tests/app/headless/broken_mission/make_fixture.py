@@ -14,7 +14,8 @@ shutil.copytree(src, out)
 here = os.path.dirname(os.path.abspath(__file__))
 shutil.copy(os.path.join(here, "play-all.json"), os.path.join(out, "scripts", "play-all.json"))
 
-scene_path = os.path.join(out, "scenes", "Gameplay.json")
+# Level mode is a part of the Gameplay scene, in a file of its own.
+scene_path = os.path.join(out, "scenes", "Gameplay", "LevelMode.json")
 with open(scene_path) as f:
     scene = json.load(f)
 RECEIVERS = {"CharacterDamage", "LocationDamage"}
