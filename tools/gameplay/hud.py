@@ -124,19 +124,13 @@ def hud(p, controller, ctype, level_mode):
         ]
     kill_rows = [
         label(p + "resHeading", "LevelClear", "MISSION COMPLETE", C, (0, 150), (600, 60), 40),
-        {"id": p + "rowKills", "name": "EnemiesKilledRow", "components": [rect(C, (0, 80), (560, 44))],
-         "children": [label(p + "killsVal", "Value", "0", (0, 0.5), (140, 0), (240, 44), 26, align="MiddleLeft"),
-                      label(p + "killsBonus", "Bonus", "0", (1, 0.5), (-120, 0), (200, 44), 26)]},
-        {"id": p + "rowHead", "name": "HeadShotsRow", "components": [rect(C, (0, 30), (560, 44))],
-         "children": [label(p + "headVal", "Value", "0", (0, 0.5), (140, 0), (240, 44), 26, align="MiddleLeft"),
-                      label(p + "headBonus", "Bonus", "0", (1, 0.5), (-120, 0), (200, 44), 26)]},
-        {"id": p + "rowHp", "name": "HealthBonusRow", "components": [rect(C, (0, -20), (560, 44))],
-         "children": [label(p + "hpVal", "Value", "0", (0, 0.5), (140, 0), (240, 44), 26, align="MiddleLeft"),
-                      label(p + "hpBonus", "Bonus", "0", (1, 0.5), (-120, 0), (200, 44), 26)]},
+        result_row(p + "rowKills", "EnemiesKilledRow", "ENEMIES KILLED", 80, p + "killsVal", p + "killsBonus"),
+        result_row(p + "rowHead", "HeadShotsRow", "HEAD SHOTS", 30, p + "headVal", p + "headBonus"),
+        result_row(p + "rowHp", "HealthBonusRow", "HEALTH LEFT", -20, p + "hpVal", p + "hpBonus"),
         {"id": p + "rowReward", "name": "LevelRewardRow", "components": [rect(C, (0, -70), (560, 44))],
-         "children": [label(p + "rewardCaption", "Caption", "LEVEL REWARD", (0, 0.5), (140, 0), (240, 44), 26,
-                            align="MiddleLeft"),
-                      label(p + "rewardVal", "Bonus", "0", (1, 0.5), (-120, 0), (200, 44), 26)]},
+         "children": [label(p + "rewardCaption", "Caption", "LEVEL REWARD", (0, 0.5), (120, 0), (240, 44), 24,
+                            align="MiddleLeft", color="#D0D0D0FF"),
+                      label(p + "rewardVal", "Bonus", "0", (1, 0.5), (-80, 0), (160, 44), 26)]},
         # The rule between the rows and their total.
         {"id": p + "centerLine", "name": "CenterLine",
          "components": [rect(C, (0, -95), (560, 3)), {"type": "Image", "fields": {"color": "#FFD27A99",
@@ -145,7 +139,7 @@ def hud(p, controller, ctype, level_mode):
          "children": [label(p + "totalText", "Value", "0", C, (0, 0), (560, 50), 34, color="#FFD27AFF")]},
         {"id": p + "resButtons", "name": "Buttons", "components": [rect(C, (0, -195), (600, 80))],
          "children": [
-             button(p + "home", "HomeButton", "HOME", C, (-200, 0), (170, 64), [ui("loadMainMenu")], color=DARK),
+             button(p + "home", "HomeButton", "HOME", C, (-200, 0), (170, 64), [ui("loadMainMenu")], color="#3A4350FF"),
              button(p + "next", "NextButton", "NEXT", C, (0, 0), (170, 64), [ui("loadNextLevel")]),
              button(p + "replay", "ReplayButton", "REPLAY", C, (200, 0), (170, 64), [ui("restartLevel")],
                     color=BLUE)]},
@@ -201,7 +195,7 @@ def hud(p, controller, ctype, level_mode):
                     [call(p + "rewardPanel", "LevelReward", "Close")])],
             color="#000000AA", group=True),
         panel(p + "complete", "MissionComplete", [
-            panel(p + "completePanel", "Panel", result_rows, color="#00000000", group=True)], active=False),
+            panel(p + "completePanel", "Panel", result_rows, color="#0B0F14E6", group=True)], active=False),
         panel(p + "gameOver", "GameOver", [
             label(p + "goTitle", "Title", "MISSION FAILED", C, (0, 140), (700, 70), 48, color="#FF7A7AFF"),
             panel(p + "failedPanel", "ContinueOffer", [
@@ -347,6 +341,15 @@ def hud(p, controller, ctype, level_mode):
             "joystick": ref(p + "stick"), "grenadeBtn": ref(p + "grenade"), "autoShoot": ref(p + "autoAim")}})
     # Tagged for the terrorists' floating health bars, which go onto it.
     return {"id": p + "hud", "name": "HUD", "tag": "MainCanvas", "components": comps, "children": children}
+
+
+def result_row(oid, name, caption, y, value_id, bonus_id):
+    """One row of the kill result: what it counts, the figure and the cash it brings."""
+    return {"id": oid, "name": name, "components": [rect(C_, (0, y), (560, 44))],
+            "children": [label(oid + "Caption", "Caption", caption, (0, 0.5), (120, 0), (240, 44), 24,
+                               align="MiddleLeft", color="#D0D0D0FF"),
+                         label(value_id, "Value", "0", (0.5, 0.5), (50, 0), (120, 44), 26),
+                         label(bonus_id, "Bonus", "0", (1, 0.5), (-80, 0), (160, 44), 26)]}
 
 
 def save_popup(p):
