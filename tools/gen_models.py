@@ -786,6 +786,24 @@ def prop(kind):
         m.box("panel", (0, 0.08, 0), (0.3, 0.06, 0.2), bevel=0.01)
         m.box("screen", (0, 0.112, 0), (0.16, 0.01, 0.08))
         m.tube("wire", (-0.1, 0.1, 0.08), (0.12, 0.06, 0.2), 0.008, 0.008, sides=6, rings=2)
+    elif kind == "mine":  # 0.35 across, 0.08 tall, centred: a pressure mine lying flat
+        m.tube("olive", (0, -0.04, 0), (0, 0.02, 0), 0.175, 0.16, sides=16, rings=2)
+        m.tube("gunmetal", (0, 0.02, 0), (0, 0.04, 0), 0.08, 0.07, sides=12, rings=2)
+        for k in range(3):
+            a = math.radians(120 * k)
+            x, z = 0.05 * math.cos(a), 0.05 * math.sin(a)
+            m.tube("gunmetal", (x, 0.035, z), (x, 0.06, z), 0.006, 0.006, sides=6, rings=2)
+    elif kind == "medkit":  # 0.4 x 0.25 x 0.15, centred; the cross on both faces
+        m.box("white", (0, 0, 0), (0.4, 0.25, 0.15), bevel=0.015)
+        for zs in (-1, 1):
+            m.box("red", (0, 0, zs * 0.076), (0.16, 0.05, 0.006))
+            m.box("red", (0, 0, zs * 0.076), (0.05, 0.16, 0.006))
+        m.box("gunmetal", (0, 0.135, 0), (0.14, 0.02, 0.03))
+    elif kind == "ammo_box":  # 0.4 x 0.22 x 0.2, centred: a metal box with its lid and handle
+        m.box("olive", (0, -0.015, 0), (0.4, 0.19, 0.2), bevel=0.01)
+        m.box("olive", (0, 0.09, 0), (0.41, 0.03, 0.21), bevel=0.005)
+        m.box("gunmetal", (0, 0.11, 0), (0.16, 0.015, 0.03))
+        m.box("wire", (0, 0.0, 0.101), (0.2, 0.04, 0.004))
     elif kind == "rope":  # 1 m along y
         m.tube("rope", (0, -0.5, 0), (0, 0.5, 0), 0.025, 0.025, sides=8, rings=6)
     elif kind == "ladder":  # 0.6 wide, 3 m tall
@@ -833,7 +851,8 @@ PROP_MATS = {"wood": ((0.62, 0.45, 0.27, 1), "wood"), "plank": ((0.47, 0.32, 0.1
              "olive": ((0.3, 0.36, 0.2, 1), None), "wire": ((0.8, 0.1, 0.1, 1), None),
              "rope": ((0.72, 0.6, 0.4, 1), None), "brick": ((0.85, 0.8, 0.76, 1), "brick"),
              "trim": ((0.8, 0.78, 0.72, 1), "concrete"), "glass": ((0.35, 0.5, 0.6, 1), None),
-             "concrete": ((0.8, 0.8, 0.8, 1), "concrete")}
+             "concrete": ((0.8, 0.8, 0.8, 1), "concrete"), "white": ((0.9, 0.9, 0.88, 1), None),
+             "red": ((0.8, 0.08, 0.08, 1), None)}
 
 
 # ---------------------------------------------------------------- textures
@@ -1074,7 +1093,7 @@ def main():
         length = 0.55 if kind == "sniper" else 0.12 if kind in ("grenade", "flashbang") else 0.42
         counts[kind + "_view"] = write_static(kind + "_view", view_model(kind, length / 2 + 0.02), WEAPON_MATS)
     for kind in ("crate", "barrel", "door", "terminal", "camera", "pipe", "bomb", "rope", "ladder", "security_machine",
-                 "wall", "wall_window", "wall_door", "stairs", "window"):
+                 "wall", "wall_window", "wall_door", "stairs", "window", "mine", "medkit", "ammo_box"):
         counts[kind] = write_static(kind, prop(kind), PROP_MATS)
     for k, v in counts.items():
         print("wrote models/%s.glb (%d triangles)" % (k, v))
