@@ -1110,8 +1110,16 @@ bool Bot::pursueGoal(const SeenGoal& g) {
         goalDone(g, "\"" + g.caption + "\" never showed");
         return false;
     }
-    if (hd > 0.4f) walkTo(g.position, false, true);
-    else hands_.stick(senses_.stick(), {});
+    if (g.object && g.object->compareTag("Usable")) {
+        // A pickup offers USE only while the eye rests on it; walked into, it is too close
+        // under the eye to be seen. Stand within reach and look at it.
+        hands_.stick(senses_.stick(), {});
+        aimAt(g.position, 0);
+    } else if (hd > 0.4f) {
+        walkTo(g.position, false, true);
+    } else {
+        hands_.stick(senses_.stick(), {});
+    }
     return true;
 }
 
