@@ -138,7 +138,12 @@ void MissionController::SetUseButtonSprite(const std::string& sprite) {
 void MissionController::resumeGameOnclick() {
     clickSound();
     world().time().timeScale = 1;
-    if (auto* h = hud()) h->hidePauseMenu();
+    if (auto* h = hud()) {
+        h->hidePauseMenu();
+        // Play resumed from the in-mission store (its CLOSE or a bought pack) must not leave
+        // the store over the game and over the failure screen.
+        eng::show(h->store, false);
+    }
 }
 
 // ---- HUD control handlers ------------------------------------------------------

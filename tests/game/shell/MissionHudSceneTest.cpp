@@ -701,6 +701,46 @@ TEST_F(MissionHudSceneTest, StoryDoubleHealthAndDoubleAmmoOffers) {
     eng::Services::instance().simulatedAds()->setRewardedAvailable(true);
 }
 
+// Firing with every round spent freezes the game under the in-mission store; its CLOSE
+// takes the store away and play goes on: time runs, the stick walks, a refilled gun fires.
+TEST_F(MissionHudSceneTest, StoryStoreOpensWhenEverythingIsSpentAndCloseGoesBackToPlay) {
+    startStory();
+    run(3.0);  // the guns are drawn
+    auto* p = player();
+    p->invulnerable = true;  // no soldier ends the mission meanwhile
+    auto* inv = p->PlayerWeaponsComponent.get();
+    ASSERT_NE(inv, nullptr);
+    auto* w = inv->currentWeaponBehavior();
+    ASSERT_NE(w, nullptr);
+    w->ammo = 0;
+    w->bulletsLeft = 0;
+    const std::string controls = std::string(kStoryHud) + "Controls/";
+    const std::string store = std::string(kStoryHud) + "Store";
+    if (!shown(controls + "ShootButton")) tap(controls + "AutoAimButton");
+    hold(controls + "ShootButton", 0.2);
+    ASSERT_TRUE(shown(store));
+    EXPECT_EQ(world->time().timeScale, 0.0f);
+
+    tap(store + "/CloseButton");
+    EXPECT_FALSE(shown(store)) << "CLOSE takes the store off the game";
+    EXPECT_EQ(world->time().timeScale, 1.0f);
+    auto* body = &p->gameObject();
+    const eng::Vec3 before = body->transform().position();
+    int finger = touchDown(controls + "Joystick");
+    slide(finger, {0, 90}, 10);
+    run(1.0);
+    lift(finger);
+    EXPECT_GT(eng::Vec3::distance(body->transform().position(), before), 1.0f) << "the stick walks the player";
+    w->ammo = w->bulletsPerClip;
+    hold(controls + "ShootButton", 0.5);  // the first press reloads the empty magazine
+    ASSERT_TRUE(runUntil([&] { return !w->reloading && w->bulletsLeft > 0; }, 4.0));
+    const int loaded = w->bulletsLeft;
+    ASSERT_GT(loaded, 0);
+    hold(controls + "ShootButton", 0.35);
+    EXPECT_LT(w->bulletsLeft, loaded) << "the gun fires again";
+    EXPECT_FALSE(shown(store));
+}
+
 // The story gun buttons draw the gun they name and SWITCH alternates the two; the ammunition
 // bar follows the clip in hand.
 TEST_F(MissionHudSceneTest, StoryGunButtonsSwitchWeapons) {
