@@ -16,7 +16,6 @@
 #include "engine/render/Renderer.hpp"
 #include "game/enemies/EnemyLocator.hpp"
 #include "game/enemies/terroristMaterial.hpp"
-#include "game/mission/GameController.hpp"
 #include "game/mission/MissionController.hpp"
 #include "game/player/RemoveBody.hpp"
 
@@ -626,11 +625,12 @@ void TerroristController::damageHit(float damage, eng::Vec3 attackDir, eng::Vec3
     attackerPos2 = attackerPos;
     dead = true;
     eng::Log::write("enemy killed terrorist controller");
-    if (isHeadShot)
-        if (auto* gc = GameController::instance.get()) gc->AddHeadShot();
     // Missions count terrorists like soldiers: the live mission's level takes the kill
-    // (a story level counts it when the first child is tagged "sniperEnemy").
-    if (auto* mission = MissionController::live()) mission->enemyKilled(gameObject());
+    // (a story level counts it when the first child is tagged "sniperEnemy"), and the head shot.
+    if (auto* mission = MissionController::live()) {
+        if (isHeadShot) mission->AddHeadShot();
+        mission->enemyKilled(gameObject());
+    }
     Dead();
 }
 

@@ -1,6 +1,6 @@
 """Level mode: its controller, player rig, HUD, the fifteen numbered levels and the places
 they are fought in (tools/gameplay/places.py, written by tools/gen_places.py)."""
-from gameplay.actors import soldier, soldier_template, spawner, wave_manager
+from gameplay.actors import soldier, soldier_template, spawner, terrorist, wave_manager
 from gameplay import items
 from gameplay.common import r3, ref
 from gameplay.hud import hud
@@ -14,6 +14,8 @@ from gameplay.player import SLOT, WEAPONS, player_rig
 #   patrol    walks a route of the place
 #   hunter    knows where the player is and comes for them
 #   marksman  a guard that sees and shoots from further off, and more surely
+#   terrorist a terrorist of the camp's kind, standing at its post until the first shot
+#             alerts them all
 LEVELS = [
     # n, place, start, gun, opponents, hit points, damage, inaccuracy, briefing
     (1, "yard", 0, "AK47", [("guard", 0), ("guard", 1), ("guard", 11)], 60, 3, 0.9,
@@ -34,29 +36,29 @@ LEVELS = [
     (7, "streets", 1, "AK47", [("guard", 3), ("guard", 9), ("patrol", 1), ("hunter", 0), ("guard", 1),
                                ("hunter", 10)], 105, 5, 0.7,
      "Level 7, the crossroads from the west barricade: two of them will come looking for you."),
-    (8, "base", 0, "AK47", [("guard", 6), ("guard", 7), ("guard", 8), ("patrol", 0), ("marksman", 2),
+    (8, "base", 0, "AK47", [("guard", 6), ("terrorist", 7), ("terrorist", 8), ("patrol", 0), ("marksman", 2),
                             ("marksman", 3)], 110, 5, 0.65,
      "Level 8, the camp: guards at the barracks, marksmen at the towers. Break in from the south."),
     (9, "yard", 3, "AK47", [("guard", 0), ("guard", 1), ("guard", 4), ("hunter", 5), ("patrol", 1),
                                ("hunter", 3), ("guard", 9)], 115, 5, 0.65,
      "Level 9, back in the yard from the south gate: seven of them, two hunting, close quarters among the sheds."),
-    (10, "rooftops", 1, "Sniper", [("marksman", 0), ("marksman", 1), ("guard", 5), ("guard", 10),
+    (10, "rooftops", 1, "Sniper", [("marksman", 0), ("marksman", 1), ("guard", 5), ("terrorist", 10),
                                    ("patrol", 0), ("hunter", 9), ("marksman", 3)], 120, 6, 0.6,
      "Level 10, the rooftops from the east block: seven on the roofs, some coming over the bridges."),
     (11, "warehouse", 2, "AK47", [("guard", 0), ("guard", 1), ("guard", 2), ("patrol", 2), ("hunter", 9),
                                  ("hunter", 11), ("marksman", 3)], 125, 6, 0.6,
      "Level 11, the warehouse from the east door: they know you are coming."),
-    (12, "base", 1, "AK47", [("guard", 3), ("guard", 13), ("guard", 10), ("patrol", 1), ("guard", 0),
-                             ("guard", 1), ("hunter", 7)], 100, 5, 0.65,
+    (12, "base", 1, "AK47", [("guard", 3), ("guard", 13), ("guard", 10), ("patrol", 1), ("terrorist", 0),
+                             ("terrorist", 1), ("hunter", 7)], 100, 5, 0.65,
      "Level 12, the camp's fuel depot: take the bomb lying by the west barracks, plant it at the fuel tanks "
      "and get clear before it blows. Seven guard the camp."),
     (13, "streets", 2, "AK47", [("guard", 0), ("guard", 1), ("guard", 8), ("patrol", 2), ("hunter", 3),
                                 ("hunter", 13), ("marksman", 5), ("guard", 11)], 135, 6, 0.6,
      "Level 13, the crossroads from the east: eight gunmen, and they hunt in pairs."),
-    (14, "rooftops", 0, "AK47", [("marksman", 0), ("marksman", 3), ("guard", 1), ("guard", 7), ("guard", 11),
+    (14, "rooftops", 0, "AK47", [("marksman", 0), ("marksman", 3), ("guard", 1), ("terrorist", 7), ("terrorist", 11),
                                  ("hunter", 2), ("hunter", 8), ("patrol", 1), ("guard", 4)], 130, 6, 0.6,
      "Level 14, the rooftops again: nine of them and every roof covered."),
-    (15, "base", 0, "AK47", [("guard", 0), ("guard", 1), ("marksman", 2), ("marksman", 3), ("guard", 4),
+    (15, "base", 0, "AK47", [("guard", 0), ("guard", 1), ("marksman", 2), ("marksman", 3), ("terrorist", 4),
                              ("guard", 5), ("hunter", 6), ("hunter", 9), ("patrol", 2)], 125, 6,
      0.55, "Level 15, the camp at full strength: nine of their best, and two waves of reinforcements. End it."),
 ]
@@ -65,8 +67,8 @@ LEVELS = [
 # What else stands in each level, on posts its soldiers leave free: waves of hunters
 # from spawners (per wave, per spawner: count, most alive at once, seconds between
 # spawns), which count toward the level's kills, and pickups, barrels and mines.
-# (Terrorists and the simple enemies stay in the story missions: level mode's player
-# shots reach only the soldiers' own damage receivers.)
+# (The simple enemies stay in the story missions: level mode's player shots reach only
+# the soldiers' and the terrorists' own damage receivers.)
 EXTRAS = {
     4: {"items": [("health", 10), ("ammo", 13), ("barrel", 3), ("barrel", 12)]},
     5: {"items": [("barrel", 5), ("barrel", 6), ("grenades", 14), ("health", 11)]},
@@ -122,6 +124,9 @@ def opponents(lid, place, spec, hp, damage, inaccuracy):
         elif kind == "marksman":
             out.append(tuned(soldier(sid, at(place, x, y + 0.9, z), yaw, hp=hp, colour="#3A4A6AFF"), damage + 2,
                              inaccuracy * 0.6, attackRange=42, shootRange=30, listenRange=40))
+        elif kind == "terrorist":
+            out.append(terrorist(sid, at(place, x, y + 0.9, z), yaw, health=hp, bullet_damage=damage - 2,
+                                 inaccuracy=inaccuracy * 2))
         elif kind == "hunter":
             out.append(tuned(soldier(sid, at(place, x, y + 0.9, z), yaw, hp=hp, stand=False, colour="#6A2A2AFF"),
                              damage, inaccuracy, huntPlayer=True))

@@ -9,13 +9,14 @@
 #include <set>
 #include <string>
 
-#include "SceneFixture.hpp"
+#include "PlayFixture.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/nav/GoalMarker.hpp"
 #include "engine/nav/NavigationSystem.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/enemies/AI.hpp"
 #include "game/enemies/NPCSpawner.hpp"
+#include "game/enemies/TerroristController.hpp"
 #include "game/enemies/WaveManager.hpp"
 #include "game/mission/GameManagerLevelMode.hpp"
 #include "game/mission/LevelControllerLevelMode.hpp"
@@ -28,11 +29,12 @@ namespace {
 
 constexpr int kCharacters = 13;
 
-class LevelModeSceneTest : public SceneTest {
+class LevelModeSceneTest : public PlayTest {
 protected:
     static constexpr const char* kHud = "/LevelMode/HUD/";
 
-    sf::FPSPlayer* player() const { return world->findObjectOfType<sf::FPSPlayer>(); }
+    sf::FPSPlayer* player() const override { return world->findObjectOfType<sf::FPSPlayer>(); }
+    std::string controls() const override { return std::string(kHud) + "Controls/"; }
     eng::GameObject& body() const { return player()->gameObject(); }
     bool shown(const std::string& path) const {
         auto* go = object(path);
@@ -87,7 +89,7 @@ protected:
         return out;
     }
     // What an opponent does: waits at its post, walks a route, comes for the player,
-    // or watches from further off than the rest.
+    // or watches from further off than the rest (a terrorist goes by its own name).
     static std::string kindOf(eng::GameObject& foe) {
         auto* ai = foe.getComponent<sf::AI>();
         if (!ai) return foe.name();
@@ -188,7 +190,7 @@ TEST_F(LevelModeSceneTest, EachLevelStandsInItsPlaceWithEveryOpponentOnTheMesh) 
         }
         EXPECT_GE(places.size(), 5u);
         EXPECT_EQ(places.count("nowhere"), 0u);
-        EXPECT_EQ(kinds, (std::set<std::string>{"guard", "hunter", "marksman", "patrol"}));
+        EXPECT_EQ(kinds, (std::set<std::string>{"guard", "hunter", "marksman", "patrol", "Terrorist"}));
         EXPECT_GE(waveLevels, 3);
         // The later levels field more than the first.
         EXPECT_LT(counts[1], counts[15]);
@@ -291,6 +293,38 @@ TEST_F(LevelModeSceneTest, BombLevelBombIsTakenPlantedAndBlowsTheCampApart) {
     run(0.5);
     EXPECT_TRUE(lvl->bombParticles->activeSelf());
     EXPECT_GE(lvl->enemiesKilled - killedBefore, weak);
+}
+
+// A camp level's terrorists fall to the player's shots as its soldiers do: the look pad
+// puts the crosshair on one's head, FIRE is held, and the kill counts toward the level,
+// which counts its terrorists among its opponents.
+TEST_F(LevelModeSceneTest, TerroristsFallToThePlayersShotsAndCountTowardTheLevel) {
+    startLevel(1, 8);
+    run(2.5);  // the weapon is drawn and ready
+    player()->invulnerable = true;
+    auto* lvl = level();
+    ASSERT_NE(lvl, nullptr);
+    auto terrorists = lvl->gameObject().getComponentsInChildren<sf::TerroristController>();
+    ASSERT_EQ(terrorists.size(), 2u);
+    EXPECT_EQ(static_cast<std::size_t>(lvl->totalEnemiesCount), opponents().size());
+    sf::TerroristController* foe = terrorists[0];
+    eng::GameObject& target = foe->gameObject();
+    // The player stands a few metres before it (carried there: the walking is the bot's own test).
+    const eng::Vec3 spot = target.transform().position() + target.transform().forward() * 4.0f;
+    body().transform().setPosition({spot.x, spot.y + 0.2f, spot.z});
+    run(0.5);
+    const int killedBefore = lvl->enemiesKilled;
+    const std::string fire = controls() + "ShootButton";
+    // Single shots, the crosshair back on the head before each (the recoil lifts it).
+    eng::Ref<eng::GameObject> alive = &target;
+    for (int shot = 0; shot < 12 && alive && !foe->dead; ++shot) {
+        aimAt(headOf(target), 0.5f);
+        tap(fire);
+        run(0.3);
+    }
+    ASSERT_TRUE(!alive || foe->dead) << "the terrorist survived twelve aimed shots at " << foe->Health;
+    EXPECT_EQ(lvl->enemiesKilled - killedBefore, 1);
+    EXPECT_GE(sf::GameManagerLevelMode::instance->headShots, 1);
 }
 
 // A wave level: the waves' soldiers come from the spawners once the warm-up has run,

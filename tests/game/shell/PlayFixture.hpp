@@ -52,7 +52,9 @@ protected:
     }
 
     sf::GameController* gc() const { return sf::GameController::instance.get(); }
-    sf::FPSPlayer* player() const { return gc() ? gc()->_fpsPlayer.get() : nullptr; }
+    virtual sf::FPSPlayer* player() const { return gc() ? gc()->_fpsPlayer.get() : nullptr; }
+    // Where the mode's HUD controls stand (the story's unless a mode's test says otherwise).
+    virtual std::string controls() const { return kControls; }
     sf::InputControl* inputRecord() const { return player() ? player()->InputComponent.get() : nullptr; }
     sf::PlayerWeapons* inventory() const { return gc() ? gc()->playerWeapons.get() : nullptr; }
     sf::WeaponBehavior* weaponInHand() const { return inventory() ? inventory()->currentWeaponBehavior() : nullptr; }
@@ -84,7 +86,7 @@ protected:
 
     // A finger on the look pad, clear of the buttons.
     eng::Vec2 lookPadPoint() {
-        auto* rt = object(std::string(kControls) + "UI_Aim")->getComponent<eng::RectTransform>();
+        auto* rt = object(controls() + "UI_Aim")->getComponent<eng::RectTransform>();
         eng::Rect r = rt->screenRect();
         return {r.min.x + r.size.x * 0.3f, r.min.y + r.size.y * 0.55f};
     }
@@ -152,7 +154,7 @@ protected:
             d.y = 0.0f;
             return d.length();
         };
-        int stick = touchDown(std::string(kControls) + "Joystick");
+        int stick = touchDown(controls() + "Joystick");
         slide(stick, {0.0f, 90.0f}, 5);
         float last = left();
         for (int f = 0; f < 60 * 20 && left() > 0.3f; ++f) {
