@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes a gameplay scene for the opponent and item tests: the shipped gameplay scene
-with one more story level object in its story part, a small arena holding one case of opponents or items, built with the same builders the missions use (tools/gameplay/actors.py and
+with one more story level object, a small arena holding one case of opponents or items, built with the same builders the missions use (tools/gameplay/actors.py and
 items.py). The tests run it into a folder of their own and play it from the menu with
 the story controller on the arena (the level object number this prints, as the
 development option --story-level gives it).
@@ -104,17 +104,17 @@ def find(objs, oid):
     return None
 
 
-# The shipped scene as its generator writes it (the scene and its mode parts beside it),
-# with the arena as one more story level object after the shipped ones in the story
-# part (the story controller plays it with the development option of the level object
-# number).
+# The shipped scene as its generator writes it, with the arena as one more story level
+# object after the shipped ones (the story controller plays it with the development
+# option of the level object number).
 subprocess.run([sys.executable, os.path.join(TOOLS, "gen_gameplay.py"), OUT], check=True, stdout=subprocess.DEVNULL)
-STORY = os.path.join(os.path.splitext(OUT)[0], "StoryMode.json")
+# The story levels are in the story part, in the folder beside the scene.
+STORY = os.path.join(os.path.splitext(os.path.abspath(OUT))[0], "StoryMode.json")
 with open(STORY) as f:
     scene = json.load(f)
 levels, controller = find(scene["objects"], "storyLevels"), find(scene["objects"], "gameController")
 if not levels or not controller:
-    raise SystemExit("gen_opponent_arena: %s has no storyLevels or gameController" % STORY)
+    raise SystemExit("gen_opponent_arena: the gameplay scene has no storyLevels or gameController")
 levels.setdefault("children", []).append(arena_level())
 story = next(c for c in controller["components"] if c["type"] == "GameController")
 story["fields"]["levels"].append(ref("arenaLevel"))

@@ -1110,15 +1110,14 @@ bool Bot::pursueGoal(const SeenGoal& g) {
         goalDone(g, "\"" + g.caption + "\" never showed");
         return false;
     }
-    if (g.object && g.object->compareTag("Usable")) {
-        // A pickup offers USE only while the eye rests on it; walked into, it is too close
-        // under the eye to be seen. Stand within reach and look at it.
-        hands_.stick(senses_.stick(), {});
-        aimAt(g.position, 0);
-    } else if (hd > 0.4f) {
+    // Into the middle first; then stand and look at what the spot marks: a pickup on a
+    // rack offers USE only to a look at it from up close, and its rack may keep the body
+    // from the middle.
+    if (hd > 0.4f && now_ - goalArrivedAt_ < 1.5) {
         walkTo(g.position, false, true);
     } else {
         hands_.stick(senses_.stick(), {});
+        aimAt(g.position, 0);
     }
     return true;
 }

@@ -47,9 +47,8 @@ protected:
         for (auto& e : fs::directory_iterator(src))
             if (e.path().filename() != "scenes") fs::create_directory_symlink(e.path(), root_ / e.path().filename());
         for (auto& e : fs::directory_iterator(src / "scenes"))
-            // The generator writes the scene and its mode parts (scenes/Gameplay/) of its own.
-            if (e.path().filename() != "Gameplay.json" && e.path().filename() != "Gameplay")
-                fs::create_symlink(e.path(), root_ / "scenes" / e.path().filename());
+            // The scene and its part folder are the arena's own, written below.
+            if (e.path().stem() != "Gameplay") fs::create_symlink(e.path(), root_ / "scenes" / e.path().filename());
         const std::string cmd = "python3 " + (fs::path(SF_SOURCE_DIR) / "tools" / "gen_opponent_arena.py").string() +
                                 " " + (root_ / "scenes" / "Gameplay.json").string() + " " + args;
         // The generator names the arena's level object; the story controller plays that one.
@@ -124,7 +123,7 @@ class TerroristSceneTest : public OpponentSceneTest, public ::testing::WithParam
 // counts the kill.
 TEST_P(TerroristSceneTest, AlertedByTheFirstHitItShootsBackAndDies) {
     const TerroristCase c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(play(std::string("terrorist ") + c.kind + " " + c.behave));
+    play(std::string("terrorist ") + c.kind + " " + c.behave);
     auto* t = inArena<sf::TerroristController>();
     ASSERT_NE(t, nullptr);
     eng::Ref<eng::GameObject> body = &t->gameObject();
@@ -180,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(EachKind, TerroristSceneTest,
 
 // A flashbang thrown with the FLASH button at a terrorist blinds it and leaves it unhurt.
 TEST_F(OpponentSceneTest, AFlashbangBlindsATerroristWithoutHurtingIt) {
-    ASSERT_NO_FATAL_FAILURE(play("terrorist Soldier STANDING"));
+    play("terrorist Soldier STANDING");
     auto* t = inArena<sf::TerroristController>();
     ASSERT_NE(t, nullptr);
     run(1.5);
@@ -204,7 +203,7 @@ class SimpleEnemySceneTest : public OpponentSceneTest, public ::testing::WithPar
 // and dies of enough shots, counted by the level.
 TEST_P(SimpleEnemySceneTest, WokenByThePlayerItMovesShootsAndDies) {
     const std::string kind = GetParam();
-    ASSERT_NO_FATAL_FAILURE(play("simple " + kind));
+    play("simple " + kind);
     auto* base = inArena<sf::EnemyBase>();
     auto* walker = inArena<sf::EnemyController>();
     ASSERT_TRUE(base || walker);
@@ -244,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(EachKind, SimpleEnemySceneTest,
 // The waves come one after another: wave 1 counts its warm-up down on the HUD and sends
 // one soldier, its death starts wave 2 with two; their kills count like placed ones.
 TEST_F(OpponentSceneTest, ASpawnersWavesComeOneAfterAnother) {
-    ASSERT_NO_FATAL_FAILURE(play("waves"));
+    play("waves");
     auto* waves = inArena<sf::WaveManager>();
     auto* spawner = inArena<sf::NPCSpawner>();
     ASSERT_TRUE(waves && spawner);
@@ -281,7 +280,7 @@ TEST_F(OpponentSceneTest, ASpawnersWavesComeOneAfterAnother) {
 // and is drawn, the rounds go to the AK's reserve, the kit heals, and the radar completes
 // its objective.
 TEST_F(OpponentSceneTest, PickupsAreTakenWithTheUseButton) {
-    ASSERT_NO_FATAL_FAILURE(play("pickups"));
+    play("pickups");
     ASSERT_NE(sf::GameConfiguration::GetStringGameKeyValue("mp5"), "equipped");
     eng::Ref<eng::GameObject> weapon = object(std::string(kArena) + "WeaponPickup");
     ASSERT_TRUE(takeWithUse("WeaponPickup"));
@@ -311,7 +310,7 @@ TEST_F(OpponentSceneTest, PickupsAreTakenWithTheUseButton) {
 // A shot barrel blows up: the barrel beside it goes off too, and the soldier standing
 // next to them dies of the blast and counts; the player, out of reach, is unhurt.
 TEST_F(OpponentSceneTest, AShotBarrelExplodesAndHurtsAroundIt) {
-    ASSERT_NO_FATAL_FAILURE(play("barrels"));
+    play("barrels");
     auto* barrel = object(std::string(kArena) + "ExplosiveBarrel")->getComponent<sf::ExplosiveObject>();
     eng::Ref<eng::GameObject> guard = object(std::string(kArena) + "Soldier");
     ASSERT_TRUE(barrel && guard);
@@ -331,7 +330,7 @@ TEST_F(OpponentSceneTest, AShotBarrelExplodesAndHurtsAroundIt) {
 // Walking onto a mine sets it off once: the player takes its full damage, and nothing
 // more as he walks on over the spot.
 TEST_F(OpponentSceneTest, SteppingOnAMineSetsItOffOnce) {
-    ASSERT_NO_FATAL_FAILURE(play("mine"));
+    play("mine");
     auto* mine = inArena<sf::MineExplosion>();
     ASSERT_NE(mine, nullptr);
     EXPECT_TRUE(mine->inPosition);

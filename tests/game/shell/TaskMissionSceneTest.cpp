@@ -6,6 +6,8 @@
 #include <string>
 
 #include "SceneFixture.hpp"
+#include "game/player/PlayerWeapons.hpp"
+#include "game/player/WeaponBehavior.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/path/PathFollower.hpp"
@@ -288,6 +290,54 @@ TEST_F(TaskMissionSceneTest, TheCompoundIsWonDeviceByDeviceAndPaysTheTaskRewardI
     EXPECT_EQ(sf::GameConfiguration::GetIntegerGameKeyValue("Dollars"), dollarsBefore + level()->levelReward);
     tap(std::string(kHud) + "ObjectiveLevelComplete/Buttons/HomeButton");
     ASSERT_TRUE(runUntil([&] { return active() == "MainMenu"; }, 6.0));
+}
+
+// USE offers one pickup after another: the map and then the rifle rounds on the guard
+// post's rack, each taken by a tap. The button goes from under the finger with what it
+// took, and a release that never came kept it from being offered again.
+TEST_F(TaskMissionSceneTest, UseTakesThePickupsOneAfterAnother) {
+    startMission();
+    standAt("GateKeypad");
+    holdUnlock();  // the courtyard wakes at the gate
+    // Through the gate the player is run in behind the barrier first.
+    stand(0.0f, 1.0f, -18.5f);
+    ASSERT_TRUE(runUntil([&] { return level()->currentPointIndex == 0; }, 6.0));
+    const eng::Vec3 rail = object(std::string(kLevel) + "RailPoint0")->transform().position();
+    ASSERT_TRUE(runUntil([&] { return eng::Vec3::distance(player()->gameObject().transform().position(), rail) < 1.5f; },
+                         6.0));
+    run(1.0);
+    const std::string use = control("PickButton");
+    // Turns to `yaw`, then the sight up and down a little until USE shows.
+    auto lookForUse = [&](float yaw) {
+        turnTo(yaw);
+        const eng::Vec2 at = centre(control("UI_Aim")) + eng::Vec2{-150, 0};
+        const int finger = ++touchId_;
+        eng::Input::of(*world).beginTouch(finger, at);
+        fingers_[finger] = at;
+        world->step(kFrame);
+        for (int i = 0; i < 40 && !shown(use); ++i) slide(finger, {0, -1.0f}, 1);
+        for (int i = 0; i < 120 && !shown(use); ++i) slide(finger, {0, 1.0f}, 1);
+        lift(finger);
+    };
+    stand(-23.0f, 1.0f, -3.6f);
+    lookForUse(0.0f);
+    ASSERT_TRUE(shown(use)) << "USE offered looking at the map";
+    // A finger's tap lasts a few frames.
+    const int finger = touchDown(use);
+    run(0.1);
+    lift(finger);
+    ASSERT_TRUE(runUntil([&] { return done(2); }, 1.0)) << "the map taken";
+
+    auto* ak = player()->PlayerWeaponsComponent->currentWeaponBehavior();
+    ASSERT_NE(ak, nullptr);
+    const int reserve = ak->ammo;
+    stand(-20.5f, 1.0f, -10.3f);  // before the rack, which stands by the wall to the south
+    lookForUse(180.0f);
+    ASSERT_TRUE(shown(use)) << "USE offered again looking at the rounds on the rack";
+    lift(touchDown(use));
+    run(0.2);
+    EXPECT_EQ(ak->ammo, reserve + 120) << "the rounds taken";
+    EXPECT_FALSE(shown(use));
 }
 
 }  // namespace

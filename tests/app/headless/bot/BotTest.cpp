@@ -101,13 +101,15 @@ TEST(BotTest, AMissionNotWonFailsTheStep) {
     EXPECT_EQ(r.output["play"][0]["outcome"], "timeout");
 }
 
-// On hard (100 hit points against six soldiers) the bot breaks contact, reloads on its
-// way to cover and keeps its view under control while it backs off: a look finger left
-// resting on the pad kept the last turn going and spun the view to the sky mid-retreat.
+// On hard (100 hit points against the compound's guards and its reinforcement waves) the
+// bot breaks contact, reloads on its way to cover and keeps its view under control while
+// it backs off: a look finger left resting on the pad kept the last turn going and spun
+// the view to the sky mid-retreat. The compound's whole round of devices takes a capable
+// player four to five minutes; seven are allowed.
 TEST(BotTest, WinsTheStoryMissionOnHardWithoutDying) {
     for (std::uint64_t seed : {1, 2, 3, 4, 5, 6}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        auto r = runScript(menuThen({{"start", {{"story", 3}}}, {"timeout", 120}, {"mustWin", false}}), seed);
+        auto r = runScript(menuThen({{"start", {{"story", 3}}}, {"timeout", 420}, {"mustWin", false}}), seed);
         ASSERT_EQ(r.exitCode, 0) << r.reason;
         const json& rec = r.output["play"][0];
         EXPECT_EQ(rec["outcome"], "won") << rec.dump();

@@ -179,8 +179,7 @@ std::string makeCourse(const std::string& name) {
     fs::path dir = fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::copy(SF_SOURCE_DIR "/content", dir, fs::copy_options::recursive);
-    // Level mode's part of the scene holds its levels.
-    fs::path scenePath = dir / "scenes" / "Gameplay" / "LevelMode.json";
+    fs::path scenePath = dir / "scenes" / "Gameplay" / "LevelMode.json";  // level mode's part of the scene
     json scene;
     {
         std::ifstream in(scenePath);
@@ -196,7 +195,7 @@ std::string makeCourse(const std::string& name) {
     json* level = nullptr;
     for (json& o : scene["objects"])
         if (!level) level = find(o);
-    if (!level) throw std::runtime_error("no level1 in the shipped level-mode part");
+    if (!level) throw std::runtime_error("no level1 in the shipped scene");
     json kept = json::array();
     for (json& c : (*level)["children"])
         if (c.value("id", "") == "level1_start") kept.push_back(c);  // the soldiers go
