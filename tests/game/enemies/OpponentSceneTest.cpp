@@ -123,7 +123,7 @@ class TerroristSceneTest : public OpponentSceneTest, public ::testing::WithParam
 // counts the kill.
 TEST_P(TerroristSceneTest, AlertedByTheFirstHitItShootsBackAndDies) {
     const TerroristCase c = GetParam();
-    play(std::string("terrorist ") + c.kind + " " + c.behave);
+    ASSERT_NO_FATAL_FAILURE(play(std::string("terrorist ") + c.kind + " " + c.behave));
     auto* t = inArena<sf::TerroristController>();
     ASSERT_NE(t, nullptr);
     eng::Ref<eng::GameObject> body = &t->gameObject();
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(EachKind, TerroristSceneTest,
 
 // A flashbang thrown with the FLASH button at a terrorist blinds it and leaves it unhurt.
 TEST_F(OpponentSceneTest, AFlashbangBlindsATerroristWithoutHurtingIt) {
-    play("terrorist Soldier STANDING");
+    ASSERT_NO_FATAL_FAILURE(play("terrorist Soldier STANDING"));
     auto* t = inArena<sf::TerroristController>();
     ASSERT_NE(t, nullptr);
     run(1.5);
@@ -203,7 +203,7 @@ class SimpleEnemySceneTest : public OpponentSceneTest, public ::testing::WithPar
 // and dies of enough shots, counted by the level.
 TEST_P(SimpleEnemySceneTest, WokenByThePlayerItMovesShootsAndDies) {
     const std::string kind = GetParam();
-    play("simple " + kind);
+    ASSERT_NO_FATAL_FAILURE(play("simple " + kind));
     auto* base = inArena<sf::EnemyBase>();
     auto* walker = inArena<sf::EnemyController>();
     ASSERT_TRUE(base || walker);
@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(EachKind, SimpleEnemySceneTest,
 // The waves come one after another: wave 1 counts its warm-up down on the HUD and sends
 // one soldier, its death starts wave 2 with two; their kills count like placed ones.
 TEST_F(OpponentSceneTest, ASpawnersWavesComeOneAfterAnother) {
-    play("waves");
+    ASSERT_NO_FATAL_FAILURE(play("waves"));
     auto* waves = inArena<sf::WaveManager>();
     auto* spawner = inArena<sf::NPCSpawner>();
     ASSERT_TRUE(waves && spawner);
@@ -280,7 +280,7 @@ TEST_F(OpponentSceneTest, ASpawnersWavesComeOneAfterAnother) {
 // and is drawn, the rounds go to the AK's reserve, the kit heals, and the radar completes
 // its objective.
 TEST_F(OpponentSceneTest, PickupsAreTakenWithTheUseButton) {
-    play("pickups");
+    ASSERT_NO_FATAL_FAILURE(play("pickups"));
     ASSERT_NE(sf::GameConfiguration::GetStringGameKeyValue("mp5"), "equipped");
     eng::Ref<eng::GameObject> weapon = object(std::string(kArena) + "WeaponPickup");
     ASSERT_TRUE(takeWithUse("WeaponPickup"));
@@ -310,7 +310,7 @@ TEST_F(OpponentSceneTest, PickupsAreTakenWithTheUseButton) {
 // A shot barrel blows up: the barrel beside it goes off too, and the soldier standing
 // next to them dies of the blast and counts; the player, out of reach, is unhurt.
 TEST_F(OpponentSceneTest, AShotBarrelExplodesAndHurtsAroundIt) {
-    play("barrels");
+    ASSERT_NO_FATAL_FAILURE(play("barrels"));
     auto* barrel = object(std::string(kArena) + "ExplosiveBarrel")->getComponent<sf::ExplosiveObject>();
     eng::Ref<eng::GameObject> guard = object(std::string(kArena) + "Soldier");
     ASSERT_TRUE(barrel && guard);
@@ -330,7 +330,7 @@ TEST_F(OpponentSceneTest, AShotBarrelExplodesAndHurtsAroundIt) {
 // Walking onto a mine sets it off once: the player takes its full damage, and nothing
 // more as he walks on over the spot.
 TEST_F(OpponentSceneTest, SteppingOnAMineSetsItOffOnce) {
-    play("mine");
+    ASSERT_NO_FATAL_FAILURE(play("mine"));
     auto* mine = inArena<sf::MineExplosion>();
     ASSERT_NE(mine, nullptr);
     EXPECT_TRUE(mine->inPosition);
