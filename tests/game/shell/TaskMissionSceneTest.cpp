@@ -93,8 +93,7 @@ protected:
         lift(finger);
         EXPECT_FALSE(gc()->thirdPersonCam->activeSelf());
         EXPECT_TRUE(shown(std::string(kHud) + "Controls/ShootButton"));
-        run(0.3);
-        EXPECT_TRUE(player()->crosshairVisibleState) << "the crosshair back with the controls";
+        EXPECT_TRUE(runUntil([&] { return player()->crosshairVisibleState; }, 0.5)) << "the crosshair back with the controls";
     }
     // Taps TYPE and waits out the typing at the terminal.
     void typeAt(const std::string& terminal) {
