@@ -348,11 +348,13 @@ def stage_hq():
                      walking_points=[at(6, 0, 46), at(17, 0, 46)], ping_pong=True,
                      alert_points=[at(12, 0, 48)], cover_points=[at(16, 0, 42)])
     templates = [soldier_template("task_reinforcement")]
+    # The waves come round again for as long as the HQ stands: a half-minute lull between
+    # them gives a player the time to finish at the terminal and get out to the dock.
     reinforcements = {"id": "task_reinforcements", "name": "Reinforcements", "active": False, "children": [
         spawner("task_spawnerWest", at(-14, 0.9, 57), 90, ["task_reinforcement"]),
         spawner("task_spawnerEast", at(8, 0.9, 58), 270, ["task_reinforcement"]),
         wave_manager("task_waves", ["task_spawnerWest", "task_spawnerEast"],
-                     [[(1, 1, 3), (0, 0, 3)], [(1, 1, 3), (1, 1, 3)]], warmup=8)]}
+                     [[(1, 1, 3), (0, 0, 3)], [(1, 1, 3), (1, 1, 3)]], warmup=25)]}
     kids = [
         lobby, desk, back,
         guard("task_h1", (-5, 0.9, 45.5), 200),
