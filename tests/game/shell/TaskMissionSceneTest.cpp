@@ -93,8 +93,7 @@ protected:
         lift(finger);
         EXPECT_FALSE(gc()->thirdPersonCam->activeSelf());
         EXPECT_TRUE(shown(std::string(kHud) + "Controls/ShootButton"));
-        run(0.3);
-        EXPECT_TRUE(player()->crosshairVisibleState) << "the crosshair back with the controls";
+        EXPECT_TRUE(runUntil([&] { return player()->crosshairVisibleState; }, 0.5)) << "the crosshair back with the controls";
     }
     // Taps TYPE and waits out the typing at the terminal.
     void typeAt(const std::string& terminal) {
@@ -241,6 +240,10 @@ TEST_F(TaskMissionSceneTest, TheCompoundIsWonDeviceByDeviceAndPaysTheTaskRewardI
     holdUnlock();
     ASSERT_TRUE(runUntil([&] { return gc()->currentStageNum == 3; }, 3.0));
     EXPECT_TRUE(shown(std::string(kLevel) + "Stage3HQ/Reinforcements")) << "the waves come once it opens";
+    // Walking in to the terminal trips the flashbang wired across the room.
+    stand(-10.5f, 1.0f, 45.0f);
+    EXPECT_TRUE(shown(std::string(kHud) + "FlashEffect")) << "the tripwire's flash blinds the player";
+    EXPECT_TRUE(runUntil([&] { return !shown(std::string(kHud) + "FlashEffect"); }, 3.0)) << "and fades away";
     typeAt("AlarmTerminal");
     EXPECT_TRUE(done(4));
 
