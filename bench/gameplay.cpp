@@ -353,8 +353,8 @@ void runFrames(benchmark::State& state, const char* key, int typee, Setup setup,
 // ---- scene loads ----
 
 // Scene loads into a world that already shows the scene (as a restart does).
-void loadTimes(benchmark::State& state, int typee, const char* scene) {
-    Session s(typee, 9);
+void loadTimes(benchmark::State& state, int typee, const char* scene, int level = 9) {
+    Session s(typee, level);
     if (!s.load(scene)) return state.SkipWithError("scene did not load");
     long long before = benchalloc::g_count.load();
     long long loads = 0;
@@ -368,9 +368,12 @@ void loadTimes(benchmark::State& state, int typee, const char* scene) {
 }
 void BM_LoadGameplayLevelMode(benchmark::State& state) { loadTimes(state, 1, "Gameplay"); }
 void BM_LoadGameplayStory(benchmark::State& state) { loadTimes(state, 0, "Gameplay"); }
+// A level fought away from the yard: the shared yard stays off and out of the bake.
+void BM_LoadGameplayLevelModeCamp(benchmark::State& state) { loadTimes(state, 1, "Gameplay", 8); }
 void BM_LoadMainMenu(benchmark::State& state) { loadTimes(state, 1, "MainMenu"); }
 BENCHMARK(BM_LoadGameplayLevelMode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadGameplayStory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadGameplayLevelModeCamp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMainMenu)->Unit(benchmark::kMillisecond);
 
 const bool registered = [] {

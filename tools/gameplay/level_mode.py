@@ -230,6 +230,8 @@ def level_mode_level(n):
     components = [{"type": "LevelControllerLevelMode", "fields": fields}, {"type": "AudioSource"},
                   {"type": "ModeManager", "fields": {"mainGame": ref("place_" + place), "mission1": ref(place + "_m1"),
                                                      "mission2": ref(place + "_m2")}}]
+    if place == "yard":  # the shared yard, switched on as the place's geometry
+        components.append({"type": "ModeManager", "fields": {"mainGame": ref("yard")}})
     if bomb:
         fields.update({"plantedBomb": ref(lid + "_planted"), "bombParticles": ref(lid + "_blast")})
         components[1] = {"type": "AudioSource", "fields": {"clip": "explosion", "playOnAwake": False}}
@@ -244,7 +246,8 @@ PREFABS = {"yard": None, "warehouse": "Warehouse", "rooftops": "Rooftops", "stre
 
 def places():
     """The places, each switched off until a level fought there switches it on: its fixed
-    geometry (the yard's stands in the shared surroundings) and each mission's cover.
+    geometry (the yard's is the shared one in the surroundings, which its levels switch
+    on too) and each mission's cover.
     Only the level's own place is live, so the navigation mesh covers only that one."""
     out = []
     for place, prefab in PREFABS.items():
