@@ -38,7 +38,7 @@ LEVELS = [
      "Level 7, the crossroads from the west barricade: two of them will come looking for you."),
     (8, "base", 0, "AK47", [("guard", 6), ("terrorist", 7), ("terrorist", 8), ("patrol", 0), ("marksman", 2),
                             ("marksman", 3)], 110, 5, 0.65,
-     "Level 8, the camp: guards at the barracks, marksmen at the towers. Break in from the south."),
+     "Level 8, the camp: terrorists hold the barracks, marksmen the towers. Break in from the south."),
     (9, "yard", 3, "AK47", [("guard", 0), ("guard", 1), ("guard", 4), ("hunter", 5), ("patrol", 1),
                                ("hunter", 3), ("guard", 9)], 115, 5, 0.65,
      "Level 9, back in the yard from the south gate: seven of them, two hunting, close quarters among the sheds."),
