@@ -125,8 +125,9 @@ def opponents(lid, place, spec, hp, damage, inaccuracy):
             out.append(tuned(soldier(sid, at(place, x, y + 0.9, z), yaw, hp=hp, colour="#3A4A6AFF"), damage + 2,
                              inaccuracy * 0.6, attackRange=42, shootRange=30, listenRange=40))
         elif kind == "terrorist":
-            out.append(terrorist(sid, at(place, x, y + 0.9, z), yaw, health=hp, bullet_damage=damage - 2,
-                                 inaccuracy=inaccuracy * 2))
+            # Its rifle fires in long bursts: each bullet bites less and strays more than a soldier's.
+            out.append(terrorist(sid, at(place, x, y + 0.9, z), yaw, health=hp, bullet_damage=damage - 3,
+                                 inaccuracy=inaccuracy * 2.5))
         elif kind == "hunter":
             out.append(tuned(soldier(sid, at(place, x, y + 0.9, z), yaw, hp=hp, stand=False, colour="#6A2A2AFF"),
                              damage, inaccuracy, huntPlayer=True))
