@@ -357,8 +357,8 @@ void runFrames(benchmark::State& state, const char* key, int typee, Setup setup,
 
 // Scene loads into a world that already shows the scene (as a restart does).
 void loadTimes(benchmark::State& state, int typee, const char* scene,
-               const std::string& content = std::string(SF_SOURCE_DIR) + "/content") {
-    Session s(typee, 9, content);
+               const std::string& content = std::string(SF_SOURCE_DIR) + "/content", int level = 9) {
+    Session s(typee, level, content);
     // The first load of a process bakes the navigation mesh; a load again in the same
     // place reuses the bake, as a restart or the next level does.
     NavigationSystem::forgetBakes();
@@ -417,9 +417,14 @@ void BM_LoadGameplayLevelMode(benchmark::State& state) { loadGameplay(state, 1, 
 void BM_LoadGameplayStory(benchmark::State& state) { loadGameplay(state, 0, 1); }
 void BM_LoadGameplayLevelModeGrown(benchmark::State& state) { loadGameplay(state, 1, static_cast<int>(state.range(0))); }
 void BM_LoadGameplayStoryGrown(benchmark::State& state) { loadGameplay(state, 0, static_cast<int>(state.range(0))); }
+// A level fought away from the yard: the shared yard stays off and out of the bake.
+void BM_LoadGameplayLevelModeCamp(benchmark::State& state) {
+    loadTimes(state, 1, "Gameplay", std::string(SF_SOURCE_DIR) + "/content", 8);
+}
 void BM_LoadMainMenu(benchmark::State& state) { loadTimes(state, 1, "MainMenu"); }
 BENCHMARK(BM_LoadGameplayLevelMode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadGameplayStory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadGameplayLevelModeCamp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadGameplayLevelModeGrown)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadGameplayStoryGrown)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMainMenu)->Unit(benchmark::kMillisecond);

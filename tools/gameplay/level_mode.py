@@ -38,7 +38,7 @@ LEVELS = [
      "Level 7, the crossroads from the west barricade: two of them will come looking for you."),
     (8, "base", 0, "AK47", [("guard", 6), ("terrorist", 7), ("terrorist", 8), ("patrol", 0), ("marksman", 2),
                             ("marksman", 3)], 110, 5, 0.65,
-     "Level 8, the camp: guards at the barracks, marksmen at the towers. Break in from the south."),
+     "Level 8, the camp: terrorists hold the barracks, marksmen the towers. Break in from the south."),
     (9, "yard", 3, "AK47", [("guard", 0), ("guard", 1), ("guard", 4), ("hunter", 5), ("patrol", 1),
                                ("hunter", 3), ("guard", 9)], 115, 5, 0.65,
      "Level 9, back in the yard from the south gate: seven of them, two hunting, close quarters among the sheds."),
@@ -125,8 +125,9 @@ def opponents(lid, place, spec, hp, damage, inaccuracy):
             out.append(tuned(soldier(sid, at(place, x, y + 0.9, z), yaw, hp=hp, colour="#3A4A6AFF"), damage + 2,
                              inaccuracy * 0.6, attackRange=42, shootRange=30, listenRange=40))
         elif kind == "terrorist":
-            out.append(terrorist(sid, at(place, x, y + 0.9, z), yaw, health=hp, bullet_damage=damage - 2,
-                                 inaccuracy=inaccuracy * 2))
+            # Its rifle fires in long bursts: each bullet bites less and strays more than a soldier's.
+            out.append(terrorist(sid, at(place, x, y + 0.9, z), yaw, health=hp, bullet_damage=damage - 3,
+                                 inaccuracy=inaccuracy * 2.5))
         elif kind == "hunter":
             out.append(tuned(soldier(sid, at(place, x, y + 0.9, z), yaw, hp=hp, stand=False, colour="#6A2A2AFF"),
                              damage, inaccuracy, huntPlayer=True))
@@ -230,6 +231,8 @@ def level_mode_level(n):
     components = [{"type": "LevelControllerLevelMode", "fields": fields}, {"type": "AudioSource"},
                   {"type": "ModeManager", "fields": {"mainGame": ref("place_" + place), "mission1": ref(place + "_m1"),
                                                      "mission2": ref(place + "_m2")}}]
+    if place == "yard":  # the shared yard, switched on as the place's geometry
+        components.append({"type": "ModeManager", "fields": {"mainGame": ref("yard")}})
     if bomb:
         fields.update({"plantedBomb": ref(lid + "_planted"), "bombParticles": ref(lid + "_blast")})
         components[1] = {"type": "AudioSource", "fields": {"clip": "explosion", "playOnAwake": False}}
@@ -244,7 +247,8 @@ PREFABS = {"yard": None, "warehouse": "Warehouse", "rooftops": "Rooftops", "stre
 
 def places():
     """The places, each switched off until a level fought there switches it on: its fixed
-    geometry (the yard's stands in the shared surroundings) and each mission's cover.
+    geometry (the yard's is the shared one in the surroundings, which its levels switch
+    on too) and each mission's cover.
     Only the level's own place is live, so the navigation mesh covers only that one."""
     out = []
     for place, prefab in PREFABS.items():

@@ -54,7 +54,10 @@ def story_root():
                                      "_fpsPlayer": ref(p + "body", "FPSPlayer"),
                                      "deathClips": ["die"], "flashSound": ["bang"],
                                      **story_task.controller_fields()}}]}
+    # The story stands around the shared yard (its hostage and bomb missions, and the
+    # opponents' scene cases): story mode switches it on as it starts.
     return {"id": "story", "name": "StoryMode", "active": False,
+            "components": [{"type": "ModeManager", "fields": {"mainGame": ref("yard")}}],
             "children": [controller] + player_rig(p, (0, 1.0, -24)) + story_task.third_person_rig() +
                         [hud(p, "gameController", "GameController", False),
                          {"id": "storyLevels", "name": "Levels", "children": story_levels()}]}

@@ -5,8 +5,10 @@ from gameplay.common import BLAST_MASK, COVER_MASK, GRENADE_POOL, ref
 
 
 def environment():
+    """The sun, the sky, and the yard: switched off until a level-mode level or a story
+    mission fought in it switches it on, so the others do not bake it."""
     return {"name": "Environment", "children": [
-        {"prefab": "prefabs/environment/Yard.json"},
+        {"id": "yard", "name": "Yard", "active": False, "children": [{"prefab": "prefabs/environment/Yard.json"}]},
         {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "fields": {
             "type": "Directional", "intensity": 1.0}}]},
         {"name": "Render Settings", "components": [{"type": "RenderSettings", "fields": {

@@ -151,6 +151,7 @@ TEST_F(LevelModeSceneTest, EachLevelStandsInItsPlaceWithEveryOpponentOnTheMesh) 
             // Only this level's place is live, with the chosen mission's cover in it.
             for (auto* other : object("/LevelMode/Places")->children())
                 EXPECT_EQ(other->activeSelf(), other->name() == place) << other->name();
+            EXPECT_EQ(shown("/Environment/Yard"), place == "Yard") << "the shared yard is live in the yard alone";
             const std::string here = "/LevelMode/Places/" + place + "/Mission";
             EXPECT_TRUE(shown(here + std::to_string(mission)));
             EXPECT_FALSE(shown(here + std::to_string(3 - mission)));
