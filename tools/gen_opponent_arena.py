@@ -108,7 +108,9 @@ def find(objs, oid):
 # object after the shipped ones (the story controller plays it with the development
 # option of the level object number).
 subprocess.run([sys.executable, os.path.join(TOOLS, "gen_gameplay.py"), OUT], check=True, stdout=subprocess.DEVNULL)
-with open(OUT) as f:
+# The story levels are in the story part, in the folder beside the scene.
+STORY = os.path.join(os.path.splitext(os.path.abspath(OUT))[0], "StoryMode.json")
+with open(STORY) as f:
     scene = json.load(f)
 levels, controller = find(scene["objects"], "storyLevels"), find(scene["objects"], "gameController")
 if not levels or not controller:
@@ -117,6 +119,6 @@ levels.setdefault("children", []).append(arena_level())
 story = next(c for c in controller["components"] if c["type"] == "GameController")
 story["fields"]["levels"].append(ref("arenaLevel"))
 print(len(story["fields"]["levels"]))
-with open(OUT, "w") as f:
+with open(STORY, "w") as f:
     json.dump(scene, f, indent=1)
     f.write("\n")

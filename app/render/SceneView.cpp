@@ -294,6 +294,19 @@ void SceneView::gather(eng::World& world, const eng::Camera& cam, DrawList& list
         if (seen(ps->gameObject())) addParticles(*ps, list);
 }
 
+std::vector<eng::Camera*> SceneView::drawnCameras(eng::World& world) {
+    std::vector<eng::Camera*> drawn;
+    for (eng::Camera* cam : eng::Camera::allCameras(world)) {
+        if (!cam->isActiveAndEnabled()) continue;
+        // A later camera that sees every layer is a whole view of its own (a third-person
+        // camera over the player's): what the cameras before it drew, the first-person
+        // gun among it, would show through its sky.
+        if (cam->cullingMask == -1) drawn.clear();
+        drawn.push_back(cam);
+    }
+    return drawn;
+}
+
 void SceneView::drawWorld(eng::World& world, int width, int height) {
     stats_ = {};
     std::vector<eng::Camera*> cams = eng::Camera::allCameras(world);
@@ -307,8 +320,7 @@ void SceneView::drawWorld(eng::World& world, int width, int height) {
         return;
     }
     bool first = true;
-    for (eng::Camera* cam : cams) {
-        if (!cam->isActiveAndEnabled()) continue;
+    for (eng::Camera* cam : drawnCameras(world)) {
         gather(world, *cam, list_);
         list_.camera.clearColor = first;
         r3_.draw(list_, width, height);

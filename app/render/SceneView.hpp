@@ -46,6 +46,9 @@ public:
     // later ones (weapon cameras) only clearing depth. Nothing but a clear when
     // there is no camera.
     void drawWorld(eng::World& world, int width, int height);
+    // The cameras drawWorld draws, in order: the active ones from the last that sees
+    // every layer on (a weapon camera sees only its own layers and draws over it).
+    static std::vector<eng::Camera*> drawnCameras(eng::World& world);
     // Every canvas, back to front, in window pixels.
     void drawUi(eng::World& world, int width, int height);
 

@@ -691,7 +691,9 @@ void FPSPlayer::Update() {
         bool show = crosshairEnabled && !(sightsReloading && weapon->meleeSwingDelay == 0.0f) && (!zoomed || (weapon && weapon->showZoomedCrosshair)) &&
                     !(weapon && weapon->reloadState) && t - zoomStopTime >= 0.2f;
         img->setEnabled(show);
-        crosshairVisibleState = show;
+        // Hidden controls (a third-person view, a result screen) hide it too; the
+        // desktop's own crosshair follows this state.
+        crosshairVisibleState = show && img->gameObject().activeInHierarchy();
         img->color.a = weapon && !weapon->showAimingCrosshair ? 0.0f : reticleColor.a;
     }
 

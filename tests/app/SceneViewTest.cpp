@@ -175,3 +175,22 @@ TEST(SceneView, ViewModelMotionMovesOnlyWhatHangsUnderTheCamera) {
     ASSERT_EQ(moved.billboards.size(), 1u);
     EXPECT_NEAR(moved.billboards[0].position.y - still.billboards[0].position.y, -0.1f, 1e-4f);
 }
+
+TEST(SceneView, AWholeViewCameraHidesTheCamerasBeforeIt) {
+    Scene s;
+    auto& gunGo = s.world.createObject("WeaponCamera");
+    auto& gunCam = gunGo.addComponent<eng::Camera>();
+    gunCam.depth = 1;
+    gunCam.cullingMask = 1 << 8;
+    auto& thirdGo = s.world.createObject("ThirdPersonCamera");
+    auto& third = thirdGo.addComponent<eng::Camera>();
+    third.depth = 5;
+    thirdGo.setActive(false);
+    // First person: the gun camera draws over the player's view.
+    EXPECT_EQ(SceneView::drawnCameras(s.world), (std::vector<eng::Camera*>{s.cam, &gunCam}));
+    // A third-person view of its own: nothing of the first-person view shows through.
+    thirdGo.setActive(true);
+    EXPECT_EQ(SceneView::drawnCameras(s.world), (std::vector<eng::Camera*>{&third}));
+    thirdGo.setActive(false);
+    EXPECT_EQ(SceneView::drawnCameras(s.world).size(), 2u);
+}

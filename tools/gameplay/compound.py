@@ -141,11 +141,11 @@ def geometry():
         g.append(box("Bunk%d" % (i + 1), (30, 0.45, z), (3.2, 0.9, 1.2), "#5B6B7AFF", "wood", tag="Wood"))
     # HQ (north): lobby, server room (north-west) behind door 3, back hall to the yard.
     hx0, hx1, hz0, hz1, hh = -20, 20, 28, 50, 5.0
-    g += wall("HQSouth", (hx0, hz0), (hx1, hz0), hh, gaps=[(0, 2.4)], color="#D9D4C8FF", texture="concrete")
-    g += wall("HQNorth", (hx0, hz1), (hx1, hz1), hh, gaps=[(13, 2.4)], color="#D9D4C8FF", texture="concrete")
+    g += wall("HQSouth", (hx0, hz0), (hx1, hz0), hh, gaps=[(0, 3.2)], color="#D9D4C8FF", texture="concrete")
+    g += wall("HQNorth", (hx0, hz1), (hx1, hz1), hh, gaps=[(13, 3.6)], color="#D9D4C8FF", texture="concrete")
     g += wall("HQWest", (hx0, hz0), (hx0, hz1), hh, color="#D9D4C8FF", texture="concrete")
     g += wall("HQEast", (hx1, hz0), (hx1, hz1), hh, color="#D9D4C8FF", texture="concrete")
-    g += wall("HQLobbyWall", (hx0, 38), (hx1, 38), hh, gaps=[(-9, 2.8), (9, 2.8)], color="#ECE6DAFF",
+    g += wall("HQLobbyWall", (hx0, 38), (hx1, 38), hh, gaps=[(-9, 3.4), (9, 3.6)], color="#ECE6DAFF",
               texture="concrete", thick=0.5)
     g += wall("HQServerWall", (0, 38), (0, hz1), hh, color="#ECE6DAFF", texture="concrete", thick=0.5)
     g.append(roof("HQRoof", hx0, hx1, hz0, hz1, hh))

@@ -152,7 +152,7 @@ def doors():
             {"id": did + "Open", "name": "Open", "rotation": [0, open_yaw, 0]}, swept([sweep])]}
     return [gate,
             simple("task_door1", (14, 0, 1), (0, 1.2, -1), (0.12, 2.4, 2.0), -90, ((1, 1, 0), (2, 2, 0.4))),
-            simple("task_door2", (1.2, 0, 28), (-1.2, 1.2, 0), (2.4, 2.4, 0.12), 90, ((0, 1, 1.2), (0.4, 2, 2.4)))]
+            simple("task_door2", (1.6, 0, 28), (-1.6, 1.2, 0), (3.2, 2.4, 0.12), 90, ((0, 1, 1.6), (0.4, 2, 3.2)))]
 
 
 def swept(boxes):
@@ -190,7 +190,7 @@ def machines():
         body=(-12.1, 0.9, 37.1, 0), cam=(-8.9, 2.6, 33.0),
         marker=goal(80, "hold", "the server room door's keypad", "UNLOCK", 1.2), keypad_offset=(0, 0.5, 1.2))
     door3["children"].append({"name": "Shutter", "layer": 10, "tag": "Metal", "position": [3.1, 0.2, 1.5],
-                              "scale": [2.8, 2.4, 0.2],
+                              "scale": [3.4, 2.4, 0.2],
                               "components": [{"type": "MeshRenderer", "fields": {"shape": "Box", "material": {
                                   "name": "shutter", "color": "#59606AFF", "mainTexture": "metal"}}},
                                              {"type": "BoxCollider"}]})
@@ -366,6 +366,9 @@ def stage_hq():
                 "the rifle rounds on the lobby's rack"),
         health_pickup("task_health3", at(-18.5, 0.15, 47.5)),
         *supply(health_pickup("task_health4", at(-2, 1.85, 37.6)), 76, "the medical kit on the lobby's rack"),
+        # The reinforcements come in while the shutter is up: rounds for that fight.
+        *supply(ammo_pickup("task_ammo6", P, "AK47", at(-19.5, 1.85, 44), amount=120, yaw=90), 85,
+                "the rifle rounds in the server room"),
         explosive_object("task_barrel4", at(-2, 0.45, 56.5)),
         explosive_object("task_barrel5", at(-29.5, 0.45, 53.2)),
         mine("task_mine", at(-29.5, 0.04, 51.4)),

@@ -47,7 +47,8 @@ protected:
         for (auto& e : fs::directory_iterator(src))
             if (e.path().filename() != "scenes") fs::create_directory_symlink(e.path(), root_ / e.path().filename());
         for (auto& e : fs::directory_iterator(src / "scenes"))
-            if (e.path().filename() != "Gameplay.json") fs::create_symlink(e.path(), root_ / "scenes" / e.path().filename());
+            // The scene and its part folder are the arena's own, written below.
+            if (e.path().stem() != "Gameplay") fs::create_symlink(e.path(), root_ / "scenes" / e.path().filename());
         const std::string cmd = "python3 " + (fs::path(SF_SOURCE_DIR) / "tools" / "gen_opponent_arena.py").string() +
                                 " " + (root_ / "scenes" / "Gameplay.json").string() + " " + args;
         // The generator names the arena's level object; the story controller plays that one.

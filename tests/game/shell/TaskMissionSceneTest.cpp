@@ -87,11 +87,13 @@ protected:
         EXPECT_TRUE(gc()->thirdPersonCam->activeSelf()) << "the third-person camera watches the hack";
         EXPECT_TRUE(gc()->thirdPersonModel->activeSelf());
         EXPECT_FALSE(shown(std::string(kHud) + "Controls/ShootButton")) << "the controls are hidden meanwhile";
+        EXPECT_FALSE(player()->crosshairVisibleState) << "no crosshair over the third-person view";
         EXPECT_TRUE(shown(std::string(kHud) + "UnlockSecurityBar"));
         ASSERT_TRUE(runUntil([&] { return !shown(unlock); }, 8.0)) << "the bar fills while UNLOCK is held";
         lift(finger);
         EXPECT_FALSE(gc()->thirdPersonCam->activeSelf());
         EXPECT_TRUE(shown(std::string(kHud) + "Controls/ShootButton"));
+        EXPECT_TRUE(runUntil([&] { return player()->crosshairVisibleState; }, 0.5)) << "the crosshair back with the controls";
     }
     // Taps TYPE and waits out the typing at the terminal.
     void typeAt(const std::string& terminal) {
@@ -282,6 +284,8 @@ TEST_F(TaskMissionSceneTest, TheCompoundIsWonDeviceByDeviceAndPaysTheTaskRewardI
     // The task result: the reward at child 3, paid into "Dollars", and a way out.
     ASSERT_TRUE(runUntil([&] { return shown(std::string(kHud) + "ObjectiveLevelComplete"); }, 3.0));
     EXPECT_EQ(text(std::string(kHud) + "ObjectiveLevelComplete/RewardValue"), std::to_string(level()->levelReward));
+    run(0.3);
+    EXPECT_FALSE(player()->crosshairVisibleState) << "no crosshair over the result screen";
     EXPECT_EQ(sf::GameConfiguration::GetIntegerGameKeyValue("Dollars"), dollarsBefore + level()->levelReward);
     tap(std::string(kHud) + "ObjectiveLevelComplete/Buttons/HomeButton");
     ASSERT_TRUE(runUntil([&] { return active() == "MainMenu"; }, 6.0));

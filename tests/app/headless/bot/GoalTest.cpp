@@ -179,7 +179,7 @@ std::string makeCourse(const std::string& name) {
     fs::path dir = fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::copy(SF_SOURCE_DIR "/content", dir, fs::copy_options::recursive);
-    fs::path scenePath = dir / "scenes" / "Gameplay.json";
+    fs::path scenePath = dir / "scenes" / "Gameplay" / "LevelMode.json";  // level mode's part of the scene
     json scene;
     {
         std::ifstream in(scenePath);
