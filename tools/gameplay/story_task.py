@@ -348,11 +348,13 @@ def stage_hq():
                      walking_points=[at(6, 0, 46), at(17, 0, 46)], ping_pong=True,
                      alert_points=[at(12, 0, 48)], cover_points=[at(16, 0, 42)])
     templates = [soldier_template("task_reinforcement")]
+    # The waves come round again for as long as the HQ stands: a half-minute lull between
+    # them gives a player the time to finish at the terminal and get out to the dock.
     reinforcements = {"id": "task_reinforcements", "name": "Reinforcements", "active": False, "children": [
         spawner("task_spawnerWest", at(-14, 0.9, 57), 90, ["task_reinforcement"]),
         spawner("task_spawnerEast", at(8, 0.9, 58), 270, ["task_reinforcement"]),
         wave_manager("task_waves", ["task_spawnerWest", "task_spawnerEast"],
-                     [[(1, 1, 3), (0, 0, 3)], [(1, 1, 3), (1, 1, 3)]], warmup=8)]}
+                     [[(1, 1, 3), (0, 0, 3)], [(1, 1, 3), (1, 1, 3)]], warmup=25)]}
     kids = [
         lobby, desk, back,
         guard("task_h1", (-5, 0.9, 45.5), 200),
@@ -369,6 +371,21 @@ def stage_hq():
         # The reinforcements come in while the shutter is up: rounds for that fight.
         *supply(ammo_pickup("task_ammo6", P, "AK47", at(-19.5, 1.85, 44), amount=120, yaw=90), 85,
                 "the rifle rounds in the server room"),
+        # A flashbang rigged to a tripwire across the server room: walking to the
+        # terminal sets it off, and the flash blinds the player for a moment.
+        {"id": "task_tripwire", "name": "FlashTripwire", "position": at(-10.5, 1.5, 44.5),
+         "components": [trigger_box((4, 3, 5)),
+                        {"type": "TriggerEvents", "fields": {"tag": "Player", "once": True, "onEnter": [
+                            {"target": ref("gameController"), "component": "GameController",
+                             "method": "CustomFlashBang"}]}}],
+         "children": [{"name": "Wire", "layer": 10, "position": [0, -1.3, -1.6],
+                       "components": [{"type": "MeshRenderer", "fields": {
+                           "shape": "Box", "size": [4.0, 0.02, 0.02],
+                           "material": {"name": "wire", "color": "#C8C8B4FF"}}}]},
+                      {"name": "Charge", "layer": 10, "position": [1.9, -1.2, -1.6],
+                       "components": [{"type": "MeshRenderer", "fields": {
+                           "shape": "Sphere", "size": [0.12, 0.12, 0.12], "model": "flashbang",
+                           "material": {"name": "flashbang", "color": "#3C4650FF"}}}]}]},
         explosive_object("task_barrel4", at(-2, 0.45, 56.5)),
         explosive_object("task_barrel5", at(-29.5, 0.45, 53.2)),
         mine("task_mine", at(-29.5, 0.04, 51.4)),

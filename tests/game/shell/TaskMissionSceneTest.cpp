@@ -240,6 +240,10 @@ TEST_F(TaskMissionSceneTest, TheCompoundIsWonDeviceByDeviceAndPaysTheTaskRewardI
     holdUnlock();
     ASSERT_TRUE(runUntil([&] { return gc()->currentStageNum == 3; }, 3.0));
     EXPECT_TRUE(shown(std::string(kLevel) + "Stage3HQ/Reinforcements")) << "the waves come once it opens";
+    // Walking in to the terminal trips the flashbang wired across the room.
+    stand(-10.5f, 1.0f, 45.0f);
+    EXPECT_TRUE(shown(std::string(kHud) + "FlashEffect")) << "the tripwire's flash blinds the player";
+    EXPECT_TRUE(runUntil([&] { return !shown(std::string(kHud) + "FlashEffect"); }, 3.0)) << "and fades away";
     typeAt("AlarmTerminal");
     EXPECT_TRUE(done(4));
 
