@@ -122,13 +122,7 @@ void MissionController::showHintMenu() {
     if (auto* h = hud()) h->showHintAndTimer();
 }
 
-void MissionController::SetUseButton(bool val) {
-    // The button goes from under the finger when what it used is gone: its release never
-    // comes, and a use left held would keep the button from being offered again.
-    if (auto* btn = useBtn.get(); !val && btn && btn->activeSelf())
-        if (auto* rec = inputRecord()) rec->usePress = rec->useHold = false;
-    eng::show(useBtn, val);
-}
+void MissionController::SetUseButton(bool val) { eng::show(useBtn, val); }
 
 void MissionController::EnableFirstPerson() {
     eng::show(thirdPersonModel, false);

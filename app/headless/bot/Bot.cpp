@@ -1110,15 +1110,8 @@ bool Bot::pursueGoal(const SeenGoal& g) {
         goalDone(g, "\"" + g.caption + "\" never showed");
         return false;
     }
-    // Into the middle first; then stand and look at what the spot marks: a pickup on a
-    // rack offers USE only to a look at it from up close, and its rack may keep the body
-    // from the middle.
-    if (hd > 0.4f && now_ - goalArrivedAt_ < 1.5) {
-        walkTo(g.position, false, true);
-    } else {
-        hands_.stick(senses_.stick(), {});
-        aimAt(g.position, 0);
-    }
+    if (hd > 0.4f) walkTo(g.position, false, true);
+    else hands_.stick(senses_.stick(), {});
     return true;
 }
 
