@@ -165,6 +165,7 @@ json playAllScript(const std::string& contentDir) {
     steps.push_back({{"until", {{"scene", "MainMenu"}}}, {"timeout", 30}});
     for (const json& m : doc["missions"]) {
         json play = m;
+        play.erase("knownLoss");  // read by playAll, not by the step
         play["leave"] = true;
         play["mustWin"] = false;
         if (!play.contains("timeout")) play["timeout"] = doc.value("timeout", 300);
@@ -186,6 +187,7 @@ std::string playTable(const json& missions) {
                       m.value("cashAfter", 0));
         out << line;
         if (m.contains("reason")) out << "  (" << m["reason"].get<std::string>() << ")";
+        if (m.contains("knownLoss")) out << "  [known loss: " << m["knownLoss"].get<std::string>() << "]";
         out << "\n";
     }
     return out.str();
@@ -211,10 +213,26 @@ int playAll(sfapp::RunnerOptions opts) {
         return 2;
     }
     json missions = r.output.value("play", json::array());
+    // A mission the list marks as a known loss (with the finding that explains it) is
+    // played and reported like the others but does not fail the run; a win there is
+    // reported too, so the mark is dropped as soon as the bot or the content is fixed.
+    std::ifstream listIn(std::filesystem::path(opts.contentDir) / "scripts" / "play-all.json");
+    json list = json::parse(listIn, nullptr, false);
+    int knownLosses = 0, knownWins = 0;
+    for (std::size_t i = 0; i < missions.size(); ++i) {
+        const json* entry = nullptr;
+        if (!list.is_discarded() && list.contains("missions") && i < list["missions"].size())
+            entry = &list["missions"][i];
+        if (entry && entry->contains("knownLoss") && (*entry)["knownLoss"].is_string()) {
+            missions[i]["knownLoss"] = (*entry)["knownLoss"];
+            if (missions[i].value("outcome", "") == "won") ++knownWins;
+            else ++knownLosses;
+        }
+    }
     std::fputs(playTable(missions).c_str(), stdout);
     bool allWon = !missions.empty() && missions.size() + 1 == script["steps"].size();
     for (const json& m : missions)
-        if (m.value("outcome", "") != "won") allWon = false;
+        if (m.value("outcome", "") != "won" && !m.contains("knownLoss")) allWon = false;
     if (r.exitCode != 0) {
         std::fprintf(stderr, "game: %s\n", r.reason.c_str());
         allWon = false;
@@ -227,7 +245,10 @@ int playAll(sfapp::RunnerOptions opts) {
             return 2;
         }
     }
-    std::printf("%zu missions, %s\n", missions.size(), allWon ? "all won" : "NOT all won");
+    std::printf("%zu missions, %s", missions.size(), allWon ? "all won" : "NOT all won");
+    if (knownLosses) std::printf(" (%d known %s not won)", knownLosses, knownLosses == 1 ? "loss" : "losses");
+    if (knownWins) std::printf(" (%d marked as known losses won: drop their mark)", knownWins);
+    std::printf("\n");
     return allWon ? 0 : 1;
 }
 

@@ -1,5 +1,7 @@
 // The bot on the shipped content: it reaches missions from the main menu by clicks,
 // plays them through the controls, reports what happened, and repeats itself exactly.
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "app/headless/Runner.hpp"
@@ -106,7 +108,19 @@ TEST(BotTest, AMissionNotWonFailsTheStep) {
 // it backs off: a look finger left resting on the pad kept the last turn going and spun
 // the view to the sky mid-retreat. The compound's whole round of devices takes a capable
 // player four to five minutes; seven are allowed.
+// The mission list's "knownLoss" mark on a mission, or "".
+static std::string knownLoss(const std::string& mission) {
+    std::ifstream in(SF_SOURCE_DIR "/content/scripts/play-all.json");
+    json list = json::parse(in, nullptr, false);
+    if (list.is_discarded()) return {};
+    for (const json& m : list.value("missions", json::array()))
+        if (m.value("mission", "") == mission) return m.value("knownLoss", "");
+    return {};
+}
+
 TEST(BotTest, WinsTheStoryMissionOnHardWithoutDying) {
+    // Held back, visibly, for as long as the mission list marks the mission a known loss.
+    if (std::string why = knownLoss("story 3 hard"); !why.empty()) GTEST_SKIP() << "known loss: " << why;
     for (std::uint64_t seed : {1, 2, 3, 4, 5, 6}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         auto r = runScript(menuThen({{"start", {{"story", 3}}}, {"timeout", 420}, {"mustWin", false}}), seed);

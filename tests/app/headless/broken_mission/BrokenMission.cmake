@@ -16,3 +16,25 @@ file(READ ${OUT}/broken-mission.json report)
 if(NOT report MATCHES "\"outcome\": \"timeout\"")
   message(FATAL_ERROR "the JSON report does not say timeout:\n${report}")
 endif()
+
+# Marked as a known loss (with its finding), the same mission is played and reported but
+# no longer fails the run.
+file(READ ${dir}/scripts/play-all.json list)
+string(REPLACE "\"mission\": \"level 1\"" "\"mission\": \"level 1\", \"knownLoss\": \"its soldiers cannot be hurt\""
+       list "${list}")
+file(WRITE ${dir}/scripts/play-all.json "${list}")
+execute_process(COMMAND ${GAME} --headless --play-all --content ${dir} --out ${OUT}/broken-mission-known.json
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "a known loss: expected exit 0, got ${rc}\n${out}\n${err}")
+endif()
+if(NOT out MATCHES "level 1 +timeout[^\n]*\\[known loss: its soldiers cannot be hurt\\]")
+  message(FATAL_ERROR "no row marking level 1 as a known loss:\n${out}")
+endif()
+if(NOT out MATCHES "1 known loss not won")
+  message(FATAL_ERROR "the summary does not count the known loss:\n${out}")
+endif()
+file(READ ${OUT}/broken-mission-known.json report)
+if(NOT report MATCHES "\"knownLoss\": \"its soldiers cannot be hurt\"")
+  message(FATAL_ERROR "the JSON report does not carry the mark:\n${report}")
+endif()
