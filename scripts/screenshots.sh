@@ -4,7 +4,8 @@
 # its "screenshot" step saves (a moment of a mission the bot plays), else the
 # last of its "frames". Optional keys of a script: "args" (more options for the
 # game, such as --story-level N) and "prefs" (saved int settings the run starts
-# from, such as unlocked levels).
+# from, such as unlocked levels). A mission the bot ends (or times out) before
+# its moment fails the run, so a stale picture is never kept.
 #   scripts/screenshots.sh [BUILD_DIR] [NAME...]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
