@@ -53,7 +53,7 @@ LEVELS = [
      "Level 12, the camp's fuel depot: take the bomb lying by the west barracks, plant it at the fuel tanks "
      "and get clear before it blows. Seven guard the camp."),
     (13, "streets", 2, "AK47", [("guard", 0), ("guard", 1), ("guard", 8), ("patrol", 2), ("hunter", 3),
-                                ("hunter", 13), ("marksman", 5), ("guard", 11)], 135, 6, 0.6,
+                                ("hunter", 13), ("marksman", 5), ("guard", 11)], 130, 5, 0.65,
      "Level 13, the crossroads from the east: eight gunmen, and they hunt in pairs."),
     (14, "rooftops", 0, "AK47", [("marksman", 0), ("marksman", 3), ("guard", 1), ("terrorist", 7), ("terrorist", 11),
                                  ("hunter", 2), ("hunter", 8), ("patrol", 1), ("guard", 4)], 130, 6, 0.6,
