@@ -761,6 +761,10 @@ bool Runner::replayFrames(const Recording& rec, json& report) {
             } else if (kind == "storyLevel") {
                 if (e.size() != 2 || !e[1].is_number_integer()) ok = false;
                 else sf::Globals::storyLevelObject = e[1].get<int>();
+            } else if (kind == "loadScene") {
+                auto& sm = eng::SceneManager::of(*world_);
+                ok = e.size() == 2 && e[1].is_string() && sm.indexOf(e[1].get<std::string>()) >= 0 &&
+                     sm.loadSceneNow(sm.indexOf(e[1].get<std::string>()));
             } else if (kind == "overlay") {
                 ok = applyOverlayAnswer(e);
             } else {

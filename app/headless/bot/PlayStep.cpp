@@ -110,6 +110,8 @@ bool playStep(eng::World& w, const json& step, std::string& err) {
     bool restarted = false;
     if (goal.leave && w.activeSceneName != "MainMenu") {
         auto& sm = eng::SceneManager::of(w);
+        // Not input: a recording notes it so that its replay restarts at the same frame.
+        runner->noteForRecording({"loadScene", "MainMenu"});
         restarted = sm.loadSceneNow(sm.indexOf("MainMenu"));
     }
 
