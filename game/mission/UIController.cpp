@@ -929,10 +929,13 @@ void UIController::doubleReward() {
 
 void UIController::showGameOver() {
     // The failed panel holds the continue offer; the final game over offers it no more.
-    if (continueOfferStands())
+    if (continueOfferStands()) {
         openGroup(missionFailedPanel);
-    else
+    } else {
         closeGroup(missionFailedPanel);
+        // A final game over: a countdown left standing ("0 sec ...") has nothing more to count.
+        show(timerObj, false);
+    }
     GameConfiguration::SetIntegerGameKeyValue(GameConfiguration::sniperAmmo, 0);
     GameConfiguration::SetIntegerGameKeyValue(GameConfiguration::ak47Amo, 0);
     GameConfiguration::SetIntegerGameKeyValue(GameConfiguration::PlayerHealth, 0);

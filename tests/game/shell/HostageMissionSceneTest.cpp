@@ -95,6 +95,7 @@ TEST_F(HostageMissionSceneTest, CountdownRunningOutIsGameOver) {
         << text(std::string(kHud) + "Timer");
     ASSERT_TRUE(runUntil([&] { return shown(std::string(kHud) + "GameOver"); }, timer->totalTime + 2.0));
     EXPECT_TRUE(eng::Log::contains("timer ran out: hostages"));
+    EXPECT_FALSE(shown(std::string(kHud) + "Timer")) << "no countdown left over the failure screen";
     EXPECT_FALSE(shown(std::string(kHud) + "HostageLevelComplete"));
     EXPECT_FALSE(shown(pipeButton()));
 }
