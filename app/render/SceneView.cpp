@@ -430,10 +430,10 @@ bool SceneView::isModelSprite(const std::string& sprite) { return sprite.compare
 void SceneView::makeModelPicture(const std::string& sprite) {
     if (textures_.has(sprite) || failedPictures_.count(sprite)) return;
     // "model:NAME", then optionally "?tint=#RRGGBB" or "?texture=NAME" (a skin on every part).
-    std::string spec = sprite.substr(6), option;
-    if (size_t q = spec.find('?'); q != std::string::npos) {
-        option = spec.substr(q + 1);
-        spec.resize(q);
+    std::string modelName = sprite.substr(6), option;
+    if (size_t q = modelName.find('?'); q != std::string::npos) {
+        option = modelName.substr(q + 1);
+        modelName.resize(q);
     }
     Color tint = Color::white();
     TextureId skin = kNoTexture;
@@ -448,7 +448,7 @@ void SceneView::makeModelPicture(const std::string& sprite) {
     } else if (!option.empty()) {
         ok = false;
     }
-    const Renderer3D::LoadedModel* m = ok ? r3_.model(spec) : nullptr;
+    const Renderer3D::LoadedModel* m = ok ? r3_.model(modelName) : nullptr;
     Image picture;
     if (!ok) diag("content warning: picture '" + sprite + "': unknown option '" + option + "'");
     if (!m || !r3_.renderThumbnail(*m, kModelPictureWidth, kModelPictureHeight, tint, skin, picture)) {

@@ -97,12 +97,12 @@ def tuned(s, damage, inaccuracy, **ai):
     return s
 
 
-def opponents(lid, place, spec, hp, damage, inaccuracy):
+def opponents(lid, place, roster, hp, damage, inaccuracy):
     """The level's soldiers and the waypoints of its patrols."""
     pl = PLACES[place]
     y = pl["floor"]
     out, used = [], set()
-    for i, (kind, k) in enumerate(spec):
+    for i, (kind, k) in enumerate(roster):
         sid = "%s_s%d" % (lid, i + 1)
         if kind == "patrol":
             route = pl["routes"][k]
@@ -133,7 +133,7 @@ def opponents(lid, place, spec, hp, damage, inaccuracy):
                              damage, inaccuracy, huntPlayer=True))
         else:
             raise ValueError(kind)
-    return out, {k for kind, k in spec if kind != "patrol"}
+    return out, {k for kind, k in roster if kind != "patrol"}
 
 
 def extras(lid, place, n, hp, damage, used_posts):
@@ -214,11 +214,11 @@ def bomb_pieces(lid, place):
 
 def level_mode_level(n):
     """Level n (1-based), from the table above."""
-    _, place, start, gun, spec, hp, damage, inaccuracy, details = LEVELS[n - 1]
+    _, place, start, gun, roster, hp, damage, inaccuracy, details = LEVELS[n - 1]
     lid = "level%d" % n
     pl = PLACES[place]
     (sx, sz), yaw = pl["starts"][start]
-    foes, used = opponents(lid, place, spec, hp, damage, inaccuracy)
+    foes, used = opponents(lid, place, roster, hp, damage, inaccuracy)
     more, wave_kills = extras(lid, place, n, hp, damage, used)
     bomb = bomb_pieces(lid, place) if "bomb" in details.lower() and "bomb" in pl else []
     fields = {
