@@ -1163,6 +1163,12 @@ bool Bot::pursueGoal(const SeenGoal& g) {
             return true;
         }
     } else if (g.action == "press") {
+        // A button that stays however long it is offered (a medical kit at full health, a
+        // tap the USE reflex took first): the press is done as far as it goes.
+        if (b && now_ - goalArrivedAt_ > kGoalPatience + 3.0) {
+            goalDone(g, "pressed, the button stayed");
+            return true;
+        }
         if (b && goalPresses_ < 3) {
             hands_.stick(senses_.stick(), {});
             if (now_ >= nextTapAt_ && (goalPressedAt_ < 0 || now_ - goalPressedAt_ > 1.5)) {
