@@ -801,19 +801,23 @@ float Bot::grenadePitch(float distance) {
     return std::clamp(38.0f - (distance - 7.0f) * 6.0f, 22.0f, 38.0f);
 }
 
+void Bot::continueThrow(float distance) {
+    if (!grenadeFiring_ && now_ >= grenadeUntil_) {
+        setFire(true);
+        grenadeFiring_ = true;
+        grenadeUntil_ = now_ + grenadePull(distance);
+    } else if (grenadeFiring_ && now_ >= grenadeUntil_) {
+        setFire(false);
+        grenadeHeld_ = grenadeFiring_ = false;
+        ++stats_.grenades;
+        grenadeAt_ = now_;
+    }
+}
+
 void Bot::throwGrenadeIfGrouped(const Enemy& target) {
     // GRENADE draws one; FIRE throws it once it is in the hand, and the gun comes back.
     if (grenadeHeld_) {
-        if (!grenadeFiring_ && now_ >= grenadeUntil_) {
-            setFire(true);
-            grenadeFiring_ = true;
-            grenadeUntil_ = now_ + grenadePull(target.distance);
-        } else if (grenadeFiring_ && now_ >= grenadeUntil_) {
-            setFire(false);
-            grenadeHeld_ = grenadeFiring_ = false;
-            ++stats_.grenades;
-            grenadeAt_ = now_;
-        }
+        continueThrow(target.distance);
         return;
     }
     // A throw that left the count as it was: this hand cannot throw here; stop trying.
@@ -844,6 +848,7 @@ void Bot::throwGrenadeIfGrouped(const Enemy& target) {
     hands_.tap(*b->object, Action::Grenade);
     nextTapAt_ = now_ + 0.6;
     grenadesBefore_ = senses_.hud().grenades;
+    grenadeDistance_ = target.distance;
     grenadeHeld_ = true;
     grenadeFiring_ = false;
     grenadeUntil_ = now_ + 1.0;
@@ -930,6 +935,20 @@ void Bot::playFrame() {
         lastFramePos_ = pos;
     }
 
+    // A grenade in the hand is thrown before anything else: FIRE let go early (for a
+    // reload, a device nearby, cover) drops it short, at the thrower's feet.
+    if (grenadeHeld_) {
+        const Enemy* aim = nullptr;
+        for (auto& e : senses_.enemies())
+            if (target_ == e.object.get()) aim = &e;
+        if (aim) {
+            fight(*aim);
+        } else {
+            hands_.stick(senses_.stick(), {});
+            continueThrow(grenadeDistance_);
+        }
+        return;
+    }
     pressUseIfOffered();
     // The HUD's video offers: health when it runs low, rounds when the reserve is gone.
     {
