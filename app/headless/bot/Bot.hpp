@@ -155,6 +155,8 @@ private:
     bool grenadesUseless_ = false;
     int grenadesBefore_ = -1;     // the HUD's count before the last throw
     float grenadeDistance_ = 0;   // to the group it was drawn for
+    eng::Vec3 grenadeGroup_;      // where that group stood
+    double backOffUntil_ = -1;    // walking away from where the grenade went
 
     // walking
     std::vector<eng::Vec3> path_;
