@@ -21,6 +21,7 @@ constexpr float kEngageRange = 24.0f;    // metres: stand and shoot inside this
 constexpr double kReloadCover = 2.5;     // seconds in cover for a reload under fire
 constexpr float kGrenadeNear = 7.8f;     // metres: a group nearer than this is inside the blast
 constexpr float kGrenadeFar = 9.5f;      // and one farther is beyond a throw
+constexpr double kGrenadeBackOff = 1.5;  // seconds walking away from the group after a throw
 constexpr int kUnderFireLoss = 15;       // health points lost inside the window below: take cover
 constexpr double kUnderFireWindow = 1.5; // seconds
 constexpr double kFireCover = 3.0;       // seconds out of sight after such a loss
@@ -78,6 +79,7 @@ void Bot::setGoal(const Goal& g) {
     videoPacks_ = 0;
     healthOfferAt_ = ammoOfferAt_ = 0;
     grenadeHeld_ = grenadeFiring_ = grenadesUseless_ = false;
+    backOffUntil_ = -1;
     grenadesBefore_ = -1;
     zoomed_ = false;
     semiAuto_ = false;
@@ -801,19 +803,25 @@ float Bot::grenadePitch(float distance) {
     return std::clamp(38.0f - (distance - 7.0f) * 6.0f, 22.0f, 38.0f);
 }
 
+void Bot::continueThrow(float distance) {
+    if (!grenadeFiring_ && now_ >= grenadeUntil_) {
+        setFire(true);
+        grenadeFiring_ = true;
+        grenadeUntil_ = now_ + grenadePull(distance);
+    } else if (grenadeFiring_ && now_ >= grenadeUntil_) {
+        setFire(false);
+        grenadeHeld_ = grenadeFiring_ = false;
+        ++stats_.grenades;
+        grenadeAt_ = now_;
+        // It lands about as far off as its blast reaches: back off while the fuse runs.
+        backOffUntil_ = now_ + kGrenadeBackOff;
+    }
+}
+
 void Bot::throwGrenadeIfGrouped(const Enemy& target) {
     // GRENADE draws one; FIRE throws it once it is in the hand, and the gun comes back.
     if (grenadeHeld_) {
-        if (!grenadeFiring_ && now_ >= grenadeUntil_) {
-            setFire(true);
-            grenadeFiring_ = true;
-            grenadeUntil_ = now_ + grenadePull(target.distance);
-        } else if (grenadeFiring_ && now_ >= grenadeUntil_) {
-            setFire(false);
-            grenadeHeld_ = grenadeFiring_ = false;
-            ++stats_.grenades;
-            grenadeAt_ = now_;
-        }
+        continueThrow(target.distance);
         return;
     }
     // A throw that left the count as it was: this hand cannot throw here; stop trying.
@@ -844,6 +852,8 @@ void Bot::throwGrenadeIfGrouped(const Enemy& target) {
     hands_.tap(*b->object, Action::Grenade);
     nextTapAt_ = now_ + 0.6;
     grenadesBefore_ = senses_.hud().grenades;
+    grenadeDistance_ = target.distance;
+    grenadeGroup_ = target.body;
     grenadeHeld_ = true;
     grenadeFiring_ = false;
     grenadeUntil_ = now_ + 1.0;
@@ -930,6 +940,31 @@ void Bot::playFrame() {
         lastFramePos_ = pos;
     }
 
+    // A grenade in the hand is thrown before anything else: FIRE let go early (for a
+    // reload, a device nearby, cover) drops it short, at the thrower's feet.
+    if (grenadeHeld_) {
+        const Enemy* aim = nullptr;
+        for (auto& e : senses_.enemies())
+            if (target_ == e.object.get()) aim = &e;
+        if (aim) {
+            fight(*aim);
+        } else {
+            hands_.stick(senses_.stick(), {});
+            continueThrow(grenadeDistance_);
+        }
+        return;
+    }
+    if (now_ < backOffUntil_) {
+        if (auto* pl = senses_.player()) {
+            eng::Vec3 pos = pl->transform().position();
+            eng::Vec3 away = pos - grenadeGroup_;
+            away.y = 0;
+            if (auto spot = senses_.onMesh(pos + away.normalized() * 5.0f - eng::Vec3{0, 1.0f, 0}, 2.0f)) {
+                walkTo(*spot, true, false);
+                return;
+            }
+        }
+    }
     pressUseIfOffered();
     // The HUD's video offers: health when it runs low, rounds when the reserve is gone.
     {

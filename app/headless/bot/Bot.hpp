@@ -79,6 +79,7 @@ private:
     bool retreatToCover(const Enemy* threat, double seconds = 5.0);
     void manageWeapon(bool targetVisible);
     void throwGrenadeIfGrouped(const Enemy& target);
+    void continueThrow(float distance);  // the grenade in the hand: pull, then let go
     static float grenadePull(float distance);   // seconds FIRE is held for a throw that far
     static float grenadePitch(float distance);  // degrees above level for it
     void setFire(bool down);
@@ -153,6 +154,9 @@ private:
     bool grenadeFiring_ = false;
     bool grenadesUseless_ = false;
     int grenadesBefore_ = -1;     // the HUD's count before the last throw
+    float grenadeDistance_ = 0;   // to the group it was drawn for
+    eng::Vec3 grenadeGroup_;      // where that group stood
+    double backOffUntil_ = -1;    // walking away from where the grenade went
 
     // walking
     std::vector<eng::Vec3> path_;
