@@ -429,29 +429,39 @@ bool SceneView::isModelSprite(const std::string& sprite) { return sprite.compare
 
 void SceneView::makeModelPicture(const std::string& sprite) {
     if (textures_.has(sprite) || failedPictures_.count(sprite)) return;
-    // "model:NAME", then optionally "?tint=#RRGGBB" or "?texture=NAME" (a skin on every part).
-    std::string modelName = sprite.substr(6), option;
+    // "model:NAME", then optionally "?" and options joined by "&": "tint=#RRGGBB" (multiplies
+    // the parts' colours), "paint=#RRGGBB" (a finish over the whole gun, such as gold) and
+    // "texture=NAME" (a skin on every part).
+    std::string modelName = sprite.substr(6), options;
     if (size_t q = modelName.find('?'); q != std::string::npos) {
-        option = modelName.substr(q + 1);
+        options = modelName.substr(q + 1);
         modelName.resize(q);
     }
     Color tint = Color::white();
     TextureId skin = kNoTexture;
+    bool paint = false;
     bool ok = true;
-    if (option.compare(0, 6, "tint=#") == 0 && option.size() == 12) {
+    std::string option;
+    auto colour = [&](size_t at) {
         unsigned v = 0;
-        ok = std::sscanf(option.c_str() + 6, "%6x", &v) == 1;
+        if (option.size() != at + 6 || std::sscanf(option.c_str() + at, "%6x", &v) != 1) return false;
         tint = {static_cast<float>((v >> 16) & 255) / 255.0f, static_cast<float>((v >> 8) & 255) / 255.0f,
                 static_cast<float>(v & 255) / 255.0f, 1};
-    } else if (option.compare(0, 8, "texture=") == 0) {
-        skin = textures_.find(option.substr(8));
-    } else if (!option.empty()) {
-        ok = false;
+        return true;
+    };
+    for (size_t at = 0; ok && at < options.size();) {
+        const size_t end = std::min(options.find('&', at), options.size());
+        option = options.substr(at, end - at);
+        at = end + 1;
+        if (option.compare(0, 6, "tint=#") == 0) ok = colour(6);
+        else if (option.compare(0, 7, "paint=#") == 0) ok = paint = colour(7);
+        else if (option.compare(0, 8, "texture=") == 0) skin = textures_.find(option.substr(8));
+        else ok = false;
     }
     const Renderer3D::LoadedModel* m = ok ? r3_.model(modelName) : nullptr;
     Image picture;
     if (!ok) diag("content warning: picture '" + sprite + "': unknown option '" + option + "'");
-    if (!m || !r3_.renderThumbnail(*m, kModelPictureWidth, kModelPictureHeight, tint, skin, picture)) {
+    if (!m || !r3_.renderThumbnail(*m, kModelPictureWidth, kModelPictureHeight, tint, skin, picture, paint)) {
         failedPictures_.insert(sprite);  // drawn plain, and not tried again every frame
         return;
     }
