@@ -497,26 +497,7 @@ void SceneView::drawUi(eng::World& world, int width, int height) {
     for (eng::Selectable* s : world.findObjectsOfType<eng::Selectable>())
         if (eng::Graphic* g = s->targetGraphic.get()) tint[g] = s->state();
 
-    // Whether a graphic lies under a touch-only control, remembered per object for this frame.
-    std::unordered_map<const eng::GameObject*, bool> hidden;
-    auto underTouchOnly = [&](const eng::GameObject* go) {
-        std::vector<const eng::GameObject*> path;
-        bool hide = false;
-        for (; go; go = go->parent()) {
-            if (auto it = hidden.find(go); it != hidden.end()) {
-                hide = it->second;
-                break;
-            }
-            path.push_back(go);
-            if (touchOnly.count(go->name())) {
-                hide = true;
-                break;
-            }
-        }
-        for (const auto* p : path) hidden[p] = hide;
-        return hide;
-    };
-    const bool hideTouch = !touchLayout && !touchOnly.empty();
+    const bool desktopLayout = !touchLayout;
 
     // Pictures of models ("model:..." sprites) are drawn before the interface is.
     for (const auto& item : items)
@@ -528,7 +509,7 @@ void SceneView::drawUi(eng::World& world, int width, int height) {
     for (const auto& item : items) {
         eng::Graphic* g = item.graphic;
         if (!g || item.alpha <= 0.0f || item.toScreen.degenerate()) continue;
-        if (hideTouch && underTouchOnly(&g->gameObject())) continue;
+        if (desktopLayout && desktop.leavesOut(g->gameObject())) continue;
         Color c = g->color;
         c.a = item.alpha;
         if (auto it = tint.find(g); it != tint.end() && it->second != eng::SelectionState::Normal) {
@@ -577,7 +558,8 @@ void SceneView::drawUi(eng::World& world, int width, int height) {
             }
             r2_.drawImage(local, st, xf);
         } else if (auto* txt = dynamic_cast<eng::Text*>(g)) {
-            if (txt->text.empty()) continue;
+            const std::string& shown = desktopLayout ? desktop.wordingOf(txt->text) : txt->text;
+            if (shown.empty()) continue;
             // Lay text out in pixels so glyphs are rasterised at the size they are shown.
             const float s = std::sqrt(std::fabs(xf.a * xf.d - xf.b * xf.c));
             if (s < 1e-4f) continue;
@@ -596,7 +578,7 @@ void SceneView::drawUi(eng::World& world, int width, int height) {
                 ts.outlineColor = {c.r, c.g, c.b, 1};
                 ts.outlineWidth = std::max(0.5f, ts.size * 0.025f);
             }
-            r2_.drawText(txt->richText ? stripRichText(txt->text) : txt->text, box, ts, rot);
+            r2_.drawText(txt->richText ? stripRichText(shown) : shown, box, ts, rot);
         } else {
             // Another kind of graphic: its rectangle in its colour.
             r2_.drawRect(local, c, xf);
