@@ -1,7 +1,8 @@
 // The shipped HUD of each mode as the desktop draws it after keyboard and mouse input
-// (content/desktop/hud.json's layout): every text readable, none over another, the
-// health figure in its corner, and no wording that asks for a tap on a control the
-// desktop leaves out. Missions are reached through the menu, as a player does.
+// (content/desktop/hud.json's layout), and after a touch: every text readable, none
+// over another, the health figure in its corner, and in the desktop layout no wording
+// that asks for a tap on a control it leaves out. Missions are reached through the
+// menu, as a player does.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -53,7 +54,9 @@ protected:
         ASSERT_EQ(world->time().timeScale, 1.0f);
     }
 
+    bool touchLayout = false;  // what faults() looks at: the phone's layout, else the desktop's
     std::vector<DrawnText> desktopTexts() { return app::drawnTexts(*world, 720, font, &layout); }
+    std::vector<DrawnText> shownTexts() { return app::drawnTexts(*world, 720, font, touchLayout ? nullptr : &layout); }
     // Two boxes closer than `gap` pixels read as one: a figure touching the next is misread.
     static bool overlap(const DrawnText& a, const DrawnText& b, float gap = 3) {
         return a.x0 < b.x1 + gap && b.x0 < a.x1 + gap && a.y0 < b.y1 + gap && b.y0 < a.y1 + gap;
@@ -65,7 +68,7 @@ protected:
         for (const auto& item : eng::UiSystem::of(*world).drawList()) {
             auto* img = dynamic_cast<eng::Image*>(item.graphic);
             if (!img || item.alpha <= 0 || img->color.a * item.alpha < 0.05f) continue;
-            if (layout.leavesOut(img->gameObject())) continue;
+            if (!touchLayout && layout.leavesOut(img->gameObject())) continue;
             DrawnText d{img->gameObject().path(), "", 1e9f, 1e9f, -1e9f, -1e9f};
             const eng::Vec2 lo = item.rect.min, hi = item.rect.max();
             for (eng::Vec2 p : {lo, hi, eng::Vec2{lo.x, hi.y}, eng::Vec2{hi.x, lo.y}}) {
@@ -85,10 +88,10 @@ protected:
         s << t.path << " \"" << t.text << "\" [" << t.x0 << "," << t.y0 << " - " << t.x1 << "," << t.y1 << "]";
         return s.str();
     }
-    // What a player reads wrong in the desktop layout, one line each; empty when all is well.
-    std::vector<std::string> faults(const std::string& hpPath) {
+    // What a player reads wrong in the layout looked at, one line each; empty when all is well.
+    std::vector<std::string> layoutFaults(const std::string& hpPath) {
         std::vector<std::string> out;
-        const auto texts = desktopTexts();
+        const auto texts = shownTexts();
         const auto images = drawnImages();
         bool health = false;
         for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -104,11 +107,21 @@ protected:
                 if (!own && overlap(t, box, 0)) out.push_back("over a picture: " + describe(t) + " / " + box.path);
             }
             for (const char* touchWord : {"TAP ", "Tap ", "DRAG", "drag ", "STICK", "the stick"})
-                if (t.text.find(touchWord) != std::string::npos) out.push_back("touch wording: " + describe(t));
+                if (!touchLayout && t.text.find(touchWord) != std::string::npos)
+                    out.push_back("touch wording: " + describe(t));
             if (t.path == hpPath && !t.text.empty() && std::isdigit(static_cast<unsigned char>(t.text[0])))
                 health = true;
         }
         if (!health) out.push_back("no health figure at " + hpPath);
+        return out;
+    }
+    // The desktop layout's faults, then the phone layout's (the same HUD after a touch).
+    std::vector<std::string> faults(const std::string& hpPath) {
+        touchLayout = false;
+        auto out = layoutFaults(hpPath);
+        touchLayout = true;
+        for (const auto& f : layoutFaults(hpPath)) out.push_back("touch layout: " + f);
+        touchLayout = false;
         return out;
     }
     int drawnHints() {

@@ -105,14 +105,15 @@ def hud(p, controller, ctype, level_mode):
         controls.append(button(p + "alarmOff", "AlarmOffButton", "ALARM OFF", C, (0, -90), (220, 64),
                                [ui("OnAlarmOffClicked")], color=RED, font=20, active=False))
     if level_mode:
-        # Hints of the first levels, shown by the tutorial controller one step at a time: the
-        # stick's two together, the others alone; each clear of the counters near it.
+        # Hints of the first levels, shown by the tutorial controller one at a time (the
+        # stick's two in turn, in one place above RUN); each clear of the counters and
+        # buttons near it.
         controls += [
             label(p + "tipFire", "TipFire", "TAP FIRE TO SHOOT", BR, (-150, 500), (360, 40), 24, color="#FFE08AFF",
                   active=False),
-            label(p + "tipStick", "TipStick", "DRAG THE STICK TO MOVE", BL, (190, 350), (380, 40), 24,
+            label(p + "tipStick", "TipStick", "DRAG THE STICK TO MOVE", BL, (260, 430), (520, 40), 24,
                   color="#FFE08AFF", active=False),
-            label(p + "tipRun", "TipRun", "PUSH THE STICK ALL THE WAY TO RUN", BL, (260, 440), (520, 40), 24,
+            label(p + "tipRun", "TipRun", "PUSH THE STICK ALL THE WAY TO RUN", BL, (260, 430), (520, 40), 24,
                   color="#FFE08AFF", active=False),
             label(p + "tipAuto", "TipAuto", "AUTO FIRES WHEN THE SIGHT IS ON AN ENEMY", TC, (0, -165), (600, 40),
                   22, color="#FFE08AFF", active=False),
