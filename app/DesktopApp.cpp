@@ -37,10 +37,11 @@ namespace app {
 
 namespace {
 
-// content/desktop/hud.json: {"touchOnly": [object names], "feel": {...}}, the phone
-// controls that the desktop layout leaves out and what it draws instead (DesktopHud).
+// content/desktop/hud.json: {"touchOnly": [object names], "desktopWording": {object name:
+// text}, "feel": {...}}, the phone controls that the desktop layout leaves out, its own
+// wording of texts that speak of them, and what it draws instead (DesktopHud).
 // A missing or broken file hides nothing.
-void loadHud(const std::string& contentDir, std::unordered_set<std::string>& out, DesktopHud& hud) {
+void loadHud(const std::string& contentDir, DesktopLayout& out, DesktopHud& hud) {
     const std::string path = (std::filesystem::path(contentDir) / "desktop" / "hud.json").string();
     std::ifstream in(path);
     if (!in) {
@@ -49,12 +50,15 @@ void loadHud(const std::string& contentDir, std::unordered_set<std::string>& out
     }
     try {
         auto doc = nlohmann::json::parse(in);
-        for (const auto& name : doc.at("touchOnly")) out.insert(name.get<std::string>());
         std::string err;
+        if (!out.load(doc, err)) {
+            diag("desktop HUD: " + path + ": " + err + "; the touch controls stay on screen");
+            out = DesktopLayout{};
+        }
         if (doc.contains("feel") && !hud.load(doc["feel"], err)) diag("desktop HUD: " + path + ": feel: " + err);
     } catch (const nlohmann::json::exception& e) {
         diag("desktop HUD: " + path + ": " + e.what() + "; the touch controls stay on screen");
-        out.clear();
+        out = DesktopLayout{};
     }
 }
 
@@ -181,7 +185,7 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
     if (!r2.loadFont(defaultUiFontPath(), err)) eng::Log::warning("desktop: " + err + " (texts will not show)");
     SceneView view(r3, r2, textures);
     DesktopHud desktopHud;
-    loadHud(o.contentDir, view.touchOnly, desktopHud);
+    loadHud(o.contentDir, view.desktop, desktopHud);
     loadGraphics(o.contentDir, view.settings);
     loadEffects(o.contentDir, view);
 

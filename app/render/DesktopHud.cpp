@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/render/Font.hpp"
 #include "app/render/Renderer2D.hpp"
+#include "app/render/SceneView.hpp"
 #include "engine/core/Component.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Reflect.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Physics.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/UiSystem.hpp"
 
 namespace app {
 
@@ -430,6 +434,106 @@ void DesktopHud::draw(Renderer2D& ui, int width, int height) {
         }
     }
     ui.end();
+}
+
+bool DesktopLayout::load(const json& doc, std::string& err) {
+    touchOnly.clear();
+    wording.clear();
+    if (doc.contains("touchOnly")) {
+        if (!doc["touchOnly"].is_array()) {
+            err = "\"touchOnly\" must be a list of object names";
+            return false;
+        }
+        for (const auto& name : doc["touchOnly"]) {
+            if (!name.is_string()) {
+                err = "\"touchOnly\" must be a list of object names";
+                touchOnly.clear();
+                return false;
+            }
+            touchOnly.insert(name.get<std::string>());
+        }
+    }
+    if (doc.contains("desktopWording")) {
+        if (!doc["desktopWording"].is_object()) {
+            err = "\"desktopWording\" must map phrases to the desktop's phrases";
+            return false;
+        }
+        for (const auto& [phrase, text] : doc["desktopWording"].items()) {
+            if (!text.is_string() || phrase.empty()) {
+                err = "\"desktopWording\": \"" + phrase + "\" must be a phrase with a text";
+                wording.clear();
+                return false;
+            }
+            wording.emplace_back(phrase, text.get<std::string>());
+        }
+    }
+    reworded_.clear();
+    return true;
+}
+
+bool DesktopLayout::leavesOut(const eng::GameObject& go) const {
+    if (touchOnly.empty()) return false;
+    for (const eng::GameObject* o = &go; o; o = o->parent())
+        if (touchOnly.count(o->name())) return true;
+    return false;
+}
+
+const std::string& DesktopLayout::wordingOf(const std::string& text) const {
+    bool holds = false;
+    for (const auto& [phrase, desktop] : wording)
+        if (text.find(phrase) != std::string::npos) {
+            holds = true;
+            break;
+        }
+    if (!holds) return text;
+    if (auto it = reworded_.find(text); it != reworded_.end()) return it->second;
+    if (reworded_.size() >= 256) reworded_.clear();  // texts that keep changing (a countdown) stay few
+    std::string out = text;
+    for (const auto& [phrase, desktop] : wording)
+        for (std::size_t at = out.find(phrase); at != std::string::npos; at = out.find(phrase, at + desktop.size()))
+            out.replace(at, phrase.size(), desktop);
+    return reworded_.emplace(text, std::move(out)).first->second;
+}
+
+std::vector<DrawnText> drawnTexts(eng::World& world, int height, Font& font, const DesktopLayout* desktop) {
+    std::vector<DrawnText> out;
+    const float H = static_cast<float>(height);
+    std::vector<GlyphQuad> quads;
+    for (const auto& item : eng::UiSystem::of(world).drawList()) {
+        auto* txt = dynamic_cast<eng::Text*>(item.graphic);
+        if (!txt || item.alpha <= 0.0f || item.toScreen.degenerate()) continue;
+        if (desktop && desktop->leavesOut(txt->gameObject())) continue;
+        const std::string& shown = desktop ? desktop->wordingOf(txt->text) : txt->text;
+        if (shown.empty()) continue;
+        // The same placement as SceneView::drawUi: y down, laid out in pixels.
+        const eng::Affine2& a = item.toScreen;
+        Xform2D xf{a.ax.x, -a.ax.y, -a.ay.x, a.ay.y, a.origin.x, H - a.origin.y};
+        Rect2 local{item.rect.min.x, -(item.rect.min.y + item.rect.size.y), item.rect.size.x, item.rect.size.y};
+        const float sc = std::sqrt(std::fabs(xf.a * xf.d - xf.b * xf.c));
+        if (sc < 1e-4f) continue;
+        Xform2D rot{xf.a / sc, xf.b / sc, xf.c / sc, xf.d / sc, xf.tx, xf.ty};
+        TextLayout lay;
+        lay.size = static_cast<float>(std::max(txt->fontSize, 1)) * sc;
+        const int anchor = static_cast<int>(txt->alignment);
+        lay.hAlign = static_cast<HAlign>(anchor % 3);
+        lay.vAlign = static_cast<VAlign>(anchor / 3);
+        lay.wrap = true;
+        quads.clear();
+        const std::string plain = txt->richText ? SceneView::stripRichText(shown) : shown;
+        font.layout(plain, local.x * sc, local.y * sc, local.w * sc, local.h * sc, lay, quads);
+        if (quads.empty()) continue;
+        DrawnText d{txt->gameObject().path(), plain, 1e30f, 1e30f, -1e30f, -1e30f};
+        for (const GlyphQuad& q : quads)
+            for (eng::Vec2 p : {eng::Vec2{q.x0, q.y0}, eng::Vec2{q.x1, q.y0}, eng::Vec2{q.x0, q.y1}, eng::Vec2{q.x1, q.y1}}) {
+                const eng::Vec2 s = rot.apply(p);
+                d.x0 = std::min(d.x0, s.x);
+                d.y0 = std::min(d.y0, s.y);
+                d.x1 = std::max(d.x1, s.x);
+                d.y1 = std::max(d.y1, s.y);
+            }
+        out.push_back(std::move(d));
+    }
+    return out;
 }
 
 }  // namespace app

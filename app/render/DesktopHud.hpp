@@ -10,6 +10,8 @@
 //   hud.update(world, dt);               // every frame, after the world's step
 //   if (desktopLayout) hud.draw(ui, w, h); // after the game's HUD
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -25,7 +27,39 @@ class World;
 
 namespace app {
 
+class Font;
 class Renderer2D;
+
+// How the desktop lays out the game's own HUD while keyboard and mouse are in use
+// (content/desktop/hud.json): the phone controls it leaves out, and its own wording for
+// phrases that speak of them ("TAP FIRE ..." names a button the desktop does not draw).
+// The HUD's objects and texts stay as the game set them.
+struct DesktopLayout {
+    std::unordered_set<std::string> touchOnly;  // object names
+    // Phrase -> the desktop's phrase, replaced wherever a drawn text holds it (the
+    // tutorial tips, and briefings and hints the levels write at run time).
+    std::vector<std::pair<std::string, std::string>> wording;
+    // Reads "touchOnly" and "desktopWording"; false with a reason when one has the wrong kind.
+    bool load(const nlohmann::json& doc, std::string& err);
+    // Whether `go` or an object above it is a touch-only control.
+    bool leavesOut(const eng::GameObject& go) const;
+    // What the desktop shows for `text`: itself unless it holds a phrase to reword.
+    const std::string& wordingOf(const std::string& text) const;
+
+private:
+    mutable std::unordered_map<std::string, std::string> reworded_;  // texts seen with a phrase
+};
+
+// A text the HUD draws, and the screen box (pixels, y down) its glyphs cover.
+struct DrawnText {
+    std::string path;  // the text's object
+    std::string text;  // as drawn
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+// Every text the interface draws this frame on a screen `height` pixels tall (the
+// world's eng::Screen), placed as SceneView draws them; with `desktop` set, in the
+// desktop layout (touch-only controls left out, the desktop's wording in place).
+std::vector<DrawnText> drawnTexts(eng::World& world, int height, Font& font, const DesktopLayout* desktop);
 
 struct DesktopHudTuning {
     // Where the player's model lives.

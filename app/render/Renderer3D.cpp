@@ -1164,7 +1164,7 @@ void Renderer3D::finishScaled() {
 }
 
 bool Renderer3D::renderThumbnail(const LoadedModel& model, int width, int height, Color tint, TextureId texture,
-                                 Image& out) {
+                                 Image& out, bool paint) {
     out = {};
     if (!programs_[0][0][0].id || width <= 0 || height <= 0) return false;
     GLint previous = 0, viewport[4] = {0, 0, 0, 0};
@@ -1219,6 +1219,11 @@ bool Renderer3D::renderThumbnail(const LoadedModel& model, int width, int height
             it.rotation = turn;
             it.position = turn * (centre * -1.0f);
             it.color = {part.color.r * tint.r, part.color.g * tint.g, part.color.b * tint.b, 1};
+            if (paint) {
+                const float light = 0.75f + 0.5f * (0.3f * part.color.r + 0.59f * part.color.g + 0.11f * part.color.b);
+                it.color = {std::min(1.0f, tint.r * light), std::min(1.0f, tint.g * light),
+                            std::min(1.0f, tint.b * light), 1};
+            }
             it.texture = texture != kNoTexture ? texture : part.texture;
             list.items.push_back(it);
         }

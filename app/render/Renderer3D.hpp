@@ -67,11 +67,13 @@ public:
 
     // A picture of a model on a clear background, seen from its side and a little
     // above, filling `width` x `height` pixels: for menus that show what they sell.
-    // `tint` multiplies every part's colour; `texture`, when given, skins every part.
+    // `tint` multiplies every part's colour, or with `paint` replaces it (a skin's
+    // finish over the whole gun, the parts keeping a little of their light and dark);
+    // `texture`, when given, skins every part.
     // Leaves the framebuffer binding and viewport as it found them; false (with
     // `out` empty) without a GL context.
     bool renderThumbnail(const LoadedModel& model, int width, int height, eng::Color tint, TextureId texture,
-                         Image& out);
+                         Image& out, bool paint = false);
 
     // The 3D views at a share of the window's pixels (a software rasteriser's frame
     // costs about its pixel count): beginScaled aims drawing at a frame of its own,

@@ -450,29 +450,39 @@ bool SceneView::isModelSprite(const std::string& sprite) { return sprite.compare
 
 void SceneView::makeModelPicture(const std::string& sprite) {
     if (textures_.has(sprite) || failedPictures_.count(sprite)) return;
-    // "model:NAME", then optionally "?tint=#RRGGBB" or "?texture=NAME" (a skin on every part).
-    std::string modelName = sprite.substr(6), option;
+    // "model:NAME", then optionally "?" and options joined by "&": "tint=#RRGGBB" (multiplies
+    // the parts' colours), "paint=#RRGGBB" (a finish over the whole gun, such as gold) and
+    // "texture=NAME" (a skin on every part).
+    std::string modelName = sprite.substr(6), options;
     if (size_t q = modelName.find('?'); q != std::string::npos) {
-        option = modelName.substr(q + 1);
+        options = modelName.substr(q + 1);
         modelName.resize(q);
     }
     Color tint = Color::white();
     TextureId skin = kNoTexture;
+    bool paint = false;
     bool ok = true;
-    if (option.compare(0, 6, "tint=#") == 0 && option.size() == 12) {
+    std::string option;
+    auto colour = [&](size_t at) {
         unsigned v = 0;
-        ok = std::sscanf(option.c_str() + 6, "%6x", &v) == 1;
+        if (option.size() != at + 6 || std::sscanf(option.c_str() + at, "%6x", &v) != 1) return false;
         tint = {static_cast<float>((v >> 16) & 255) / 255.0f, static_cast<float>((v >> 8) & 255) / 255.0f,
                 static_cast<float>(v & 255) / 255.0f, 1};
-    } else if (option.compare(0, 8, "texture=") == 0) {
-        skin = textures_.find(option.substr(8));
-    } else if (!option.empty()) {
-        ok = false;
+        return true;
+    };
+    for (size_t at = 0; ok && at < options.size();) {
+        const size_t end = std::min(options.find('&', at), options.size());
+        option = options.substr(at, end - at);
+        at = end + 1;
+        if (option.compare(0, 6, "tint=#") == 0) ok = colour(6);
+        else if (option.compare(0, 7, "paint=#") == 0) ok = paint = colour(7);
+        else if (option.compare(0, 8, "texture=") == 0) skin = textures_.find(option.substr(8));
+        else ok = false;
     }
     const Renderer3D::LoadedModel* m = ok ? r3_.model(modelName) : nullptr;
     Image picture;
     if (!ok) diag("content warning: picture '" + sprite + "': unknown option '" + option + "'");
-    if (!m || !r3_.renderThumbnail(*m, kModelPictureWidth, kModelPictureHeight, tint, skin, picture)) {
+    if (!m || !r3_.renderThumbnail(*m, kModelPictureWidth, kModelPictureHeight, tint, skin, picture, paint)) {
         failedPictures_.insert(sprite);  // drawn plain, and not tried again every frame
         return;
     }
@@ -508,26 +518,7 @@ void SceneView::drawUi(eng::World& world, int width, int height) {
     for (eng::Selectable* s : world.findObjectsOfType<eng::Selectable>())
         if (eng::Graphic* g = s->targetGraphic.get()) tint[g] = s->state();
 
-    // Whether a graphic lies under a touch-only control, remembered per object for this frame.
-    std::unordered_map<const eng::GameObject*, bool> hidden;
-    auto underTouchOnly = [&](const eng::GameObject* go) {
-        std::vector<const eng::GameObject*> path;
-        bool hide = false;
-        for (; go; go = go->parent()) {
-            if (auto it = hidden.find(go); it != hidden.end()) {
-                hide = it->second;
-                break;
-            }
-            path.push_back(go);
-            if (touchOnly.count(go->name())) {
-                hide = true;
-                break;
-            }
-        }
-        for (const auto* p : path) hidden[p] = hide;
-        return hide;
-    };
-    const bool hideTouch = !touchLayout && !touchOnly.empty();
+    const bool desktopLayout = !touchLayout;
 
     // Pictures of models ("model:..." sprites) are drawn before the interface is.
     for (const auto& item : items)
@@ -539,7 +530,7 @@ void SceneView::drawUi(eng::World& world, int width, int height) {
     for (const auto& item : items) {
         eng::Graphic* g = item.graphic;
         if (!g || item.alpha <= 0.0f || item.toScreen.degenerate()) continue;
-        if (hideTouch && underTouchOnly(&g->gameObject())) continue;
+        if (desktopLayout && desktop.leavesOut(g->gameObject())) continue;
         Color c = g->color;
         c.a = item.alpha;
         if (auto it = tint.find(g); it != tint.end() && it->second != eng::SelectionState::Normal) {
@@ -588,7 +579,8 @@ void SceneView::drawUi(eng::World& world, int width, int height) {
             }
             r2_.drawImage(local, st, xf);
         } else if (auto* txt = dynamic_cast<eng::Text*>(g)) {
-            if (txt->text.empty()) continue;
+            const std::string& shown = desktopLayout ? desktop.wordingOf(txt->text) : txt->text;
+            if (shown.empty()) continue;
             // Lay text out in pixels so glyphs are rasterised at the size they are shown.
             const float s = std::sqrt(std::fabs(xf.a * xf.d - xf.b * xf.c));
             if (s < 1e-4f) continue;
@@ -607,7 +599,7 @@ void SceneView::drawUi(eng::World& world, int width, int height) {
                 ts.outlineColor = {c.r, c.g, c.b, 1};
                 ts.outlineWidth = std::max(0.5f, ts.size * 0.025f);
             }
-            r2_.drawText(txt->richText ? stripRichText(txt->text) : txt->text, box, ts, rot);
+            r2_.drawText(txt->richText ? stripRichText(shown) : shown, box, ts, rot);
         } else {
             // Another kind of graphic: its rectangle in its colour.
             r2_.drawRect(local, c, xf);

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/render/Decals.hpp"
+#include "app/render/DesktopHud.hpp"
 #include "app/render/DrawList.hpp"
 #include "app/render/Particles.hpp"
 #include "app/render/Renderer2D.hpp"
@@ -89,10 +90,11 @@ public:
     std::vector<DrawItem> extraItems;  // and shapes (ejected shells)
 
     // The desktop layout: while the player uses keyboard and mouse the phone's
-    // touch-only controls (objects named in `touchOnly`, with everything under
-    // them) are not drawn; a touch brings them back. Counters are never named.
+    // touch-only controls (objects named in `desktop.touchOnly`, with everything under
+    // them) are not drawn and texts with a desktop wording show it; a touch brings the
+    // phone layout back. Counters are never named.
     bool touchLayout = true;
-    std::unordered_set<std::string> touchOnly;
+    DesktopLayout desktop;
 
     // Rich-text tags (<b>, <color=...>, <size=...>) are taken out, not drawn.
     static std::string stripRichText(const std::string& text);

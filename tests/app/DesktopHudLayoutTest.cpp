@@ -1,0 +1,205 @@
+// The shipped HUD of each mode as the desktop draws it after keyboard and mouse input
+// (content/desktop/hud.json's layout), and after a touch: every text readable, none
+// over another, the health figure in its corner, and in the desktop layout no wording
+// that asks for a tap on a control it leaves out. Missions are reached through the
+// menu, as a player does.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/render/DesktopHud.hpp"
+#include "app/render/Font.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/UiSystem.hpp"
+#include "game/mission/TutorialController.hpp"
+#include "game/shell/GameConfiguration.hpp"
+#include "tests/game/shell/StoryLevelFixture.hpp"
+
+namespace {
+
+using app::DrawnText;
+using shelltest::kFrame;
+
+class DesktopHudLayoutTest : public shelltest::StoryLevelTest {
+protected:
+    app::DesktopLayout layout;
+    app::Font font;
+
+    void SetUp() override {
+        StoryLevelTest::SetUp();
+        std::ifstream in(std::string(SF_SOURCE_DIR) + "/content/desktop/hud.json");
+        std::string err;
+        ASSERT_TRUE(layout.load(nlohmann::json::parse(in), err)) << err;
+        ASSERT_FALSE(layout.touchOnly.empty());
+        ASSERT_TRUE(font.loadFile(app::defaultUiFontPath(), err)) << err;
+    }
+
+    // Level n of level mode's first mission from the menu's grid, past its briefing.
+    void startLevel(int n) {
+        reachMenu();
+        for (int k = 1; k <= 15; ++k) sf::GameConfiguration::SetIntegerGameKeyValue("lvlstaus1" + std::to_string(k), 1);
+        openLevelPage(1);
+        for (int page = 0; page < (n - 1) / 8; ++page) {
+            press("/Canvas/UIRoot/LevelSelectionScreen/NextButton");
+            run(0.2);
+        }
+        press(std::string(kGrid) + "LevelButton" + std::to_string((n - 1) % 8 + 1));
+        waitForGameplay();
+        world->step(kFrame);
+        tap("/LevelMode/HUD/Briefing/StartMissionButton");
+        ASSERT_EQ(world->time().timeScale, 1.0f);
+    }
+
+    bool touchLayout = false;  // what faults() looks at: the phone's layout, else the desktop's
+    std::vector<DrawnText> desktopTexts() { return app::drawnTexts(*world, 720, font, &layout); }
+    std::vector<DrawnText> shownTexts() { return app::drawnTexts(*world, 720, font, touchLayout ? nullptr : &layout); }
+    // Two boxes closer than `gap` pixels read as one: a figure touching the next is misread.
+    static bool overlap(const DrawnText& a, const DrawnText& b, float gap = 3) {
+        return a.x0 < b.x1 + gap && b.x0 < a.x1 + gap && a.y0 < b.y1 + gap && b.y0 < a.y1 + gap;
+    }
+    // The pictures and bars the desktop draws (not the full-screen layers, nor see-through
+    // ones), each with its screen box (pixels, y down).
+    std::vector<std::pair<const eng::GameObject*, DrawnText>> drawnImages() {
+        std::vector<std::pair<const eng::GameObject*, DrawnText>> out;
+        for (const auto& item : eng::UiSystem::of(*world).drawList()) {
+            auto* img = dynamic_cast<eng::Image*>(item.graphic);
+            if (!img || item.alpha <= 0 || img->color.a * item.alpha < 0.05f) continue;
+            if (!touchLayout && layout.leavesOut(img->gameObject())) continue;
+            DrawnText d{img->gameObject().path(), "", 1e9f, 1e9f, -1e9f, -1e9f};
+            const eng::Vec2 lo = item.rect.min, hi = item.rect.max();
+            for (eng::Vec2 p : {lo, hi, eng::Vec2{lo.x, hi.y}, eng::Vec2{hi.x, lo.y}}) {
+                const eng::Vec2 q = item.toScreen.apply(p);
+                d.x0 = std::min(d.x0, q.x);
+                d.x1 = std::max(d.x1, q.x);
+                d.y0 = std::min(d.y0, 720 - q.y);
+                d.y1 = std::max(d.y1, 720 - q.y);
+            }
+            if ((d.x1 - d.x0) * (d.y1 - d.y0) > 1280 * 720 / 4) continue;
+            out.emplace_back(&img->gameObject(), d);
+        }
+        return out;
+    }
+    static std::string describe(const DrawnText& t) {
+        std::ostringstream s;
+        s << t.path << " \"" << t.text << "\" [" << t.x0 << "," << t.y0 << " - " << t.x1 << "," << t.y1 << "]";
+        return s.str();
+    }
+    // What a player reads wrong in the layout looked at, one line each; empty when all is well.
+    std::vector<std::string> layoutFaults(const std::string& hpPath) {
+        std::vector<std::string> out;
+        const auto texts = shownTexts();
+        const auto images = drawnImages();
+        bool health = false;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const DrawnText& t = texts[i];
+            if (t.x0 < 0 || t.y0 < 0 || t.x1 > 1280 || t.y1 > 720) out.push_back("off screen: " + describe(t));
+            for (std::size_t j = i + 1; j < texts.size(); ++j)
+                if (overlap(t, texts[j])) out.push_back("overlap: " + describe(t) + " / " + describe(texts[j]));
+            // A text on a picture or bar other than its own button's reads as a mistake.
+            const eng::GameObject* textObject = world->find(t.path);
+            for (const auto& [imageObject, box] : images) {
+                bool own = false;
+                for (const eng::GameObject* o = textObject; o && !own; o = o->parent()) own = o == imageObject;
+                if (!own && overlap(t, box, 0)) out.push_back("over a picture: " + describe(t) + " / " + box.path);
+            }
+            for (const char* touchWord : {"TAP ", "Tap ", "DRAG", "drag ", "STICK", "the stick"})
+                if (!touchLayout && t.text.find(touchWord) != std::string::npos)
+                    out.push_back("touch wording: " + describe(t));
+            if (t.path == hpPath && !t.text.empty() && std::isdigit(static_cast<unsigned char>(t.text[0])))
+                health = true;
+        }
+        if (!health) out.push_back("no health figure at " + hpPath);
+        return out;
+    }
+    // The desktop layout's faults, then the phone layout's (the same HUD after a touch).
+    std::vector<std::string> faults(const std::string& hpPath) {
+        touchLayout = false;
+        auto out = layoutFaults(hpPath);
+        touchLayout = true;
+        for (const auto& f : layoutFaults(hpPath)) out.push_back("touch layout: " + f);
+        touchLayout = false;
+        return out;
+    }
+    int drawnHints() {
+        int n = 0;
+        for (const auto& t : desktopTexts())
+            if (t.path.find("/Controls/Tip") != std::string::npos) ++n;
+        return n;
+    }
+};
+
+constexpr const char* kStoryHp = "/StoryMode/HUD/Controls/HPText";
+constexpr const char* kLevelHp = "/LevelMode/HUD/Controls/HPText";
+
+// The story missions: the compound, the hostage cannery, and the bomb depot with the
+// charge planted and its countdown running, where the health figure must stay.
+TEST_F(DesktopHudLayoutTest, StoryMissionsReadCleanly) {
+    for (int level : {3, 1, 2}) {
+        SCOPED_TRACE("story level object " + std::to_string(level));
+        restartWorld();
+        startStoryLevel(level);
+        run(2.5);
+        EXPECT_EQ(faults(kStoryHp), std::vector<std::string>{});
+    }
+    clearGuards();
+    ASSERT_TRUE(walk({{-2.5f, -16.5f}, {-2.0f, -9}, {-4.5f, 2}, {-5, 14}, {-6.5f, 23}}));
+    run(0.1);
+    tap(std::string(kControls) + "BombButton");
+    run(1.0);
+    ASSERT_TRUE(shown(std::string(kHud) + "Timer")) << "the bomb countdown runs";
+    EXPECT_EQ(faults(kStoryHp), std::vector<std::string>{});
+}
+
+// The tutorial levels show their hints over the HUD (the warehouse's AUTO hint sat on
+// the ammunition figures); in the desktop layout they speak of keys and the mouse,
+// while the HUD's own texts keep the phone's wording.
+TEST_F(DesktopHudLayoutTest, LevelModeHintsReadCleanlyAndSpeakOfTheDesktop) {
+    struct Case {
+        int level;
+        std::string tip;        // a tutorial hint it shows at the start
+        std::string phone;      // that hint's own text
+        std::string desktop;    // what the desktop draws for it
+    };
+    const std::vector<Case> cases = {
+        {1, "TipFire", "TAP FIRE TO SHOOT", "CLICK TO SHOOT"},
+        {2, "TipStick", "DRAG THE STICK TO MOVE", "PRESS W A S D TO MOVE"},
+        {3, "TipAuto", "AUTO FIRES WHEN THE SIGHT IS ON AN ENEMY", "AUTO FIRES WHEN THE SIGHT IS ON AN ENEMY"},
+        {4, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        restartWorld();
+        startLevel(c.level);
+        run(0.5);
+        EXPECT_EQ(faults(kLevelHp), std::vector<std::string>{});
+        if (c.tip.empty()) continue;
+        const std::string path = "/LevelMode/HUD/Controls/" + c.tip;
+        ASSERT_TRUE(shown(path));
+        EXPECT_EQ(text(path), c.phone) << "the HUD's text is left as the game wrote it";
+        bool drawn = false;
+        for (const auto& t : desktopTexts())
+            if (t.path == path) {
+                drawn = true;
+                EXPECT_EQ(t.text, c.desktop);
+            }
+        EXPECT_TRUE(drawn) << c.tip;
+        for (const auto& t : app::drawnTexts(*world, 720, font, nullptr)) {
+            if (t.path != path) continue;
+            EXPECT_EQ(t.text, c.phone) << "the phone layout draws the phone's wording";
+        }
+    }
+    // Level 2's stick hint gives way to the run hint at the first drag; both read cleanly.
+    restartWorld();
+    startLevel(2);
+    const int finger = touchDown("/LevelMode/HUD/Controls/Joystick");
+    slide(finger, {0, 90}, 10);
+    lift(finger);
+    EXPECT_EQ(drawnHints(), 1);
+    EXPECT_EQ(faults(kLevelHp), std::vector<std::string>{});
+}
+
+}  // namespace
