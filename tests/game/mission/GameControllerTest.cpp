@@ -25,6 +25,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/mission/MapMarker.hpp"
 #include "game/mission/GameController.hpp"
 #include "game/mission/InputControl.hpp"
 #include "game/mission/InteractionPanel.hpp"
@@ -39,37 +40,18 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using testsupport::kFrame;
 
-// Stands in for an enemy's map-marker item (counts the map-icon requests it receives).
-class GameControllerTestMarker : public eng::Component {
-    ENG_COMPONENT(GameControllerTestMarker, eng::Component)
-public:
-    int requests = 0;
-    void createIconOnActiveMap() { ++requests; }
-};
-ENG_REGISTER_COMPONENT(GameControllerTestMarker) {
-    t.op("createIconOnActiveMap", &GameControllerTestMarker::createIconOnActiveMap);
-}
-
-class GameControllerTest : public ::testing::Test {
+class GameControllerTest : public testsupport::GameWorldTest {
 protected:
     void SetUp() override {
-        eng::Prefs::instance().openInMemory();
-        eng::Log::clear();
-        eng::Application::resetQuitting();
-        sf::Globals::reset();
+        GameWorldTest::SetUp();
         sf::GameController::instance.reset();
         sf::LevelController::instance.reset();
         sf::UIController::instanse.reset();
         hudAudio.clear();
         levelObjs.clear();
-        world.reset();
-        world = std::make_unique<eng::World>();
     }
-    void TearDown() override { world.reset(); }
-
-    eng::Prefs& prefs() { return eng::Prefs::instance(); }
 
     eng::GameObject& obj(const char* name, eng::GameObject* parent = nullptr, bool active = true) {
         auto& go = world->createObject(name, parent);
@@ -198,14 +180,8 @@ protected:
         }
     }
 
-    void run(double seconds) { testsupport::runFor(*world, seconds); }
     float timeScale() const { return world->time().timeScale; }
-    static int countLines(const std::string& text) {
-        int n = 0;
-        for (auto& l : eng::Log::lines())
-            if (l.find(text) != std::string::npos) ++n;
-        return n;
-    }
+    static int countLines(const std::string& text) { return testsupport::countLines(text); }
 
     // Whether the collaborators behave yet (their skeletons do nothing); a test that
     // needs one is skipped until it does.
@@ -225,7 +201,6 @@ protected:
         return works;
     }
 
-    std::unique_ptr<eng::World> world;
     std::vector<eng::AudioSource*> hudAudio;
     sf::UIController* hud = nullptr;
     eng::GameObject* panel = nullptr;
@@ -1236,21 +1211,26 @@ TEST_F(GameControllerTest, EveryObjectiveButTheSecondIsAnnounced) {
 
 // ---- map icons ---------------------------------------------------------------------------------
 
-TEST_F(GameControllerTest, MapIconsAreRequestedOnceForLivingEnemies) {
-    std::vector<GameControllerTestMarker*> markers;
+TEST_F(GameControllerTest, MapIconsAreMadeOnceForLivingEnemies) {
+    std::vector<sf::MapMarker*> markers;
     build([&] {
         for (int i = 0; i < 3; ++i) {
             auto& e = obj("Enemy", levelObjs[2]);
-            markers.push_back(&e.addComponent<GameControllerTestMarker>());
+            markers.push_back(&e.addComponent<sf::MapMarker>());
             level->levelEnemies.emplace_back(&e);
         }
     });
     world->destroy(&markers[1]->gameObject());
     world->step(kFrame);
+    // Markers still without an icon get one now, and only one.
+    markers[0]->markerImage.reset();
+    markers[2]->markerImage.reset();
     gc->creaateIconOnMap();
+    eng::Image* first = markers[0]->MarkerImage();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(markers[2]->MarkerImage(), nullptr);
     gc->creaateIconOnMap();
-    EXPECT_EQ(markers[0]->requests, 1);
-    EXPECT_EQ(markers[2]->requests, 1);
+    EXPECT_EQ(markers[0]->MarkerImage(), first);
     EXPECT_TRUE(gc->isIconOnMapCreated);
 }
 
