@@ -15,6 +15,8 @@ import shutil
 import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from gameplay.common import find  # noqa: E402
 args = [a for a in sys.argv[1:] if not a.startswith("--")]
 out = args[0]
 extra = int(sys.argv[sys.argv.index("--extra") + 1]) if "--extra" in sys.argv else 20
@@ -36,16 +38,6 @@ if "--render-scale" in sys.argv:
 path = os.path.join(out, "scenes", "Gameplay", "StoryMode.json")
 with open(path) as f:
     scene = json.load(f)
-
-
-def find(objs, oid):
-    for o in objs:
-        if o.get("id") == oid:
-            return o
-        hit = find(o.get("children", []), oid)
-        if hit:
-            return hit
-    return None
 
 
 level = find(scene["objects"], "storyLevel3")

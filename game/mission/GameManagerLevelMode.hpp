@@ -50,6 +50,9 @@ public:
     void detotanteBomb() override;
     void enemyKilled(eng::GameObject& enemy) override;
     std::string gameFailedEvent() const override;
+    int activeLevelReward() const override;
+    bool marksItemPickups() const override { return false; }
+    eng::Vec3 startView() const override;  // the level's start angles
     void takePlayerInput();
     void InitGunControls();
     void InitGameUIPanel();

@@ -41,6 +41,7 @@ protected:
         auto& gcObj = world->createObject("GameController");
         gcObj.setActive(false);  // dormant: its fields only
         gc = &gcObj.addComponent<sf::GameController>();
+        sf::GameController::instance = gc;  // the live mission, as its creation makes it
         flashOverlay = &world->createObject("FlashOverlay");
         flashOverlay->setActive(false);
         gc->falseEffectObj = flashOverlay;

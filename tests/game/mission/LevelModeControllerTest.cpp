@@ -1,5 +1,6 @@
 #include <set>
 
+#include "common/CaseName.hpp"
 #include "LevelModeFixture.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "game/shell/GameConfiguration.hpp"
@@ -12,27 +13,31 @@ namespace {
 
 class GameManagerLevelModeTest : public LevelModeTest {};
 
-TEST_F(GameManagerLevelModeTest, CreationFreezesTimeAndReadsTheSelectedLevel) {
-    struct Case {
-        bool present;
-        int selected;
-        int lvlNum;
-    } cases[] = {{true, 1, 0}, {true, 4, 3}, {true, 16, 15}, {false, 0, -1}, {true, std::numeric_limits<int>::min(), std::numeric_limits<int>::min()}};
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.selected);
-        TearDown();
-        SetUp();
-        if (c.present) GameConfiguration::SetIntegerGameKeyValue("lvlSelected", c.selected);
-        GameConfiguration::SetIntegerGameKeyValue("typee", 0);
-        world->time().timeScale = 1;
-        build();
-        EXPECT_EQ(gm->lvlNum, c.lvlNum);
-        EXPECT_EQ(timeScale(), 0.0f);
-        EXPECT_EQ(GameConfiguration::GetIntegerGameKeyValue("typee"), 1);
-        EXPECT_TRUE(gm->controlsUI->activeSelf());
-        EXPECT_EQ(GameManagerLevelMode::instance.get(), gm);
-    }
+struct CreationFreezesTimeAndReadsTheSelectedLevelCase {
+    bool present;
+    int selected;
+    int lvlNum;
+};
+const CreationFreezesTimeAndReadsTheSelectedLevelCase kCreationFreezesTimeAndReadsTheSelectedLevelCases[] = {
+    {true, 1, 0}, {true, 4, 3}, {true, 16, 15}, {false, 0, -1}, {true, std::numeric_limits<int>::min(), std::numeric_limits<int>::min()}
+};
+class CreationFreezesTimeAndReadsTheSelectedLevel : public GameManagerLevelModeTest,
+                                                    public ::testing::WithParamInterface<CreationFreezesTimeAndReadsTheSelectedLevelCase> {};
+
+TEST_P(CreationFreezesTimeAndReadsTheSelectedLevel, EachCase) {
+    const CreationFreezesTimeAndReadsTheSelectedLevelCase& c = GetParam();
+    SCOPED_TRACE(c.selected);
+    if (c.present) GameConfiguration::SetIntegerGameKeyValue("lvlSelected", c.selected);
+    GameConfiguration::SetIntegerGameKeyValue("typee", 0);
+    world->time().timeScale = 1;
+    build();
+    EXPECT_EQ(gm->lvlNum, c.lvlNum);
+    EXPECT_EQ(timeScale(), 0.0f);
+    EXPECT_EQ(GameConfiguration::GetIntegerGameKeyValue("typee"), 1);
+    EXPECT_TRUE(gm->controlsUI->activeSelf());
+    EXPECT_EQ(GameManagerLevelMode::instance.get(), gm);
 }
+INSTANTIATE_TEST_SUITE_P(GameManagerLevelModeTest, CreationFreezesTimeAndReadsTheSelectedLevel, ::testing::ValuesIn(kCreationFreezesTimeAndReadsTheSelectedLevelCases));
 
 TEST_F(GameManagerLevelModeTest, MasterVolumeFollowsTheSoundSetting) {
     struct Case {
@@ -161,25 +166,29 @@ TEST_F(GameManagerLevelModeTest, FireButtonHoldsFireOrPutsAnArmedGrenadeAway) {
     EXPECT_EQ(gm->grenadeCount, 2);  // putting it away spends nothing
 }
 
-TEST_F(GameManagerLevelModeTest, TutorialHintsAreDismissedOnlyOnTheirLevels) {
-    struct Case {
-        int selected;
-        bool fireAnim;
-        bool doneGrenade;
-    } cases[] = {{1, true, false}, {5, false, true}, {2, false, false}};
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.selected);
-        TearDown();
-        SetUp();
-        GameConfiguration::SetIntegerGameKeyValue("lvlSelected", c.selected);
-        build();
-        startPlay();
-        gm->onFireBtnDown();
-        gm->throughGrenade(true);
-        EXPECT_EQ(gm->fireAnim, c.fireAnim);
-        EXPECT_EQ(gm->doneGrenade, c.doneGrenade);
-    }
+struct TutorialHintsAreDismissedOnlyOnTheirLevelsCase {
+    int selected;
+    bool fireAnim;
+    bool doneGrenade;
+};
+const TutorialHintsAreDismissedOnlyOnTheirLevelsCase kTutorialHintsAreDismissedOnlyOnTheirLevelsCases[] = {
+    {1, true, false}, {5, false, true}, {2, false, false}
+};
+class TutorialHintsAreDismissedOnlyOnTheirLevels : public GameManagerLevelModeTest,
+                                                   public ::testing::WithParamInterface<TutorialHintsAreDismissedOnlyOnTheirLevelsCase> {};
+
+TEST_P(TutorialHintsAreDismissedOnlyOnTheirLevels, EachCase) {
+    const TutorialHintsAreDismissedOnlyOnTheirLevelsCase& c = GetParam();
+    SCOPED_TRACE(c.selected);
+    GameConfiguration::SetIntegerGameKeyValue("lvlSelected", c.selected);
+    build();
+    startPlay();
+    gm->onFireBtnDown();
+    gm->throughGrenade(true);
+    EXPECT_EQ(gm->fireAnim, c.fireAnim);
+    EXPECT_EQ(gm->doneGrenade, c.doneGrenade);
 }
+INSTANTIATE_TEST_SUITE_P(GameManagerLevelModeTest, TutorialHintsAreDismissedOnlyOnTheirLevels, ::testing::ValuesIn(kTutorialHintsAreDismissedOnlyOnTheirLevelsCases));
 
 TEST_F(GameManagerLevelModeTest, GrenadeHoldNeedsGrenadesInStock) {
     for (int stock : {0, -2, 3}) {
@@ -198,39 +207,41 @@ TEST_F(GameManagerLevelModeTest, GrenadeHoldNeedsGrenadesInStock) {
     }
 }
 
-TEST_F(GameManagerLevelModeTest, SelectBombArmsTheChosenThrowableWhenInStock) {
-    struct Case {
-        int index;
-        int grenades;
-        int flashes;
-        bool armed;
-        int currentGrenade;
-        int grenadeWeapon;
-    } cases[] = {
-        {1, 0, 5, false, 0, 0},  {2, 5, 0, false, 0, 0}, {1, 2, 0, true, 0, 10},
-        {2, 0, 1, true, 1, 11}, {3, 5, 5, false, 0, 0},  {0, 5, 5, false, 0, 0},
-    };
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.index);
-        TearDown();
-        SetUp();
-        build();
-        startPlay();
-        gm->grenadeCount = c.grenades;
-        gm->flashCount = c.flashes;
-        // Refusals leave the inventory's own grenade choice (made at its set-up) alone.
-        const int grenadeBefore = inv->currentGrenade, weaponBefore = inv->grenadeWeapon;
-        gm->selectBomb(c.index);
-        EXPECT_EQ(gm->isGrenadeSelected, c.armed);
-        EXPECT_EQ(inv->currentGrenade, c.armed ? c.currentGrenade : grenadeBefore);
-        EXPECT_EQ(inv->grenadeWeapon, c.armed ? c.grenadeWeapon : weaponBefore);
-        if (c.armed) {
-            EXPECT_EQ(inv->GrenadeWeaponBehaviorComponent.get(),
-                      inv->grenadeOrder[static_cast<std::size_t>(c.index - 1)]->getComponent<sf::WeaponBehavior>());
-        }
-        EXPECT_FALSE(sf::Globals::isFlashSelected);  // level mode leaves the story flag alone
+struct SelectBombArmsTheChosenThrowableWhenInStockCase {
+    int index;
+    int grenades;
+    int flashes;
+    bool armed;
+    int currentGrenade;
+    int grenadeWeapon;
+};
+const SelectBombArmsTheChosenThrowableWhenInStockCase kSelectBombArmsTheChosenThrowableWhenInStockCases[] = {
+    {1, 0, 5, false, 0, 0},  {2, 5, 0, false, 0, 0}, {1, 2, 0, true, 0, 10},
+    {2, 0, 1, true, 1, 11}, {3, 5, 5, false, 0, 0},  {0, 5, 5, false, 0, 0},
+};
+class SelectBombArmsTheChosenThrowableWhenInStock : public GameManagerLevelModeTest,
+                                                    public ::testing::WithParamInterface<SelectBombArmsTheChosenThrowableWhenInStockCase> {};
+
+TEST_P(SelectBombArmsTheChosenThrowableWhenInStock, EachCase) {
+    const SelectBombArmsTheChosenThrowableWhenInStockCase& c = GetParam();
+    SCOPED_TRACE(c.index);
+    build();
+    startPlay();
+    gm->grenadeCount = c.grenades;
+    gm->flashCount = c.flashes;
+    // Refusals leave the inventory's own grenade choice (made at its set-up) alone.
+    const int grenadeBefore = inv->currentGrenade, weaponBefore = inv->grenadeWeapon;
+    gm->selectBomb(c.index);
+    EXPECT_EQ(gm->isGrenadeSelected, c.armed);
+    EXPECT_EQ(inv->currentGrenade, c.armed ? c.currentGrenade : grenadeBefore);
+    EXPECT_EQ(inv->grenadeWeapon, c.armed ? c.grenadeWeapon : weaponBefore);
+    if (c.armed) {
+        EXPECT_EQ(inv->GrenadeWeaponBehaviorComponent.get(),
+                  inv->grenadeOrder[static_cast<std::size_t>(c.index - 1)]->getComponent<sf::WeaponBehavior>());
     }
+    EXPECT_FALSE(sf::Globals::isFlashSelected);  // level mode leaves the story flag alone
 }
+INSTANTIATE_TEST_SUITE_P(GameManagerLevelModeTest, SelectBombArmsTheChosenThrowableWhenInStock, ::testing::ValuesIn(kSelectBombArmsTheChosenThrowableWhenInStockCases));
 
 TEST_F(GameManagerLevelModeTest, ZoomWithASniperSwapsTheGunForTheScope) {
     build();
@@ -296,29 +307,33 @@ TEST_F(GameManagerLevelModeTest, PauseAndResumeSetTheTimeScale) {
     EXPECT_TRUE(ui->hudParent->activeSelf());
 }
 
-TEST_F(GameManagerLevelModeTest, HitsWakeTheLevelAndCountHeadShots) {
-    struct Case {
-        bool separately;
-        const char* tag;
-        bool woken;
-        int headShots;
-    } cases[] = {{false, "EnemyHead", true, 1}, {true, "EnemyHead", false, 1}, {false, "Untagged", true, 0}};
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.tag);
-        TearDown();
-        SetUp();
-        build();
-        startPlay();
-        lvl->isSaperatelyTriggered = c.separately;
-        auto& enemy = world->createObject("Head");
-        enemy.setTag(c.tag);
-        gm->hitEnemy(25.0f, &enemy, {0, 0, 1});
-        EXPECT_EQ(lvl->allEnemiesActive, c.woken);
-        EXPECT_EQ(lvl->activationTrigger->activeSelf(), !c.woken);
-        EXPECT_EQ(gm->headShots, c.headShots);
-        EXPECT_EQ(ui->headShotEffect->activeSelf(), c.headShots > 0);
-    }
+struct HitsWakeTheLevelAndCountHeadShotsCase {
+    bool separately;
+    const char* tag;
+    bool woken;
+    int headShots;
+};
+const HitsWakeTheLevelAndCountHeadShotsCase kHitsWakeTheLevelAndCountHeadShotsCases[] = {
+    {false, "EnemyHead", true, 1}, {true, "EnemyHead", false, 1}, {false, "Untagged", true, 0}
+};
+class HitsWakeTheLevelAndCountHeadShots : public GameManagerLevelModeTest,
+                                          public ::testing::WithParamInterface<HitsWakeTheLevelAndCountHeadShotsCase> {};
+
+TEST_P(HitsWakeTheLevelAndCountHeadShots, EachCase) {
+    const HitsWakeTheLevelAndCountHeadShotsCase& c = GetParam();
+    SCOPED_TRACE(c.tag);
+    build();
+    startPlay();
+    lvl->isSaperatelyTriggered = c.separately;
+    auto& enemy = world->createObject("Head");
+    enemy.setTag(c.tag);
+    gm->hitEnemy(25.0f, &enemy, {0, 0, 1});
+    EXPECT_EQ(lvl->allEnemiesActive, c.woken);
+    EXPECT_EQ(lvl->activationTrigger->activeSelf(), !c.woken);
+    EXPECT_EQ(gm->headShots, c.headShots);
+    EXPECT_EQ(ui->headShotEffect->activeSelf(), c.headShots > 0);
 }
+INSTANTIATE_TEST_SUITE_P(GameManagerLevelModeTest, HitsWakeTheLevelAndCountHeadShots, ::testing::ValuesIn(kHitsWakeTheLevelAndCountHeadShotsCases));
 
 TEST_F(GameManagerLevelModeTest, DamageFromControlsEndsTheGameAtZero) {
     build();

@@ -33,6 +33,7 @@
 #include "game/player/CameraControl.hpp"
 #include "game/player/CharacterDamage.hpp"
 #include "game/player/FPSPlayer.hpp"
+#include "game/player/HealthPickup.hpp"
 #include "game/player/FPSRigidBodyWalker.hpp"
 #include "game/player/Ironsights.hpp"
 #include "game/player/LocationDamage.hpp"
@@ -45,24 +46,6 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 const eng::Color kOwnHealthColour{0.2f, 0.8f, 0.2f, 1.0f};
 const eng::Color kOverlayColour{0.8f, 0.0f, 0.0f, 0.5f};
-
-// Receives the use ray's by-name messages.
-class FPSPlayerTestPickup : public eng::Component {
-    ENG_COMPONENT(FPSPlayerTestPickup, eng::Component)
-public:
-    int picked = 0;
-    int activated = 0;
-    eng::GameObject* by = nullptr;
-    void PickUpItem(eng::GameObject* user) {
-        ++picked;
-        by = user;
-    }
-    void ActivateObject() { ++activated; }
-};
-ENG_REGISTER_COMPONENT(FPSPlayerTestPickup) {
-    t.op("PickUpItem", &FPSPlayerTestPickup::PickUpItem);
-    t.op("ActivateObject", &FPSPlayerTestPickup::ActivateObject);
-}
 
 void clearLiveInstances() {
     sf::GameController::instance = nullptr;
@@ -910,11 +893,17 @@ TEST_F(FPSPlayerTest, AutomaticFireHoldsOnlyWhileAnEnemyIsInTheSights) {
 
 class FPSPlayerUseTest : public FPSPlayerTest {
 protected:
-    FPSPlayerTestPickup& makePickup() {
+    // A medical kit that stays after use, so that a second pick-up would show; the
+    // player is hurt, so that a pick-up heals by its 25.
+    sf::HealthPickup& makePickup() {
         auto& item = box("Medkit", {0, 1.6f, 1.5f}, 0);
         item.setTag("Usable");
-        return item.addComponent<FPSPlayerTestPickup>();
+        auto& kit = item.addComponent<sf::HealthPickup>();
+        kit.removeOnUse = false;
+        vitals->hitPoints = vitals->maximumHitPoints - 60.0f;
+        return kit;
     }
+    float healed() const { return vitals->hitPoints - (vitals->maximumHitPoints - 60.0f); }
 };
 
 TEST_F(FPSPlayerUseTest, AShortTapPicksUpOnTheFrameAfterTheRelease) {
@@ -930,26 +919,24 @@ TEST_F(FPSPlayerUseTest, AShortTapPicksUpOnTheFrameAfterTheRelease) {
     input->useHold = false;
     world->step(kFrame);
     EXPECT_NEAR(v.useReleaseTime, now(), 1e-4);
-    EXPECT_EQ(item.picked, 0);
+    EXPECT_EQ(healed(), 0.0f);
     world->step(kFrame);
-    EXPECT_EQ(item.picked, 1);
-    EXPECT_EQ(item.activated, 1);
-    EXPECT_EQ(item.by, player);
+    EXPECT_EQ(healed(), item.healthToAdd) << "the kit heals the player who used it";
     EXPECT_EQ(v.usePressTime, -8.0f);
     EXPECT_FALSE(v.objToPickup);
     run(0.5);
-    EXPECT_EQ(item.picked, 1);
+    EXPECT_EQ(healed(), item.healthToAdd) << "one tap, one pick-up";
 }
 
 TEST_F(FPSPlayerUseTest, AHeldUseButtonPicksNothingUp) {
     auto& v = makePlayer();
-    auto& item = makePickup();
+    makePickup();
     run(0.5);
     input->useHold = true;
     run(1.0);
     input->useHold = false;
     run(0.5);
-    EXPECT_EQ(item.picked, 0);
+    EXPECT_EQ(healed(), 0.0f);
     EXPECT_TRUE(v.crosshairTextureState);
 }
 
