@@ -22,6 +22,7 @@ constexpr double kReloadCover = 2.5;     // seconds in cover for a reload under 
 constexpr float kGrenadeNear = 7.8f;     // metres: a group nearer than this is inside the blast
 constexpr float kGrenadeFar = 9.5f;      // and one farther is beyond a throw
 constexpr double kGrenadeBackOff = 1.5;  // seconds walking away from the group after a throw
+constexpr int kCoverAgainLoss = 10;      // health points lost after a low-health cover before the next
 constexpr int kUnderFireLoss = 15;       // health points lost inside the window below: take cover
 constexpr double kUnderFireWindow = 1.5; // seconds
 constexpr double kFireCover = 3.0;       // seconds out of sight after such a loss
@@ -1018,8 +1019,10 @@ void Bot::playFrame() {
     if (health >= 0 && health < kLowHealth && health < healthAtCover_ && target && retreatToCover(target)) return;
     if (coverUntil_ >= 0 && now_ > coverUntil_) {
         coverUntil_ = -1;
-        // Fight on; take cover again only after more damage.
-        if (!reloadCover_) healthAtCover_ = health;
+        // Fight on; take cover again only after a good deal more damage: a point or two
+        // lost to a stray round sent the bot back behind the wall for five seconds at a
+        // time while the waves kept coming.
+        if (!reloadCover_) healthAtCover_ = health - kCoverAgainLoss;
         reloadCover_ = false;
     }
     if (coverUntil_ >= 0 && retreatToCover(target)) return;
