@@ -109,7 +109,7 @@ KeyBindings loadBindings(const DesktopOptions& o, const std::string& dataDir) {
     if (fs::exists(shipped, ec) && !k.loadFile(shipped, err)) eng::Log::warning("key bindings: " + err + "; using built-in keys");
     const std::string user = (fs::path(dataDir) / "keybindings.json").string();
     if (fs::exists(user, ec)) {
-        if (!k.loadFile(user, err)) eng::Log::warning("key bindings: " + err + "; using the default keys");
+        if (!k.loadUserFile(user, err)) eng::Log::warning("key bindings: " + err + "; using the default keys");
     } else {
         // First run: leave a copy of the defaults where players can edit it.
         fs::create_directories(dataDir, ec);
