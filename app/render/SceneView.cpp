@@ -121,8 +121,15 @@ bool SceneViewSettings::load(const nlohmann::json& doc, std::string& err) {
             !readColor(j, "ground", sk.ground, err) || !readNumber(j, "sunGlow", sk.sunGlow, err))
             return false;
     }
+    float scale = renderScale;
+    if (!readNumber(doc, "renderScale", scale, err)) return false;
+    if (!(scale >= 0.25f && scale <= 1.0f)) {
+        err = "\"renderScale\" must be 0.25 to 1";
+        return false;
+    }
     shadows = sh;
     sky = sk;
+    renderScale = scale;
     return true;
 }
 
@@ -422,6 +429,8 @@ void SceneView::drawWorld(eng::World& world, int width, int height) {
         r3_.draw(empty, width, height);
         return;
     }
+    int w = width, h = height;
+    r3_.beginScaled(width, height, settings.renderScale, w, h);
     bool first = true;
     for (eng::Camera* cam : drawnCameras(world)) {
         gather(world, *cam, list_);
@@ -430,10 +439,11 @@ void SceneView::drawWorld(eng::World& world, int width, int height) {
             list_.items.insert(list_.items.end(), extraItems.begin(), extraItems.end());
         }
         list_.camera.clearColor = first;
-        r3_.draw(list_, width, height);
+        r3_.draw(list_, w, h);
         first = false;
         ++stats_.cameras;
     }
+    r3_.finishScaled();
 }
 
 bool SceneView::isModelSprite(const std::string& sprite) { return sprite.compare(0, 6, "model:") == 0; }

@@ -35,8 +35,12 @@ struct SceneViewSettings {
     bool lightGlows = true;         // point and spot lights show as soft glows (muzzle flashes)
     Shadows shadows;                // the sun's shadow map, in scenes with a sun
     Sky sky;                        // colours of the sky dome, in scenes with a sun
-    // Reads content/desktop/graphics.json's {"shadows": {...}, "sky": {...}}; fields
-    // left out keep their values. False with a reason for a value of the wrong kind.
+    // The 3D view's share of the window's width and height (0.25 to 1), stretched
+    // over the window; the interface always draws at full size.
+    float renderScale = 1;
+    // Reads content/desktop/graphics.json's {"shadows": {...}, "sky": {...},
+    // "renderScale": N}; fields left out keep their values. False with a reason
+    // for a value of the wrong kind.
     bool load(const nlohmann::json& doc, std::string& err);
 };
 
