@@ -72,6 +72,23 @@ void loadGraphics(const std::string& contentDir, SceneViewSettings& out) {
     }
 }
 
+// content/desktop/effects.json: the looks of particle effects and muzzle flashes and
+// the bullet marks' fading. A missing or broken file leaves the plain effects.
+void loadEffects(const std::string& contentDir, SceneView& view) {
+    const std::string path = (std::filesystem::path(contentDir) / "desktop" / "effects.json").string();
+    std::ifstream in(path);
+    if (!in) return;
+    try {
+        const nlohmann::json doc = nlohmann::json::parse(in);
+        std::string err;
+        if (!view.particles.load(doc, err)) diag("effects: " + path + ": " + err);
+        if (doc.is_object() && doc.contains("decals") && !view.decals.load(doc["decals"], err))
+            diag("effects: " + path + ": decals: " + err);
+    } catch (const nlohmann::json::exception& e) {
+        diag("effects: " + path + ": " + e.what());
+    }
+}
+
 }  // namespace
 
 namespace fs = std::filesystem;
@@ -166,6 +183,7 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
     DesktopHud desktopHud;
     loadHud(o.contentDir, view.touchOnly, desktopHud);
     loadGraphics(o.contentDir, view.settings);
+    loadEffects(o.contentDir, view);
 
     const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
     DesktopInput input(loadBindings(o, dataDir));

@@ -159,13 +159,20 @@ void main() {
 }
 )";
 
-// Effect shapes are drawn procedurally, so no effect textures are needed.
+// Effect shapes are drawn procedurally, but for sprites from the effects' atlas.
 const char* kFxFs = R"(#version 330 core
 in vec2 vUV;
 in vec4 vColor;
 flat in float vStyle;
+uniform sampler2D uTex;
 out vec4 oColor;
 void main() {
+    if (vStyle > 3.5) {            // sprite: the atlas cell, tinted
+        vec4 t = texture(uTex, vUV);
+        if (t.a * vColor.a <= 0.003) discard;
+        oColor = vec4(vColor.rgb * t.rgb, vColor.a * t.a);
+        return;
+    }
     vec2 p = vUV * 2.0 - 1.0;
     float r = length(p);
     float a;
@@ -243,6 +250,7 @@ void main() { oColor = vec4(vColor, 1.0); }
 )";
 
 constexpr float kStyleTracer = 3.0f;
+constexpr float kStyleSprite = 4.0f;
 // Below this projected radius (pixels) a model part with a far version draws it.
 constexpr float kFarModelPx = 150.0f;
 constexpr double kFirstPersonDepth = 0.02;  // the share of the depth range the hands and gun take
@@ -866,12 +874,25 @@ void Renderer3D::buildEffects(const DrawList& list) {
         if (!list.billboards[i].additive)
             fxOrder_.push_back({(list.billboards[i].position - eye).sqrLength(), static_cast<int>(i)});
     std::sort(fxOrder_.begin(), fxOrder_.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    fxTexture_ = kNoTexture;
     auto billboard = [&](const Billboard& b) {
         float a = b.rotation * eng::kDeg2Rad, h = b.size * 0.5f;
         Vec3 r = (right * std::cos(a) + up * std::sin(a)) * h;
         Vec3 u = (up * std::cos(a) - right * std::sin(a)) * h;
         Vec3 c[4] = {b.position - r - u, b.position + r - u, b.position + r + u, b.position - r + u};
-        quad(b.additive ? fxAdd_ : fxAlpha_, c, b.color, static_cast<float>(b.style));
+        std::vector<EffectVertex>& out = b.additive ? fxAdd_ : fxAlpha_;
+        const bool sprite = b.style == BillboardStyle::Sprite;
+        quad(out, c, b.color, sprite ? kStyleSprite : static_cast<float>(b.style));
+        if (sprite) {
+            fxTexture_ = b.texture;
+            const float uv[4][2] = {{b.uv0.x, b.uv0.y}, {b.uv1.x, b.uv0.y}, {b.uv1.x, b.uv1.y}, {b.uv0.x, b.uv1.y}};
+            int k = 0;
+            for (int corner : {0, 1, 2, 0, 2, 3}) {
+                EffectVertex& v = out[out.size() - 6 + static_cast<std::size_t>(k++)];
+                v.uv[0] = uv[corner][0];
+                v.uv[1] = uv[corner][1];
+            }
+        }
     };
     for (auto& o : fxOrder_) billboard(list.billboards[static_cast<size_t>(o.second)]);
     for (const Billboard& b : list.billboards)
@@ -907,6 +928,7 @@ void Renderer3D::drawEffects(const Mat4& viewProj) {
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
+    if (fxTexture_ != kNoTexture) glBindTexture(GL_TEXTURE_2D, textures_->glName(fxTexture_));
     if (!fxAlpha_.empty()) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(fxAlpha_.size()));

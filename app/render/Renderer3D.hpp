@@ -184,6 +184,7 @@ private:
     std::vector<std::pair<float, int>> depthKeys_;
     std::vector<EffectVertex> fxAlpha_, fxAdd_;
     std::vector<std::pair<float, int>> fxOrder_;
+    TextureId fxTexture_ = kNoTexture;  // the effects' atlas, when sprites are drawn
     RenderStats stats_;
 };
 

@@ -10,7 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/render/Decals.hpp"
 #include "app/render/DrawList.hpp"
+#include "app/render/Particles.hpp"
 #include "app/render/Renderer2D.hpp"
 #include "app/render/Renderer3D.hpp"
 #include "app/render/TextureCache.hpp"
@@ -67,6 +69,10 @@ public:
     void gather(eng::World& world, const eng::Camera& camera, DrawList& list);
 
     SceneViewSettings settings;
+    // Looks of particle effects and muzzle flashes, and the bullet marks' fading
+    // (content/desktop/effects.json).
+    Particles particles;
+    Decals decals;
     const SceneViewStats& stats() const { return stats_; }
 
     // Extra motion of what hangs under the drawing camera (the first-person gun and
@@ -124,6 +130,7 @@ private:
     TextureCache& textures_;
     DrawList list_;
     SceneViewStats stats_;
+    std::uint32_t frame_ = 0;  // frames drawn: muzzle flashes turn anew on each
     std::unordered_map<std::string, std::uint64_t> uploadedRevision_;  // run-time pictures by name
     std::unordered_map<const eng::Renderer*, PoseMemory> poses_;
     std::vector<JointPose> pose_, fadePose_;

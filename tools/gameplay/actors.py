@@ -306,7 +306,7 @@ def simple_enemy(eid, kind, pos, yaw, hp=100, fire_speed=1.5, fire_strength=6, w
              "children": [{"name": "MuzzleFlash", "active": False, "position": [0, 0, 0.45],
                            "components": [{"type": "MeshRenderer", "fields": {
                                "shape": "Sphere", "size": [0.18, 0.18, 0.3],
-                               "material": {"name": "flash", "color": "#FFD36BFF"}}},
+                               "material": {"name": "enemyFlash", "color": "#FFD36BFF"}}},
                                {"type": "EnemyGunMuzzelController"}]}]},
             {"name": "Weapon", "position": [0.25, 0.25, 0.3],
              "components": [{"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.08, 0.1, 0.7],

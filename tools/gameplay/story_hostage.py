@@ -33,13 +33,18 @@ def block(oid, name, pos, scale, colour, texture=None, model=None, tag="Stone", 
     return o
 
 
+# How the desktop draws each effect (desktop/effects.json's looks), by its name without the number.
+PARTICLE_LOOKS = {"Fire": "fire", "Flame": "fire", "Jet": "water", "MainJet": "water", "Steam": "steam", "Smoke": "smoke",
+                  "Explosion": "explosion", "Glow": "glow", "Blink": "glow"}
+
+
 def particles(oid, name, pos, colour, rate, life, speed, size, up=True, active=False, loop=True):
     """An effect pointing up (fire, steam) or down (water)."""
     o = {"id": oid, "name": name, "position": r3(pos), "rotation": [-90 if up else 90, 0, 0],
          "components": [{"type": "ParticleSystem", "fields": {
              "startColor": colour, "emissionRate": rate, "startLifetime": life, "startSpeed": speed,
              "startSize": size, "maxParticles": max(8, int(rate * life) + 8), "loop": loop,
-             "playOnAwake": True}}]}
+             "playOnAwake": True, "look": PARTICLE_LOOKS[name.rstrip("0123456789")]}}]}
     if not active:
         o["active"] = False
     return o
