@@ -4,9 +4,10 @@ soldiers standing in view of the player's start, for the desktop frame-time
 benchmark (bench/window/story_frame_times.sh). With --no-models the copy has no
 models folder, so every renderer draws its stand-in shape (the renderer before
 models), on otherwise the same content. With --render-scale S the copy's
-desktop/graphics.json draws the 3D view at S of the window's size.
+desktop/graphics.json draws the 3D view at S of the window's size. With
+--from DIR it copies DIR (another checkout's content folder) instead of this one's.
 
-Usage: bench/window/story_crowd.py OUT_DIR [--extra N] [--no-models] [--render-scale S]
+Usage: bench/window/story_crowd.py OUT_DIR [--extra N] [--no-models] [--render-scale S] [--from DIR]
 """
 import copy
 import json
@@ -15,8 +16,9 @@ import shutil
 import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
-args = [a for a in sys.argv[1:] if not a.startswith("--")]
-out = args[0]
+if "--from" in sys.argv:
+    ROOT = sys.argv[sys.argv.index("--from") + 1]
+out = sys.argv[1]
 extra = int(sys.argv[sys.argv.index("--extra") + 1]) if "--extra" in sys.argv else 20
 
 if os.path.exists(out):
