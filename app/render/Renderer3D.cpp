@@ -250,10 +250,10 @@ void main() { oColor = vec4(vColor, 1.0); }
 )";
 
 constexpr float kStyleTracer = 3.0f;
+constexpr float kStyleSprite = 4.0f;
 // Below this projected radius (pixels) a model part with a far version draws it.
 constexpr float kFarModelPx = 150.0f;
 constexpr double kFirstPersonDepth = 0.02;  // the share of the depth range the hands and gun take
-constexpr float kStyleSprite = 4.0f;
 
 float maxAbsScale(Vec3 s) { return std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}); }
 
@@ -987,7 +987,9 @@ void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
     glDepthMask(GL_TRUE);
     glClearDepth(1.0);
     GLbitfield clearBits = GL_DEPTH_BUFFER_BIT;
-    if (cam.clearColor) {
+    // The sky paints every pixel nothing else covers, so its view needs no colour clear.
+    const bool sky = list.sky.enabled && cam.clearColor;
+    if (cam.clearColor && !sky) {
         glClearColor(cam.background.r, cam.background.g, cam.background.b, cam.background.a);
         clearBits |= GL_COLOR_BUFFER_BIT;
     }
@@ -1078,7 +1080,7 @@ void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
     const Mat4 viewProj = Mat4::perspective(cam.fovY, aspect, nearZ, farZ) * view;
     setSceneUniforms(viewProj, list, shadows);
     drawBatches(worldOpaque);
-    if (list.sky.enabled && cam.clearColor) drawSky(list, aspect);
+    if (sky) drawSky(list, aspect);
     if (!worldBlended.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

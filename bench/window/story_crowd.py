@@ -4,9 +4,10 @@ soldiers standing in view of the player's start, for the desktop frame-time
 benchmark (bench/window/story_frame_times.sh). With --no-models the copy has no
 models folder, so every renderer draws its stand-in shape (the renderer before
 models), on otherwise the same content. With --render-scale S the copy's
-desktop/graphics.json draws the 3D view at S of the window's size.
+desktop/graphics.json draws the 3D view at S of the window's size. With
+--from DIR it copies DIR (another checkout's content folder) instead of this one's.
 
-Usage: bench/window/story_crowd.py OUT_DIR [--extra N] [--no-models] [--render-scale S]
+Usage: bench/window/story_crowd.py OUT_DIR [--extra N] [--no-models] [--render-scale S] [--from DIR]
 """
 import copy
 import json
@@ -15,6 +16,8 @@ import shutil
 import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
+if "--from" in sys.argv:
+    ROOT = sys.argv[sys.argv.index("--from") + 1]
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 from gameplay.common import find  # noqa: E402
 args = [a for a in sys.argv[1:] if not a.startswith("--")]

@@ -5,10 +5,12 @@
 # over the rounds follow, with the machine's load before and after.
 #   bench/window/story_frame_times.sh [BUILD_DIR] [ROUNDS] [EXTRA_SOLDIERS] [BEFORE_GAME]
 # Without BEFORE_GAME it runs the models and the stand-in shapes (the renderer
-# before models) on the same content, in turn. With BEFORE_GAME (another build's
-# game program, e.g. an older commit's) it runs that and BUILD_DIR's game in turn
-# on the same content, and BUILD_DIR's game again at RENDER_SCALE (an environment
-# variable, default 0.75) of the window's size.
+# before models) on the same content, in turn. With BEFORE_GAME (another
+# checkout's build, BEFORE_GAME being its build/bin/game) it runs in turn: that
+# and BUILD_DIR's game on that checkout's content ("before", "after": the same
+# content, which the older program can read), BUILD_DIR's game on this
+# checkout's content ("current") and again at RENDER_SCALE (an environment
+# variable, default 0.75) of the window's size ("scaled").
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:-$here/../../build}"
@@ -20,8 +22,9 @@ work="$(mktemp -d /tmp/story-bench.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 python3 "$here/story_crowd.py" "$work/models" --extra "$extra" >/dev/null
 if [ -n "$before" ]; then
+  python3 "$here/story_crowd.py" "$work/old" --extra "$extra" --from "$(dirname "$before")/../../content" >/dev/null
   python3 "$here/story_crowd.py" "$work/scaled" --extra "$extra" --render-scale "$scale" >/dev/null
-  kinds="before after scaled"
+  kinds="before after current scaled"
 else
   python3 "$here/story_crowd.py" "$work/shapes" --extra "$extra" --no-models >/dev/null
   kinds="shapes models"
@@ -32,8 +35,9 @@ for r in $(seq "$rounds"); do
     game="$build/bin/game"
     content="$work/$kind"
     case "$kind" in
-      before) game="$before"; content="$work/models" ;;
-      after) content="$work/models" ;;
+      before) game="$before"; content="$work/old" ;;
+      after) content="$work/old" ;;
+      current) content="$work/models" ;;
     esac
     line=$(taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" "$game" --no-audio --verbose --fixed-step 0.0166667 \
              --content "$content" --prefs "$work/prefs-$kind-$r.json" --width 1280 --height 720 \
