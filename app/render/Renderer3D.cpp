@@ -987,7 +987,9 @@ void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
     glDepthMask(GL_TRUE);
     glClearDepth(1.0);
     GLbitfield clearBits = GL_DEPTH_BUFFER_BIT;
-    if (cam.clearColor) {
+    // The sky paints every pixel nothing else covers, so its view needs no colour clear.
+    const bool sky = list.sky.enabled && cam.clearColor;
+    if (cam.clearColor && !sky) {
         glClearColor(cam.background.r, cam.background.g, cam.background.b, cam.background.a);
         clearBits |= GL_COLOR_BUFFER_BIT;
     }
@@ -1078,7 +1080,7 @@ void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
     const Mat4 viewProj = Mat4::perspective(cam.fovY, aspect, nearZ, farZ) * view;
     setSceneUniforms(viewProj, list, shadows);
     drawBatches(worldOpaque);
-    if (list.sky.enabled && cam.clearColor) drawSky(list, aspect);
+    if (sky) drawSky(list, aspect);
     if (!worldBlended.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
