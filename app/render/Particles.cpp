@@ -251,10 +251,11 @@ bool Particles::add(const eng::ParticleSystem& ps, TextureId atlas, DrawList& li
                     dir = l.axis == ParticleLayer::Axis::Up ? rot * Vec3{cone.x, cone.z, cone.y} : rot * cone;
                 }
                 const float speed = ps.startSpeed * l.speed * (0.6f + 0.4f * unit(hash32(h + 3)));
-                // Speed fading under drag: the distance run is v (1 - e^-dt) / d.
-                const float run = l.drag > 0 ? speed * (1.0f - std::exp(-l.drag * layerAge)) / l.drag : speed * layerAge;
+                // Speed fading under drag: the distance run is v (1 - e^-dt) / d. A layer
+                // that shows late in the life (smoke after flame) starts where the particle is.
+                const float run = l.drag > 0 ? speed * (1.0f - std::exp(-l.drag * age)) / l.drag : speed * age;
                 Vec3 p = origin + dir * run;
-                p.y -= 0.5f * l.gravity * layerAge * layerAge;
+                p.y -= 0.5f * l.gravity * age * age;
                 const float jitter = 1.0f + l.sizeJitter * (2.0f * unit(hash32(h + 5)) - 1.0f);
                 const float size = ps.startSize * (l.sizeStart + (l.sizeEnd - l.sizeStart) * t) * jitter;
                 const float turn = 360.0f * unit(hash32(h + 7)) +

@@ -68,7 +68,8 @@ TEST(Particles, LayersGrowFadeAndRiseOverTheParticlesLife) {
     std::string err;
     ASSERT_TRUE(p.load(nlohmann::json::parse(R"({"looks": {"puff": [
         {"cell": 5, "size": [1, 3], "fadeOut": 1, "speed": 0, "gravity": -2, "color": [0.5, 0.5, 0.5, 1]},
-        {"cell": 1, "additive": true, "life": [0, 0.5], "copies": 2, "speed": 0}]}})"),
+        {"cell": 1, "additive": true, "life": [0, 0.5], "copies": 2, "speed": 0},
+        {"cell": 2, "life": [0.5, 1], "speed": 0, "gravity": -2}]}})"),
                        err))
         << err;
     eng::World world;
@@ -84,7 +85,7 @@ TEST(Particles, LayersGrowFadeAndRiseOverTheParticlesLife) {
     ps.Emit(1);
     DrawList at0;
     ASSERT_TRUE(p.add(ps, kAtlas, at0));
-    ASSERT_EQ(at0.billboards.size(), 3u);  // one smoke sprite, two fire copies
+    ASSERT_EQ(at0.billboards.size(), 3u);  // one smoke sprite, two fire copies; the late layer not yet
     const Billboard& smoke = at0.billboards[0];
     EXPECT_EQ(smoke.style, BillboardStyle::Sprite);
     EXPECT_EQ(smoke.texture, kAtlas);
@@ -101,8 +102,10 @@ TEST(Particles, LayersGrowFadeAndRiseOverTheParticlesLife) {
     for (int i = 0; i < 61; ++i) ps.simulate(1.0f / 60.0f);  // just over a second: half its life
     DrawList at1;
     ASSERT_TRUE(p.add(ps, kAtlas, at1));
-    ASSERT_EQ(at1.billboards.size(), 1u) << "the fire layer lives only the first half";
+    ASSERT_EQ(at1.billboards.size(), 2u) << "the fire layer lives only the first half, the late one the second";
     const Billboard& later = at1.billboards[0];
+    // A layer that shows late starts where the particle has got to, not at the origin.
+    EXPECT_NEAR(at1.billboards[1].position.y, later.position.y, 1e-4f);
     EXPECT_NEAR(later.size, 1.0f, 0.02f);       // 0.5 m times halfway from 1 to 3
     EXPECT_NEAR(later.color.a, 0.5f, 0.02f);    // faded halfway
     EXPECT_NEAR(later.position.y, 2.0f, 0.05f);  // risen 1/2 g t² = 1 m
