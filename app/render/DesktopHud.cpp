@@ -438,6 +438,7 @@ void DesktopHud::draw(Renderer2D& ui, int width, int height) {
 
 bool DesktopLayout::load(const json& doc, std::string& err) {
     touchOnly.clear();
+    desktopOnly.clear();
     wording.clear();
     if (doc.contains("touchOnly")) {
         if (!doc["touchOnly"].is_array()) {
@@ -448,10 +449,22 @@ bool DesktopLayout::load(const json& doc, std::string& err) {
             if (!name.is_string()) {
                 err = "\"touchOnly\" must be a list of object names";
                 touchOnly.clear();
+    desktopOnly.clear();
                 return false;
             }
             touchOnly.insert(name.get<std::string>());
         }
+    }
+    if (doc.contains("desktopOnly")) {
+        const auto& names = doc["desktopOnly"];
+        bool good = names.is_array();
+        for (std::size_t i = 0; good && i < names.size(); ++i) good = names[i].is_string();
+        if (!good) {
+            err = "\"desktopOnly\" must be a list of object names";
+            touchOnly.clear();
+            return false;
+        }
+        for (const auto& name : names) desktopOnly.insert(name.get<std::string>());
     }
     if (doc.contains("desktopWording")) {
         if (!doc["desktopWording"].is_object()) {
@@ -471,10 +484,11 @@ bool DesktopLayout::load(const json& doc, std::string& err) {
     return true;
 }
 
-bool DesktopLayout::leavesOut(const eng::GameObject& go) const {
-    if (touchOnly.empty()) return false;
+bool DesktopLayout::leavesOut(const eng::GameObject& go, bool touchLayout) const {
+    const auto& names = touchLayout ? desktopOnly : touchOnly;
+    if (names.empty()) return false;
     for (const eng::GameObject* o = &go; o; o = o->parent())
-        if (touchOnly.count(o->name())) return true;
+        if (names.count(o->name())) return true;
     return false;
 }
 
@@ -495,15 +509,16 @@ const std::string& DesktopLayout::wordingOf(const std::string& text) const {
     return reworded_.emplace(text, std::move(out)).first->second;
 }
 
-std::vector<DrawnText> drawnTexts(eng::World& world, int height, Font& font, const DesktopLayout* desktop) {
+std::vector<DrawnText> drawnTexts(eng::World& world, int height, Font& font, const DesktopLayout& layout,
+                                  bool touchLayout) {
     std::vector<DrawnText> out;
     const float H = static_cast<float>(height);
     std::vector<GlyphQuad> quads;
     for (const auto& item : eng::UiSystem::of(world).drawList()) {
         auto* txt = dynamic_cast<eng::Text*>(item.graphic);
         if (!txt || item.alpha <= 0.0f || item.toScreen.degenerate()) continue;
-        if (desktop && desktop->leavesOut(txt->gameObject())) continue;
-        const std::string& shown = desktop ? desktop->wordingOf(txt->text) : txt->text;
+        if (layout.leavesOut(txt->gameObject(), touchLayout)) continue;
+        const std::string& shown = touchLayout ? txt->text : layout.wordingOf(txt->text);
         if (shown.empty()) continue;
         // The same placement as SceneView::drawUi: y down, laid out in pixels.
         const eng::Affine2& a = item.toScreen;

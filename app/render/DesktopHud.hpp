@@ -35,14 +35,17 @@ class Renderer2D;
 // phrases that speak of them ("TAP FIRE ..." names a button the desktop does not draw).
 // The HUD's objects and texts stay as the game set them.
 struct DesktopLayout {
-    std::unordered_set<std::string> touchOnly;  // object names
+    std::unordered_set<std::string> touchOnly;    // object names
+    std::unordered_set<std::string> desktopOnly;  // drawn only in the desktop layout (key captions)
     // Phrase -> the desktop's phrase, replaced wherever a drawn text holds it (the
     // tutorial tips, and briefings and hints the levels write at run time).
     std::vector<std::pair<std::string, std::string>> wording;
-    // Reads "touchOnly" and "desktopWording"; false with a reason when one has the wrong kind.
+    // Reads "touchOnly", "desktopOnly" and "desktopWording"; false with a reason when one has
+    // the wrong kind.
     bool load(const nlohmann::json& doc, std::string& err);
-    // Whether `go` or an object above it is a touch-only control.
-    bool leavesOut(const eng::GameObject& go) const;
+    // Whether `go` or an object above it is left out of the layout: a touch-only control
+    // in the desktop layout, a desktop-only caption in the phone's.
+    bool leavesOut(const eng::GameObject& go, bool touchLayout) const;
     // What the desktop shows for `text`: itself unless it holds a phrase to reword.
     const std::string& wordingOf(const std::string& text) const;
 
@@ -57,9 +60,10 @@ struct DrawnText {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 // Every text the interface draws this frame on a screen `height` pixels tall (the
-// world's eng::Screen), placed as SceneView draws them; with `desktop` set, in the
-// desktop layout (touch-only controls left out, the desktop's wording in place).
-std::vector<DrawnText> drawnTexts(eng::World& world, int height, Font& font, const DesktopLayout* desktop);
+// world's eng::Screen), placed as SceneView draws them in the phone's layout or the
+// desktop's (touch-only controls left out, the desktop's wording in place).
+std::vector<DrawnText> drawnTexts(eng::World& world, int height, Font& font, const DesktopLayout& layout,
+                                  bool touchLayout);
 
 struct DesktopHudTuning {
     // Where the player's model lives.

@@ -55,8 +55,8 @@ protected:
     }
 
     bool touchLayout = false;  // what faults() looks at: the phone's layout, else the desktop's
-    std::vector<DrawnText> desktopTexts() { return app::drawnTexts(*world, 720, font, &layout); }
-    std::vector<DrawnText> shownTexts() { return app::drawnTexts(*world, 720, font, touchLayout ? nullptr : &layout); }
+    std::vector<DrawnText> desktopTexts() { return app::drawnTexts(*world, 720, font, layout, false); }
+    std::vector<DrawnText> shownTexts() { return app::drawnTexts(*world, 720, font, layout, touchLayout); }
     // Two boxes closer than `gap` pixels read as one: a figure touching the next is misread.
     static bool overlap(const DrawnText& a, const DrawnText& b, float gap = 3) {
         return a.x0 < b.x1 + gap && b.x0 < a.x1 + gap && a.y0 < b.y1 + gap && b.y0 < a.y1 + gap;
@@ -68,7 +68,7 @@ protected:
         for (const auto& item : eng::UiSystem::of(*world).drawList()) {
             auto* img = dynamic_cast<eng::Image*>(item.graphic);
             if (!img || item.alpha <= 0 || img->color.a * item.alpha < 0.05f) continue;
-            if (!touchLayout && layout.leavesOut(img->gameObject())) continue;
+            if (layout.leavesOut(img->gameObject(), touchLayout)) continue;
             DrawnText d{img->gameObject().path(), "", 1e9f, 1e9f, -1e9f, -1e9f};
             const eng::Vec2 lo = item.rect.min, hi = item.rect.max();
             for (eng::Vec2 p : {lo, hi, eng::Vec2{lo.x, hi.y}, eng::Vec2{hi.x, lo.y}}) {
@@ -144,6 +144,14 @@ TEST_F(DesktopHudLayoutTest, StoryMissionsReadCleanly) {
         startStoryLevel(level);
         run(2.5);
         EXPECT_EQ(faults(kStoryHp), std::vector<std::string>{});
+        // The grenade count keeps a caption with its key where the desktop leaves GRENADE out.
+        auto captioned = [&](bool touch) {
+            for (const auto& t : app::drawnTexts(*world, 720, font, layout, touch))
+                if (t.path == std::string(kControls) + "GrenadeKeyCaption") return true;
+            return false;
+        };
+        EXPECT_TRUE(captioned(false));
+        EXPECT_FALSE(captioned(true)) << "the phone's GRENADE button says it";
     }
     clearGuards();
     ASSERT_TRUE(walk({{-2.5f, -16.5f}, {-2.0f, -9}, {-4.5f, 2}, {-5, 14}, {-6.5f, 23}}));
@@ -187,7 +195,7 @@ TEST_F(DesktopHudLayoutTest, LevelModeHintsReadCleanlyAndSpeakOfTheDesktop) {
                 EXPECT_EQ(t.text, c.desktop);
             }
         EXPECT_TRUE(drawn) << c.tip;
-        for (const auto& t : app::drawnTexts(*world, 720, font, nullptr)) {
+        for (const auto& t : app::drawnTexts(*world, 720, font, layout, true)) {
             if (t.path != path) continue;
             EXPECT_EQ(t.text, c.phone) << "the phone layout draws the phone's wording";
         }

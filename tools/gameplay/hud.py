@@ -79,6 +79,11 @@ def hud(p, controller, ctype, level_mode):
         label(p + "enemies", "EnemyCount", "", TC, (0, -40), (360, 44), 28),
         label(p + "grenadeCount", "GrenadeCount", "0", BR, (-60, 455), (110, 36), 22),
         label(p + "flashCount", "FlashCount", "0", BR, (-180, 455), (110, 36), 22),
+        # What the counts are and their keys, where the desktop leaves their buttons out
+        # (drawn in the desktop layout only: content/desktop/hud.json).
+        label(p + "grenadeKey", "GrenadeKeyCaption", "G  GRENADES", BR, (-60, 430), (116, 24), 15,
+              color="#D0D0D0FF"),
+        label(p + "flashKey", "FlashKeyCaption", "F  FLASH", BR, (-180, 430), (116, 24), 15, color="#D0D0D0FF"),
         {"id": p + "inv", "name": "InvulnerabilityButton",
          "components": [rect(TR, (-180, -45), (150, 60)),
                         {"type": "Image", "fields": {"color": "#3A6FA8CC"}},
