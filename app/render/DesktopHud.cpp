@@ -11,6 +11,7 @@
 #include "engine/core/Reflect.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/core/World.hpp"
+#include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UiSystem.hpp"
@@ -72,6 +73,20 @@ double field(const eng::Component& c, const std::string& name, double fallback) 
     return v.is_number() ? v.get<double>() : fallback;
 }
 
+// Whether solid ground lies within `probe` metres under the player (its own colliders and
+// triggers aside).
+bool groundUnder(eng::World& world, const eng::GameObject& player, float probe) {
+    auto notPlayers = [&](const eng::Collider& c) {
+        for (const eng::GameObject* o = &c.gameObject(); o; o = o->parent())
+            if (o == &player) return true;
+        return false;
+    };
+    eng::RaycastHit hit;
+    return eng::Physics::RaycastFirst(world, player.transform().position(), eng::Vec3{0, -1, 0}, hit, probe,
+                                      eng::Physics::DefaultRaycastLayers, notPlayers,
+                                      eng::QueryTriggerInteraction::Ignore);
+}
+
 const eng::Component* findPlayer(eng::World& world, const std::string& type) {
     const eng::TypeInfo* ti = eng::TypeRegistry::find(type);
     if (!ti) return nullptr;
@@ -80,8 +95,9 @@ const eng::Component* findPlayer(eng::World& world, const std::string& type) {
     return nullptr;
 }
 
-// Metres a second above which a move is a teleport.
+// Metres a second above which a move is a teleport, and below which the player stands.
 constexpr float kTeleportSpeed = 25.0f;
+constexpr float kStillSpeed = 0.3f;
 
 eng::Color alpha(eng::Color c, float a) {
     c.a *= std::clamp(a, 0.0f, 1.0f);
@@ -133,7 +149,10 @@ bool DesktopHud::load(const json& feel, std::string& err) {
               readVec3(feel, "shellVelocity", t.shellVelocity, err) && readVec3(feel, "shellSize", t.shellSize, err) &&
               readNumber(feel, "shellSeconds", t.shellSeconds, err) &&
               readNumber(feel, "shellGravity", t.shellGravity, err) && readNumber(feel, "shellSpin", t.shellSpin, err) &&
-              readColor(feel, "shellColor", t.shellColor, err);
+              readColor(feel, "shellColor", t.shellColor, err) && readText(feel, "stepClip", t.stepClip, err) &&
+              readNumber(feel, "groundProbe", t.groundProbe, err) &&
+              readNumber(feel, "stepStride", t.stepStride, err) && readNumber(feel, "runStride", t.runStride, err) &&
+              readNumber(feel, "runSpeed", t.runSpeed, err) && readNumber(feel, "stepVolume", t.stepVolume, err);
     if (ok && feel.contains("attackerTags")) {
         const json& tags = feel["attackerTags"];
         ok = tags.is_array() && std::all_of(tags.begin(), tags.end(), [](const json& v) { return v.is_string(); });
@@ -151,6 +170,7 @@ void DesktopHud::reset() {
     swayYaw_ = swayPitch_ = 0;
     aim_ = 0;
     speed_ = 0;
+    walked_ = 0;
     shots_.clear();
     tracers_.clear();
     shells_.clear();
@@ -211,6 +231,19 @@ void DesktopHud::update(eng::World& world, float dt) {
         float v = d.length() / dt;
         if (v > kTeleportSpeed) v = 0;
         speed_ += (v - speed_) * std::min(1.0f, dt * 10);
+        // A step each stride on the ground; the first comes half a stride after setting off.
+        // (The body moves on physics steps, so some frames move it nothing: standing still
+        // is told by the smoothed speed.)
+        if (speed_ > kStillSpeed && groundUnder(world, player->gameObject(), t_.groundProbe)) {
+            walked_ += v * dt;
+            const float stride = std::max(0.1f, speed_ >= t_.runSpeed ? t_.runStride : t_.stepStride);
+            if (walked_ >= stride) {
+                walked_ = std::fmod(walked_, stride);
+                shown_.footstep = true;
+            }
+        } else if (speed_ <= kStillSpeed) {
+            walked_ = std::max(t_.stepStride, t_.runStride) * 0.5f;
+        }
     }
     lastPos_ = pos;
 

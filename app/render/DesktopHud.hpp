@@ -118,6 +118,11 @@ struct DesktopHudTuning {
     float shellSeconds = 0.7f, shellGravity = 9.81f, shellSpin = 900;
     eng::Color shellColor{0.85f, 0.65f, 0.25f, 1};
     eng::Color tracerColor{1, 0.85f, 0.5f, 0.9f};
+    // Footsteps: the game has none for the player, so the desktop sounds `stepClip` each
+    // `stepStride` metres walked (`runStride` at or above `runSpeed` metres a second)
+    // while there is ground within `groundProbe` metres under the player, at `stepVolume`.
+    std::string stepClip = "footstep";
+    float stepStride = 1.7f, runStride = 2.4f, runSpeed = 6, stepVolume = 0.35f, groundProbe = 1.4f;
     // Low health: red edges below this share of the maximum, stronger as it falls.
     float lowHealth = 0.3f, vignetteWidth = 0.18f;
     eng::Color vignetteColor{0.6f, 0.0f, 0.0f, 0.55f};
@@ -139,6 +144,7 @@ public:
         float hurtAlpha = 0;   // damage direction, 0 = not shown
         float hurtAngle = 0;   // radians clockwise from straight ahead, seen from above
         float vignette = 0;    // low-health strength 0..1
+        bool footstep = false; // a step sounds this frame
         // The gun's motion in the camera's axes (SceneView::ViewModelMotion).
         float aim = 0;  // 0 at the hip, 1 on the sights
         eng::Vec3 gunOffset;
@@ -171,6 +177,7 @@ private:
     eng::Vec3 hurtFrom_{};  // where the nearest attacker stood when the hurt came
     eng::Vec3 lastPos_{};
     float speed_ = 0;
+    float walked_ = 0;  // metres on the ground since the last step sounded
     bool lookSeen_ = false;
     float lastYaw_ = 0, lastPitch_ = 0, swayYaw_ = 0, swayPitch_ = 0;
     float aim_ = 0;  // 0 at the hip, 1 on the sights

@@ -210,4 +210,32 @@ TEST_F(DesktopHudLayoutTest, LevelModeHintsReadCleanlyAndSpeakOfTheDesktop) {
     EXPECT_EQ(faults(kLevelHp), std::vector<std::string>{});
 }
 
+// Walking the bomb mission's yard with the stick sounds a footstep a stride on the desktop;
+// standing still sounds none.
+TEST_F(DesktopHudLayoutTest, FootstepsFollowTheStickOnTheGround) {
+    app::DesktopHud hud;
+    std::ifstream in(std::string(SF_SOURCE_DIR) + "/content/desktop/hud.json");
+    std::string err;
+    ASSERT_TRUE(hud.load(nlohmann::json::parse(in).at("feel"), err)) << err;
+    startStoryLevel(2);
+    clearGuards();
+    int steps = 0;
+    auto listen = [&] {
+        hud.update(*world, kFrame);
+        if (hud.shown().footstep) ++steps;
+        return false;
+    };
+    for (int i = 0; i < 120; ++i) {
+        world->step(kFrame);
+        listen();
+    }
+    EXPECT_EQ(steps, 0) << "standing at the gate";
+    const eng::Vec3 from = body()->transform().position();
+    ASSERT_TRUE(walk({{-2.5f, -16.5f}, {-2.0f, -9}, {-4.5f, 2}}, listen));
+    const float walked = flatDistance(from, body()->transform().position());
+    ASSERT_GT(walked, 10.0f);
+    EXPECT_GE(steps, static_cast<int>(walked / hud.tuning().runStride) - 1) << walked << " m walked";
+    EXPECT_LE(steps, static_cast<int>(walked * 1.6f / hud.tuning().stepStride) + 1) << walked << " m walked";
+}
+
 }  // namespace
