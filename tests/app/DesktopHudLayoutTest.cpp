@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/platform/DesktopInput.hpp"
 #include "app/render/DesktopHud.hpp"
 #include "app/render/Font.hpp"
 #include "engine/ui/Image.hpp"
@@ -175,7 +176,7 @@ TEST_F(DesktopHudLayoutTest, LevelModeHintsReadCleanlyAndSpeakOfTheDesktop) {
     const std::vector<Case> cases = {
         {1, "TipFire", "TAP FIRE TO SHOOT", "CLICK TO SHOOT"},
         {2, "TipStick", "DRAG THE STICK TO MOVE", "PRESS W A S D TO MOVE"},
-        {3, "TipAuto", "AUTO FIRES WHEN THE SIGHT IS ON AN ENEMY", "AUTO FIRES WHEN THE SIGHT IS ON AN ENEMY"},
+        {3, "TipAuto", "AUTO FIRES WHEN THE SIGHT IS ON AN ENEMY", "PRESS T: AUTO FIRES WHEN THE SIGHT IS ON AN ENEMY"},
         {4, "", "", ""},
     };
     for (const Case& c : cases) {
@@ -208,6 +209,28 @@ TEST_F(DesktopHudLayoutTest, LevelModeHintsReadCleanlyAndSpeakOfTheDesktop) {
     lift(finger);
     EXPECT_EQ(drawnHints(), 1);
     EXPECT_EQ(faults(kLevelHp), std::vector<std::string>{});
+}
+
+// The warehouse level's AUTO hint names the T key on the desktop, where AUTO is not
+// drawn; T presses AUTO, which switches automatic fire on and takes the hint away.
+TEST_F(DesktopHudLayoutTest, TheAutoKeyPressesTheHiddenAutoButton) {
+    startLevel(3);
+    const std::string tip = "/LevelMode/HUD/Controls/TipAuto";
+    ASSERT_TRUE(shown(tip));
+    app::DesktopInput input(app::KeyBindings::defaults());
+    auto key = [&](bool down) {
+        app::InputEvent e;
+        e.type = down ? app::InputEventType::KeyDown : app::InputEventType::KeyUp;
+        e.key = "T";
+        input.handle(e, *world);
+        for (int i = 0; i < 2; ++i) {
+            input.update(*world);
+            world->step(kFrame);
+        }
+    };
+    key(true);
+    key(false);
+    EXPECT_FALSE(shown(tip)) << "the tutorial saw AUTO pressed";
 }
 
 // Walking the bomb mission's yard with the stick sounds a footstep a stride on the desktop;
