@@ -120,7 +120,7 @@ def hud(p, controller, ctype, level_mode):
                   color="#FFE08AFF", active=False),
             label(p + "tipRun", "TipRun", "PUSH THE STICK ALL THE WAY TO RUN", BL, (260, 430), (520, 40), 24,
                   color="#FFE08AFF", active=False),
-            label(p + "tipAuto", "TipAuto", "AUTO FIRES WHEN THE SIGHT IS ON AN ENEMY", TC, (0, -165), (600, 40),
+            label(p + "tipAuto", "TipAuto", "AUTO FIRES WHEN THE SIGHT IS ON AN ENEMY", TC, (0, -165), (900, 40),
                   22, color="#FFE08AFF", active=False),
             label(p + "tipGrenade", "TipGrenade", "HOLD GRENADE, RELEASE TO THROW", BR, (-250, 500), (460, 40), 22,
                   color="#FFE08AFF", active=False),
