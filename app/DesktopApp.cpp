@@ -260,6 +260,11 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
         backend->frame(dt);
 
         desktopHud.update(world, dt);
+        if (desktopHud.shown().footstep) {
+            VoiceParams step;
+            step.volume = desktopHud.tuning().stepVolume;  // the mixer applies the game's master volume
+            audio.play(desktopHud.tuning().stepClip, step);
+        }
         view.viewModel.offset = desktopHud.shown().gunOffset;
         view.viewModel.rotation = desktopHud.shown().gunRotation;
         view.tracers = desktopHud.tracers();

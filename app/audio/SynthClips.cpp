@@ -199,7 +199,8 @@ std::string placeholderFor(std::string_view clipName) {
     if (has({"impact", "ricochet", "bullet_hit", "hit_"})) return has({"metal", "steel"}) ? "impact_metal" : "impact";
     if (has({"reload", "magazine", "clip_in", "clip_out", "cock", "bolt", "draw", "switch", "equip"})) return "reload";
     if (has({"step", "foot", "walk", "run", "land", "jump"})) return "footstep";
-    if (has({"click", "button", "menu", "tap", "select", "ui_", "coin", "reward"})) return "click";
+    // A head shot's reward is a chime, not another shot.
+    if (has({"click", "button", "menu", "tap", "select", "ui_", "coin", "reward", "headshot"})) return "click";
     if (has({"shot", "fire", "gun", "shoot", "pistol", "rifle", "ak47", "mp5", "m4", "sniper", "m1911", "bullet",
              "flash"})) {
         // The gun's own report where the name says which gun it is.

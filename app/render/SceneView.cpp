@@ -530,7 +530,7 @@ void SceneView::drawUi(eng::World& world, int width, int height) {
     for (const auto& item : items) {
         eng::Graphic* g = item.graphic;
         if (!g || item.alpha <= 0.0f || item.toScreen.degenerate()) continue;
-        if (desktopLayout && desktop.leavesOut(g->gameObject())) continue;
+        if (desktop.leavesOut(g->gameObject(), touchLayout)) continue;
         Color c = g->color;
         c.a = item.alpha;
         if (auto it = tint.find(g); it != tint.end() && it->second != eng::SelectionState::Normal) {

@@ -91,8 +91,9 @@ public:
 
     // The desktop layout: while the player uses keyboard and mouse the phone's
     // touch-only controls (objects named in `desktop.touchOnly`, with everything under
-    // them) are not drawn and texts with a desktop wording show it; a touch brings the
-    // phone layout back. Counters are never named.
+    // them) are not drawn, the desktop's key captions (`desktop.desktopOnly`) are, and
+    // texts with a desktop wording show it; a touch brings the phone layout back.
+    // Counters are never named.
     bool touchLayout = true;
     DesktopLayout desktop;
 

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/platform/DesktopInput.hpp"
 #include "app/render/DesktopHud.hpp"
 #include "app/render/Font.hpp"
 #include "engine/ui/Image.hpp"
@@ -55,8 +56,8 @@ protected:
     }
 
     bool touchLayout = false;  // what faults() looks at: the phone's layout, else the desktop's
-    std::vector<DrawnText> desktopTexts() { return app::drawnTexts(*world, 720, font, &layout); }
-    std::vector<DrawnText> shownTexts() { return app::drawnTexts(*world, 720, font, touchLayout ? nullptr : &layout); }
+    std::vector<DrawnText> desktopTexts() { return app::drawnTexts(*world, 720, font, layout, false); }
+    std::vector<DrawnText> shownTexts() { return app::drawnTexts(*world, 720, font, layout, touchLayout); }
     // Two boxes closer than `gap` pixels read as one: a figure touching the next is misread.
     static bool overlap(const DrawnText& a, const DrawnText& b, float gap = 3) {
         return a.x0 < b.x1 + gap && b.x0 < a.x1 + gap && a.y0 < b.y1 + gap && b.y0 < a.y1 + gap;
@@ -68,7 +69,7 @@ protected:
         for (const auto& item : eng::UiSystem::of(*world).drawList()) {
             auto* img = dynamic_cast<eng::Image*>(item.graphic);
             if (!img || item.alpha <= 0 || img->color.a * item.alpha < 0.05f) continue;
-            if (!touchLayout && layout.leavesOut(img->gameObject())) continue;
+            if (layout.leavesOut(img->gameObject(), touchLayout)) continue;
             DrawnText d{img->gameObject().path(), "", 1e9f, 1e9f, -1e9f, -1e9f};
             const eng::Vec2 lo = item.rect.min, hi = item.rect.max();
             for (eng::Vec2 p : {lo, hi, eng::Vec2{lo.x, hi.y}, eng::Vec2{hi.x, lo.y}}) {
@@ -144,6 +145,14 @@ TEST_F(DesktopHudLayoutTest, StoryMissionsReadCleanly) {
         startStoryLevel(level);
         run(2.5);
         EXPECT_EQ(faults(kStoryHp), std::vector<std::string>{});
+        // The grenade count keeps a caption with its key where the desktop leaves GRENADE out.
+        auto captioned = [&](bool touch) {
+            for (const auto& t : app::drawnTexts(*world, 720, font, layout, touch))
+                if (t.path == std::string(kControls) + "GrenadeKeyCaption") return true;
+            return false;
+        };
+        EXPECT_TRUE(captioned(false));
+        EXPECT_FALSE(captioned(true)) << "the phone's GRENADE button says it";
     }
     clearGuards();
     ASSERT_TRUE(walk({{-2.5f, -16.5f}, {-2.0f, -9}, {-4.5f, 2}, {-5, 14}, {-6.5f, 23}}));
@@ -167,7 +176,7 @@ TEST_F(DesktopHudLayoutTest, LevelModeHintsReadCleanlyAndSpeakOfTheDesktop) {
     const std::vector<Case> cases = {
         {1, "TipFire", "TAP FIRE TO SHOOT", "CLICK TO SHOOT"},
         {2, "TipStick", "DRAG THE STICK TO MOVE", "PRESS W A S D TO MOVE"},
-        {3, "TipAuto", "AUTO FIRES WHEN THE SIGHT IS ON AN ENEMY", "AUTO FIRES WHEN THE SIGHT IS ON AN ENEMY"},
+        {3, "TipAuto", "AUTO FIRES WHEN THE SIGHT IS ON AN ENEMY", "PRESS T: AUTO FIRES WHEN THE SIGHT IS ON AN ENEMY"},
         {4, "", "", ""},
     };
     for (const Case& c : cases) {
@@ -187,7 +196,7 @@ TEST_F(DesktopHudLayoutTest, LevelModeHintsReadCleanlyAndSpeakOfTheDesktop) {
                 EXPECT_EQ(t.text, c.desktop);
             }
         EXPECT_TRUE(drawn) << c.tip;
-        for (const auto& t : app::drawnTexts(*world, 720, font, nullptr)) {
+        for (const auto& t : app::drawnTexts(*world, 720, font, layout, true)) {
             if (t.path != path) continue;
             EXPECT_EQ(t.text, c.phone) << "the phone layout draws the phone's wording";
         }
@@ -200,6 +209,56 @@ TEST_F(DesktopHudLayoutTest, LevelModeHintsReadCleanlyAndSpeakOfTheDesktop) {
     lift(finger);
     EXPECT_EQ(drawnHints(), 1);
     EXPECT_EQ(faults(kLevelHp), std::vector<std::string>{});
+}
+
+// The warehouse level's AUTO hint names the T key on the desktop, where AUTO is not
+// drawn; T presses AUTO, which switches automatic fire on and takes the hint away.
+TEST_F(DesktopHudLayoutTest, TheAutoKeyPressesTheHiddenAutoButton) {
+    startLevel(3);
+    const std::string tip = "/LevelMode/HUD/Controls/TipAuto";
+    ASSERT_TRUE(shown(tip));
+    app::DesktopInput input(app::KeyBindings::defaults());
+    auto key = [&](bool down) {
+        app::InputEvent e;
+        e.type = down ? app::InputEventType::KeyDown : app::InputEventType::KeyUp;
+        e.key = "T";
+        input.handle(e, *world);
+        for (int i = 0; i < 2; ++i) {
+            input.update(*world);
+            world->step(kFrame);
+        }
+    };
+    key(true);
+    key(false);
+    EXPECT_FALSE(shown(tip)) << "the tutorial saw AUTO pressed";
+}
+
+// Walking the bomb mission's yard with the stick sounds a footstep a stride on the desktop;
+// standing still sounds none.
+TEST_F(DesktopHudLayoutTest, FootstepsFollowTheStickOnTheGround) {
+    app::DesktopHud hud;
+    std::ifstream in(std::string(SF_SOURCE_DIR) + "/content/desktop/hud.json");
+    std::string err;
+    ASSERT_TRUE(hud.load(nlohmann::json::parse(in).at("feel"), err)) << err;
+    startStoryLevel(2);
+    clearGuards();
+    int steps = 0;
+    auto listen = [&] {
+        hud.update(*world, kFrame);
+        if (hud.shown().footstep) ++steps;
+        return false;
+    };
+    for (int i = 0; i < 120; ++i) {
+        world->step(kFrame);
+        listen();
+    }
+    EXPECT_EQ(steps, 0) << "standing at the gate";
+    const eng::Vec3 from = body()->transform().position();
+    ASSERT_TRUE(walk({{-2.5f, -16.5f}, {-2.0f, -9}, {-4.5f, 2}}, listen));
+    const float walked = flatDistance(from, body()->transform().position());
+    ASSERT_GT(walked, 10.0f);
+    EXPECT_GE(steps, static_cast<int>(walked / hud.tuning().runStride) - 1) << walked << " m walked";
+    EXPECT_LE(steps, static_cast<int>(walked * 1.6f / hud.tuning().stepStride) + 1) << walked << " m walked";
 }
 
 }  // namespace

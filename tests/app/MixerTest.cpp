@@ -274,7 +274,7 @@ TEST(SynthClips, StandInsChosenFromClipNames) {
         {"ak47_fire", "gunshot"},    {"SniperShot", "gunshot_sniper"}, {"grenade_explode", "explosion"},
         {"shot_rifle", "gunshot"},   {"shot_smg", "gunshot_smg"},      {"shot_shotgun", "gunshot_shotgun"},
         {"shot_pistol", "gunshot_pistol"}, {"impact", "impact"},       {"impact_metal", "impact_metal"},
-        {"bang", "explosion"},
+        {"bang", "explosion"},       {"headshot", "click"},
         {"Flashbang", "explosion"},  {"pistol_reload", "reload"},     {"footstep_dirt_2", "footstep"},
         {"ButtonClick", "click"},    {"menu_open", "click"},          {"ambient_wind", ""},
     };

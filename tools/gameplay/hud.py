@@ -79,6 +79,11 @@ def hud(p, controller, ctype, level_mode):
         label(p + "enemies", "EnemyCount", "", TC, (0, -40), (360, 44), 28),
         label(p + "grenadeCount", "GrenadeCount", "0", BR, (-60, 455), (110, 36), 22),
         label(p + "flashCount", "FlashCount", "0", BR, (-180, 455), (110, 36), 22),
+        # What the counts are and their keys, where the desktop leaves their buttons out
+        # (drawn in the desktop layout only: content/desktop/hud.json).
+        label(p + "grenadeKey", "GrenadeKeyCaption", "G  GRENADES", BR, (-60, 430), (116, 24), 15,
+              color="#D0D0D0FF"),
+        label(p + "flashKey", "FlashKeyCaption", "F  FLASH", BR, (-180, 430), (116, 24), 15, color="#D0D0D0FF"),
         {"id": p + "inv", "name": "InvulnerabilityButton",
          "components": [rect(TR, (-180, -45), (150, 60)),
                         {"type": "Image", "fields": {"color": "#3A6FA8CC"}},
@@ -115,7 +120,7 @@ def hud(p, controller, ctype, level_mode):
                   color="#FFE08AFF", active=False),
             label(p + "tipRun", "TipRun", "PUSH THE STICK ALL THE WAY TO RUN", BL, (260, 430), (520, 40), 24,
                   color="#FFE08AFF", active=False),
-            label(p + "tipAuto", "TipAuto", "AUTO FIRES WHEN THE SIGHT IS ON AN ENEMY", TC, (0, -165), (600, 40),
+            label(p + "tipAuto", "TipAuto", "AUTO FIRES WHEN THE SIGHT IS ON AN ENEMY", TC, (0, -165), (900, 40),
                   22, color="#FFE08AFF", active=False),
             label(p + "tipGrenade", "TipGrenade", "HOLD GRENADE, RELEASE TO THROW", BR, (-250, 500), (460, 40), 22,
                   color="#FFE08AFF", active=False),
