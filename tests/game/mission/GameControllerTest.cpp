@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "common/CaseName.hpp"
 #include "common/GameWorldTest.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/audio/AudioSource.hpp"
@@ -378,27 +377,30 @@ TEST_P(ShootButtonShownOnlyForManualShooting, EachCase) {
 }
 INSTANTIATE_TEST_SUITE_P(GameControllerTest, ShootButtonShownOnlyForManualShooting, ::testing::ValuesIn(kShootButtonShownOnlyForManualShootingCases));
 
-TEST_F(GameControllerTest, ThrownItemCountsDependOnTheStoryLevel) {
-    struct Case {
-        int levelNumber;
-        int level5Failed;  // -1: key absent
-        int grenades, flashbangs;
-    };
-    // Saved: "grenadeAmo" 7, "Grenades" 4, "Flashbang" 2.
-    const Case cases[] = {{3, -1, 7, 0}, {5, -1, 7, 0}, {5, 1, 7, 1}, {5, 0, 7, 0}, {6, -1, 4, 2}, {12, 1, 4, 2}};
-    for (const auto& c : cases) {
-        SetUp();
-        prefs().setInt("grenadeAmo", 7);
-        prefs().setInt("Grenades", 4);
-        prefs().setInt("Flashbang", 2);
-        if (c.level5Failed >= 0) prefs().setInt("isLevel5FailedOnce", c.level5Failed);
-        sf::Globals::currentLevelNumber = c.levelNumber;
-        build();
-        EXPECT_EQ(gc->grenadeCount, c.grenades) << "level " << c.levelNumber;
-        EXPECT_EQ(gc->flashCount, c.flashbangs) << "level " << c.levelNumber;
-        TearDown();
-    }
+struct ThrownItemCountsDependOnTheStoryLevelCase {
+    int levelNumber;
+    int level5Failed;  // -1: key absent
+    int grenades, flashbangs;
+};
+// Saved: "grenadeAmo" 7, "Grenades" 4, "Flashbang" 2.
+const ThrownItemCountsDependOnTheStoryLevelCase kThrownItemCountsDependOnTheStoryLevelCases[] = {
+    {3, -1, 7, 0}, {5, -1, 7, 0}, {5, 1, 7, 1}, {5, 0, 7, 0}, {6, -1, 4, 2}, {12, 1, 4, 2}
+};
+class ThrownItemCountsDependOnTheStoryLevel : public GameControllerTest,
+                                              public ::testing::WithParamInterface<ThrownItemCountsDependOnTheStoryLevelCase> {};
+
+TEST_P(ThrownItemCountsDependOnTheStoryLevel, EachCase) {
+    const ThrownItemCountsDependOnTheStoryLevelCase& c = GetParam();
+    prefs().setInt("grenadeAmo", 7);
+    prefs().setInt("Grenades", 4);
+    prefs().setInt("Flashbang", 2);
+    if (c.level5Failed >= 0) prefs().setInt("isLevel5FailedOnce", c.level5Failed);
+    sf::Globals::currentLevelNumber = c.levelNumber;
+    build();
+    EXPECT_EQ(gc->grenadeCount, c.grenades) << "level " << c.levelNumber;
+    EXPECT_EQ(gc->flashCount, c.flashbangs) << "level " << c.levelNumber;
 }
+INSTANTIATE_TEST_SUITE_P(GameControllerTest, ThrownItemCountsDependOnTheStoryLevel, ::testing::ValuesIn(kThrownItemCountsDependOnTheStoryLevelCases));
 
 struct MasterVolumeFollowsTheSoundSettingCase {
     int sound;  // -1: key absent
@@ -535,29 +537,33 @@ TEST_F(GameControllerTest, FireButtonHoldsFireUnlessAGrenadeIsArmed) {
     EXPECT_EQ(countLines("grenade"), 1);
 }
 
-TEST_F(GameControllerTest, ThrowingSpendsTheArmedItemOnly) {
-    struct Case {
-        int index;  // 1 grenade, 2 flashbang
-        int grenades, flashbangs;
-    } cases[] = {{1, 0, 1}, {2, 1, 0}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.index);
-        SetUp();
-        build();
-        world->step(kFrame);
-        gc->grenadeCount = 1;
-        gc->flashCount = 1;
-        gc->selectBomb(c.index);
-        ASSERT_TRUE(gc->isGrenadeSelected);
-        gc->onFireBtnDown();
-        EXPECT_EQ(gc->grenadeCount, c.grenades);
-        EXPECT_EQ(gc->flashCount, c.flashbangs);
-        // The spent item cannot be armed again.
-        gc->selectBomb(c.index);
-        EXPECT_FALSE(gc->isGrenadeSelected);
-        TearDown();
-    }
+struct ThrowingSpendsTheArmedItemOnlyCase {
+    int index;  // 1 grenade, 2 flashbang
+    int grenades, flashbangs;
+};
+const ThrowingSpendsTheArmedItemOnlyCase kThrowingSpendsTheArmedItemOnlyCases[] = {
+    {1, 0, 1}, {2, 1, 0}
+};
+class ThrowingSpendsTheArmedItemOnly : public GameControllerTest,
+                                       public ::testing::WithParamInterface<ThrowingSpendsTheArmedItemOnlyCase> {};
+
+TEST_P(ThrowingSpendsTheArmedItemOnly, EachCase) {
+    const ThrowingSpendsTheArmedItemOnlyCase& c = GetParam();
+    SCOPED_TRACE(c.index);
+    build();
+    world->step(kFrame);
+    gc->grenadeCount = 1;
+    gc->flashCount = 1;
+    gc->selectBomb(c.index);
+    ASSERT_TRUE(gc->isGrenadeSelected);
+    gc->onFireBtnDown();
+    EXPECT_EQ(gc->grenadeCount, c.grenades);
+    EXPECT_EQ(gc->flashCount, c.flashbangs);
+    // The spent item cannot be armed again.
+    gc->selectBomb(c.index);
+    EXPECT_FALSE(gc->isGrenadeSelected);
 }
+INSTANTIATE_TEST_SUITE_P(GameControllerTest, ThrowingSpendsTheArmedItemOnly, ::testing::ValuesIn(kThrowingSpendsTheArmedItemOnlyCases));
 
 TEST_F(GameControllerTest, SelectingAThrownItemArmsItInTheInventory) {
     build([&] {
