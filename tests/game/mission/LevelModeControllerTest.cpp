@@ -422,7 +422,7 @@ TEST_F(GameManagerLevelModeTest, WinUnlocksTheNextLevelThenShowsTheWinPanel) {
     EXPECT_FALSE(gm->isSequenceRunning("fadeInMusic"));
 }
 
-TEST_F(GameManagerLevelModeTest, GameOverComesOnceAndNeverAfterAWin) {
+TEST_F(GameManagerLevelModeTest, GameOverComesOnceAndALostLevelIsNotWon) {
     build();
     startPlay();
     gm->takePlayerDamage(1000);
@@ -430,9 +430,9 @@ TEST_F(GameManagerLevelModeTest, GameOverComesOnceAndNeverAfterAWin) {
     EXPECT_EQ(sf::Globals::levelsFailedOnTrot, 1);
     gm->setMissionCompleted();  // lost: no unlock, no advance
     EXPECT_EQ(GameConfiguration::GetIntegerGameKeyValue("lvlSelected"), 0);
-    TearDown();
+}
 
-    SetUp();
+TEST_F(GameManagerLevelModeTest, NoGameOverAfterAWin) {
     GameConfiguration::SetIntegerGameKeyValue("mss_num", 1);
     GameConfiguration::SetIntegerGameKeyValue("lvlSelected", 3);
     build();
