@@ -69,7 +69,6 @@ public:
     std::string gameFailedEvent() const override;
     int activeLevelReward() const override;
     bool marksItemPickups() const override { return true; }
-    eng::Vec3 startView() const override { return initialRotation; }
     void takePlayerInput();
     void setHostageLevelCompleted();
     void RegisterThisSecurityMachineAttributes(SecurityMachine* machine, eng::GameObject* camPos,

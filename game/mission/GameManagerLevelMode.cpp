@@ -287,12 +287,6 @@ void GameManagerLevelMode::enemyKilled(eng::GameObject& enemy) {
     if (auto* lvl = level.get()) lvl->EnemyKilled(&enemy);
 }
 
-eng::Vec3 GameManagerLevelMode::startView() const {
-    const LevelControllerLevelMode* l = level.get();
-    if (!l) l = LevelControllerLevelMode::instance.get();
-    return l ? l->startRotationAngles : eng::Vec3{};
-}
-
 int GameManagerLevelMode::activeLevelReward() const {
     auto* l = level.get();
     return l ? l->levelReward : 0;

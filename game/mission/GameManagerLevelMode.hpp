@@ -52,7 +52,6 @@ public:
     std::string gameFailedEvent() const override;
     int activeLevelReward() const override;
     bool marksItemPickups() const override { return false; }
-    eng::Vec3 startView() const override;  // the level's start angles
     void takePlayerInput();
     void InitGunControls();
     void InitGameUIPanel();

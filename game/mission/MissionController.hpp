@@ -81,8 +81,6 @@ public:
     // Whether the USE button shows a health or ammunition item in reach by its kind
     // (story missions) rather than only weapons (level mode).
     virtual bool marksItemPickups() const = 0;
-    // The view the player starts a mission with (Euler degrees).
-    virtual eng::Vec3 startView() const = 0;
     void hostagesBurnt();  // the hostages' timer ran out: game over
 
     // ---- the planted bomb, alike in both modes ----

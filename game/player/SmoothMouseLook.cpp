@@ -8,10 +8,12 @@
 #include "engine/core/World.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/settings/Prefs.hpp"
-#include "game/mission/MissionController.hpp"
+#include "game/mission/GameController.hpp"
+#include "game/mission/GameManagerLevelMode.hpp"
 #include "game/mission/InputControl.hpp"
 #include "game/mission/LevelControllerLevelMode.hpp"
 #include "game/player/CameraControl.hpp"
+#include "game/shell/GameConfiguration.hpp"
 
 namespace sf {
 
@@ -44,10 +46,15 @@ void SmoothMouseLook::Start() {
     }
     if (auto* body = gameObject().getComponent<eng::Rigidbody>()) body->setFreezeRotation(true);
 
-    // The mission's start view; a numbered level without its controller still has its own.
     eng::Vec3 start{};
-    if (auto* mission = MissionController::live()) start = mission->startView();
-    else if (auto* level = LevelControllerLevelMode::instance.get()) start = level->startRotationAngles;
+    if (GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::game_type) == 0) {
+        if (auto* gc = GameController::instance.get()) start = gc->initialRotation;
+    } else {
+        LevelControllerLevelMode* level = nullptr;
+        if (auto* gm = GameManagerLevelMode::instance.get()) level = gm->level.get();
+        if (!level) level = LevelControllerLevelMode::instance.get();
+        if (level) start = level->startRotationAngles;
+    }
     originalRotation = eng::Quat::euler(start);
     transform().setRotation(originalRotation);
     rotationX = rotationY = 0.0f;

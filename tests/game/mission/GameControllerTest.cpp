@@ -378,27 +378,30 @@ TEST_P(ShootButtonShownOnlyForManualShooting, EachCase) {
 }
 INSTANTIATE_TEST_SUITE_P(GameControllerTest, ShootButtonShownOnlyForManualShooting, ::testing::ValuesIn(kShootButtonShownOnlyForManualShootingCases));
 
-TEST_F(GameControllerTest, ThrownItemCountsDependOnTheStoryLevel) {
-    struct Case {
-        int levelNumber;
-        int level5Failed;  // -1: key absent
-        int grenades, flashbangs;
-    };
-    // Saved: "grenadeAmo" 7, "Grenades" 4, "Flashbang" 2.
-    const Case cases[] = {{3, -1, 7, 0}, {5, -1, 7, 0}, {5, 1, 7, 1}, {5, 0, 7, 0}, {6, -1, 4, 2}, {12, 1, 4, 2}};
-    for (const auto& c : cases) {
-        SetUp();
-        prefs().setInt("grenadeAmo", 7);
-        prefs().setInt("Grenades", 4);
-        prefs().setInt("Flashbang", 2);
-        if (c.level5Failed >= 0) prefs().setInt("isLevel5FailedOnce", c.level5Failed);
-        sf::Globals::currentLevelNumber = c.levelNumber;
-        build();
-        EXPECT_EQ(gc->grenadeCount, c.grenades) << "level " << c.levelNumber;
-        EXPECT_EQ(gc->flashCount, c.flashbangs) << "level " << c.levelNumber;
-        TearDown();
-    }
+struct ThrownItemCountsDependOnTheStoryLevelCase {
+    int levelNumber;
+    int level5Failed;  // -1: key absent
+    int grenades, flashbangs;
+};
+// Saved: "grenadeAmo" 7, "Grenades" 4, "Flashbang" 2.
+const ThrownItemCountsDependOnTheStoryLevelCase kThrownItemCountsDependOnTheStoryLevelCases[] = {
+    {3, -1, 7, 0}, {5, -1, 7, 0}, {5, 1, 7, 1}, {5, 0, 7, 0}, {6, -1, 4, 2}, {12, 1, 4, 2}
+};
+class ThrownItemCountsDependOnTheStoryLevel : public GameControllerTest,
+                                              public ::testing::WithParamInterface<ThrownItemCountsDependOnTheStoryLevelCase> {};
+
+TEST_P(ThrownItemCountsDependOnTheStoryLevel, EachCase) {
+    const ThrownItemCountsDependOnTheStoryLevelCase& c = GetParam();
+    prefs().setInt("grenadeAmo", 7);
+    prefs().setInt("Grenades", 4);
+    prefs().setInt("Flashbang", 2);
+    if (c.level5Failed >= 0) prefs().setInt("isLevel5FailedOnce", c.level5Failed);
+    sf::Globals::currentLevelNumber = c.levelNumber;
+    build();
+    EXPECT_EQ(gc->grenadeCount, c.grenades) << "level " << c.levelNumber;
+    EXPECT_EQ(gc->flashCount, c.flashbangs) << "level " << c.levelNumber;
 }
+INSTANTIATE_TEST_SUITE_P(GameControllerTest, ThrownItemCountsDependOnTheStoryLevel, ::testing::ValuesIn(kThrownItemCountsDependOnTheStoryLevelCases));
 
 struct MasterVolumeFollowsTheSoundSettingCase {
     int sound;  // -1: key absent
@@ -535,29 +538,33 @@ TEST_F(GameControllerTest, FireButtonHoldsFireUnlessAGrenadeIsArmed) {
     EXPECT_EQ(countLines("grenade"), 1);
 }
 
-TEST_F(GameControllerTest, ThrowingSpendsTheArmedItemOnly) {
-    struct Case {
-        int index;  // 1 grenade, 2 flashbang
-        int grenades, flashbangs;
-    } cases[] = {{1, 0, 1}, {2, 1, 0}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.index);
-        SetUp();
-        build();
-        world->step(kFrame);
-        gc->grenadeCount = 1;
-        gc->flashCount = 1;
-        gc->selectBomb(c.index);
-        ASSERT_TRUE(gc->isGrenadeSelected);
-        gc->onFireBtnDown();
-        EXPECT_EQ(gc->grenadeCount, c.grenades);
-        EXPECT_EQ(gc->flashCount, c.flashbangs);
-        // The spent item cannot be armed again.
-        gc->selectBomb(c.index);
-        EXPECT_FALSE(gc->isGrenadeSelected);
-        TearDown();
-    }
+struct ThrowingSpendsTheArmedItemOnlyCase {
+    int index;  // 1 grenade, 2 flashbang
+    int grenades, flashbangs;
+};
+const ThrowingSpendsTheArmedItemOnlyCase kThrowingSpendsTheArmedItemOnlyCases[] = {
+    {1, 0, 1}, {2, 1, 0}
+};
+class ThrowingSpendsTheArmedItemOnly : public GameControllerTest,
+                                       public ::testing::WithParamInterface<ThrowingSpendsTheArmedItemOnlyCase> {};
+
+TEST_P(ThrowingSpendsTheArmedItemOnly, EachCase) {
+    const ThrowingSpendsTheArmedItemOnlyCase& c = GetParam();
+    SCOPED_TRACE(c.index);
+    build();
+    world->step(kFrame);
+    gc->grenadeCount = 1;
+    gc->flashCount = 1;
+    gc->selectBomb(c.index);
+    ASSERT_TRUE(gc->isGrenadeSelected);
+    gc->onFireBtnDown();
+    EXPECT_EQ(gc->grenadeCount, c.grenades);
+    EXPECT_EQ(gc->flashCount, c.flashbangs);
+    // The spent item cannot be armed again.
+    gc->selectBomb(c.index);
+    EXPECT_FALSE(gc->isGrenadeSelected);
 }
+INSTANTIATE_TEST_SUITE_P(GameControllerTest, ThrowingSpendsTheArmedItemOnly, ::testing::ValuesIn(kThrowingSpendsTheArmedItemOnlyCases));
 
 TEST_F(GameControllerTest, SelectingAThrownItemArmsItInTheInventory) {
     build([&] {
@@ -804,8 +811,8 @@ TEST_F(GameControllerTest, GameOverIsReportedOnce) {
     EXPECT_FALSE(gc->isInvoking("freezeGame"));
 }
 
-TEST_F(GameControllerTest, AWonMissionCannotBeLostAndALostOneCannotBeWon) {
-    // Won first: a death during the second before the result screen changes nothing.
+TEST_F(GameControllerTest, AWonMissionCannotBeLost) {
+    // A death during the second before the result screen changes nothing.
     build();
     world->step(kFrame);
     gc->startMissionOnClick();
@@ -814,10 +821,10 @@ TEST_F(GameControllerTest, AWonMissionCannotBeLostAndALostOneCannotBeWon) {
     EXPECT_FALSE(gc->isInvoking("freezeGame"));
     EXPECT_TRUE(gc->isInvoking("DelayLevelComplete"));
     EXPECT_EQ(sf::Globals::levelsFailedOnTrot, 0);
-    TearDown();
+}
 
-    // Lost first: the last objective falling afterwards pays no result.
-    SetUp();
+TEST_F(GameControllerTest, ALostMissionCannotBeWon) {
+    // The last objective falling afterwards pays no result.
     build();
     world->step(kFrame);
     gc->startMissionOnClick();
@@ -926,45 +933,47 @@ TEST_F(GameControllerTest, BombClearNeverLowersTheClearedLevel) {
     EXPECT_EQ(prefs().getInt("LevelsCleared"), 9);
 }
 
-TEST_F(GameControllerTest, BombAndHostageResultsAndGameOverExcludeEachOther) {
-    struct Case {
-        const char* what;
-        void (*win)(sf::GameController&);
-        eng::GameObject* (*panel)(sf::UIController&);
-    };
-    const Case cases[] = {
-        {"bomb", [](sf::GameController& g) { g.clearBombLevel(); },
-         [](sf::UIController& u) { return u.plantBombCompletedParent.get(); }},
-        {"hostages", [](sf::GameController& g) { g.setHostageLevelCompleted(); },
-         [](sf::UIController& u) { return u.hostageLevelCompleteParent.get(); }}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        // Lost first: the result never shows and nothing is cleared.
-        SetUp();
-        sf::Globals::currentLevelNumber = 4;
-        build();
-        world->step(kFrame);
-        gc->startMissionOnClick();
-        gc->setGameOver();
-        c.win(*gc);
-        EXPECT_EQ(prefs().getInt("LevelsCleared"), 0);
-        if (auto* p = c.panel(*hud)) {
-            EXPECT_FALSE(p->activeSelf());
-        }
-        TearDown();
+struct DeviceResultCase {
+    const char* what;
+    void (*win)(sf::GameController&);
+    eng::GameObject* (*panel)(sf::UIController&);
+};
+const DeviceResultCase kDeviceResultCases[] = {
+    {"bomb", [](sf::GameController& g) { g.clearBombLevel(); },
+     [](sf::UIController& u) { return u.plantBombCompletedParent.get(); }},
+    {"hostages", [](sf::GameController& g) { g.setHostageLevelCompleted(); },
+     [](sf::UIController& u) { return u.hostageLevelCompleteParent.get(); }}};
+// The bomb and hostage results and a game over exclude each other.
+class BombAndHostageResults : public GameControllerTest,
+                              public ::testing::WithParamInterface<DeviceResultCase> {};
 
-        // Won first: a death afterwards is no game over.
-        SetUp();
-        build();
-        world->step(kFrame);
-        gc->startMissionOnClick();
-        c.win(*gc);
-        gc->setGameOver();
-        EXPECT_FALSE(gc->isInvoking("freezeGame"));
-        EXPECT_EQ(sf::Globals::levelsFailedOnTrot, 0);
-        TearDown();
+TEST_P(BombAndHostageResults, NeverFollowAGameOver) {
+    const DeviceResultCase& c = GetParam();
+    // The result never shows and nothing is cleared.
+    sf::Globals::currentLevelNumber = 4;
+    build();
+    world->step(kFrame);
+    gc->startMissionOnClick();
+    gc->setGameOver();
+    c.win(*gc);
+    EXPECT_EQ(prefs().getInt("LevelsCleared"), 0);
+    if (auto* p = c.panel(*hud)) {
+        EXPECT_FALSE(p->activeSelf());
     }
 }
+
+TEST_P(BombAndHostageResults, AreNotUndoneByALaterDeath) {
+    const DeviceResultCase& c = GetParam();
+    build();
+    world->step(kFrame);
+    gc->startMissionOnClick();
+    c.win(*gc);
+    gc->setGameOver();
+    EXPECT_FALSE(gc->isInvoking("freezeGame"));
+    EXPECT_EQ(sf::Globals::levelsFailedOnTrot, 0);
+}
+INSTANTIATE_TEST_SUITE_P(GameControllerTest, BombAndHostageResults, ::testing::ValuesIn(kDeviceResultCases),
+                         testsupport::caseName<DeviceResultCase>(&DeviceResultCase::what));
 
 // ---- alarm -----------------------------------------------------------------------------------
 
@@ -1283,25 +1292,27 @@ TEST_F(GameControllerTest, PanelHelpersShowAndHideTheirWidgets) {
 
 // ---- rewards ----------------------------------------------------------------------------------
 
-TEST_F(GameControllerTest, DoubleRewardDoublesTheDollars) {
-    struct Case {
-        int before, after;
-    };
-    const Case cases[] = {{150, 300}, {0, 0}, {2000000000, 2147483647}};
-    for (const auto& c : cases) {
-        SetUp();
-        build();
-        prefs().setInt("Dollars", c.before);
-        gc->DoubleReward();
-        EXPECT_EQ(prefs().getInt("Dollars"), c.after) << c.before;
-        // Once per mission: a second video must not double the whole balance again.
-        gc->DoubleReward();
-        EXPECT_EQ(prefs().getInt("Dollars"), c.after) << c.before << ", doubled twice";
-        TearDown();
-    }
-    SetUp();
+struct DoubleRewardCase {
+    int before, after;
+};
+const DoubleRewardCase kDoubleRewardCases[] = {{150, 300}, {0, 0}, {2000000000, 2147483647}};
+class DoubleRewardDoublesTheDollars : public GameControllerTest,
+                                      public ::testing::WithParamInterface<DoubleRewardCase> {};
+
+TEST_P(DoubleRewardDoublesTheDollars, OncePerMission) {
+    const DoubleRewardCase& c = GetParam();
     build();
-    // Without an integration manager the video offer does nothing.
+    prefs().setInt("Dollars", c.before);
+    gc->DoubleReward();
+    EXPECT_EQ(prefs().getInt("Dollars"), c.after) << c.before;
+    // Once per mission: a second video must not double the whole balance again.
+    gc->DoubleReward();
+    EXPECT_EQ(prefs().getInt("Dollars"), c.after) << c.before << ", doubled twice";
+}
+INSTANTIATE_TEST_SUITE_P(GameControllerTest, DoubleRewardDoublesTheDollars, ::testing::ValuesIn(kDoubleRewardCases));
+
+TEST_F(GameControllerTest, DoubleRewardOfferDoesNothingWithoutAnIntegrationManager) {
+    build();
     prefs().setInt("Dollars", 10);
     gc->doubleRewardOnClick();
     run(1.0);

@@ -53,18 +53,16 @@ sf::LevelObjectives objective(int index, bool done = false) {
     return o;
 }
 
-class LevelControllerTest : public ::testing::Test {
+class LevelControllerTest : public testsupport::GameWorldTest {
 protected:
     void SetUp() override {
-        eng::Prefs::instance().openInMemory();
-        eng::Log::clear();
+        GameWorldTest::SetUp();
         sf::LevelController::instance.reset();
         sf::GameController::instance.reset();
         sf::UIController::instanse.reset();
-        world = std::make_unique<eng::World>();
     }
     void TearDown() override {
-        world.reset();
+        GameWorldTest::TearDown();
         sf::LevelController::instance.reset();
         sf::GameController::instance.reset();
         sf::UIController::instanse.reset();
@@ -100,7 +98,6 @@ protected:
     }
     eng::GameObject& counted() { return makeEnemy("sniperEnemy"); }
 
-    void run(double seconds) { testsupport::runFor(*world, seconds); }
     static int countLines(const std::string& text) {
         int n = 0;
         for (auto& l : eng::Log::lines())
@@ -108,7 +105,6 @@ protected:
         return n;
     }
 
-    std::unique_ptr<eng::World> world;
 };
 
 // ---- kill counting ----

@@ -1,6 +1,5 @@
 #include <set>
 
-#include "common/CaseName.hpp"
 #include "LevelModeFixture.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "game/shell/GameConfiguration.hpp"
@@ -39,22 +38,26 @@ TEST_P(CreationFreezesTimeAndReadsTheSelectedLevel, EachCase) {
 }
 INSTANTIATE_TEST_SUITE_P(GameManagerLevelModeTest, CreationFreezesTimeAndReadsTheSelectedLevel, ::testing::ValuesIn(kCreationFreezesTimeAndReadsTheSelectedLevelCases));
 
-TEST_F(GameManagerLevelModeTest, MasterVolumeFollowsTheSoundSetting) {
-    struct Case {
-        bool present;
-        int sound;
-        float volume;
-    } cases[] = {{true, 1, 1.0f}, {true, 0, 0.0f}, {false, 0, 1.0f}, {true, 2, 0.0f}};  // never saved: on
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.sound);
-        TearDown();
-        SetUp();
-        if (c.present) GameConfiguration::SetIntegerGameKeyValue("Sound", c.sound);
-        eng::AudioSystem::of(*world).setMasterVolume(0.5f);
-        build();
-        EXPECT_EQ(eng::AudioSystem::of(*world).masterVolume(), c.volume);
-    }
+struct LevelModeMasterVolumeFollowsTheSoundSettingCase {
+    bool present;
+    int sound;
+    float volume;
+};
+const LevelModeMasterVolumeFollowsTheSoundSettingCase kLevelModeMasterVolumeFollowsTheSoundSettingCases[] = {
+    {true, 1, 1.0f}, {true, 0, 0.0f}, {false, 0, 1.0f}, {true, 2, 0.0f}
+};  // never saved: on
+class LevelModeMasterVolumeFollowsTheSoundSetting : public GameManagerLevelModeTest,
+                                                    public ::testing::WithParamInterface<LevelModeMasterVolumeFollowsTheSoundSettingCase> {};
+
+TEST_P(LevelModeMasterVolumeFollowsTheSoundSetting, EachCase) {
+    const LevelModeMasterVolumeFollowsTheSoundSettingCase& c = GetParam();
+    SCOPED_TRACE(c.sound);
+    if (c.present) GameConfiguration::SetIntegerGameKeyValue("Sound", c.sound);
+    eng::AudioSystem::of(*world).setMasterVolume(0.5f);
+    build();
+    EXPECT_EQ(eng::AudioSystem::of(*world).masterVolume(), c.volume);
 }
+INSTANTIATE_TEST_SUITE_P(GameManagerLevelModeTest, LevelModeMasterVolumeFollowsTheSoundSetting, ::testing::ValuesIn(kLevelModeMasterVolumeFollowsTheSoundSettingCases));
 
 TEST_F(GameManagerLevelModeTest, FirstControllerCreatedStaysRegistered) {
     build();
@@ -78,23 +81,24 @@ TEST_F(GameManagerLevelModeTest, MusicFadesInOnlyOnceTimeRuns) {
     EXPECT_FALSE(gm->isSequenceRunning("fadeInMusic"));
 }
 
-TEST_F(GameManagerLevelModeTest, StartsAtFiveHundredWhateverTheDifficultyAndBonus) {
-    for (int difficulty : {0, 1, 2, 3}) {
-        SCOPED_TRACE(difficulty);
-        TearDown();
-        SetUp();
-        GameConfiguration::SetIntegerGameKeyValue("difficulty", difficulty);
-        GameConfiguration::SetIntegerGameKeyValue("health", 300);  // pending pack bonus
-        GameConfiguration::SetIntegerGameKeyValue("grenadeAmo", 4);
-        build();
-        world->step(kFrame);
-        EXPECT_EQ(gm->playerHP, 500);
-        EXPECT_EQ(fps->hitPoints, 500.0f);
-        EXPECT_EQ(fps->maximumHitPoints, 500.0f);
-        EXPECT_TRUE(eng::Log::contains("hp= 500"));
-        EXPECT_EQ(gm->grenadeCount, 4);
-    }
+class StartsAtFiveHundredWhateverTheDifficultyAndBonus : public GameManagerLevelModeTest,
+                                                         public ::testing::WithParamInterface<int> {};
+
+TEST_P(StartsAtFiveHundredWhateverTheDifficultyAndBonus, EachCase) {
+    const int difficulty = GetParam();
+    SCOPED_TRACE(difficulty);
+    GameConfiguration::SetIntegerGameKeyValue("difficulty", difficulty);
+    GameConfiguration::SetIntegerGameKeyValue("health", 300);  // pending pack bonus
+    GameConfiguration::SetIntegerGameKeyValue("grenadeAmo", 4);
+    build();
+    world->step(kFrame);
+    EXPECT_EQ(gm->playerHP, 500);
+    EXPECT_EQ(fps->hitPoints, 500.0f);
+    EXPECT_EQ(fps->maximumHitPoints, 500.0f);
+    EXPECT_TRUE(eng::Log::contains("hp= 500"));
+    EXPECT_EQ(gm->grenadeCount, 4);
 }
+INSTANTIATE_TEST_SUITE_P(GameManagerLevelModeTest, StartsAtFiveHundredWhateverTheDifficultyAndBonus, ::testing::Values(0, 1, 2, 3));
 
 TEST_F(GameManagerLevelModeTest, FirstFrameEquipsTheMainGunAndTheSniperSlot) {
     build();
@@ -190,22 +194,23 @@ TEST_P(TutorialHintsAreDismissedOnlyOnTheirLevels, EachCase) {
 }
 INSTANTIATE_TEST_SUITE_P(GameManagerLevelModeTest, TutorialHintsAreDismissedOnlyOnTheirLevels, ::testing::ValuesIn(kTutorialHintsAreDismissedOnlyOnTheirLevelsCases));
 
-TEST_F(GameManagerLevelModeTest, GrenadeHoldNeedsGrenadesInStock) {
-    for (int stock : {0, -2, 3}) {
-        SCOPED_TRACE(stock);
-        TearDown();
-        SetUp();
-        GameConfiguration::SetIntegerGameKeyValue("grenadeAmo", stock);
-        build();
-        startPlay();
-        gm->throughGrenade(true);
-        EXPECT_EQ(record->grenadeHold, stock > 0);
-        // Letting go lets go, even once the last grenade has gone.
-        GameConfiguration::SetIntegerGameKeyValue("grenadeAmo", 0);
-        gm->throughGrenade(false);
-        EXPECT_FALSE(record->grenadeHold);
-    }
+class GrenadeHoldNeedsGrenadesInStock : public GameManagerLevelModeTest,
+                                        public ::testing::WithParamInterface<int> {};
+
+TEST_P(GrenadeHoldNeedsGrenadesInStock, EachCase) {
+    const int stock = GetParam();
+    SCOPED_TRACE(stock);
+    GameConfiguration::SetIntegerGameKeyValue("grenadeAmo", stock);
+    build();
+    startPlay();
+    gm->throughGrenade(true);
+    EXPECT_EQ(record->grenadeHold, stock > 0);
+    // Letting go lets go, even once the last grenade has gone.
+    GameConfiguration::SetIntegerGameKeyValue("grenadeAmo", 0);
+    gm->throughGrenade(false);
+    EXPECT_FALSE(record->grenadeHold);
 }
+INSTANTIATE_TEST_SUITE_P(GameManagerLevelModeTest, GrenadeHoldNeedsGrenadesInStock, ::testing::Values(0, -2, 3));
 
 struct SelectBombArmsTheChosenThrowableWhenInStockCase {
     int index;
@@ -353,26 +358,27 @@ TEST_F(GameManagerLevelModeTest, DamageFromControlsEndsTheGameAtZero) {
     EXPECT_EQ(timeScale(), 0.0f);  // frozen 1.5 s after the game is over
 }
 
-TEST_F(GameManagerLevelModeTest, PlantedBombDetonationDependsOnDistance) {
-    for (float distance : {6.9f, 7.0f}) {
-        SCOPED_TRACE(distance);
-        TearDown();
-        SetUp();
-        build();
-        startPlay();
-        gm->plantBombOnClick();
-        EXPECT_TRUE(lvl->plantedBomb->activeSelf());
-        EXPECT_FALSE(ui->hpParent->activeSelf());
-        lvl->plantedBomb->transform().setPosition({0, 0, 0});
-        player->transform().setPosition({0, 0, distance});
-        gm->detotanteBomb();
-        EXPECT_FALSE(ui->timerObj->activeSelf());
-        EXPECT_TRUE(lvl->bombParticles->activeSelf());
-        EXPECT_TRUE(eng::Log::contains(std::to_string(distance)));
-        run(3.0);
-        EXPECT_EQ(timeScale(), 1.0f);  // level mode has no bomb-clear step
-    }
+class PlantedBombDetonationDependsOnDistance : public GameManagerLevelModeTest,
+                                               public ::testing::WithParamInterface<float> {};
+
+TEST_P(PlantedBombDetonationDependsOnDistance, EachCase) {
+    const float distance = GetParam();
+    SCOPED_TRACE(distance);
+    build();
+    startPlay();
+    gm->plantBombOnClick();
+    EXPECT_TRUE(lvl->plantedBomb->activeSelf());
+    EXPECT_FALSE(ui->hpParent->activeSelf());
+    lvl->plantedBomb->transform().setPosition({0, 0, 0});
+    player->transform().setPosition({0, 0, distance});
+    gm->detotanteBomb();
+    EXPECT_FALSE(ui->timerObj->activeSelf());
+    EXPECT_TRUE(lvl->bombParticles->activeSelf());
+    EXPECT_TRUE(eng::Log::contains(std::to_string(distance)));
+    run(3.0);
+    EXPECT_EQ(timeScale(), 1.0f);  // level mode has no bomb-clear step
 }
+INSTANTIATE_TEST_SUITE_P(GameManagerLevelModeTest, PlantedBombDetonationDependsOnDistance, ::testing::Values(6.9f, 7.0f));
 
 TEST_F(GameManagerLevelModeTest, BombDetonationWithoutItsObjectsIsReported) {
     build();
@@ -416,7 +422,7 @@ TEST_F(GameManagerLevelModeTest, WinUnlocksTheNextLevelThenShowsTheWinPanel) {
     EXPECT_FALSE(gm->isSequenceRunning("fadeInMusic"));
 }
 
-TEST_F(GameManagerLevelModeTest, GameOverComesOnceAndNeverAfterAWin) {
+TEST_F(GameManagerLevelModeTest, GameOverComesOnceAndALostLevelIsNotWon) {
     build();
     startPlay();
     gm->takePlayerDamage(1000);
@@ -424,9 +430,9 @@ TEST_F(GameManagerLevelModeTest, GameOverComesOnceAndNeverAfterAWin) {
     EXPECT_EQ(sf::Globals::levelsFailedOnTrot, 1);
     gm->setMissionCompleted();  // lost: no unlock, no advance
     EXPECT_EQ(GameConfiguration::GetIntegerGameKeyValue("lvlSelected"), 0);
-    TearDown();
+}
 
-    SetUp();
+TEST_F(GameManagerLevelModeTest, NoGameOverAfterAWin) {
     GameConfiguration::SetIntegerGameKeyValue("mss_num", 1);
     GameConfiguration::SetIntegerGameKeyValue("lvlSelected", 3);
     build();

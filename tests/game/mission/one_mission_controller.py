@@ -21,6 +21,7 @@ ALLOWED = {
     "mission/RopeClimp.cpp": "fills its gc and gm fields at its first frame",
     "mission/UIController.hpp": "its gc and gm fields are scene data",
     "mission/UIController.cpp": "story-only device handlers and level-mode-only hints and pay",
+    "player/SmoothMouseLook.cpp": "the saved game type picks the story or the level start view",
 }
 
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)

@@ -54,21 +54,18 @@ void clearLiveInstances() {
     sf::IntegrationManager::Instance = nullptr;
 }
 
-class FPSPlayerTest : public ::testing::Test {
+class FPSPlayerTest : public testsupport::GameWorldTest {
 protected:
     void SetUp() override {
-        eng::Prefs::instance().openInMemory();
+        GameWorldTest::SetUp();
         eng::Prefs::instance().setString("isManualShoot", "YES");  // the fire button owns fireHold
-        eng::Log::clear();
-        sf::Globals::reset();
         clearLiveInstances();
-        world = std::make_unique<eng::World>();
         auto& clips = eng::AudioSystem::of(*world).clips();
         for (const char* c : {"painBig", "painLittle", "painDrown", "die", "hit", "enterBt", "exitBt", "block"})
             clips.add(c, 0.5f);
     }
     void TearDown() override {
-        world.reset();
+        GameWorldTest::TearDown();
         clearLiveInstances();
         eng::Log::clear();
     }
@@ -146,14 +143,12 @@ protected:
 
     int played(const std::string& clip) { return eng::AudioSystem::of(*world).recorder()->countStarted(clip); }
     float now() const { return static_cast<float>(world->time().time()); }
-    void run(double seconds) { testsupport::runFor(*world, seconds); }
     static int countLines(const std::string& text) {
         int n = 0;
         for (auto& l : eng::Log::lines()) n += l.find(text) != std::string::npos;
         return n;
     }
 
-    std::unique_ptr<eng::World> world;
     eng::GameObject* player = nullptr;
     eng::GameObject* camera = nullptr;
     eng::GameObject* overlay = nullptr;

@@ -157,7 +157,6 @@ class ItSettlesOntoTheGroundBelowAndTiltsWithIt : public MineExplosionTest,
 
 TEST_P(ItSettlesOntoTheGroundBelowAndTiltsWithIt, EachCase) {
     const ItSettlesOntoTheGroundBelowAndTiltsWithItCase& c = GetParam();
-    SCOPED_TRACE(c.what);
     auto& ground = wall({0, 0, 0}, {20, 1, 20});
     ground.transform().setPosition({0, -0.5f, 0});
     ground.transform().setRotation(eng::Quat::euler(0, 0, c.slopeDeg));

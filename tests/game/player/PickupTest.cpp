@@ -60,7 +60,6 @@ class OwnedWeaponTakesOneMagazine : public WeaponPickupTest,
 
 TEST_P(OwnedWeaponTakesOneMagazine, EachCase) {
     const OwnedWeaponTakesOneMagazineCase& c = GetParam();
-    SCOPED_TRACE(c.what);
     standardPlayer();
     auto* w = weapons[2];
     w->ammo = c.ammo;
@@ -142,7 +141,6 @@ class FullInventoryTradesAWeapon : public WeaponPickupTest,
 
 TEST_P(FullInventoryTradesAWeapon, EachCase) {
     const FullInventoryTradesAWeaponCase& c = GetParam();
-    SCOPED_TRACE(c.what);
     own(1);
     own(2);
     own(3);
@@ -227,7 +225,6 @@ class AddsAmmunitionUpToTheMaximum : public AmmoPickupTest,
 
 TEST_P(AddsAmmunitionUpToTheMaximum, EachCase) {
     const AddsAmmunitionUpToTheMaximumCase& c = GetParam();
-    SCOPED_TRACE(c.what);
     standardPlayer();
     weapons[2]->ammo = c.ammo;
     auto& p = makePickup<sf::AmmoPickup>("Ammo");
@@ -364,7 +361,6 @@ class HurtPlayerUsesItUp : public HealthPickupTest,
 
 TEST_P(HurtPlayerUsesItUp, EachCase) {
     const HurtPlayerUsesItUpCase& c = GetParam();
-    SCOPED_TRACE(c.what);
     standardPlayer();
     auto& p = makePickup<sf::HealthPickup>("Medkit");
     p.pickupSound = "pickup";

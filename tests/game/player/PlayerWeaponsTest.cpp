@@ -94,7 +94,6 @@ class SelectWeaponRefusals : public PlayerWeaponsTest,
 
 TEST_P(SelectWeaponRefusals, EachCase) {
     const SelectWeaponRefusalsCase& c = GetParam();
-    SCOPED_TRACE(c.what);
     own(1);
     own(2);
     buildPlayer(4);
@@ -263,7 +262,6 @@ class NextAndPreviousCycleOwnedSelectableWeapons : public PlayerWeaponsTest,
 
 TEST_P(NextAndPreviousCycleOwnedSelectableWeapons, EachCase) {
     const NextAndPreviousCycleOwnedSelectableWeaponsCase& c = GetParam();
-    SCOPED_TRACE(c.what);
     for (int s : c.owned) own(s);
     buildPlayer(4);
     inv->firstWeapon = c.current;
@@ -331,7 +329,6 @@ class PerFrameSelectionWaitsForItsGates : public PlayerWeaponsTest,
 
 TEST_P(PerFrameSelectionWaitsForItsGates, EachCase) {
     const PerFrameSelectionWaitsForItsGatesCase& c = GetParam();
-    SCOPED_TRACE(c.what);
     own(1);
     own(2);
     buildPlayer(3);
