@@ -35,6 +35,7 @@ enum class Action : int {
     SwitchWeapon,
     Hint,
     Objectives,
+    AutoAim,
     Fullscreen,
     Overlay,
     Screenshot,

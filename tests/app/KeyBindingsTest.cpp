@@ -24,7 +24,7 @@ TEST(KeyBindings, DefaultsCoverTheGameControls) {
         {"Left Shift", Action::Run}, {"G", Action::Grenade},   {"F", Action::Flashbang},
         {"E", Action::Use},         {"Escape", Action::Pause}, {"F11", Action::Fullscreen},
         {"F3", Action::Overlay},    {"Q", Action::SwitchWeapon}, {"H", Action::Hint},
-        {"Tab", Action::Objectives},
+        {"Tab", Action::Objectives}, {"T", Action::AutoAim},
     };
     for (const auto& c : cases) {
         auto acts = k.actionsFor(c.key);

@@ -206,7 +206,7 @@ def bomb_pieces(lid, place):
         {"id": lid + "_blast", "name": "BombBlast", "active": False, "position": r3(at(place, px + 2, 1.0, pz)),
          "components": [{"type": "ParticleSystem", "fields": {
              "startColor": "#FF8C2AFF", "maxParticles": 96, "playOnAwake": True, "loop": False, "duration": 0.6,
-             "emissionRate": 160, "startLifetime": 1.2, "startSpeed": 9, "startSize": 1.4}}]},
+             "emissionRate": 160, "startLifetime": 1.2, "startSpeed": 9, "startSize": 1.4, "look": "explosion"}}]},
         {"id": lid + "_safe", "name": "SafeSpot", "position": r3(at(place, sx, 1.0, sz)),
          "components": [{"type": "GoalMarker", "fields": {"order": 3, "action": "reach", "radius": 2.0,
                                                           "note": "get clear of the blast"}}]},
