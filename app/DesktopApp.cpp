@@ -76,6 +76,23 @@ void loadGraphics(const std::string& contentDir, SceneViewSettings& out) {
     }
 }
 
+// content/desktop/effects.json: the looks of particle effects and muzzle flashes and
+// the bullet marks' fading. A missing or broken file leaves the plain effects.
+void loadEffects(const std::string& contentDir, SceneView& view) {
+    const std::string path = (std::filesystem::path(contentDir) / "desktop" / "effects.json").string();
+    std::ifstream in(path);
+    if (!in) return;
+    try {
+        const nlohmann::json doc = nlohmann::json::parse(in);
+        std::string err;
+        if (!view.particles.load(doc, err)) diag("effects: " + path + ": " + err);
+        if (doc.is_object() && doc.contains("decals") && !view.decals.load(doc["decals"], err))
+            diag("effects: " + path + ": decals: " + err);
+    } catch (const nlohmann::json::exception& e) {
+        diag("effects: " + path + ": " + e.what());
+    }
+}
+
 }  // namespace
 
 namespace fs = std::filesystem;
@@ -92,7 +109,7 @@ KeyBindings loadBindings(const DesktopOptions& o, const std::string& dataDir) {
     if (fs::exists(shipped, ec) && !k.loadFile(shipped, err)) eng::Log::warning("key bindings: " + err + "; using built-in keys");
     const std::string user = (fs::path(dataDir) / "keybindings.json").string();
     if (fs::exists(user, ec)) {
-        if (!k.loadFile(user, err)) eng::Log::warning("key bindings: " + err + "; using the default keys");
+        if (!k.loadUserFile(user, err)) eng::Log::warning("key bindings: " + err + "; using the default keys");
     } else {
         // First run: leave a copy of the defaults where players can edit it.
         fs::create_directories(dataDir, ec);
@@ -170,6 +187,7 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
     DesktopHud desktopHud;
     loadHud(o.contentDir, view.desktop, desktopHud);
     loadGraphics(o.contentDir, view.settings);
+    loadEffects(o.contentDir, view);
 
     const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
     DesktopInput input(loadBindings(o, dataDir));

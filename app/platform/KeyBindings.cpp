@@ -164,6 +164,17 @@ bool KeyBindings::loadFile(const std::string& path, std::string& error) {
     return parse(text, path, error);
 }
 
+bool KeyBindings::loadUserFile(const std::string& path, std::string& error) {
+    const KeyBindings game = *this;
+    if (!loadFile(path, error)) return false;
+    for (int i = 0; i < kActionCount; ++i) {
+        const auto a = static_cast<Action>(i);
+        binding(a).widgets = game.binding(a).widgets;
+    }
+    lookWidget = game.lookWidget;
+    return true;
+}
+
 std::string KeyBindings::toJson() const {
     nlohmann::ordered_json doc;
     doc["mouseSensitivity"] = mouseSensitivity;

@@ -121,8 +121,15 @@ bool SceneViewSettings::load(const nlohmann::json& doc, std::string& err) {
             !readColor(j, "ground", sk.ground, err) || !readNumber(j, "sunGlow", sk.sunGlow, err))
             return false;
     }
+    float scale = renderScale;
+    if (!readNumber(doc, "renderScale", scale, err)) return false;
+    if (!(scale >= 0.25f && scale <= 1.0f)) {
+        err = "\"renderScale\" must be 0.25 to 1";
+        return false;
+    }
     shadows = sh;
     sky = sk;
+    renderScale = scale;
     return true;
 }
 
@@ -151,6 +158,11 @@ std::string SceneView::stripRichText(const std::string& text) {
 
 void SceneView::addParticles(const eng::ParticleSystem& ps, DrawList& list) {
     if (ps.particleCount() <= 0 || !ps.isActiveAndEnabled()) return;
+    const std::size_t before = list.billboards.size();
+    if (!ps.look.empty() && particles.add(ps, textures_.find(particles.atlasName()), list)) {
+        stats_.particles += static_cast<int>(list.billboards.size() - before);
+        return;
+    }
     const auto& tf = ps.transform();
     const Vec3 origin = tf.position();
     const Quat rot = tf.rotation();
@@ -363,6 +375,10 @@ void SceneView::gather(eng::World& world, const eng::Camera& cam, DrawList& list
                     owner && !owner->model.empty() && r3_.model(owner->model))
                     continue;
         const auto& t = r->transform();
+        if (!particles.empty() &&
+            particles.addSprite(*r, viewModelItem ? movePoint(t.position()) : t.position(), frame_,
+                                textures_.find(particles.atlasName()), list))
+            continue;
         DrawItem it;
         it.shape = shapeOf(r->shape);
         if (it.shape == ShapeKind::Mesh) it.mesh = r3_.mesh(r->mesh);
@@ -378,6 +394,7 @@ void SceneView::gather(eng::World& world, const eng::Camera& cam, DrawList& list
             it.worldUv = kWorldTextureRepeat;
         // Flat shapes (ground, marks, signs) only receive.
         it.castShadow = it.shape != ShapeKind::Plane && it.shape != ShapeKind::Quad && castsShadow(*r);
+        if (decals.isDecal(*r) && !decals.apply(*r, world.time().time(), it)) continue;
         list.items.push_back(it);
         if (viewModelItem) applyMotion(first);
         ++stats_.renderers;
@@ -401,6 +418,7 @@ std::vector<eng::Camera*> SceneView::drawnCameras(eng::World& world) {
 
 void SceneView::drawWorld(eng::World& world, int width, int height) {
     stats_ = {};
+    ++frame_;
     std::vector<eng::Camera*> cams = eng::Camera::allCameras(world);
     if (cams.empty()) {
         // Nothing looks at the scene: a plain background under the interface,
@@ -411,6 +429,8 @@ void SceneView::drawWorld(eng::World& world, int width, int height) {
         r3_.draw(empty, width, height);
         return;
     }
+    int w = width, h = height;
+    r3_.beginScaled(width, height, settings.renderScale, w, h);
     bool first = true;
     for (eng::Camera* cam : drawnCameras(world)) {
         gather(world, *cam, list_);
@@ -419,10 +439,11 @@ void SceneView::drawWorld(eng::World& world, int width, int height) {
             list_.items.insert(list_.items.end(), extraItems.begin(), extraItems.end());
         }
         list_.camera.clearColor = first;
-        r3_.draw(list_, width, height);
+        r3_.draw(list_, w, h);
         first = false;
         ++stats_.cameras;
     }
+    r3_.finishScaled();
 }
 
 bool SceneView::isModelSprite(const std::string& sprite) { return sprite.compare(0, 6, "model:") == 0; }

@@ -193,6 +193,24 @@ bool onContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int
     return true;
 }
 
+// A trigger pair's points are found afresh at every step. Bullet keeps a pair's old
+// points while they still look like penetration, and drops pairs whose boxes parted only
+// a few at a time, so a body teleported out through the far side of a volume kept a point
+// deeper than ever and never left. Which pairs were dropped first depended on what else
+// had been in the volume. Pairs Bullet skips this step (both sides asleep) keep theirs.
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (pair.m_algorithm && ((o0->getUserIndex2() | o1->getUserIndex2()) & kFlagTrigger) &&
+        dispatcher.needsCollision(o0, o1)) {
+        thread_local btManifoldArray manifolds;  // kept: no allocation once warm
+        manifolds.resize(0);
+        pair.m_algorithm->getAllContactManifolds(manifolds);
+        for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 bool pairAllowed(const btCollisionObject* o0, const btCollisionObject* o1, const std::uint32_t* matrix) {
     int l0 = o0->getUserIndex(), l1 = o1->getUserIndex();
     if (!layerOk(l0) || !layerOk(l1)) return false;
@@ -400,6 +418,7 @@ struct PhysicsWorld::Impl {
         for (auto& row : matrix) row = kAllLayers;
         filter.matrix = matrix;
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        dispatcher.setNearCallback(nearCallback);
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);  // statics only move through setTransform
         world.getSolverInfo().m_restitutionVelocityThreshold = kBounceThreshold;

@@ -202,6 +202,64 @@ TEST(PhysicsComponents, TriggerEventsFollowMovementAndSwitching) {
     }
 }
 
+// Two bodies through one trigger volume: each one's exit and entry is reported whatever the
+// other did in the volume before, for kinematic bodies moved by their transform and for
+// dynamic ones without gravity, both teleported about.
+TEST(PhysicsComponents, TwoBodiesThroughOneTriggerEachGetTheirOwnEvents) {
+    enum Kind { Kinematic, Dynamic };
+    for (Kind kind : {Kinematic, Dynamic}) {
+        SCOPED_TRACE(kind == Kinematic ? "kinematic" : "dynamic");
+        Scene s;
+        GameObject& zone = s.object("Zone", {0, 0, 0});
+        s.box(zone, {2, 2, 2}, true);
+        s.listen(zone);
+        GameObject* movers[2];
+        const char* names[2] = {"A", "B"};
+        for (int i = 0; i < 2; ++i) {
+            GameObject& go = s.object(names[i], {i == 0 ? -5.0f : 5.0f, 0, 0}, 11);
+            go.addComponent<SphereCollider>().radius = 0.3f;
+            auto& rb = go.addComponent<Rigidbody>();
+            rb.isKinematic = kind == Kinematic;
+            rb.useGravity = false;
+            movers[i] = &go;
+        }
+        struct Row {
+            float ax, bx;
+            Lines expect;
+        } rows[] = {
+            {0, 5, {"Zone:tenter:A"}},
+            {0, 0.5f, {"Zone:tstay:A", "Zone:tenter:B"}},
+            {0, 5, {"Zone:tstay:A", "Zone:texit:B"}},
+            {-5, 5, {"Zone:texit:A"}},  // A leaves after B came and went
+            {0, 5, {"Zone:tenter:A"}},  // and comes back
+            {-5, 5, {"Zone:texit:A"}},
+            {-5, 0, {"Zone:tenter:B"}},  // B alone
+            {-5, 5, {"Zone:texit:B"}},
+            {0, 5, {"Zone:tenter:A"}},  // A again after B's visit alone
+            {0, 5, {"Zone:tstay:A"}},
+            {-5, 5, {"Zone:texit:A"}},
+            {0.5f, 0, {"Zone:tenter:A", "Zone:tenter:B"}},
+            {5, -5, {"Zone:texit:A", "Zone:texit:B"}},
+            {5, 0, {"Zone:tenter:B"}},
+            {0, 0, {"Zone:tenter:A", "Zone:tstay:B"}},
+            {0, 5, {"Zone:tstay:A", "Zone:texit:B"}},
+            {-5, 5, {"Zone:texit:A"}},
+        };
+        int i = 0;
+        for (Row& r : rows) {
+            movers[0]->transform().setPosition({r.ax, 0, 0});
+            movers[1]->transform().setPosition({r.bx, 0, 0});
+            Lines got = s.frame();
+            got.erase(std::remove_if(got.begin(), got.end(), [](const std::string& l) { return l.rfind("Zone:", 0) != 0; }),
+                      got.end());
+            std::sort(got.begin(), got.end());
+            std::sort(r.expect.begin(), r.expect.end());
+            EXPECT_EQ(got, r.expect) << "row " << i;
+            ++i;
+        }
+    }
+}
+
 TEST(PhysicsComponents, StaticTriggerIgnoresStaticColliders) {
     Scene s;
     GameObject& zone = s.object("Zone", {0, 0, 0});
