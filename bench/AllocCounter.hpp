@@ -36,7 +36,8 @@ inline int g_budget = 0;  // traces still to take
 inline int g_taken = 0;
 inline thread_local bool t_inside = false;
 
-inline void record(std::size_t n) {
+// Kept out of line: the printed stacks skip exactly this frame and malloc's.
+[[gnu::noinline]] inline void record(std::size_t n) {
     if (!g_measuring || g_budget <= 0 || t_inside) return;
     t_inside = true;
     Trace& t = g_traces[g_taken++];

@@ -38,6 +38,8 @@
 #include "engine/settings/Prefs.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/enemies/AI.hpp"
+#include "game/mission/GameController.hpp"
+#include "game/mission/LevelController.hpp"
 #include "game/player/CharacterDamage.hpp"
 #include "game/player/FPSPlayer.hpp"
 #include "game/shell/Globals.hpp"
@@ -258,9 +260,12 @@ bool missionLevelMode(Session& s, std::size_t, const char*& why) {
     return true;
 }
 
-// The story mission after its briefing: radar, HUD and the level's soldiers.
+// The story mission the menu's STORY button starts (story level 3, the compound) after
+// its briefing: radar, HUD, the compound and its soldiers.
 bool missionStory(Session& s, std::size_t, const char*& why) {
     if (!s.startMission("StoryMode")) return (why = "the story mission did not start"), false;
+    const sf::LevelController* level = sf::GameController::instance ? sf::GameController::instance->level.get() : nullptr;
+    if (!level || level->gameObject().name() != "StoryLevel3") return (why = "the compound is not the level in play"), false;
     s.huntPlayer();
     return true;
 }

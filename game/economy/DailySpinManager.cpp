@@ -1,6 +1,8 @@
 #include "game/economy/DailySpinManager.hpp"
 
 #include <limits>
+#include <string_view>
+#include <variant>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
@@ -27,12 +29,16 @@ ENG_REGISTER_COMPONENT(DailySpinManager) {
 }
 
 bool DailySpinManager::readTime(const std::string& key, eng::DateTime& out) {
-    auto& prefs = eng::Prefs::instance();
-    if (!prefs.hasKey(key)) return false;
-    const std::string text = prefs.getString(key, "");
+    // Read in place: the spin timer asks every frame, all through a mission, and a copy
+    // of the text would be a heap allocation each time.
+    const auto& saved = eng::Prefs::instance().all();
+    auto it = saved.find(key);
+    if (it == saved.end()) return false;
+    const std::string* s = std::get_if<std::string>(&it->second);
+    const std::string_view text = s ? std::string_view(*s) : std::string_view();
     std::string error;
     if (eng::DateTime::fromBinaryText(text, eng::Clock::current(), out, error)) return true;
-    eng::Log::write("DailySpinManager: saved \"" + key + "\" is not a time (\"" + text + "\": " + error + ")");
+    eng::Log::write("DailySpinManager: saved \"" + key + "\" is not a time (\"" + std::string(text) + "\": " + error + ")");
     return false;
 }
 
