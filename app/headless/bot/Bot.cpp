@@ -431,7 +431,8 @@ void Bot::countEvents() {
 const Enemy* Bot::chooseTarget() {
     const Enemy* best = nullptr;
     for (auto& e : senses_.enemies()) {
-        const eng::GameObject* key = e.object.get();
+        const eng::GameObject* object = e.object.get();
+        const std::uint64_t key = object ? object->instanceId() : 0;
         if (!e.visible) {
             // Out of sight for a moment keeps the reaction; longer and it starts again.
             if (auto it = lastSeen_.find(key); it != lastSeen_.end() && now_ - it->second > 0.5) firstSeen_.erase(key);
@@ -441,7 +442,7 @@ const Enemy* Bot::chooseTarget() {
         if (!firstSeen_.count(key)) firstSeen_[key] = now_;
         if (now_ - firstSeen_[key] < kReaction) continue;
         // Stay on the current soldier; otherwise the nearest.
-        if (target_ == key) return &e;
+        if (target_ == object) return &e;
         if (!best || e.distance < best->distance) best = &e;
     }
     return best;

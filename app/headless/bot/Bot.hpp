@@ -134,7 +134,9 @@ private:
     bool haveLastView_ = false;
 
     // fighting
-    std::map<const eng::GameObject*, double> firstSeen_, lastSeen_;
+    // Keyed by instance id, not address: a soldier spawned where a dead one's memory was
+    // must not inherit its reaction time, and runs must not depend on the heap's layout.
+    std::map<std::uint64_t, double> firstSeen_, lastSeen_;
     eng::Ref<eng::GameObject> target_;
     double targetSince_ = 0, closeInUntil_ = -100;
     int targetShots_ = 0;

@@ -48,7 +48,7 @@ void TouchControls::tap(eng::GameObject& button, Action) {
 }
 
 void TouchControls::hold(eng::GameObject& button, Action, bool down) {
-    auto it = buttons_.find(&button);
+    auto it = buttons_.find(button.instanceId());
     if (down) {
         if (it != buttons_.end() && it->second.down) return;
         Finger f;
@@ -56,7 +56,7 @@ void TouchControls::hold(eng::GameObject& button, Action, bool down) {
         f.at = centreOf(button);
         f.down = true;
         eng::Input::of(world_).beginTouch(f.id, f.at);
-        buttons_[&button] = f;
+        buttons_[button.instanceId()] = f;
         return;
     }
     if (it == buttons_.end()) return;

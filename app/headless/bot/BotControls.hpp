@@ -63,7 +63,7 @@ private:
     int nextId_ = 8000;
     Finger stick_, look_;
     eng::Vec2 stickCentre_;
-    std::map<const eng::GameObject*, Finger> buttons_;
+    std::map<std::uint64_t, Finger> buttons_;  // by instance id: lifted in a fixed order
     std::map<int, Finger> taps_;
 };
 
