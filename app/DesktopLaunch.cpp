@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -199,8 +200,8 @@ public:
         // A device button (UNLOCK) is held by the key that presses it. A click would only
         // tap it, and the Escape that frees the pointer for one pauses the game.
         if (const char* key = running() ? keyShowing(button) : nullptr; key || !down) {
-            if (key) heldBy_[&button] = key;
-            auto it = heldBy_.find(&button);
+            if (key) heldBy_[button.instanceId()] = key;
+            auto it = heldBy_.find(button.instanceId());
             if (it == heldBy_.end()) return;
             setKey(it->second, down);
             if (!down) heldBy_.erase(it);
@@ -273,7 +274,7 @@ private:
     }
     eng::World* world_ = nullptr;
     std::map<std::string, bool> held_;
-    std::map<const eng::GameObject*, std::string> heldBy_;  // device buttons held by a key
+    std::map<std::uint64_t, std::string> heldBy_;  // device buttons held by a key, by instance id
     std::vector<std::string> tapKeys_;
     bool clickUp_ = false, fireDown_ = false, pendingClick_ = false;
     eng::Vec2 pendingAt_;

@@ -174,7 +174,7 @@ bool Particles::load(const nlohmann::json& doc, std::string& err) {
                 err = "sprite \"" + material + "\": no look named \"" + rule.look + "\"";
                 return false;
             }
-            if (!number(sj, "size", rule.size, err)) {
+            if (!number(sj, "size", rule.size, err) || !number(sj, "ahead", rule.ahead, err)) {
                 err = "sprite \"" + material + "\": " + err;
                 return false;
             }
@@ -280,8 +280,9 @@ bool Particles::addSprite(const eng::Renderer& r, Vec3 position, std::uint32_t f
     const ParticleLook* lk = look(it->second.look);
     if (!lk) return false;
     const std::uint32_t h = hash32(frame * 0x9e3779b9u ^ static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&r)));
-    // The flash bursts out of the muzzle: its middle half its size ahead of the object.
-    position += r.transform().forward() * (it->second.size * 0.5f);
+    // The flash bursts out of the muzzle: its middle ahead of the object (by default half its size).
+    const float ahead = it->second.ahead >= 0 ? it->second.ahead : it->second.size * 0.5f;
+    position += r.transform().forward() * ahead;
     for (std::size_t li = 0; li < lk->layers.size(); ++li) {
         const ParticleLayer& l = lk->layers[li];
         const std::uint32_t hl = hash32(h + static_cast<std::uint32_t>(li));

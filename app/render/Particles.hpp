@@ -52,6 +52,7 @@ struct ParticleLook {
 struct SpriteRule {
     std::string look;
     float size = 0.4f;
+    float ahead = -1;  // metres ahead of the object along its facing; < 0: half the size
 };
 
 class Particles {

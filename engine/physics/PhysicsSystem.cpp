@@ -352,10 +352,13 @@ void PhysicsSystem::syncBefore() {
     std::vector<Rigidbody*> bodies = std::move(bodiesScratch_);
     std::vector<Collider*> parts = std::move(partsScratch_);
     rebind.clear();
+    roomFor(solo, solo_.size());
     solo.assign(solo_.begin(), solo_.end());
     for (Collider* c : solo) syncCollider(*c, rebind);
+    roomFor(bodies, bodies_.size());
     bodies.assign(bodies_.begin(), bodies_.end());
     for (Rigidbody* rb : bodies) {
+        roomFor(parts, rb->parts_.size());
         parts.assign(rb->parts_.begin(), rb->parts_.end());
         for (Collider* c : parts) syncCollider(*c, rebind);
     }
@@ -431,7 +434,7 @@ void PhysicsSystem::deliverEvents() {
     // Resolve first: callbacks may change the physics world and its event list.
     std::vector<PendingEvent> pending = std::move(pendingScratch_);
     pending.clear();
-    pending.reserve(events.size());
+    roomFor(pending, events.size());
     for (const ContactEvent& e : events) {
         Collider* a = colliderOf(e.a, e.partA);
         Collider* b = colliderOf(e.b, e.partB);
@@ -439,9 +442,11 @@ void PhysicsSystem::deliverEvents() {
         pending.push_back({e.phase, e.trigger, a, b, e.relativeVelocity, e.firstContact, e.contactCount});
     }
     std::vector<PhysicsContact> contacts = std::move(contactsScratch_);
+    roomFor(contacts, physics_.eventContacts().size());
     contacts.assign(physics_.eventContacts().begin(), physics_.eventContacts().end());
     Collision col;
     col.contacts = std::move(pointsScratch_);
+    roomFor(col.contacts, contacts.size());  // no event has more points than all of them
     for (const PendingEvent& p : pending) {
         for (int side = 0; side < 2; ++side) {
             Collider* self = (side == 0 ? p.a : p.b).get();

@@ -9,6 +9,14 @@
 
 namespace eng {
 
+// Room for at least n in a list reused from step to step. It at least doubles when it
+// grows, so a crowd's slowly rising peak of contacts does not reallocate it step after
+// step (an exact reserve or assign would, at every new peak).
+template <class T>
+void roomFor(std::vector<T>& list, std::size_t n) {
+    if (list.capacity() < n) list.reserve(n > list.capacity() * 2 ? n : list.capacity() * 2);
+}
+
 // Opaque handle of one body in a PhysicsWorld. Ids grow with every creation and are
 // never reused, so sorting by id is sorting by creation order.
 using BodyId = std::uint32_t;

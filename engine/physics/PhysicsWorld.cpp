@@ -450,6 +450,9 @@ struct PhysicsWorld::Impl {
         world.addRigidBody(b.rb.get(), -1, -1);
         b.inWorld = true;
         if (b.type != BodyType::Static) b.rb->activate(true);
+        // A nearest-hit ray lists at most every body once: room for that while bodies
+        // come in, not in the frame whose ray first crosses the most of them.
+        roomFor(rayEntries, static_cast<std::size_t>(world.getNumCollisionObjects()));
     }
     void removeFromWorld(Body& b) {
         if (!b.inWorld) return;
@@ -1293,7 +1296,7 @@ void PhysicsWorld::step(float dt) {
 
     std::vector<Impl::PairKey> current = std::move(w.pairsNext);  // reused: no allocation once warm
     current.clear();
-    current.reserve(w.pairs.size() + 8);
+    roomFor(current, w.pairs.size() + 8);
     auto emit = [&](const Impl::PairKey& k, ContactPhase phase, std::size_t rawBegin, std::size_t rawEnd) {
         ContactEvent e;
         e.phase = phase;

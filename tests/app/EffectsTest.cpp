@@ -133,6 +133,11 @@ TEST(Particles, FlashMaterialsDrawAsSpritesTurnedEachFrame) {
     EXPECT_LT(Vec3::distance(a.billboards[0].position, Vec3{1, 2, 3.35f}), 1e-4f);
     EXPECT_TRUE(a.billboards[0].additive);
     EXPECT_NE(a.billboards[0].rotation, b.billboards[0].rotation);
+    // The player's flash sits a set distance ahead, clear of the gun's barrel.
+    r.material.name = "flash";
+    DrawList own;
+    ASSERT_TRUE(p.addSprite(r, {1, 2, 3}, 1, kAtlas, own));
+    EXPECT_LT(Vec3::distance(own.billboards[0].position, Vec3{1, 2, 3.22f}), 1e-4f);
     r.material.name = "gun";
     DrawList none;
     EXPECT_FALSE(p.addSprite(r, {}, 1, kAtlas, none));

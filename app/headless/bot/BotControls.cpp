@@ -87,12 +87,14 @@ void TouchControls::stick(eng::GameObject* stickObject, eng::Vec2 value) {
 }
 
 eng::Vec2 TouchControls::padStartPoint(eng::GameObject& pad) const {
-    // A point of the pad that no button covers: the drag must land on the pad itself.
+    // A point of the pad that no button covers: the drag must land on the pad itself. First
+    // the band above the grenade row, so a sideways drag stays off the buttons (a finger
+    // over a button turns nothing).
     auto* rt = pad.getComponent<eng::RectTransform>();
     if (!rt) return {};
     eng::Rect r = rt->screenRect();
     auto* es = eng::EventSystem::current(world_);
-    for (float fy : {0.55f, 0.7f, 0.4f, 0.85f, 0.25f})
+    for (float fy : {0.7f, 0.55f, 0.4f, 0.85f, 0.25f})
         for (float fx : {0.5f, 0.35f, 0.65f, 0.2f, 0.8f}) {
             eng::Vec2 p{r.min.x + r.size.x * fx, r.min.y + r.size.y * fy};
             if (!es) return p;
