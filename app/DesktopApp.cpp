@@ -37,10 +37,11 @@ namespace app {
 
 namespace {
 
-// content/desktop/hud.json: {"touchOnly": [object names], "feel": {...}}, the phone
-// controls that the desktop layout leaves out and what it draws instead (DesktopHud).
+// content/desktop/hud.json: {"touchOnly": [object names], "desktopWording": {object name:
+// text}, "feel": {...}}, the phone controls that the desktop layout leaves out, its own
+// wording of texts that speak of them, and what it draws instead (DesktopHud).
 // A missing or broken file hides nothing.
-void loadHud(const std::string& contentDir, std::unordered_set<std::string>& out, DesktopHud& hud) {
+void loadHud(const std::string& contentDir, DesktopLayout& out, DesktopHud& hud) {
     const std::string path = (std::filesystem::path(contentDir) / "desktop" / "hud.json").string();
     std::ifstream in(path);
     if (!in) {
@@ -49,12 +50,15 @@ void loadHud(const std::string& contentDir, std::unordered_set<std::string>& out
     }
     try {
         auto doc = nlohmann::json::parse(in);
-        for (const auto& name : doc.at("touchOnly")) out.insert(name.get<std::string>());
         std::string err;
+        if (!out.load(doc, err)) {
+            diag("desktop HUD: " + path + ": " + err + "; the touch controls stay on screen");
+            out = DesktopLayout{};
+        }
         if (doc.contains("feel") && !hud.load(doc["feel"], err)) diag("desktop HUD: " + path + ": feel: " + err);
     } catch (const nlohmann::json::exception& e) {
         diag("desktop HUD: " + path + ": " + e.what() + "; the touch controls stay on screen");
-        out.clear();
+        out = DesktopLayout{};
     }
 }
 
@@ -69,6 +73,23 @@ void loadGraphics(const std::string& contentDir, SceneViewSettings& out) {
         if (!out.load(nlohmann::json::parse(in), err)) diag("graphics: " + path + ": " + err);
     } catch (const nlohmann::json::exception& e) {
         diag("graphics: " + path + ": " + e.what());
+    }
+}
+
+// content/desktop/effects.json: the looks of particle effects and muzzle flashes and
+// the bullet marks' fading. A missing or broken file leaves the plain effects.
+void loadEffects(const std::string& contentDir, SceneView& view) {
+    const std::string path = (std::filesystem::path(contentDir) / "desktop" / "effects.json").string();
+    std::ifstream in(path);
+    if (!in) return;
+    try {
+        const nlohmann::json doc = nlohmann::json::parse(in);
+        std::string err;
+        if (!view.particles.load(doc, err)) diag("effects: " + path + ": " + err);
+        if (doc.is_object() && doc.contains("decals") && !view.decals.load(doc["decals"], err))
+            diag("effects: " + path + ": decals: " + err);
+    } catch (const nlohmann::json::exception& e) {
+        diag("effects: " + path + ": " + e.what());
     }
 }
 
@@ -88,7 +109,7 @@ KeyBindings loadBindings(const DesktopOptions& o, const std::string& dataDir) {
     if (fs::exists(shipped, ec) && !k.loadFile(shipped, err)) eng::Log::warning("key bindings: " + err + "; using built-in keys");
     const std::string user = (fs::path(dataDir) / "keybindings.json").string();
     if (fs::exists(user, ec)) {
-        if (!k.loadFile(user, err)) eng::Log::warning("key bindings: " + err + "; using the default keys");
+        if (!k.loadUserFile(user, err)) eng::Log::warning("key bindings: " + err + "; using the default keys");
     } else {
         // First run: leave a copy of the defaults where players can edit it.
         fs::create_directories(dataDir, ec);
@@ -164,8 +185,9 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
     if (!r2.loadFont(defaultUiFontPath(), err)) eng::Log::warning("desktop: " + err + " (texts will not show)");
     SceneView view(r3, r2, textures);
     DesktopHud desktopHud;
-    loadHud(o.contentDir, view.touchOnly, desktopHud);
+    loadHud(o.contentDir, view.desktop, desktopHud);
     loadGraphics(o.contentDir, view.settings);
+    loadEffects(o.contentDir, view);
 
     const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
     DesktopInput input(loadBindings(o, dataDir));
@@ -238,6 +260,11 @@ int DesktopApp::run(eng::World& world, const DesktopOptions& o) {
         backend->frame(dt);
 
         desktopHud.update(world, dt);
+        if (desktopHud.shown().footstep) {
+            VoiceParams step;
+            step.volume = desktopHud.tuning().stepVolume;  // the mixer applies the game's master volume
+            audio.play(desktopHud.tuning().stepClip, step);
+        }
         view.viewModel.offset = desktopHud.shown().gunOffset;
         view.viewModel.rotation = desktopHud.shown().gunRotation;
         view.tracers = desktopHud.tracers();

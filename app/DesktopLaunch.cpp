@@ -16,6 +16,7 @@
 
 #include "app/DesktopApp.hpp"
 #include "app/platform/Diag.hpp"
+#include "app/platform/KeyBindings.hpp"
 #include "app/headless/ArgReader.hpp"
 #include "app/headless/Recording.hpp"
 #include "app/headless/Runner.hpp"
@@ -165,7 +166,9 @@ public:
         }
     }
     void tap(eng::GameObject& button, sfbot::Action a) override {
-        if (const char* key = keyFor(a); key && running()) {
+        const char* key = keyFor(a);
+        if (!key && running()) key = keyShowing(button);
+        if (key && running()) {
             pushKey(key, true);
             tapKeys_.push_back(key);
             return;
@@ -193,7 +196,17 @@ public:
             setKey(key, down);
             return;
         }
-        if (down) tap(button, a);
+        // A device button (UNLOCK) is held by the key that presses it. A click would only
+        // tap it, and the Escape that frees the pointer for one pauses the game.
+        if (const char* key = running() ? keyShowing(button) : nullptr; key || !down) {
+            if (key) heldBy_[&button] = key;
+            auto it = heldBy_.find(&button);
+            if (it == heldBy_.end()) return;
+            setKey(it->second, down);
+            if (!down) heldBy_.erase(it);
+            return;
+        }
+        tap(button, a);
     }
     void stick(eng::GameObject*, eng::Vec2 v) override {
         // Eight directions from the keys, and run when pushed all the way.
@@ -214,6 +227,7 @@ public:
         for (auto it = held_.begin(); it != held_.end(); ++it)
             if (it->second) pushKey(it->first, false);
         held_.clear();
+        heldBy_.clear();
     }
 
 private:
@@ -235,6 +249,22 @@ private:
             default: return nullptr;
         }
     }
+    // The key whose binding presses this very widget now: the first widget of its
+    // binding on show is this one (as the desktop input picks it). The shipped keys.
+    const char* keyShowing(const eng::GameObject& button) const {
+        static const app::KeyBindings keys = app::KeyBindings::defaults();
+        for (app::Action a : {app::Action::Use, app::Action::Hint, app::Action::Objectives}) {
+            const app::ActionBinding& b = keys.binding(a);
+            if (b.keys.empty()) continue;
+            for (const std::string& name : b.widgets) {
+                eng::GameObject* go = world_->find(name);
+                if (!go || !go->activeInHierarchy() || !go->getComponent<eng::RectTransform>()) continue;
+                if (go == &button) return b.keys.front().c_str();
+                break;
+            }
+        }
+        return nullptr;
+    }
     void setKey(const std::string& k, bool down) {
         bool& h = held_[k];
         if (h == down) return;
@@ -243,6 +273,7 @@ private:
     }
     eng::World* world_ = nullptr;
     std::map<std::string, bool> held_;
+    std::map<const eng::GameObject*, std::string> heldBy_;  // device buttons held by a key
     std::vector<std::string> tapKeys_;
     bool clickUp_ = false, fireDown_ = false, pendingClick_ = false;
     eng::Vec2 pendingAt_;

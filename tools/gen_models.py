@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the game's models (models/*.glb, glTF 2.0 binary), the surface textures
 they and the buildings use (textures/*.png), the model gallery scene
-(scenes/ModelGallery.json) and the prize wheel's sprites (sprites/wheel.png,
-sprites/disc.png), into the content folder or the folder given.
+(scenes/ModelGallery.json), the prize wheel's sprites (sprites/wheel.png,
+sprites/disc.png) and the effects' sprites (textures/fx_atlas.png,
+textures/bullet_mark.png), into the content folder or the folder given.
 
 Usage: python3 tools/gen_models.py [OUT_DIR]   (default: content/)
 
@@ -991,6 +992,90 @@ def sprites():
     write_png(os.path.join(ROOT, "sprites", "disc.png"), n, n, px, channels=4)
 
 
+# ---------------------------------------------------------------- effect sprites
+# The cells of textures/fx_atlas.png, left to right, top row first; the desktop's
+# effect looks (desktop/effects.json) name them by number. One texture for every
+# particle keeps all of them in two draws.
+FX_CELLS = ["smoke", "fire", "flash", "spark", "blood", "water", "dust", "ember"]
+FX_CELL = 64
+
+
+def fx_cell(kind, n):
+    """One white cell (colour comes from the look) with its shape in the alpha."""
+    seed = zlib.crc32(kind.encode()) & 0xFFFF
+    big, fine = value_noise(n, 4, seed), value_noise(n, 12, seed + 1)
+    out = []
+    for y in range(n):
+        for x in range(n):
+            dx, dy = (x + 0.5) / n * 2 - 1, (y + 0.5) / n * 2 - 1
+            r = math.hypot(dx, dy)
+            ang = math.atan2(dy, dx)
+            g = 0.6 * big(x, y) + 0.4 * fine(x, y)
+            lum = 1.0
+            if kind == "smoke":  # a lumpy puff, denser towards the middle
+                edge = 0.62 + 0.38 * g
+                a = max(0.0, 1 - r / edge) ** 1.2 * (0.55 + 0.45 * g)
+                lum = 0.8 + 0.2 * g
+            elif kind == "fire":  # tongues of flame around a hot core
+                edge = 0.55 + 0.45 * g
+                a = max(0.0, 1 - r / edge) ** 0.8
+                lum = 0.75 + 0.25 * max(0.0, 1 - r * 1.4)
+            elif kind == "flash":  # a star of five spikes with a white core
+                spikes = 0.25 + 0.75 * abs(math.cos(ang * 2.5)) ** 6
+                a = max(max(0.0, 1 - r * 2.4), max(0.0, 1 - r / spikes) ** 2)
+            elif kind == "spark":  # a bright point with a glow
+                a = max(0.0, 1 - r) ** 3
+            elif kind == "blood":  # a splash of droplets
+                edge = 0.35 + 0.65 * fine(x, y) * big(x, y) * 1.6
+                a = 1.0 if r < edge * 0.9 else max(0.0, 1 - (r - edge * 0.9) * 8)
+                a *= 1.0 if r < 0.95 else 0.0
+                lum = 0.75 + 0.25 * g
+            elif kind == "water":  # a stream of drops, longer than wide
+                a = max(0.0, 1 - math.hypot(dx * 2.2, dy * 0.9)) ** 0.9 * (0.6 + 0.4 * fine(x, y))
+                lum = 0.85 + 0.15 * (1 - abs(dx))
+            elif kind == "dust":  # a thin, even cloud
+                a = max(0.0, 1 - r) ** 1.6 * (0.7 + 0.3 * g)
+            else:  # ember: a hot dot
+                a = max(0.0, 1 - r * 1.6) ** 1.5
+            if r > 0.97:  # nothing at the cell's edge, so smaller mipmaps do not bleed
+                a = 0.0
+            v = max(0, min(255, int(lum * 255)))
+            out.append((v, v, v, max(0, min(255, int(a * 255)))))
+    return out
+
+
+def fx_sprites():
+    """textures/fx_atlas.png (the effect cells) and textures/bullet_mark.png."""
+    cols, rows = 4, (len(FX_CELLS) + 3) // 4
+    w, h = cols * FX_CELL, rows * FX_CELL
+    px = bytearray(w * h * 4)
+    for i, kind in enumerate(FX_CELLS):
+        ox, oy = (i % cols) * FX_CELL, (i // cols) * FX_CELL
+        for k, c in enumerate(fx_cell(kind, FX_CELL)):
+            at = ((oy + k // FX_CELL) * w + ox + k % FX_CELL) * 4
+            px[at:at + 4] = bytes(c)
+    write_png(os.path.join(TEXTURES, "fx_atlas.png"), w, h, px, channels=4)
+    # A bullet's mark: a dark hole, a ring of chipped surface and scorch fading out.
+    n = 64
+    noise = value_noise(n, 10, 77)
+    px = bytearray()
+    for y in range(n):
+        for x in range(n):
+            dx, dy = (x + 0.5) / n * 2 - 1, (y + 0.5) / n * 2 - 1
+            r = math.hypot(dx, dy) * (0.85 + 0.3 * noise(x, y))
+            if r < 0.22:
+                c, a = 0.04, 1.0
+            elif r < 0.42:
+                c, a = 0.18 + 0.25 * noise(x, y), 0.95
+            else:
+                c, a = 0.12, max(0.0, 1 - (r - 0.42) / 0.5) ** 1.5 * 0.8
+            if math.hypot(dx, dy) > 0.97:
+                a = 0.0
+            v = int(c * 255)
+            px.extend((v, v, v, int(a * 255)))
+    write_png(os.path.join(TEXTURES, "bullet_mark.png"), n, n, px, channels=4)
+
+
 # ---------------------------------------------------------------- the set
 SOLDIER_MATS = {
     "skin": ((0.85, 0.66, 0.52, 1), "skin"), "uniform": ((0.85, 0.9, 0.75, 1), "camo"),
@@ -1101,6 +1186,8 @@ def main():
     print("wrote scenes/ModelGallery.json")
     sprites()
     print("wrote sprites/wheel.png, sprites/disc.png")
+    fx_sprites()
+    print("wrote textures/fx_atlas.png, textures/bullet_mark.png")
 
 
 if __name__ == "__main__":

@@ -28,6 +28,7 @@ TOOLS = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, TOOLS)
 
 from gameplay import actors, items  # noqa: E402
+from gameplay.common import find  # noqa: E402
 from gameplay.common import ref  # noqa: E402
 
 OUT, CASE, ARGS = sys.argv[1], sys.argv[2], sys.argv[3:]
@@ -92,16 +93,6 @@ def arena_level():
             "playerStartingPosition": [ref("arena_start"), ref("arena_checkpoint")]}}],
         "children": [{"id": "arena_start", "name": "PlayerStart", "position": [0, 1.0, -24]},
                      {"id": "arena_checkpoint", "name": "Checkpoint", "position": [0, 1.0, -24]}] + objs}
-
-
-def find(objs, oid):
-    for o in objs:
-        if o.get("id") == oid:
-            return o
-        hit = find(o.get("children", []), oid)
-        if hit:
-            return hit
-    return None
 
 
 # The shipped scene as its generator writes it, with the arena as one more story level

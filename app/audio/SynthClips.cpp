@@ -34,21 +34,40 @@ void normalise(std::vector<float>& s, float peak) {
         for (float& v : s) v *= peak / m;
 }
 
-std::vector<float> gunshot(int rate) {
-    Noise n{0x1234567u};
-    LowPass body{0.35f};
-    std::vector<float> s(static_cast<size_t>(0.38f * rate));
+// A gun's report: the muzzle's crack (bright noise, very short), the blast (darker noise),
+// a falling low thump for the body and a low-passed tail for the air around it. The kinds
+// differ in weight and length, so each gun is told apart by ear.
+struct ShotVoice {
+    float seconds, crackDecay, blastTone, blastDecay, thumpFrom, thumpTo, thumpDecay, tailTone, tailDecay;
+    float crack, blast, thump, tail;
+    std::uint32_t seed;
+};
+
+std::vector<float> gunshot(int rate, const ShotVoice& v) {
+    Noise n{v.seed};
+    LowPass body{v.blastTone}, air{v.tailTone};
+    std::vector<float> s(static_cast<size_t>(v.seconds * rate));
     float phase = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         float t = static_cast<float>(i) / rate;
-        float crack = n.next() * std::exp(-t * 60.0f);
-        float blast = body(n.next()) * std::exp(-t * 11.0f);
-        phase += kTwoPi * (110.0f - 60.0f * std::min(t * 8.0f, 1.0f)) / rate;
-        float thump = std::sin(phase) * std::exp(-t * 22.0f);
-        s[i] = 0.6f * crack + 0.9f * blast + 0.8f * thump;
+        float attack = std::min(t / 0.0008f, 1.0f);
+        float crack = n.next() * std::exp(-t * v.crackDecay);
+        float blast = body(n.next()) * std::exp(-t * v.blastDecay);
+        phase += kTwoPi * (v.thumpFrom - (v.thumpFrom - v.thumpTo) * std::min(t * 8.0f, 1.0f)) / rate;
+        float thump = std::sin(phase) * std::exp(-t * v.thumpDecay);
+        float tail = air(n.next()) * std::exp(-t * v.tailDecay) * std::min(t / 0.02f, 1.0f);
+        s[i] = attack * (v.crack * crack + v.blast * blast + v.thump * thump + v.tail * tail);
     }
     return s;
 }
+
+// seconds, crack decay, blast tone, blast decay, thump from/to (Hz), thump decay, tail tone, tail decay,
+// then the layers' levels (crack, blast, thump, tail) and the noise seed.
+constexpr ShotVoice kRifle{0.45f, 60, 0.35f, 11, 110, 50, 22, 0.05f, 7, 0.6f, 0.9f, 0.8f, 1.5f, 0x1234567u};
+constexpr ShotVoice kPistol{0.3f, 90, 0.5f, 18, 170, 100, 32, 0.08f, 12, 0.8f, 0.7f, 0.5f, 1.0f, 0x2345671u};
+constexpr ShotVoice kSmg{0.3f, 110, 0.45f, 16, 140, 80, 30, 0.07f, 11, 0.7f, 0.7f, 0.6f, 1.0f, 0x3456712u};
+constexpr ShotVoice kShotgun{0.75f, 45, 0.18f, 6, 85, 38, 10, 0.03f, 4.5f, 0.5f, 1.2f, 1.0f, 2.2f, 0x4567123u};
+constexpr ShotVoice kSniper{1.0f, 40, 0.22f, 5, 75, 32, 8, 0.025f, 2.8f, 1.0f, 1.1f, 1.0f, 2.6f, 0x5671234u};
 
 std::vector<float> footstep(int rate) {
     Noise n{0xbeef01u};
@@ -76,6 +95,28 @@ std::vector<float> explosion(int rate) {
         phase += kTwoPi * (55.0f - 20.0f * std::min(t, 1.0f)) / rate;
         s[i] = attack * (rumble(w) * 6.0f * std::exp(-t * 1.6f) + mid(w) * std::exp(-t * 6.0f) +
                          0.6f * std::sin(phase) * std::exp(-t * 2.5f));
+    }
+    return s;
+}
+
+// A bullet striking: a dull thud with a spray of grit, or with `ring` a struck plate's
+// inharmonic ring over it.
+std::vector<float> impact(int rate, bool ring) {
+    Noise n{ring ? 0x9e3779b9u : 0x7f4a7c15u};
+    LowPass thud{0.06f}, grit{0.5f};
+    std::vector<float> s(static_cast<size_t>((ring ? 0.35f : 0.2f) * rate));
+    float phase = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        float t = static_cast<float>(i) / rate;
+        float w = n.next();
+        phase += kTwoPi * (180.0f - 90.0f * std::min(t * 20.0f, 1.0f)) / rate;
+        float v = 2.5f * thud(w) * std::exp(-t * 40.0f) + 0.6f * std::sin(phase) * std::exp(-t * 45.0f) +
+                  0.5f * (w - grit(w)) * std::exp(-t * 70.0f);
+        if (ring)
+            v += 0.45f * (std::sin(kTwoPi * 1870.0f * t) + 0.7f * std::sin(kTwoPi * 2630.0f * t) +
+                          0.5f * std::sin(kTwoPi * 4110.0f * t)) *
+                 std::exp(-t * 14.0f);
+        s[i] = v;
     }
     return s;
 }
@@ -115,15 +156,23 @@ std::vector<float> reload(int rate) {
 }  // namespace
 
 const std::vector<std::string>& placeholderClipNames() {
-    static const std::vector<std::string> names{"gunshot", "footstep", "explosion", "click", "reload"};
+    static const std::vector<std::string> names{"gunshot",         "gunshot_pistol", "gunshot_smg", "gunshot_shotgun",
+                                                "gunshot_sniper", "footstep",       "explosion",   "impact",
+                                                "impact_metal",   "click",          "reload"};
     return names;
 }
 
 ClipPtr makePlaceholderClip(std::string_view name, int rate) {
     if (rate <= 0) rate = 44100;
     std::vector<float> s;
-    if (name == "gunshot") s = gunshot(rate);
+    if (name == "gunshot") s = gunshot(rate, kRifle);
+    else if (name == "gunshot_pistol") s = gunshot(rate, kPistol);
+    else if (name == "gunshot_smg") s = gunshot(rate, kSmg);
+    else if (name == "gunshot_shotgun") s = gunshot(rate, kShotgun);
+    else if (name == "gunshot_sniper") s = gunshot(rate, kSniper);
     else if (name == "footstep") s = footstep(rate);
+    else if (name == "impact") s = impact(rate, false);
+    else if (name == "impact_metal") s = impact(rate, true);
     else if (name == "explosion") s = explosion(rate);
     else if (name == "click") s = click(rate);
     else if (name == "reload") s = reload(rate);
@@ -146,13 +195,21 @@ std::string placeholderFor(std::string_view clipName) {
         return false;
     };
     // Most specific first: "grenade_explode" is a blast, "gun_reload" a reload.
-    if (has({"explo", "blast", "bomb", "grenade", "boom", "flashbang"})) return "explosion";
+    if (has({"explo", "blast", "bomb", "grenade", "boom", "bang"})) return "explosion";
+    if (has({"impact", "ricochet", "bullet_hit", "hit_"})) return has({"metal", "steel"}) ? "impact_metal" : "impact";
     if (has({"reload", "magazine", "clip_in", "clip_out", "cock", "bolt", "draw", "switch", "equip"})) return "reload";
     if (has({"step", "foot", "walk", "run", "land", "jump"})) return "footstep";
-    if (has({"click", "button", "menu", "tap", "select", "ui_", "coin", "reward"})) return "click";
+    // A head shot's reward is a chime, not another shot.
+    if (has({"click", "button", "menu", "tap", "select", "ui_", "coin", "reward", "headshot"})) return "click";
     if (has({"shot", "fire", "gun", "shoot", "pistol", "rifle", "ak47", "mp5", "m4", "sniper", "m1911", "bullet",
-             "flash"}))
+             "flash"})) {
+        // The gun's own report where the name says which gun it is.
+        if (has({"sniper"})) return "gunshot_sniper";
+        if (has({"shotgun"})) return "gunshot_shotgun";
+        if (has({"pistol", "m1911", "sidearm"})) return "gunshot_pistol";
+        if (has({"mp5", "smg"})) return "gunshot_smg";
         return "gunshot";
+    }
     return {};
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Placeholder sounds made from noise and sine waves, so the game is audible
-// before any recorded sounds exist. Deterministic: same samples every run.
+// Sounds made from layered noise, envelopes and low sine thumps, so the game is
+// audible before any recorded sounds exist. Deterministic: same samples every run.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,7 +9,8 @@
 
 namespace app {
 
-// "gunshot", "footstep", "explosion", "click", "reload".
+// "gunshot" (a rifle), "gunshot_pistol", "gunshot_smg", "gunshot_shotgun", "gunshot_sniper",
+// "footstep", "explosion", "impact", "impact_metal", "click", "reload".
 const std::vector<std::string>& placeholderClipNames();
 ClipPtr makePlaceholderClip(std::string_view name, int sampleRate = 44100);  // null for other names
 

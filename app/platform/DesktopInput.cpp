@@ -314,6 +314,13 @@ void DesktopInput::updateLook(eng::World& world, eng::GameObject* area) {
         return;
     }
     look_.fresh = false;
+    if (look_.lifting) {
+        // The finger reached the edge last frame: lift it now; the motion since waits
+        // in lookDelta_ for the next drag.
+        in.endTouch(kLookFinger, look_.pos);
+        look_ = {};
+        return;
+    }
     Vec2 d = lookDelta_ * bindings_.mouseSensitivity;
     if (bindings_.invertY) d.y = -d.y;
     lookDelta_ = {};
@@ -333,10 +340,27 @@ void DesktopInput::updateLook(eng::World& world, eng::GameObject* area) {
     const bool inside = next.x > r.min.x + margin && next.x < r.max().x - margin && next.y > r.min.y + margin &&
                         next.y < r.max().y - margin;
     if (!inside) {
-        in.endTouch(kLookFinger, look_.pos);
-        look_ = {};
-        lookDelta_ = d / std::max(bindings_.mouseSensitivity, 1e-3f);
-        if (bindings_.invertY) lookDelta_.y = -lookDelta_.y;
+        // Move as far as still fits this frame and carry only the rest: a flick wider
+        // than the area would otherwise be carried over, whole, from drag to drag.
+        const Vec2 lo{r.min.x + margin, r.min.y + margin}, hi{r.max().x - margin, r.max().y - margin};
+        float t = 1.0f;
+        for (int axis = 0; axis < 2; ++axis) {
+            const float p = axis ? look_.pos.y : look_.pos.x, v = axis ? d.y : d.x;
+            const float limit = v > 0 ? (axis ? hi.y : hi.x) - p : (axis ? lo.y : lo.x) - p;
+            if (std::abs(v) > 1e-6f) t = std::min(t, std::max(limit / v * 0.999f, 0.0f));
+        }
+        if (t > 0.01f) {
+            look_.pos = look_.pos + d * t;
+            in.moveTouch(kLookFinger, look_.pos);
+            look_.lifting = true;  // comes up next frame, after this move has been read
+        } else {
+            in.endTouch(kLookFinger, look_.pos);
+            look_ = {};
+            t = 0.0f;
+        }
+        Vec2 rest = d * (1.0f - t) / std::max(bindings_.mouseSensitivity, 1e-3f);
+        if (bindings_.invertY) rest.y = -rest.y;
+        lookDelta_ = lookDelta_ + rest;
         return;
     }
     look_.pos = next;

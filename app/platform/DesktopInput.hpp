@@ -52,6 +52,7 @@ private:
     struct Finger {
         bool down = false;
         bool fresh = false;  // went down this frame; moves start on the next one
+        bool lifting = false;  // reached the area's edge: comes up on the next frame
         eng::Vec2 pos, start;
     };
     void releaseAll(eng::World& world);

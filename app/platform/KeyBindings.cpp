@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kActionNames[kActionCount] = {
     "MoveForward", "MoveBack", "MoveLeft", "MoveRight", "Fire",      "Zoom",  "Reload",     "Jump",      "Crouch",
     "Run",         "Grenade",  "Flashbang", "Use",      "Pause",     "SwitchWeapon", "Hint",  "Objectives",
-    "Fullscreen",  "Overlay",  "Screenshot", "Record",
+    "AutoAim",     "Fullscreen",  "Overlay",  "Screenshot", "Record",
 };
 
 }  // namespace
@@ -84,6 +84,8 @@ KeyBindings KeyBindings::defaults() {
     set(Action::Hint, {"H"}, {"HintButton"});
     // Opens the objectives screen, or closes it when it is on show.
     set(Action::Objectives, {"Tab"}, {"CloseObjectivesButton", "ObjectivesButton"});
+    // AUTO (fire when the sight is on an enemy), a touch-only button on the desktop.
+    set(Action::AutoAim, {"T"}, {"AutoAimButton"});
     set(Action::Fullscreen, {"F11"});
     set(Action::Overlay, {"F3"});
     set(Action::Screenshot, {"F12"});
@@ -160,6 +162,17 @@ bool KeyBindings::loadFile(const std::string& path, std::string& error) {
     }
     std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     return parse(text, path, error);
+}
+
+bool KeyBindings::loadUserFile(const std::string& path, std::string& error) {
+    const KeyBindings game = *this;
+    if (!loadFile(path, error)) return false;
+    for (int i = 0; i < kActionCount; ++i) {
+        const auto a = static_cast<Action>(i);
+        binding(a).widgets = game.binding(a).widgets;
+    }
+    lookWidget = game.lookWidget;
+    return true;
 }
 
 std::string KeyBindings::toJson() const {

@@ -35,6 +35,7 @@ enum class Action : int {
     SwitchWeapon,
     Hint,
     Objectives,
+    AutoAim,
     Fullscreen,
     Overlay,
     Screenshot,
@@ -59,6 +60,10 @@ public:
     // changes and `error` says what is wrong and where ("<source>: actions.Fire.keys[1]: ...").
     bool parse(std::string_view json, const std::string& source, std::string& error);
     bool loadFile(const std::string& path, std::string& error);
+    // A player's own file over the shipped bindings: its keys, sensitivity and look
+    // settings take over, but which on-screen buttons an action presses stays the game's,
+    // so a copy saved by an older version does not hide buttons bound since (E on UNLOCK).
+    bool loadUserFile(const std::string& path, std::string& error);
     std::string toJson() const;
     bool saveFile(const std::string& path, std::string& error) const;
 

@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/render/Font.hpp"
 #include "app/render/Renderer2D.hpp"
+#include "app/render/SceneView.hpp"
 #include "engine/core/Component.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Reflect.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/core/World.hpp"
+#include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/UiSystem.hpp"
 
 namespace app {
 
@@ -68,6 +73,20 @@ double field(const eng::Component& c, const std::string& name, double fallback) 
     return v.is_number() ? v.get<double>() : fallback;
 }
 
+// Whether solid ground lies within `probe` metres under the player (its own colliders and
+// triggers aside).
+bool groundUnder(eng::World& world, const eng::GameObject& player, float probe) {
+    auto notPlayers = [&](const eng::Collider& c) {
+        for (const eng::GameObject* o = &c.gameObject(); o; o = o->parent())
+            if (o == &player) return true;
+        return false;
+    };
+    eng::RaycastHit hit;
+    return eng::Physics::RaycastFirst(world, player.transform().position(), eng::Vec3{0, -1, 0}, hit, probe,
+                                      eng::Physics::DefaultRaycastLayers, notPlayers,
+                                      eng::QueryTriggerInteraction::Ignore);
+}
+
 const eng::Component* findPlayer(eng::World& world, const std::string& type) {
     const eng::TypeInfo* ti = eng::TypeRegistry::find(type);
     if (!ti) return nullptr;
@@ -76,8 +95,9 @@ const eng::Component* findPlayer(eng::World& world, const std::string& type) {
     return nullptr;
 }
 
-// Metres a second above which a move is a teleport.
+// Metres a second above which a move is a teleport, and below which the player stands.
 constexpr float kTeleportSpeed = 25.0f;
+constexpr float kStillSpeed = 0.3f;
 
 eng::Color alpha(eng::Color c, float a) {
     c.a *= std::clamp(a, 0.0f, 1.0f);
@@ -129,7 +149,10 @@ bool DesktopHud::load(const json& feel, std::string& err) {
               readVec3(feel, "shellVelocity", t.shellVelocity, err) && readVec3(feel, "shellSize", t.shellSize, err) &&
               readNumber(feel, "shellSeconds", t.shellSeconds, err) &&
               readNumber(feel, "shellGravity", t.shellGravity, err) && readNumber(feel, "shellSpin", t.shellSpin, err) &&
-              readColor(feel, "shellColor", t.shellColor, err);
+              readColor(feel, "shellColor", t.shellColor, err) && readText(feel, "stepClip", t.stepClip, err) &&
+              readNumber(feel, "groundProbe", t.groundProbe, err) &&
+              readNumber(feel, "stepStride", t.stepStride, err) && readNumber(feel, "runStride", t.runStride, err) &&
+              readNumber(feel, "runSpeed", t.runSpeed, err) && readNumber(feel, "stepVolume", t.stepVolume, err);
     if (ok && feel.contains("attackerTags")) {
         const json& tags = feel["attackerTags"];
         ok = tags.is_array() && std::all_of(tags.begin(), tags.end(), [](const json& v) { return v.is_string(); });
@@ -147,6 +170,7 @@ void DesktopHud::reset() {
     swayYaw_ = swayPitch_ = 0;
     aim_ = 0;
     speed_ = 0;
+    walked_ = 0;
     shots_.clear();
     tracers_.clear();
     shells_.clear();
@@ -207,6 +231,19 @@ void DesktopHud::update(eng::World& world, float dt) {
         float v = d.length() / dt;
         if (v > kTeleportSpeed) v = 0;
         speed_ += (v - speed_) * std::min(1.0f, dt * 10);
+        // A step each stride on the ground; the first comes half a stride after setting off.
+        // (The body moves on physics steps, so some frames move it nothing: standing still
+        // is told by the smoothed speed.)
+        if (speed_ > kStillSpeed && groundUnder(world, player->gameObject(), t_.groundProbe)) {
+            walked_ += v * dt;
+            const float stride = std::max(0.1f, speed_ >= t_.runSpeed ? t_.runStride : t_.stepStride);
+            if (walked_ >= stride) {
+                walked_ = std::fmod(walked_, stride);
+                shown_.footstep = true;
+            }
+        } else if (speed_ <= kStillSpeed) {
+            walked_ = std::max(t_.stepStride, t_.runStride) * 0.5f;
+        }
     }
     lastPos_ = pos;
 
@@ -430,6 +467,121 @@ void DesktopHud::draw(Renderer2D& ui, int width, int height) {
         }
     }
     ui.end();
+}
+
+bool DesktopLayout::load(const json& doc, std::string& err) {
+    touchOnly.clear();
+    desktopOnly.clear();
+    wording.clear();
+    if (doc.contains("touchOnly")) {
+        if (!doc["touchOnly"].is_array()) {
+            err = "\"touchOnly\" must be a list of object names";
+            return false;
+        }
+        for (const auto& name : doc["touchOnly"]) {
+            if (!name.is_string()) {
+                err = "\"touchOnly\" must be a list of object names";
+                touchOnly.clear();
+    desktopOnly.clear();
+                return false;
+            }
+            touchOnly.insert(name.get<std::string>());
+        }
+    }
+    if (doc.contains("desktopOnly")) {
+        const auto& names = doc["desktopOnly"];
+        bool good = names.is_array();
+        for (std::size_t i = 0; good && i < names.size(); ++i) good = names[i].is_string();
+        if (!good) {
+            err = "\"desktopOnly\" must be a list of object names";
+            touchOnly.clear();
+            return false;
+        }
+        for (const auto& name : names) desktopOnly.insert(name.get<std::string>());
+    }
+    if (doc.contains("desktopWording")) {
+        if (!doc["desktopWording"].is_object()) {
+            err = "\"desktopWording\" must map phrases to the desktop's phrases";
+            return false;
+        }
+        for (const auto& [phrase, text] : doc["desktopWording"].items()) {
+            if (!text.is_string() || phrase.empty()) {
+                err = "\"desktopWording\": \"" + phrase + "\" must be a phrase with a text";
+                wording.clear();
+                return false;
+            }
+            wording.emplace_back(phrase, text.get<std::string>());
+        }
+    }
+    reworded_.clear();
+    return true;
+}
+
+bool DesktopLayout::leavesOut(const eng::GameObject& go, bool touchLayout) const {
+    const auto& names = touchLayout ? desktopOnly : touchOnly;
+    if (names.empty()) return false;
+    for (const eng::GameObject* o = &go; o; o = o->parent())
+        if (names.count(o->name())) return true;
+    return false;
+}
+
+const std::string& DesktopLayout::wordingOf(const std::string& text) const {
+    bool holds = false;
+    for (const auto& [phrase, desktop] : wording)
+        if (text.find(phrase) != std::string::npos) {
+            holds = true;
+            break;
+        }
+    if (!holds) return text;
+    if (auto it = reworded_.find(text); it != reworded_.end()) return it->second;
+    if (reworded_.size() >= 256) reworded_.clear();  // texts that keep changing (a countdown) stay few
+    std::string out = text;
+    for (const auto& [phrase, desktop] : wording)
+        for (std::size_t at = out.find(phrase); at != std::string::npos; at = out.find(phrase, at + desktop.size()))
+            out.replace(at, phrase.size(), desktop);
+    return reworded_.emplace(text, std::move(out)).first->second;
+}
+
+std::vector<DrawnText> drawnTexts(eng::World& world, int height, Font& font, const DesktopLayout& layout,
+                                  bool touchLayout) {
+    std::vector<DrawnText> out;
+    const float H = static_cast<float>(height);
+    std::vector<GlyphQuad> quads;
+    for (const auto& item : eng::UiSystem::of(world).drawList()) {
+        auto* txt = dynamic_cast<eng::Text*>(item.graphic);
+        if (!txt || item.alpha <= 0.0f || item.toScreen.degenerate()) continue;
+        if (layout.leavesOut(txt->gameObject(), touchLayout)) continue;
+        const std::string& shown = touchLayout ? txt->text : layout.wordingOf(txt->text);
+        if (shown.empty()) continue;
+        // The same placement as SceneView::drawUi: y down, laid out in pixels.
+        const eng::Affine2& a = item.toScreen;
+        Xform2D xf{a.ax.x, -a.ax.y, -a.ay.x, a.ay.y, a.origin.x, H - a.origin.y};
+        Rect2 local{item.rect.min.x, -(item.rect.min.y + item.rect.size.y), item.rect.size.x, item.rect.size.y};
+        const float sc = std::sqrt(std::fabs(xf.a * xf.d - xf.b * xf.c));
+        if (sc < 1e-4f) continue;
+        Xform2D rot{xf.a / sc, xf.b / sc, xf.c / sc, xf.d / sc, xf.tx, xf.ty};
+        TextLayout lay;
+        lay.size = static_cast<float>(std::max(txt->fontSize, 1)) * sc;
+        const int anchor = static_cast<int>(txt->alignment);
+        lay.hAlign = static_cast<HAlign>(anchor % 3);
+        lay.vAlign = static_cast<VAlign>(anchor / 3);
+        lay.wrap = true;
+        quads.clear();
+        const std::string plain = txt->richText ? SceneView::stripRichText(shown) : shown;
+        font.layout(plain, local.x * sc, local.y * sc, local.w * sc, local.h * sc, lay, quads);
+        if (quads.empty()) continue;
+        DrawnText d{txt->gameObject().path(), plain, 1e30f, 1e30f, -1e30f, -1e30f};
+        for (const GlyphQuad& q : quads)
+            for (eng::Vec2 p : {eng::Vec2{q.x0, q.y0}, eng::Vec2{q.x1, q.y0}, eng::Vec2{q.x0, q.y1}, eng::Vec2{q.x1, q.y1}}) {
+                const eng::Vec2 s = rot.apply(p);
+                d.x0 = std::min(d.x0, s.x);
+                d.y0 = std::min(d.y0, s.y);
+                d.x1 = std::max(d.x1, s.x);
+                d.y1 = std::max(d.y1, s.y);
+            }
+        out.push_back(std::move(d));
+    }
+    return out;
 }
 
 }  // namespace app

@@ -10,6 +10,8 @@
 //   hud.update(world, dt);               // every frame, after the world's step
 //   if (desktopLayout) hud.draw(ui, w, h); // after the game's HUD
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -25,7 +27,43 @@ class World;
 
 namespace app {
 
+class Font;
 class Renderer2D;
+
+// How the desktop lays out the game's own HUD while keyboard and mouse are in use
+// (content/desktop/hud.json): the phone controls it leaves out, and its own wording for
+// phrases that speak of them ("TAP FIRE ..." names a button the desktop does not draw).
+// The HUD's objects and texts stay as the game set them.
+struct DesktopLayout {
+    std::unordered_set<std::string> touchOnly;    // object names
+    std::unordered_set<std::string> desktopOnly;  // drawn only in the desktop layout (key captions)
+    // Phrase -> the desktop's phrase, replaced wherever a drawn text holds it (the
+    // tutorial tips, and briefings and hints the levels write at run time).
+    std::vector<std::pair<std::string, std::string>> wording;
+    // Reads "touchOnly", "desktopOnly" and "desktopWording"; false with a reason when one has
+    // the wrong kind.
+    bool load(const nlohmann::json& doc, std::string& err);
+    // Whether `go` or an object above it is left out of the layout: a touch-only control
+    // in the desktop layout, a desktop-only caption in the phone's.
+    bool leavesOut(const eng::GameObject& go, bool touchLayout) const;
+    // What the desktop shows for `text`: itself unless it holds a phrase to reword.
+    const std::string& wordingOf(const std::string& text) const;
+
+private:
+    mutable std::unordered_map<std::string, std::string> reworded_;  // texts seen with a phrase
+};
+
+// A text the HUD draws, and the screen box (pixels, y down) its glyphs cover.
+struct DrawnText {
+    std::string path;  // the text's object
+    std::string text;  // as drawn
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+// Every text the interface draws this frame on a screen `height` pixels tall (the
+// world's eng::Screen), placed as SceneView draws them in the phone's layout or the
+// desktop's (touch-only controls left out, the desktop's wording in place).
+std::vector<DrawnText> drawnTexts(eng::World& world, int height, Font& font, const DesktopLayout& layout,
+                                  bool touchLayout);
 
 struct DesktopHudTuning {
     // Where the player's model lives.
@@ -80,6 +118,11 @@ struct DesktopHudTuning {
     float shellSeconds = 0.7f, shellGravity = 9.81f, shellSpin = 900;
     eng::Color shellColor{0.85f, 0.65f, 0.25f, 1};
     eng::Color tracerColor{1, 0.85f, 0.5f, 0.9f};
+    // Footsteps: the game has none for the player, so the desktop sounds `stepClip` each
+    // `stepStride` metres walked (`runStride` at or above `runSpeed` metres a second)
+    // while there is ground within `groundProbe` metres under the player, at `stepVolume`.
+    std::string stepClip = "footstep";
+    float stepStride = 1.7f, runStride = 2.4f, runSpeed = 6, stepVolume = 0.35f, groundProbe = 1.4f;
     // Low health: red edges below this share of the maximum, stronger as it falls.
     float lowHealth = 0.3f, vignetteWidth = 0.18f;
     eng::Color vignetteColor{0.6f, 0.0f, 0.0f, 0.55f};
@@ -101,6 +144,7 @@ public:
         float hurtAlpha = 0;   // damage direction, 0 = not shown
         float hurtAngle = 0;   // radians clockwise from straight ahead, seen from above
         float vignette = 0;    // low-health strength 0..1
+        bool footstep = false; // a step sounds this frame
         // The gun's motion in the camera's axes (SceneView::ViewModelMotion).
         float aim = 0;  // 0 at the hip, 1 on the sights
         eng::Vec3 gunOffset;
@@ -133,6 +177,7 @@ private:
     eng::Vec3 hurtFrom_{};  // where the nearest attacker stood when the hurt came
     eng::Vec3 lastPos_{};
     float speed_ = 0;
+    float walked_ = 0;  // metres on the ground since the last step sounded
     bool lookSeen_ = false;
     float lastYaw_ = 0, lastPitch_ = 0, swayYaw_ = 0, swayPitch_ = 0;
     float aim_ = 0;  // 0 at the hip, 1 on the sights

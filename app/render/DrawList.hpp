@@ -87,6 +87,7 @@ enum class BillboardStyle : std::uint8_t {
     SoftDisc,  // smoke, dust, impact puffs
     Flash,     // bright star-shaped muzzle flash
     Solid,     // plain camera-facing square
+    Sprite,    // a cell of an effect texture (uv0..uv1 of `texture`)
 };
 
 struct Billboard {
@@ -96,6 +97,8 @@ struct Billboard {
     eng::Color color = eng::Color::white();
     BillboardStyle style = BillboardStyle::SoftDisc;
     bool additive = false;  // glows add light; smoke blends over
+    TextureId texture = kNoTexture;  // Sprite only: every sprite of a frame shares one atlas
+    eng::Vec2 uv0{0, 0}, uv1{1, 1};
 };
 
 struct Tracer {

@@ -17,6 +17,8 @@
     X(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate)                       \
     X(PFNGLDEPTHFUNCPROC, glDepthFunc)                                       \
     X(PFNGLDEPTHMASKPROC, glDepthMask)                                       \
+    X(PFNGLDEPTHRANGEPROC, glDepthRange)                                     \
+    X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                           \
     X(PFNGLCULLFACEPROC, glCullFace)                                         \
     X(PFNGLFRONTFACEPROC, glFrontFace)                                       \
     X(PFNGLGETSTRINGPROC, glGetString)                                       \

@@ -20,8 +20,8 @@ namespace {
 // pays per fragment, so the fragment stage only blends colour, texture and fog.
 // Compiled twice: plain, and with SKINNED defined for characters, whose vertices
 // follow up to four joints. Every character's joint matrices of the frame sit in
-// one buffer texture (four texels a matrix), each instance naming its first, so
-// all soldiers' boots (say) are one instanced draw.
+// one buffer texture (a joint's three rows, three texels), each instance naming
+// its first, so all soldiers' boots (say) are one instanced draw.
 const char* kSceneVsBody = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -39,44 +39,54 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform mat4 uShadowMat;     // world -> shadow map texture space
 uniform float uShadowOffset;
+uniform vec3 uFog;           // start, end, enabled
 out vec4 vColor;
 out vec3 vSun;
 out vec3 vShadow;
 out vec2 vUV;
-out float vDepth;
-flat out float vUnlit;
+out float vFog;
 #ifdef SKINNED
 layout(location = 10) in vec4 aJoints;
 layout(location = 11) in vec4 aWeights;
 uniform samplerBuffer uBones;
-mat4 bone(float j) {
-    int b = (int(iFlags.z) + int(j)) * 4;
-    return mat4(texelFetch(uBones, b), texelFetch(uBones, b + 1), texelFetch(uBones, b + 2), texelFetch(uBones, b + 3));
-}
 #endif
 void main() {
     mat4 M = mat4(iM0, iM1, iM2, iM3);
 #ifdef SKINNED
-    mat4 S = bone(aJoints.x) * aWeights.x;
-    if (aWeights.y > 0.0) S += bone(aJoints.y) * aWeights.y;
-    if (aWeights.z > 0.0) S += bone(aJoints.z) * aWeights.z;
-    if (aWeights.w > 0.0) S += bone(aJoints.w) * aWeights.w;
-    M = M * S;
+    // The weighted rows of the joints' matrices (a vertex's unused joints weigh 0),
+    // applied to the vertex before the figure's own matrix: no matrix product per vertex.
+    ivec4 b = (ivec4(int(iFlags.z)) + ivec4(aJoints)) * 3;
+    vec4 r0 = texelFetch(uBones, b.x) * aWeights.x + texelFetch(uBones, b.y) * aWeights.y +
+              texelFetch(uBones, b.z) * aWeights.z + texelFetch(uBones, b.w) * aWeights.w;
+    vec4 r1 = texelFetch(uBones, b.x + 1) * aWeights.x + texelFetch(uBones, b.y + 1) * aWeights.y +
+              texelFetch(uBones, b.z + 1) * aWeights.z + texelFetch(uBones, b.w + 1) * aWeights.w;
+    vec4 r2 = texelFetch(uBones, b.x + 2) * aWeights.x + texelFetch(uBones, b.y + 2) * aWeights.y +
+              texelFetch(uBones, b.z + 2) * aWeights.z + texelFetch(uBones, b.w + 2) * aWeights.w;
+    vec4 p4 = vec4(aPos, 1.0);
+    vec3 pos = vec3(dot(r0, p4), dot(r1, p4), dot(r2, p4));
+    vec3 nrm = vec3(dot(r0.xyz, aNormal), dot(r1.xyz, aNormal), dot(r2.xyz, aNormal));
+#else
+    vec3 pos = aPos;
+    vec3 nrm = aNormal;
 #endif
-    vec4 wp = M * vec4(aPos, 1.0);
+    vec4 wp = M * vec4(pos, 1.0);
     gl_Position = uViewProj * wp;
     mat3 m3 = mat3(M);
     // Inverse-transpose of a TRS matrix without inverting: divide by scale squared.
     vec3 s2 = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
-    vec3 n = normalize(m3 * (aNormal / max(s2, vec3(1e-8))));
+    vec3 n = normalize(m3 * (nrm / max(s2, vec3(1e-8))));
     float d = max(dot(n, -uLightDir), 0.0);
     // Hemisphere ambient: surfaces facing up get the sky's share, facing down the ground's.
     vec3 ambient = uAmbient * mix(vec3(0.72, 0.68, 0.62), vec3(1.12, 1.14, 1.2), n.y * 0.5 + 0.5);
     // The sun's share is kept apart so the fragment stage can take it away in shadow.
     vColor = vec4(iColor.rgb * mix(ambient, vec3(1.0), iFlags.x), iColor.a);
     vSun = iColor.rgb * uLightColor * (d * (1.0 - iFlags.x));
+#if SHADOW_TAPS > 0
     // Looked up a little off the surface, towards the light, so flat ground does not shadow itself.
     vShadow = (uShadowMat * vec4(wp.xyz + n * uShadowOffset, 1.0)).xyz;
+#else
+    vShadow = vec3(0.0);
+#endif
     vUV = vec2(aUV.x, 1.0 - aUV.y) * iUVST.xy + iUVST.zw;
     if (iFlags.y > 0.0) {
         // Textured primitives (walls, ground) tile in world space, a repeat per 1/iFlags.y metres.
@@ -84,8 +94,9 @@ void main() {
         vec2 w = an.x > an.y && an.x > an.z ? wp.zy : (an.y > an.z ? wp.xz : wp.xy);
         vUV = w * iFlags.y;
     }
-    vDepth = gl_Position.w;  // the projection copies view depth into w
-    vUnlit = iFlags.x;
+    // The fog's share, linear in view depth (the projection copies it into w), so it
+    // interpolates exactly; clamped per fragment. Unlit shapes stay clear of it.
+    vFog = uFog.z > 0.5 && iFlags.x < 0.5 ? (uFog.y - gl_Position.w) / max(uFog.y - uFog.x, 1e-4) : 1.0;
 }
 )";
 
@@ -94,11 +105,8 @@ in vec4 vColor;
 in vec3 vSun;
 in vec3 vShadow;
 in vec2 vUV;
-in float vDepth;
-flat in float vUnlit;
+in float vFog;
 uniform sampler2D uTex;
-uniform bool uTextured;
-uniform vec3 uFog;      // start, end, enabled
 uniform vec3 uFogColor;
 #if SHADOW_TAPS > 0
 uniform sampler2DShadow uShadow;
@@ -126,11 +134,10 @@ void main() {
 #else
     c.rgb += vSun;
 #endif
-    if (uTextured) c *= texture(uTex, vUV);
-    if (uFog.z > 0.5 && vUnlit < 0.5) {
-        float f = clamp((uFog.y - vDepth) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
-        c.rgb = mix(uFogColor, c.rgb, f);
-    }
+#ifdef TEXTURED
+    c *= texture(uTex, vUV);
+#endif
+    c.rgb = mix(uFogColor, c.rgb, clamp(vFog, 0.0, 1.0));
     oColor = c;
 }
 )";
@@ -152,13 +159,20 @@ void main() {
 }
 )";
 
-// Effect shapes are drawn procedurally, so no effect textures are needed.
+// Effect shapes are drawn procedurally, but for sprites from the effects' atlas.
 const char* kFxFs = R"(#version 330 core
 in vec2 vUV;
 in vec4 vColor;
 flat in float vStyle;
+uniform sampler2D uTex;
 out vec4 oColor;
 void main() {
+    if (vStyle > 3.5) {            // sprite: the atlas cell, tinted
+        vec4 t = texture(uTex, vUV);
+        if (t.a * vColor.a <= 0.003) discard;
+        oColor = vec4(vColor.rgb * t.rgb, vColor.a * t.a);
+        return;
+    }
     vec2 p = vUV * 2.0 - 1.0;
     float r = length(p);
     float a;
@@ -236,6 +250,10 @@ void main() { oColor = vec4(vColor, 1.0); }
 )";
 
 constexpr float kStyleTracer = 3.0f;
+constexpr float kStyleSprite = 4.0f;
+// Below this projected radius (pixels) a model part with a far version draws it.
+constexpr float kFarModelPx = 150.0f;
+constexpr double kFirstPersonDepth = 0.02;  // the share of the depth range the hands and gun take
 
 float maxAbsScale(Vec3 s) { return std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}); }
 
@@ -253,7 +271,6 @@ bool Renderer3D::Program::build(const std::string& vs, const char* fs, std::stri
     fog = glGetUniformLocation(id, "uFog");
     fogColor = glGetUniformLocation(id, "uFogColor");
     tex = glGetUniformLocation(id, "uTex");
-    textured = glGetUniformLocation(id, "uTextured");
     bones = glGetUniformLocation(id, "uBones");
     shadowMat = glGetUniformLocation(id, "uShadowMat");
     shadowOffset = glGetUniformLocation(id, "uShadowOffset");
@@ -264,12 +281,16 @@ bool Renderer3D::Program::build(const std::string& vs, const char* fs, std::stri
 
 bool Renderer3D::init(TextureCache& textures, std::string& error) {
     textures_ = &textures;
+    // A variant per choice rather than a branch: a software rasteriser pays for
+    // both sides of a branch, so an untextured part would pay for a texture lookup.
     for (int skinned = 0; skinned < 2; ++skinned)
-        for (int v = 0; v < kShadowVariants; ++v) {
-            const std::string head = std::string("#version 330 core\n#define SHADOW_TAPS ") + "014"[v] + "\n";
-            const std::string vs = head + (skinned ? "#define SKINNED\n" : "") + kSceneVsBody;
-            if (!programs_[skinned][v].build(vs, (head + kSceneFsBody).c_str(), error)) return false;
-        }
+        for (int v = 0; v < kShadowVariants; ++v)
+            for (int textured = 0; textured < 2; ++textured) {
+                const std::string head = std::string("#version 330 core\n#define SHADOW_TAPS ") + "014"[v] + "\n";
+                const std::string vs = head + (skinned ? "#define SKINNED\n" : "") + kSceneVsBody;
+                const std::string fs = head + (textured ? "#define TEXTURED\n" : "") + kSceneFsBody;
+                if (!programs_[skinned][v][textured].build(vs, fs.c_str(), error)) return false;
+            }
     fxProgram_ = gl::buildProgram(kFxVs, kFxFs, error);
     if (!fxProgram_) return false;
     fxViewProj_ = glGetUniformLocation(fxProgram_, "uViewProj");
@@ -334,11 +355,12 @@ void Renderer3D::shutdown() {
     if (boneBuffer_) glDeleteBuffers(1, &boneBuffer_);
     if (boneTexture_) glDeleteTextures(1, &boneTexture_);
     boneBuffer_ = boneTexture_ = 0;
-    for (auto& row : programs_)
-        for (Program& p : row) {
-            if (p.id) glDeleteProgram(p.id);
-            p = {};
-        }
+    for (auto& byShadow : programs_)
+        for (auto& pair : byShadow)
+            for (Program& p : pair) {
+                if (p.id) glDeleteProgram(p.id);
+                p = {};
+            }
     if (fxProgram_) glDeleteProgram(fxProgram_);
     if (depthProgram_) glDeleteProgram(depthProgram_);
     if (skyProgram_) glDeleteProgram(skyProgram_);
@@ -349,6 +371,12 @@ void Renderer3D::shutdown() {
     if (thumbDepth_) glDeleteTextures(1, &thumbDepth_);
     thumbFbo_ = thumbColor_ = thumbDepth_ = 0;
     thumbW_ = thumbH_ = 0;
+    if (scaledFbo_) glDeleteFramebuffers(1, &scaledFbo_);
+    if (scaledColor_) glDeleteTextures(1, &scaledColor_);
+    if (scaledDepth_) glDeleteTextures(1, &scaledDepth_);
+    scaledFbo_ = scaledColor_ = scaledDepth_ = 0;
+    scaledW_ = scaledH_ = 0;
+    scaledTarget_ = -1;
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     depthProgram_ = skyProgram_ = skyVao_ = shadowFbo_ = shadowTex_ = 0;
     shadowSize_ = 0;
@@ -521,9 +549,13 @@ MeshId Renderer3D::meshFor(const DrawItem& item, int lod) const {
     return lodMesh_[static_cast<int>(item.shape)][lod];
 }
 
+float Renderer3D::Frustum::projectedPx(Vec3 c, float r) const {
+    const float z = std::max(view.transformPoint(c).z, nearZ);
+    return r / (z * tanY) * halfHeightPx;
+}
+
 int Renderer3D::Frustum::lod(Vec3 c, float r) const {
-    float z = std::max(view.transformPoint(c).z, nearZ);
-    float px = r / (z * tanY) * halfHeightPx;  // projected radius in pixels
+    const float px = projectedPx(c, r);
     return px > 60.0f ? 0 : px > 15.0f ? 1 : 2;
 }
 
@@ -549,7 +581,13 @@ void Renderer3D::gather(const std::vector<DrawItem>& items, const Frustum& fr, V
             ++stats_.culled;
             continue;
         }
-        const int lod = fr.lod(it.position, radius);
+        int lod = fr.lod(it.position, radius);
+        // A model's far version (a fifth of the triangles) reads the same until a
+        // figure stands near: each triangle costs a software rasteriser's one
+        // drawing thread its set-up, however few pixels it covers.
+        if (lod == 0 && it.shape == ShapeKind::Mesh && farMesh_.count(it.mesh) &&
+            fr.projectedPx(it.position, radius) < kFarModelPx)
+            lod = 1;
         lods_[i] = static_cast<std::uint8_t>(lod);
         MeshId id = meshFor(it, lod);
         if (it.color.a < 0.999f) {
@@ -798,11 +836,11 @@ void Renderer3D::drawSky(const DrawList& list, float aspect) {
 }
 
 void Renderer3D::drawBatches(const std::vector<Batch>& batches) {
-    const Program* current = &programs_[0][variant_];
+    const Program* current = &programs_[0][variant_][0];
     glUseProgram(current->id);
     for (const Batch& b : batches) {
         const GpuMesh& m = meshes_[b.mesh - 1];
-        const Program* want = &programs_[m.skinned && bonesReady_ ? 1 : 0][variant_];
+        const Program* want = &programs_[m.skinned && bonesReady_ ? 1 : 0][variant_][b.texture != kNoTexture ? 1 : 0];
         if (want != current) {
             current = want;
             glUseProgram(current->id);
@@ -810,7 +848,6 @@ void Renderer3D::drawBatches(const std::vector<Batch>& batches) {
         glBindVertexArray(m.vao);
         bindInstances(b.first);
         glBindTexture(GL_TEXTURE_2D, textures_->glName(b.texture));
-        glUniform1i(current->textured, b.texture != kNoTexture ? 1 : 0);
         glCullFace(b.mirrored ? GL_FRONT : GL_BACK);
         glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
         ++stats_.drawCalls;
@@ -837,12 +874,25 @@ void Renderer3D::buildEffects(const DrawList& list) {
         if (!list.billboards[i].additive)
             fxOrder_.push_back({(list.billboards[i].position - eye).sqrLength(), static_cast<int>(i)});
     std::sort(fxOrder_.begin(), fxOrder_.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    fxTexture_ = kNoTexture;
     auto billboard = [&](const Billboard& b) {
         float a = b.rotation * eng::kDeg2Rad, h = b.size * 0.5f;
         Vec3 r = (right * std::cos(a) + up * std::sin(a)) * h;
         Vec3 u = (up * std::cos(a) - right * std::sin(a)) * h;
         Vec3 c[4] = {b.position - r - u, b.position + r - u, b.position + r + u, b.position - r + u};
-        quad(b.additive ? fxAdd_ : fxAlpha_, c, b.color, static_cast<float>(b.style));
+        std::vector<EffectVertex>& out = b.additive ? fxAdd_ : fxAlpha_;
+        const bool sprite = b.style == BillboardStyle::Sprite;
+        quad(out, c, b.color, sprite ? kStyleSprite : static_cast<float>(b.style));
+        if (sprite) {
+            fxTexture_ = b.texture;
+            const float uv[4][2] = {{b.uv0.x, b.uv0.y}, {b.uv1.x, b.uv0.y}, {b.uv1.x, b.uv1.y}, {b.uv0.x, b.uv1.y}};
+            int k = 0;
+            for (int corner : {0, 1, 2, 0, 2, 3}) {
+                EffectVertex& v = out[out.size() - 6 + static_cast<std::size_t>(k++)];
+                v.uv[0] = uv[corner][0];
+                v.uv[1] = uv[corner][1];
+            }
+        }
     };
     for (auto& o : fxOrder_) billboard(list.billboards[static_cast<size_t>(o.second)]);
     for (const Billboard& b : list.billboards)
@@ -878,6 +928,7 @@ void Renderer3D::drawEffects(const Mat4& viewProj) {
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
+    if (fxTexture_ != kNoTexture) glBindTexture(GL_TEXTURE_2D, textures_->glName(fxTexture_));
     if (!fxAlpha_.empty()) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(fxAlpha_.size()));
@@ -899,7 +950,8 @@ void Renderer3D::setSceneUniforms(const Mat4& viewProj, const DrawList& list, bo
     const Color& lc = list.light.color;
     const float li = list.light.intensity;
     variant_ = !shadows ? 0 : list.shadows.taps > 1 ? 2 : 1;
-    for (const Program* p : {&programs_[1][variant_], &programs_[0][variant_]}) {
+    for (const Program* p : {&programs_[1][variant_][0], &programs_[1][variant_][1], &programs_[0][variant_][0],
+                             &programs_[0][variant_][1]}) {
         glUseProgram(p->id);
         glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, viewProj.m);
         glUniform3f(p->lightDir, ld.x, ld.y, ld.z);
@@ -921,7 +973,7 @@ void Renderer3D::setSceneUniforms(const Mat4& viewProj, const DrawList& list, bo
 
 void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
     stats_ = {};
-    if (!programs_[0][0].id || fbw <= 0 || fbh <= 0) return;
+    if (!programs_[0][0][0].id || fbw <= 0 || fbh <= 0) return;
     const CameraView& cam = list.camera;
     const int vx = static_cast<int>(std::lround(cam.viewport.x * static_cast<float>(fbw)));
     const int vy = static_cast<int>(std::lround(cam.viewport.y * static_cast<float>(fbh)));
@@ -935,7 +987,9 @@ void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
     glDepthMask(GL_TRUE);
     glClearDepth(1.0);
     GLbitfield clearBits = GL_DEPTH_BUFFER_BIT;
-    if (cam.clearColor) {
+    // The sky paints every pixel nothing else covers, so its view needs no colour clear.
+    const bool sky = list.sky.enabled && cam.clearColor;
+    if (cam.clearColor && !sky) {
         glClearColor(cam.background.r, cam.background.g, cam.background.b, cam.background.a);
         clearBits |= GL_COLOR_BUFFER_BIT;
     }
@@ -982,8 +1036,14 @@ void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
             glGenTextures(1, &boneTexture_);
         }
         glBindBuffer(GL_TEXTURE_BUFFER, boneBuffer_);
-        glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(list.bonePalette.size() * sizeof(Mat4)),
-                     list.bonePalette.data(), GL_STREAM_DRAW);
+        // A joint's matrix is affine: its top three rows are all the shader needs.
+        boneRows_.resize(list.bonePalette.size() * 12);
+        float* row = boneRows_.data();
+        for (const Mat4& j : list.bonePalette)
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 4; ++c) *row++ = j.at(r, c);
+        glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(boneRows_.size() * sizeof(float)), boneRows_.data(),
+                     GL_STREAM_DRAW);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_BUFFER, boneTexture_);
         glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, boneBuffer_);
@@ -1005,10 +1065,22 @@ void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
 
+    // The hands and gun go first, in the front slice of the depth range, and the
+    // world behind them in the rest: the depth test then skips every world pixel
+    // the gun covers instead of shading it and painting the gun over it.
+    const bool firstPerson = !fpOpaque.empty() || !fpBlended.empty();
+    const Mat4 fpViewProj = Mat4::perspective(list.firstPersonFovY, aspect, fpNear, fpFar) * view;
+    if (!fpOpaque.empty()) {
+        glDepthRange(0.0, kFirstPersonDepth);
+        setSceneUniforms(fpViewProj, list, false);
+        drawBatches(fpOpaque);
+    }
+    glDepthRange(firstPerson ? kFirstPersonDepth : 0.0, 1.0);
+
     const Mat4 viewProj = Mat4::perspective(cam.fovY, aspect, nearZ, farZ) * view;
     setSceneUniforms(viewProj, list, shadows);
     drawBatches(worldOpaque);
-    if (list.sky.enabled && cam.clearColor) drawSky(list, aspect);
+    if (sky) drawSky(list, aspect);
     if (!worldBlended.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -1021,30 +1093,82 @@ void Renderer3D::draw(const DrawList& list, int fbw, int fbh) {
     drawEffects(viewProj);
     glDisable(GL_BLEND);
 
-    if (!fpOpaque.empty() || !fpBlended.empty()) {
-        glClear(GL_DEPTH_BUFFER_BIT);
-        const Mat4 fpViewProj = Mat4::perspective(list.firstPersonFovY, aspect, fpNear, fpFar) * view;
+    if (!fpBlended.empty()) {
+        glDepthRange(0.0, kFirstPersonDepth);
         setSceneUniforms(fpViewProj, list, false);
-        drawBatches(fpOpaque);
-        if (!fpBlended.empty()) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            drawBatches(fpBlended);
-            glDepthMask(GL_TRUE);
-            glDisable(GL_BLEND);
-        }
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        drawBatches(fpBlended);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
     }
+    glDepthRange(0.0, 1.0);
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
 }
 
+void Renderer3D::beginScaled(int width, int height, float scale, int& drawWidth, int& drawHeight) {
+    drawWidth = width;
+    drawHeight = height;
+    scaledTarget_ = -1;
+    if (!programs_[0][0][0].id || !(scale < 1.0f) || width <= 0 || height <= 0) return;
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    if (!scaledFbo_ || scaledW_ != w || scaledH_ != h) {
+        if (!scaledColor_) glGenTextures(1, &scaledColor_);
+        if (!scaledDepth_) glGenTextures(1, &scaledDepth_);
+        glBindTexture(GL_TEXTURE_2D, scaledColor_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glBindTexture(GL_TEXTURE_2D, scaledDepth_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        if (!scaledFbo_) glGenFramebuffers(1, &scaledFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, scaledFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scaledColor_, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, scaledDepth_, 0);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        if (!complete) {
+            diag("renderer: no frame for the render scale; drawing at full size");
+            glDeleteFramebuffers(1, &scaledFbo_);
+            scaledFbo_ = 0;
+            return;
+        }
+        scaledW_ = w;
+        scaledH_ = h;
+    }
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &scaledTarget_);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaledFbo_);
+    windowW_ = width;
+    windowH_ = height;
+    drawWidth = w;
+    drawHeight = h;
+}
+
+void Renderer3D::finishScaled() {
+    if (scaledTarget_ < 0) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(scaledTarget_));
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, scaledW_, scaledH_, 0, 0, windowW_, windowH_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(scaledTarget_));
+    glViewport(0, 0, windowW_, windowH_);
+    scaledTarget_ = -1;
+}
+
 bool Renderer3D::renderThumbnail(const LoadedModel& model, int width, int height, Color tint, TextureId texture,
-                                 Image& out) {
+                                 Image& out, bool paint) {
     out = {};
-    if (!programs_[0][0].id || width <= 0 || height <= 0) return false;
+    if (!programs_[0][0][0].id || width <= 0 || height <= 0) return false;
     GLint previous = 0, viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -1097,6 +1221,11 @@ bool Renderer3D::renderThumbnail(const LoadedModel& model, int width, int height
             it.rotation = turn;
             it.position = turn * (centre * -1.0f);
             it.color = {part.color.r * tint.r, part.color.g * tint.g, part.color.b * tint.b, 1};
+            if (paint) {
+                const float light = 0.75f + 0.5f * (0.3f * part.color.r + 0.59f * part.color.g + 0.11f * part.color.b);
+                it.color = {std::min(1.0f, tint.r * light), std::min(1.0f, tint.g * light),
+                            std::min(1.0f, tint.b * light), 1};
+            }
             it.texture = texture != kNoTexture ? texture : part.texture;
             list.items.push_back(it);
         }

@@ -67,11 +67,21 @@ public:
 
     // A picture of a model on a clear background, seen from its side and a little
     // above, filling `width` x `height` pixels: for menus that show what they sell.
-    // `tint` multiplies every part's colour; `texture`, when given, skins every part.
+    // `tint` multiplies every part's colour, or with `paint` replaces it (a skin's
+    // finish over the whole gun, the parts keeping a little of their light and dark);
+    // `texture`, when given, skins every part.
     // Leaves the framebuffer binding and viewport as it found them; false (with
     // `out` empty) without a GL context.
     bool renderThumbnail(const LoadedModel& model, int width, int height, eng::Color tint, TextureId texture,
-                         Image& out);
+                         Image& out, bool paint = false);
+
+    // The 3D views at a share of the window's pixels (a software rasteriser's frame
+    // costs about its pixel count): beginScaled aims drawing at a frame of its own,
+    // `scale` times the window's size each way, and gives that size; finishScaled
+    // stretches it over the window, where the interface then draws at full size.
+    // A scale of 1 or more, or no GL, draws straight into the window.
+    void beginScaled(int width, int height, float scale, int& drawWidth, int& drawHeight);
+    void finishScaled();
 
     const RenderStats& stats() const { return stats_; }
 
@@ -86,7 +96,7 @@ private:
     struct Program {
         GLuint id = 0;
         GLint viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, fog = -1, fogColor = -1, tex = -1,
-              textured = -1, bones = -1, shadowMat = -1, shadowOffset = -1, shadowSet = -1, shadowTex = -1;
+              bones = -1, shadowMat = -1, shadowOffset = -1, shadowSet = -1, shadowTex = -1;
         bool build(const std::string& vs, const char* fs, std::string& error);
     };
     struct Instance {
@@ -111,6 +121,7 @@ private:
         Mat4 view;
         float tanX, tanY, nearZ, farZ, halfHeightPx;
         bool visible(eng::Vec3 centre, float radius) const;
+        float projectedPx(eng::Vec3 centre, float radius) const;  // the sphere's radius on screen
         int lod(eng::Vec3 centre, float radius) const;  // 0 = finest
     };
     static constexpr int kShapeKinds = 6;
@@ -134,7 +145,7 @@ private:
 
     TextureCache* textures_ = nullptr;
     static constexpr int kShadowVariants = 3;  // no shadows, one filtered lookup, four
-    Program programs_[2][kShadowVariants];      // [skinned][shadow variant]
+    Program programs_[2][kShadowVariants][2];   // [skinned][shadow variant][textured]
     int variant_ = 0;                           // this pass's shadow variant
     GLuint fxProgram_ = 0;
     GLint fxViewProj_ = -1;
@@ -149,6 +160,10 @@ private:
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     GLuint thumbFbo_ = 0, thumbColor_ = 0, thumbDepth_ = 0;
     int thumbW_ = 0, thumbH_ = 0;
+    GLuint scaledFbo_ = 0, scaledColor_ = 0, scaledDepth_ = 0;
+    int scaledW_ = 0, scaledH_ = 0;  // the frame's size
+    int windowW_ = 0, windowH_ = 0;  // what it stretches over
+    GLint scaledTarget_ = -1;        // the framebuffer it stretches into; -1 when not drawing scaled
     int shadowSize_ = 0;
     std::uint64_t shadowKey_ = 0;  // what the map shows: casters, light and region
     Mat4 shadowViewProj_, shadowTexture_;
@@ -167,9 +182,11 @@ private:
     std::vector<std::uint8_t> lods_;
     std::vector<Instance> instances_;
     std::vector<std::pair<std::uint64_t, int>> sortKeys_;
+    std::vector<float> boneRows_;  // the frame's joint matrices as uploaded: three rows each
     std::vector<std::pair<float, int>> depthKeys_;
     std::vector<EffectVertex> fxAlpha_, fxAdd_;
     std::vector<std::pair<float, int>> fxOrder_;
+    TextureId fxTexture_ = kNoTexture;  // the effects' atlas, when sprites are drawn
     RenderStats stats_;
 };
 

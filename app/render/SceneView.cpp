@@ -121,8 +121,15 @@ bool SceneViewSettings::load(const nlohmann::json& doc, std::string& err) {
             !readColor(j, "ground", sk.ground, err) || !readNumber(j, "sunGlow", sk.sunGlow, err))
             return false;
     }
+    float scale = renderScale;
+    if (!readNumber(doc, "renderScale", scale, err)) return false;
+    if (!(scale >= 0.25f && scale <= 1.0f)) {
+        err = "\"renderScale\" must be 0.25 to 1";
+        return false;
+    }
     shadows = sh;
     sky = sk;
+    renderScale = scale;
     return true;
 }
 
@@ -151,6 +158,11 @@ std::string SceneView::stripRichText(const std::string& text) {
 
 void SceneView::addParticles(const eng::ParticleSystem& ps, DrawList& list) {
     if (ps.particleCount() <= 0 || !ps.isActiveAndEnabled()) return;
+    const std::size_t before = list.billboards.size();
+    if (!ps.look.empty() && particles.add(ps, textures_.find(particles.atlasName()), list)) {
+        stats_.particles += static_cast<int>(list.billboards.size() - before);
+        return;
+    }
     const auto& tf = ps.transform();
     const Vec3 origin = tf.position();
     const Quat rot = tf.rotation();
@@ -363,6 +375,10 @@ void SceneView::gather(eng::World& world, const eng::Camera& cam, DrawList& list
                     owner && !owner->model.empty() && r3_.model(owner->model))
                     continue;
         const auto& t = r->transform();
+        if (!particles.empty() &&
+            particles.addSprite(*r, viewModelItem ? movePoint(t.position()) : t.position(), frame_,
+                                textures_.find(particles.atlasName()), list))
+            continue;
         DrawItem it;
         it.shape = shapeOf(r->shape);
         if (it.shape == ShapeKind::Mesh) it.mesh = r3_.mesh(r->mesh);
@@ -378,6 +394,7 @@ void SceneView::gather(eng::World& world, const eng::Camera& cam, DrawList& list
             it.worldUv = kWorldTextureRepeat;
         // Flat shapes (ground, marks, signs) only receive.
         it.castShadow = it.shape != ShapeKind::Plane && it.shape != ShapeKind::Quad && castsShadow(*r);
+        if (decals.isDecal(*r) && !decals.apply(*r, world.time().time(), it)) continue;
         list.items.push_back(it);
         if (viewModelItem) applyMotion(first);
         ++stats_.renderers;
@@ -401,6 +418,7 @@ std::vector<eng::Camera*> SceneView::drawnCameras(eng::World& world) {
 
 void SceneView::drawWorld(eng::World& world, int width, int height) {
     stats_ = {};
+    ++frame_;
     std::vector<eng::Camera*> cams = eng::Camera::allCameras(world);
     if (cams.empty()) {
         // Nothing looks at the scene: a plain background under the interface,
@@ -411,6 +429,8 @@ void SceneView::drawWorld(eng::World& world, int width, int height) {
         r3_.draw(empty, width, height);
         return;
     }
+    int w = width, h = height;
+    r3_.beginScaled(width, height, settings.renderScale, w, h);
     bool first = true;
     for (eng::Camera* cam : drawnCameras(world)) {
         gather(world, *cam, list_);
@@ -419,39 +439,50 @@ void SceneView::drawWorld(eng::World& world, int width, int height) {
             list_.items.insert(list_.items.end(), extraItems.begin(), extraItems.end());
         }
         list_.camera.clearColor = first;
-        r3_.draw(list_, width, height);
+        r3_.draw(list_, w, h);
         first = false;
         ++stats_.cameras;
     }
+    r3_.finishScaled();
 }
 
 bool SceneView::isModelSprite(const std::string& sprite) { return sprite.compare(0, 6, "model:") == 0; }
 
 void SceneView::makeModelPicture(const std::string& sprite) {
     if (textures_.has(sprite) || failedPictures_.count(sprite)) return;
-    // "model:NAME", then optionally "?tint=#RRGGBB" or "?texture=NAME" (a skin on every part).
-    std::string modelName = sprite.substr(6), option;
+    // "model:NAME", then optionally "?" and options joined by "&": "tint=#RRGGBB" (multiplies
+    // the parts' colours), "paint=#RRGGBB" (a finish over the whole gun, such as gold) and
+    // "texture=NAME" (a skin on every part).
+    std::string modelName = sprite.substr(6), options;
     if (size_t q = modelName.find('?'); q != std::string::npos) {
-        option = modelName.substr(q + 1);
+        options = modelName.substr(q + 1);
         modelName.resize(q);
     }
     Color tint = Color::white();
     TextureId skin = kNoTexture;
+    bool paint = false;
     bool ok = true;
-    if (option.compare(0, 6, "tint=#") == 0 && option.size() == 12) {
+    std::string option;
+    auto colour = [&](size_t at) {
         unsigned v = 0;
-        ok = std::sscanf(option.c_str() + 6, "%6x", &v) == 1;
+        if (option.size() != at + 6 || std::sscanf(option.c_str() + at, "%6x", &v) != 1) return false;
         tint = {static_cast<float>((v >> 16) & 255) / 255.0f, static_cast<float>((v >> 8) & 255) / 255.0f,
                 static_cast<float>(v & 255) / 255.0f, 1};
-    } else if (option.compare(0, 8, "texture=") == 0) {
-        skin = textures_.find(option.substr(8));
-    } else if (!option.empty()) {
-        ok = false;
+        return true;
+    };
+    for (size_t at = 0; ok && at < options.size();) {
+        const size_t end = std::min(options.find('&', at), options.size());
+        option = options.substr(at, end - at);
+        at = end + 1;
+        if (option.compare(0, 6, "tint=#") == 0) ok = colour(6);
+        else if (option.compare(0, 7, "paint=#") == 0) ok = paint = colour(7);
+        else if (option.compare(0, 8, "texture=") == 0) skin = textures_.find(option.substr(8));
+        else ok = false;
     }
     const Renderer3D::LoadedModel* m = ok ? r3_.model(modelName) : nullptr;
     Image picture;
     if (!ok) diag("content warning: picture '" + sprite + "': unknown option '" + option + "'");
-    if (!m || !r3_.renderThumbnail(*m, kModelPictureWidth, kModelPictureHeight, tint, skin, picture)) {
+    if (!m || !r3_.renderThumbnail(*m, kModelPictureWidth, kModelPictureHeight, tint, skin, picture, paint)) {
         failedPictures_.insert(sprite);  // drawn plain, and not tried again every frame
         return;
     }
@@ -487,26 +518,7 @@ void SceneView::drawUi(eng::World& world, int width, int height) {
     for (eng::Selectable* s : world.findObjectsOfType<eng::Selectable>())
         if (eng::Graphic* g = s->targetGraphic.get()) tint[g] = s->state();
 
-    // Whether a graphic lies under a touch-only control, remembered per object for this frame.
-    std::unordered_map<const eng::GameObject*, bool> hidden;
-    auto underTouchOnly = [&](const eng::GameObject* go) {
-        std::vector<const eng::GameObject*> path;
-        bool hide = false;
-        for (; go; go = go->parent()) {
-            if (auto it = hidden.find(go); it != hidden.end()) {
-                hide = it->second;
-                break;
-            }
-            path.push_back(go);
-            if (touchOnly.count(go->name())) {
-                hide = true;
-                break;
-            }
-        }
-        for (const auto* p : path) hidden[p] = hide;
-        return hide;
-    };
-    const bool hideTouch = !touchLayout && !touchOnly.empty();
+    const bool desktopLayout = !touchLayout;
 
     // Pictures of models ("model:..." sprites) are drawn before the interface is.
     for (const auto& item : items)
@@ -518,7 +530,7 @@ void SceneView::drawUi(eng::World& world, int width, int height) {
     for (const auto& item : items) {
         eng::Graphic* g = item.graphic;
         if (!g || item.alpha <= 0.0f || item.toScreen.degenerate()) continue;
-        if (hideTouch && underTouchOnly(&g->gameObject())) continue;
+        if (desktop.leavesOut(g->gameObject(), touchLayout)) continue;
         Color c = g->color;
         c.a = item.alpha;
         if (auto it = tint.find(g); it != tint.end() && it->second != eng::SelectionState::Normal) {
@@ -567,7 +579,8 @@ void SceneView::drawUi(eng::World& world, int width, int height) {
             }
             r2_.drawImage(local, st, xf);
         } else if (auto* txt = dynamic_cast<eng::Text*>(g)) {
-            if (txt->text.empty()) continue;
+            const std::string& shown = desktopLayout ? desktop.wordingOf(txt->text) : txt->text;
+            if (shown.empty()) continue;
             // Lay text out in pixels so glyphs are rasterised at the size they are shown.
             const float s = std::sqrt(std::fabs(xf.a * xf.d - xf.b * xf.c));
             if (s < 1e-4f) continue;
@@ -586,7 +599,7 @@ void SceneView::drawUi(eng::World& world, int width, int height) {
                 ts.outlineColor = {c.r, c.g, c.b, 1};
                 ts.outlineWidth = std::max(0.5f, ts.size * 0.025f);
             }
-            r2_.drawText(txt->richText ? stripRichText(txt->text) : txt->text, box, ts, rot);
+            r2_.drawText(txt->richText ? stripRichText(shown) : shown, box, ts, rot);
         } else {
             // Another kind of graphic: its rectangle in its colour.
             r2_.drawRect(local, c, xf);

@@ -10,7 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/render/Decals.hpp"
+#include "app/render/DesktopHud.hpp"
 #include "app/render/DrawList.hpp"
+#include "app/render/Particles.hpp"
 #include "app/render/Renderer2D.hpp"
 #include "app/render/Renderer3D.hpp"
 #include "app/render/TextureCache.hpp"
@@ -33,8 +36,12 @@ struct SceneViewSettings {
     bool lightGlows = true;         // point and spot lights show as soft glows (muzzle flashes)
     Shadows shadows;                // the sun's shadow map, in scenes with a sun
     Sky sky;                        // colours of the sky dome, in scenes with a sun
-    // Reads content/desktop/graphics.json's {"shadows": {...}, "sky": {...}}; fields
-    // left out keep their values. False with a reason for a value of the wrong kind.
+    // The 3D view's share of the window's width and height (0.25 to 1), stretched
+    // over the window; the interface always draws at full size.
+    float renderScale = 1;
+    // Reads content/desktop/graphics.json's {"shadows": {...}, "sky": {...},
+    // "renderScale": N}; fields left out keep their values. False with a reason
+    // for a value of the wrong kind.
     bool load(const nlohmann::json& doc, std::string& err);
 };
 
@@ -63,6 +70,10 @@ public:
     void gather(eng::World& world, const eng::Camera& camera, DrawList& list);
 
     SceneViewSettings settings;
+    // Looks of particle effects and muzzle flashes, and the bullet marks' fading
+    // (content/desktop/effects.json).
+    Particles particles;
+    Decals decals;
     const SceneViewStats& stats() const { return stats_; }
 
     // Extra motion of what hangs under the drawing camera (the first-person gun and
@@ -79,10 +90,12 @@ public:
     std::vector<DrawItem> extraItems;  // and shapes (ejected shells)
 
     // The desktop layout: while the player uses keyboard and mouse the phone's
-    // touch-only controls (objects named in `touchOnly`, with everything under
-    // them) are not drawn; a touch brings them back. Counters are never named.
+    // touch-only controls (objects named in `desktop.touchOnly`, with everything under
+    // them) are not drawn, the desktop's key captions (`desktop.desktopOnly`) are, and
+    // texts with a desktop wording show it; a touch brings the phone layout back.
+    // Counters are never named.
     bool touchLayout = true;
-    std::unordered_set<std::string> touchOnly;
+    DesktopLayout desktop;
 
     // Rich-text tags (<b>, <color=...>, <size=...>) are taken out, not drawn.
     static std::string stripRichText(const std::string& text);
@@ -120,6 +133,7 @@ private:
     TextureCache& textures_;
     DrawList list_;
     SceneViewStats stats_;
+    std::uint32_t frame_ = 0;  // frames drawn: muzzle flashes turn anew on each
     std::unordered_map<std::string, std::uint64_t> uploadedRevision_;  // run-time pictures by name
     std::unordered_map<const eng::Renderer*, PoseMemory> poses_;
     std::vector<JointPose> pose_, fadePose_;

@@ -22,6 +22,7 @@ ENG_REGISTER_COMPONENT(ParticleSystem) {
     t.field("emissionRate", &ParticleSystem::emissionRate);
     t.field("maxParticles", &ParticleSystem::maxParticles);
     t.field("useUnscaledTime", &ParticleSystem::useUnscaledTime);
+    t.field("look", &ParticleSystem::look);
     t.op("Play", &ParticleSystem::playOp);
     t.op("Stop", &ParticleSystem::stopOp);
     t.op("Clear", &ParticleSystem::clearOp);

@@ -5,6 +5,7 @@
 //
 // A non-looping system stops emitting after `duration` and stops playing once its last
 // particle has died. With playOnAwake, enabling plays it; disabling stops and clears it.
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.hpp"
@@ -27,6 +28,8 @@ public:
     static constexpr int kParticleCap = 100000;
     static constexpr float kRateCap = 1.0e6f;
     bool useUnscaledTime = false;
+    // How the front end draws it ("smoke", "fire", "blood", ...); empty: plain soft discs.
+    std::string look;
 
     void Play(bool withChildren = true);
     void Stop(bool withChildren = true, bool clear = false);

@@ -10,7 +10,6 @@
 #include "game/menu/GenericPopUp.hpp"
 #include "game/menu/MainMenuController.hpp"
 #include "game/mission/GameController.hpp"
-#include "game/mission/GameManagerLevelMode.hpp"
 #include "game/mission/MissionController.hpp"
 #include "game/mission/UIController.hpp"
 #include "game/player/FPSPlayer.hpp"

@@ -16,8 +16,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "game/enemies/EnemyController.hpp"
 #include "game/enemies/EnemyKinds.hpp"
-#include "game/mission/GameController.hpp"
-#include "game/mission/GameManagerLevelMode.hpp"
+#include "game/mission/MissionController.hpp"
 #include "game/mission/LevelController.hpp"
 #include "game/mission/LevelControllerLevelMode.hpp"
 #include "game/player/Damage.hpp"
@@ -265,29 +264,19 @@ void EnemyBase::disableColliders() {
 
 // ---- flashbang -------------------------------------------------------------------
 
-void EnemyBase::showMissionFlash(LevelController* level, LevelControllerLevelMode* levelMode) {
-    if (level) {
-        if (auto* gc = level->gc.get()) return gc->showFlashEffect();
-    } else if (levelMode) {
-        if (auto* gm = levelMode->gc.get()) return gm->showFlashEffect();
-    }
-    if (auto* gc = GameController::instance.get()) gc->showFlashEffect();
+void EnemyBase::showMissionFlash() {
+    if (auto* mission = MissionController::live()) mission->showFlashEffect();
 }
 
-eng::GameObject* EnemyBase::missionPlayerOf(LevelController* level, LevelControllerLevelMode* levelMode) {
-    if (level) {
-        if (auto* gc = level->gc.get()) return gc->fpsPlayer.get();
-    } else if (levelMode) {
-        if (auto* gm = levelMode->gc.get()) return gm->fpsPlayer.get();
-    }
-    if (auto* gc = GameController::instance.get()) return gc->fpsPlayer.get();
-    return nullptr;
+eng::GameObject* EnemyBase::livePlayerBody() {
+    auto* mission = MissionController::live();
+    return mission ? mission->fpsPlayer.get() : nullptr;
 }
 
-void EnemyBase::showFlashEffect() { showMissionFlash(levelController.get(), levelControllerLevelMode.get()); }
+void EnemyBase::showFlashEffect() { showMissionFlash(); }
 
 eng::GameObject* EnemyBase::missionPlayer() const {
-    return missionPlayerOf(levelController.get(), levelControllerLevelMode.get());
+    return livePlayerBody();
 }
 
 void EnemyBase::flashEnemy() {

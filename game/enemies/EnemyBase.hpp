@@ -106,10 +106,9 @@ public:
     // else a grenade. A blast that reaches several parts of one enemy counts once.
     // False when no scripted enemy is on it or a parent.
     static bool blastOn(eng::GameObject* enemyObj, float damage, eng::Vec3 blastPos);
-    // The mission an enemy belongs to, through its level's controller (story or level
-    // mode), else the live story controller: its flash overlay and its player body.
-    static void showMissionFlash(LevelController* level, LevelControllerLevelMode* levelMode);
-    static eng::GameObject* missionPlayerOf(LevelController* level, LevelControllerLevelMode* levelMode);
+    // The live mission's flash overlay and its player body, in either mode.
+    static void showMissionFlash();
+    static eng::GameObject* livePlayerBody();
     // Whether this blast was already taken this frame (and notes it if not).
     static bool seenBlast(eng::Component& enemy, std::int64_t& frame, eng::Vec3& pos, eng::Vec3 blastPos);
 

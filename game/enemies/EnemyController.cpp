@@ -13,7 +13,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "game/enemies/EnemyBase.hpp"
 #include "game/mission/GameController.hpp"
-#include "game/mission/GameManagerLevelMode.hpp"
+#include "game/mission/MissionController.hpp"
 #include "game/mission/LevelController.hpp"
 #include "game/mission/LevelControllerLevelMode.hpp"
 #include "game/shell/Globals.hpp"
@@ -319,11 +319,11 @@ void EnemyController::hitByFlash(eng::Vec3 flashPos) {
 }
 
 void EnemyController::showFlashEffect() {
-    EnemyBase::showMissionFlash(levelController.get(), levelControllerLevelMode.get());
+    EnemyBase::showMissionFlash();
 }
 
 eng::GameObject* EnemyController::missionPlayer() const {
-    return EnemyBase::missionPlayerOf(levelController.get(), levelControllerLevelMode.get());
+    return EnemyBase::livePlayerBody();
 }
 
 void EnemyController::flashEnemy() {

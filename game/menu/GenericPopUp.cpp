@@ -6,7 +6,9 @@
 #include "engine/core/World.hpp"
 #include "engine/settings/Prefs.hpp"
 #include "engine/ui/Text.hpp"
-#include "game/menu/SceneCalls.hpp"
+#include "game/economy/DailySpinUIController.hpp"
+#include "game/economy/Store.hpp"
+#include "game/promotion/MissionItem.hpp"
 #include "game/shell/GameConfiguration.hpp"
 
 namespace sf {
@@ -40,7 +42,7 @@ void GenericPopUp::ShowPopup(std::string label, std::string des, std::string btn
     gameAction = std::move(toPerform);
 }
 
-void GenericPopUp::registerGame(eng::Component* g) { game = g; }
+void GenericPopUp::registerGame(MissionItem* g) { game = g; }
 
 void GenericPopUp::PopUpAction() {
     Sound(clicked);
@@ -50,11 +52,11 @@ void GenericPopUp::PopUpAction() {
         // Agreed once is agreed for good; the panel stays for the player to close.
         eng::Prefs::instance().setFloat("PolicyAgreed", 1.0f);
     } else if (action == "OnMission") {
-        if (auto* card = game.get()) card->call("OnMission");  // the mission list's card
+        if (auto* card = game.get()) card->OnMission();
         closePopUp();
     } else if (action == "WatchPackAd") {
         closePopUp();
-        scenecalls::callOnType(world(), "Store", "WatchAddConfirmed");
+        if (auto* store = world().findObjectOfType<Store>(true)) store->WatchAddConfirmed();
     } else if (action == "free") {
         // Copied: the callback may refill this popup.
         if (Action act = gameAction) act();
@@ -62,7 +64,7 @@ void GenericPopUp::PopUpAction() {
     } else if (action == "playSpin") {
         // Closed first: the wheel answers a short purse in this same popup ("Warning").
         closePopUp();
-        scenecalls::callOnType(world(), "DailySpinUIController", "checkAndSpin");
+        if (auto* spin = world().findObjectOfType<DailySpinUIController>(true)) spin->checkAndSpin();
     } else {
         closePopUp();
     }

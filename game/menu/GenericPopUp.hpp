@@ -14,12 +14,14 @@ class Text;
 
 namespace sf {
 
+class MissionItem;
+
 class GenericPopUp : public eng::Component {
     ENG_COMPONENT(GenericPopUp, eng::Component)
 public:
     using Action = std::function<void()>;
 
-    eng::Ref<eng::Component> game;  // the mission card of "OnMission"
+    eng::Ref<MissionItem> game;  // the mission card of "OnMission"
     eng::Ref<eng::Text> title;
     eng::Ref<eng::Text> msg;
     eng::Ref<eng::Text> buttonText;
@@ -31,7 +33,7 @@ public:
 
     void setPopUp(std::string label, std::string des, std::string btnText, std::string act);
     void ShowPopup(std::string label, std::string des, std::string btnText, std::string act, Action toPerform);
-    void registerGame(eng::Component* g);
+    void registerGame(MissionItem* g);
     void PopUpAction();
     void closePopUp();
     // Plays the clip once, only while the saved text "Sounds" is "True".

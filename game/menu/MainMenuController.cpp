@@ -19,10 +19,11 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/economy/GunSelection.hpp"
 #include "game/integration/IntegrationManager.hpp"
 #include "game/menu/GenericPopUp.hpp"
 #include "game/menu/RateUS_Popup.hpp"
-#include "game/menu/SceneCalls.hpp"
+#include "game/promotion/DynamicMissionScreen.hpp"
 #include "game/shell/GameConfiguration.hpp"
 #include "game/shell/Globals.hpp"
 #include "game/shell/Loading.hpp"
@@ -365,12 +366,14 @@ void MainMenuController::GoToSkinSelection() {
 }
 
 // The weapon shop, when the scene has one.
-void MainMenuController::ShowWeapons() { scenecalls::callOnType(world(), "GunSelection", "Init"); }
+void MainMenuController::ShowWeapons() {
+    if (auto* shop = world().findObjectOfType<GunSelection>(true)) shop->Init();
+}
 
 void MainMenuController::backeFromSkinSelection() {
     playClick();
-    if (auto* shop = scenecalls::findByTypeName(world(), "GunSelection"))
-        if (auto* guns = scenecalls::objectField(*shop, "gunsParent")) guns->setActive(false);
+    if (auto* shop = world().findObjectOfType<GunSelection>(true))
+        if (auto* guns = shop->gunsParent.get()) guns->setActive(false);
 }
 
 void MainMenuController::RestartGame() {
@@ -490,8 +493,7 @@ void MainMenuController::PlayBtnClick() { playClick(); }
 
 void MainMenuController::OnMoreMissionsClicked() {
     eng::GameObject* cards = nullptr;
-    if (auto* list = scenecalls::findByTypeName(world(), "DynamicMissionScreen"))
-        cards = scenecalls::objectField(*list, "pnl_MissionItemsContainer");
+    if (auto* list = world().findObjectOfType<DynamicMissionScreen>(true)) cards = list->pnl_MissionItemsContainer.get();
     if (cards && !cards->children().empty()) {
         if (auto* screen = missionScreen.get()) setCover(screen->getComponent<eng::CanvasGroup>(), true);
         return;

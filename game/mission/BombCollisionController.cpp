@@ -4,8 +4,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Reflect.hpp"
 #include "engine/physics/Collider.hpp"
-#include "game/mission/LevelController.hpp"
-#include "game/mission/LevelControllerLevelMode.hpp"
+#include "game/mission/MissionController.hpp"
 
 namespace sf {
 
@@ -21,10 +20,9 @@ void BombCollisionController::OnTriggerEnter(eng::Collider& other) { pickedUpBy(
 
 void BombCollisionController::pickedUpBy(eng::GameObject* other) {
     if (!other || !other->compareTag("Player") || !gameObject().activeSelf()) return;
-    eng::GameObject* parent = gameObject().parent();
-    if (auto* level = parent ? parent->getComponent<LevelController>() : nullptr) level->pickupBomb();
-    else if (auto* numbered = parent ? parent->getComponent<LevelControllerLevelMode>() : nullptr) numbered->pickupBomb();
-    else eng::Log::write(gameObject().path() + ": the bomb pickup has no level controller on its parent");
+    // Either mode's controller shows the bomb button the same way.
+    if (auto* mission = MissionController::live()) mission->showBombBtn();
+    else eng::Log::write(gameObject().path() + ": the bomb pickup has no mission controller to report to");
     gameObject().setActive(false);
 }
 

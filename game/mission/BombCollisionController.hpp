@@ -1,6 +1,6 @@
 #pragma once
 // The bomb lying in a bomb level, story or numbered. When the player touches it, the
-// level shows the HUD's bomb button (not yet usable) and the bomb on the ground
+// live mission shows the HUD's bomb button (not yet usable) and the bomb on the ground
 // disappears.
 #include "engine/core/Component.hpp"
 

@@ -55,11 +55,4 @@ void setBodyState(eng::GameObject* body, float value) {
     if (anim) setBodyState(*anim, value);
 }
 
-void tell(eng::Component* target, std::string_view op, const eng::Value& arg) {
-    if (!target) return;
-    std::string err;
-    if (!target->call(op, arg, nullptr, &err))
-        eng::Log::write(target->gameObject().path() + " refused " + std::string(op) + (err.empty() ? "" : ": " + err));
-}
-
 }  // namespace sf::devices

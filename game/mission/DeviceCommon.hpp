@@ -1,10 +1,6 @@
 #pragma once
 // Small shared steps of the mission devices: the HUD's bank of sounds, switching off
-// an object's map marker, the body animation state of the third-person rig and calls
-// by name that log a refusal.
-#include <string_view>
-
-#include "engine/core/Value.hpp"
+// an object's map marker and the body animation state of the third-person rig.
 
 namespace eng {
 class Animator;
@@ -39,8 +35,6 @@ void deactivateMapMarker(eng::GameObject& go);
 // on the body's animator, else the first one below it.
 void setBodyState(eng::Animator& anim, float value);
 void setBodyState(eng::GameObject* body, float value);
-// Calls a registered operation by name; a missing target is skipped, a refusal logged.
-void tell(eng::Component* target, std::string_view op, const eng::Value& arg = {});
 
 }  // namespace devices
 }  // namespace sf

@@ -75,12 +75,12 @@ eng::Sequence DisableTrigger::typingSequence() {
     co_await eng::Wait(anim_time);
     devices::setHudAudio(UIController::instanse.get(), devices::kTypingSound, false);
     GameController* g = story();
-    devices::tell(g, "EnableFirstPerson");
+    if (g) g->EnableFirstPerson();
     int objective = 0;
     if (animOffset == kObjectiveFourOffset) objective = 4;
     else if (animOffset == kCamerasOffset) objective = 3;
     if (objective == 0) co_return;
-    devices::tell(g, "CompleteObjective", objective);
+    if (g) g->CompleteObjective(objective);
     gameObject().setActive(false);
 }
 

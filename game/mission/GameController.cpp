@@ -393,6 +393,11 @@ void GameController::enemyKilled(eng::GameObject& enemy) {
     if (auto* lvl = level.get()) lvl->EnemyKilled(&enemy, &enemy);
 }
 
+int GameController::activeLevelReward() const {
+    auto* l = level.get();
+    return l ? l->levelReward : 0;
+}
+
 std::string GameController::gameFailedEvent() const {
     return "game_failed_at_objective_" + std::to_string(objectivesCompleted);
 }
@@ -714,7 +719,8 @@ void GameController::creaateIconOnMap() {
     isIconOnMapCreated = true;
     if (!level) return;
     for (auto& enemy : level->levelEnemies)
-        if (auto* e = enemy.get(); e && !e->isDestroyPending()) e->sendMessage("createIconOnActiveMap");
+        if (auto* e = enemy.get(); e && !e->isDestroyPending())
+            if (auto* marker = e->getComponent<MapMarker>()) marker->createIconOnActiveMap();
     // The radar's own markers (on soldiers still waiting, too) get their icons now.
     for (auto* m : world().findObjectsOfType<MapMarker>(true)) m->createIconOnActiveMap();
 }

@@ -67,6 +67,8 @@ public:
     void detotanteBomb() override;
     void enemyKilled(eng::GameObject& enemy) override;
     std::string gameFailedEvent() const override;
+    int activeLevelReward() const override;
+    bool marksItemPickups() const override { return true; }
     void takePlayerInput();
     void setHostageLevelCompleted();
     void RegisterThisSecurityMachineAttributes(SecurityMachine* machine, eng::GameObject* camPos,

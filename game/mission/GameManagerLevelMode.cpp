@@ -287,6 +287,11 @@ void GameManagerLevelMode::enemyKilled(eng::GameObject& enemy) {
     if (auto* lvl = level.get()) lvl->EnemyKilled(&enemy);
 }
 
+int GameManagerLevelMode::activeLevelReward() const {
+    auto* l = level.get();
+    return l ? l->levelReward : 0;
+}
+
 std::string GameManagerLevelMode::gameFailedEvent() const {
     return "game_failed_at_level_" +
            std::to_string(GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::levelSelected));

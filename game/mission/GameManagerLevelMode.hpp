@@ -50,6 +50,8 @@ public:
     void detotanteBomb() override;
     void enemyKilled(eng::GameObject& enemy) override;
     std::string gameFailedEvent() const override;
+    int activeLevelReward() const override;
+    bool marksItemPickups() const override { return false; }
     void takePlayerInput();
     void InitGunControls();
     void InitGameUIPanel();

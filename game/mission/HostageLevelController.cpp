@@ -6,7 +6,6 @@
 #include "engine/core/Reflect.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "game/mission/DeviceCommon.hpp"
 #include "game/mission/GameController.hpp"
 
 namespace sf {
@@ -53,7 +52,7 @@ void HostageLevelController::Start() {
 void HostageLevelController::fireMolotove() {
     // Walking through the arrival trigger again must not restart the fires and countdown.
     if (molotovFired) return;
-    devices::tell(story(), "takePlayerInput");
+    if (auto* s = story()) s->takePlayerInput();
     if (auto* bottle = molotovObj.get()) {
         bottle->setActive(true);
         if (auto* body = bottle->getComponent<eng::Rigidbody>()) {
@@ -75,7 +74,7 @@ eng::Sequence HostageLevelController::fireHostagesSequence() {
         if (auto* hostage = at(hostages, i)) hostage->speed = kBurningHostageSpeed;
         co_await eng::Wait(0.2);
     }
-    devices::tell(story(), "showHintMenu");
+    if (auto* s = story()) s->showHintMenu();
 }
 
 void HostageLevelController::breakThePipe() {
@@ -100,7 +99,7 @@ eng::Sequence HostageLevelController::breakThePipeSequence() {
     }
     eng::show(molotovObj.get(), false);
     co_await eng::Wait(1.5);
-    devices::tell(story(), "setHostageLevelCompleted");
+    if (auto* s = story()) s->setHostageLevelCompleted();
 }
 
 }  // namespace sf

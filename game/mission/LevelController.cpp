@@ -88,8 +88,8 @@ void LevelController::Start() {
 void LevelController::InitLevel() { InitRadar(); }
 
 void LevelController::InitRadar() {
-    tell(UIController::instanse.get(), "SetUIIdentifierElement", false);
-    tell(storyController(), "SetMap", true);
+    if (auto* hud = UIController::instanse.get()) hud->SetUIIdentifierElement(false);
+    if (auto* story = storyController()) story->SetMap(true);
 }
 
 void LevelController::ActiveMapMarker() {
@@ -123,7 +123,7 @@ void LevelController::EnemyKilled(eng::GameObject* enemy, eng::GameObject* enemy
         if (enemiesKilled >= totalEnemiesCount && !alreadyDone) {
             killObjectiveReported_ = true;
             eng::Log::write("obj completed");
-            tell(story, "CompleteObjective", 1);
+            if (story) story->CompleteObjective(1);
         }
         reportIfMissionCompleted();
     }
@@ -170,17 +170,17 @@ void LevelController::reportIfMissionCompleted() {
     // Completing objective 1 at the last kill reaches here twice (once through the
     // story controller); the result screen and its reward must come only once.
     missionReported_ = true;
-    tell(story, "setMissionCompleted");
+    story->setMissionCompleted();
 }
 
 // ---- bomb ----
 
 void LevelController::enablePlantBomb() {
-    tell(storyController(), "enablePlantBomb");
+    if (auto* story = storyController()) story->enablePlantBomb();
 }
 
 void LevelController::pickupBomb() {
-    tell(storyController(), "showBombBtn");
+    if (auto* story = storyController()) story->showBombBtn();
 }
 
 void LevelController::ChangePlayerPosition() {}
@@ -194,7 +194,7 @@ eng::Sequence LevelController::waitToCallNext() {
     if (playerPoints.empty() || currentPointIndex >= static_cast<int>(playerPoints.size()) - 1) co_return;
     ++currentPointIndex;
     auto idx = static_cast<std::size_t>(currentPointIndex);
-    tell(inputController.get(), "MoveToNextPos", eng::Value(playerPoints[idx].get()));
+    if (auto* rail = inputController.get()) rail->MoveToNextPos(playerPoints[idx].get());
     if (!playerIndexWise.empty()) currentPointPlayers = idx < playerIndexWise.size() ? playerIndexWise[idx] : 0;
 }
 
@@ -238,15 +238,6 @@ std::vector<std::string> LevelController::GetObjectivesDetails() {
 const std::vector<LevelObjectives>& LevelController::GetLevelObjectives() { return objectives; }
 LevelType LevelController::GetLevelType() { return levelType; }
 int LevelController::GetLevelReward() { return levelReward; }
-
-// Reports leave by operation name, the way delayed calls and button events reach a
-// component: the level works under any controller that answers these operations.
-void LevelController::tell(eng::Component* target, const char* op, const eng::Value& arg) {
-    if (!target) return;
-    std::string err;
-    if (!target->call(op, arg, nullptr, &err))
-        eng::Log::write("LevelController on " + gameObject().path() + ": " + err);
-}
 
 GameController* LevelController::storyController() const {
     if (auto* g = gc.get()) return g;

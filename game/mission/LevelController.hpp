@@ -90,8 +90,6 @@ private:
     GameController* storyController() const;  // gc, else the registered one
     void reportIfMissionCompleted();
     void playDeathSound(eng::GameObject* enemy);
-    // Calls an operation of another controller by name; a refusal is logged.
-    void tell(eng::Component* target, const char* op, const eng::Value& arg = {});
 
     bool missionReported_ = false;  // setMissionCompleted already sent
     bool killObjectiveReported_ = false;  // objective 1 completed by the kill count

@@ -76,6 +76,11 @@ public:
     virtual void enemyKilled(eng::GameObject& enemy) = 0;
     // The analytics event sent when the player's last life ends.
     virtual std::string gameFailedEvent() const = 0;
+    // The reward of the level being played, 0 without one.
+    virtual int activeLevelReward() const = 0;
+    // Whether the USE button shows a health or ammunition item in reach by its kind
+    // (story missions) rather than only weapons (level mode).
+    virtual bool marksItemPickups() const = 0;
     void hostagesBurnt();  // the hostages' timer ran out: game over
 
     // ---- the planted bomb, alike in both modes ----

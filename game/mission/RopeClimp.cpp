@@ -53,11 +53,8 @@ void RopeClimp::Start() {
 
 GameController* RopeClimp::story() const { return gc.get(); }
 
-// The controller the rope works with: the story one, else the level-mode one.
-MissionController* RopeClimp::mission() const {
-    if (auto* s = story()) return s;
-    return gm.get();
-}
+// The controller the rope works with, in either mode.
+MissionController* RopeClimp::mission() const { return MissionController::live(); }
 
 eng::GameObject* RopeClimp::thirdPersonBody() const {
     auto* m = mission();

@@ -7,7 +7,7 @@
 #include "engine/core/Reflect.hpp"
 #include "engine/physics/Collider.hpp"
 #include "game/mission/GameController.hpp"
-#include "game/mission/GameManagerLevelMode.hpp"
+#include "game/mission/HostageLevelController.hpp"
 #include "game/mission/LevelController.hpp"
 #include "game/mission/LevelControllerLevelMode.hpp"
 #include "game/mission/MapMarker.hpp"
@@ -63,7 +63,8 @@ void PlayerTriggerController::OnTriggerEnter(eng::Collider& other) {
     auto* levelMode = story ? nullptr : gameObject().getComponentInParent<LevelControllerLevelMode>();
     if (isHostageLevel) {
         // The hostage script lives on the level object above this trigger.
-        if (gameObject().sendMessageUpwards("fireMolotove") == 0)
+        if (auto* hostages = gameObject().getComponentInParent<HostageLevelController>()) hostages->fireMolotove();
+        else
             eng::Log::write("PlayerTriggerController on " + gameObject().path() + ": no hostage controller above it");
         return;
     }

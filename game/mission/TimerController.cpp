@@ -9,7 +9,6 @@
 #include "engine/core/World.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/mission/GameController.hpp"
-#include "game/mission/GameManagerLevelMode.hpp"
 #include "game/mission/MissionController.hpp"
 
 namespace sf {

@@ -282,10 +282,13 @@ GameController* UIController::story() const {
     return GameController::instance.get();
 }
 
+MissionController* UIController::mission() const {
+    if (auto* g = gc.get()) return g;
+    return MissionController::live();
+}
+
 FPSPlayer* UIController::fpsPlayer() const {
-    if (auto* s = story())
-        if (auto* p = s->_fpsPlayer.get()) return p;
-    if (auto* m = gm.get())
+    if (auto* m = mission())
         if (auto* p = m->_fpsPlayer.get()) return p;
     return world().findObjectOfType<FPSPlayer>();
 }
@@ -293,12 +296,6 @@ FPSPlayer* UIController::fpsPlayer() const {
 InputControl* UIController::input() const {
     if (auto* i = inputControl.get()) return i;
     return world().findObjectOfType<InputControl>();
-}
-
-int UIController::storyLevelReward() const {
-    if (auto* s = story())
-        if (auto* l = s->level.get()) return l->levelReward;
-    return 0;
 }
 
 int UIController::levelModeReward() const {
@@ -857,9 +854,8 @@ void UIController::showMissionCompleteUI(int enemiesKilled, int enemiesReward, i
                                          int healthRemaining, int healthBonusReward, int type) {
     if (!claimResultScreen("showMissionCompleteUI")) return;
     openResultPanel();
-    // The level on show: the story level, or a level-mode level when the story one is absent.
-    auto* s = story();
-    int reward = s && s->level ? storyLevelReward() : levelModeReward();
+    auto* m = mission();
+    int reward = m ? m->activeLevelReward() : 0;
     shownLevelReward_ = reward;
     if (type == kBoth || type == kEnemies) {
         totalRewardEarned = showKillLayout(enemiesKilled, enemiesReward, headShots, headshotsReward, healthRemaining,
@@ -945,11 +941,7 @@ void UIController::showGameOver() {
     if (++Globals::levelsFailedOnTrot >= 4) Globals::levelsFailedOnTrot = 0;
     if (auto* im = manager()) {
         im->ShowInterstitial();
-        if (auto* s = story())
-            im->SetEvent("game_failed_at_objective_" + std::to_string(s->objectivesCompleted));
-        else if (gm)
-            im->SetEvent("game_failed_at_level_" +
-                         std::to_string(GameConfiguration::GetIntegerGameKeyValue(GameConfiguration::levelSelected)));
+        if (auto* m = mission()) im->SetEvent(m->gameFailedEvent());
     }
 }
 

@@ -32,6 +32,7 @@ class GameController;
 class FPSPlayer;
 class GameManagerLevelMode;
 class InteractionPanel;
+class MissionController;
 class RopeClimp;
 class SecurityMachine;
 class SmoothMouseLook;
@@ -248,10 +249,10 @@ private:
     bool claimResultScreen(const char* caller);  // false when a result is already on show
     void pay(const std::string& key, int amount);
     GameController* story() const;
+    MissionController* mission() const;  // `gc`, else the live one of either mode
     FPSPlayer* fpsPlayer() const;
     bool continueOfferStands() const;  // the player lies dead for the first time
     InputControl* input() const;
-    int storyLevelReward() const;
     int levelModeReward() const;
 
     int shownLayout_ = -1;  // LevelType value of the result layout on show, -1 none

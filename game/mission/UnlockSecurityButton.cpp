@@ -46,7 +46,7 @@ void UnlockSecurityButton::PointerUp() {
     u->isSecurityMachineInit = false;
     GameController* gc = u->gc.get();
     if (!gc) gc = GameController::instance.get();
-    devices::tell(gc, "EnableFirstPerson");
+    if (gc) gc->EnableFirstPerson();
 }
 
 void UnlockSecurityButton::SetIsPressed(bool val) { isPressed = val; }

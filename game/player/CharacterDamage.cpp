@@ -16,7 +16,6 @@
 #include "game/enemies/NPCRegistry.hpp"
 #include "game/enemies/NPCSpawner.hpp"
 #include "game/mission/GameController.hpp"
-#include "game/mission/GameManagerLevelMode.hpp"
 #include "game/mission/LevelController.hpp"
 #include "game/mission/LevelControllerLevelMode.hpp"
 #include "game/mission/MissionController.hpp"

@@ -17,7 +17,6 @@
 #include "engine/ui/Text.hpp"
 #include "game/integration/IntegrationManager.hpp"
 #include "game/mission/GameController.hpp"
-#include "game/mission/GameManagerLevelMode.hpp"
 #include "game/mission/InputControl.hpp"
 #include "game/enemies/AI.hpp"
 #include "game/enemies/NPCRegistry.hpp"
@@ -776,8 +775,7 @@ void FPSPlayer::useTargeting(InputControl* in, WeaponBehavior* weapon, eng::Vec3
         eng::GameObject* target = hit.gameObject;
         if (pickUpBtnState && t - usePressTime < kUseTapTime && usePressTime - useReleaseTime < kUseTapTime &&
             objToPickup == hit.collider) {
-            target->sendMessageUpwards("PickUpItem", eng::Value(eng::Ref<eng::GameObject>(&gameObject())));
-            target->sendMessageUpwards("ActivateObject");
+            pickUpFrom(*target);
             pickUpBtnState = false;
             if (walker) walker->cancelSprint = true;
             usePressTime = -8.0f;
@@ -810,6 +808,20 @@ void FPSPlayer::useTargeting(InputControl* in, WeaponBehavior* weapon, eng::Vec3
     pickUpBtnState = !useHeld;
 }
 
+void FPSPlayer::pickUpFrom(eng::GameObject& target) {
+    // Every pickup on the object or above it takes the tap; one may destroy its object.
+    eng::Ref<eng::GameObject> at = &target;
+    while (eng::GameObject* cur = at.get()) {
+        if (cur->activeInHierarchy() && !cur->isDestroyPending()) {
+            if (auto* w = cur->getComponent<WeaponPickup>()) w->PickUpItem();
+            if (auto* h = at ? at->getComponent<HealthPickup>() : nullptr) h->PickUpItem(&gameObject());
+            if (auto* a = at ? at->getComponent<AmmoPickup>() : nullptr) a->PickUpItem();
+        }
+        cur = at.get();
+        at = cur ? cur->parent() : nullptr;
+    }
+}
+
 void FPSPlayer::offerUseButton(eng::GameObject* target) {
     auto* mission = MissionController::live();
     if (!mission) return;
@@ -817,8 +829,7 @@ void FPSPlayer::offerUseButton(eng::GameObject* target) {
         mission->SetUseButtonSprite(weaponSprite);
         return;
     }
-    // Health and ammunition pickups change the button in story missions only.
-    if (mission != GameController::instance.get()) return;
+    if (!mission->marksItemPickups()) return;
     if (target->getComponentInParent<HealthPickup>())
         mission->SetUseButtonSprite(radarSprite);
     else if (auto* ammo = target->getComponentInParent<AmmoPickup>())

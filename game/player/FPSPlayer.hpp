@@ -208,6 +208,7 @@ private:
     void needStep(bool enabled, float& points, float maxPoints, float interval, float& lastStep, float damageInterval,
                   float& lastDamage, float damageAmt, eng::Ref<eng::Text>& a, eng::Ref<eng::Text>& b, bool hunger);
     void useTargeting(InputControl* in, WeaponBehavior* weapon, eng::Vec3 from, eng::Vec3 dir, float t);
+    void pickUpFrom(eng::GameObject& target);  // the use tap on a "Usable" object
     void offerUseButton(eng::GameObject* target);
     void findCompanions();
     void stopWalker();

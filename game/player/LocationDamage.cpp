@@ -9,7 +9,6 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "game/enemies/AI.hpp"
 #include "game/mission/GameController.hpp"
-#include "game/mission/GameManagerLevelMode.hpp"
 #include "game/mission/MissionController.hpp"
 #include "game/player/CharacterDamage.hpp"
 #include "game/player/FPSPlayer.hpp"

@@ -4,7 +4,6 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/World.hpp"
 #include "game/mission/GameController.hpp"
-#include "game/mission/GameManagerLevelMode.hpp"
 #include "game/mission/MissionController.hpp"
 #include "game/player/CameraControl.hpp"
 #include "game/player/PlayerWeapons.hpp"

@@ -20,7 +20,6 @@
 #include "engine/render/Renderer.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/mission/GameController.hpp"
-#include "game/mission/GameManagerLevelMode.hpp"
 #include "game/mission/InputControl.hpp"
 #include "game/mission/MissionController.hpp"
 #include "game/mission/UIController.hpp"

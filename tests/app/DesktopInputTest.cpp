@@ -230,6 +230,22 @@ TEST(DesktopInput, LookFingerIsPutBackBeforeItLeavesTheArea) {
     EXPECT_TRUE(tp.isHeld() || total > 0);
 }
 
+TEST(DesktopInput, OneFlickWiderThanTheAreaStillTurnsByAllOfIt) {
+    Desk d;
+    auto& pad = d.element("LookPad", {640, 360}, {400, 400});
+    pad.addComponent<eng::TouchPad>();
+    d.frame(2);
+    // A fast flick: 900 pixels in one frame, more than the pad is wide.
+    d.mouse(InputEventType::MouseMove, 0, 0, MouseButton::Left, 900, 0);
+    float total = 0;
+    for (int i = 0; i < 30; ++i) {
+        d.frame();
+        total += d.in().axis("Joystick Look X");
+    }
+    EXPECT_GT(total, 800);
+    EXPECT_LT(total, 900.5f);
+}
+
 TEST(DesktopInput, PauseLetsGoOfTheMouseUntilPlayResumes) {
     Desk d;
     d.element("UI_Aim", {900, 400}, {600, 500}).addComponent<eng::TouchPad>();

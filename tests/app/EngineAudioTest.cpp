@@ -51,7 +51,7 @@ TEST(EngineAudio, PlaceholderClipsJoinTheBankWithTheirLengths) {
     out.loadClips("/nonexistent-content");
     auto& bank = eng::AudioSystem::of(w).clips();
     bank.add("gunshot", 9.0f);  // the content's own entry wins
-    EXPECT_EQ(EngineAudio::registerClips(out, bank), 4);
+    EXPECT_EQ(EngineAudio::registerClips(out, bank), static_cast<int>(placeholderClipNames().size()) - 1);
     EXPECT_FLOAT_EQ(bank.length("gunshot"), 9.0f);
     EXPECT_NEAR(bank.length("explosion"), makePlaceholderClip("explosion")->seconds(), 1e-4);
     EXPECT_EQ(EngineAudio::registerClips(out, bank), 0);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <vector>
 #include <string>
 
 #include "app/platform/KeyBindings.hpp"
@@ -20,7 +24,7 @@ TEST(KeyBindings, DefaultsCoverTheGameControls) {
         {"Left Shift", Action::Run}, {"G", Action::Grenade},   {"F", Action::Flashbang},
         {"E", Action::Use},         {"Escape", Action::Pause}, {"F11", Action::Fullscreen},
         {"F3", Action::Overlay},    {"Q", Action::SwitchWeapon}, {"H", Action::Hint},
-        {"Tab", Action::Objectives},
+        {"Tab", Action::Objectives}, {"T", Action::AutoAim},
     };
     for (const auto& c : cases) {
         auto acts = k.actionsFor(c.key);
@@ -131,4 +135,37 @@ TEST(KeyBindings, KeyNamesAreNormalised) {
     EXPECT_TRUE(KeyBindings::isKnownKey("Mouse Middle"));
     EXPECT_FALSE(KeyBindings::isKnownKey("Mouse Fourth"));
     EXPECT_FALSE(KeyBindings::isKnownKey(""));
+}
+
+// The player's copy in the data folder is written once, on the first run. One saved by an
+// older version names fewer on-screen buttons per action; its keys and settings count, but
+// the buttons a key presses are the game's, or E would never press a device button added since.
+TEST(KeyBindings, PlayersOwnFileKeepsItsKeysButNotAnOldButtonList) {
+    const std::string dir = ::testing::TempDir() + "keybindings-user-" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    const std::string file = dir + "/keybindings.json";
+    {
+        std::ofstream out(file);
+        out << R"({"mouseSensitivity": 2.5, "invertY": true, "lookWidget": "OldPad",
+                   "actions": {"Use": {"keys": ["E"], "widgets": ["PickButton"]},
+                               "Jump": {"keys": ["J"], "widgets": ["OldJump"]}}})";
+    }
+    KeyBindings k = KeyBindings::defaults();
+    std::string err;
+    ASSERT_TRUE(k.loadUserFile(file, err)) << err;
+    EXPECT_EQ(k.binding(Action::Use).widgets, KeyBindings::defaults().binding(Action::Use).widgets);
+    EXPECT_EQ(k.binding(Action::Jump).widgets, KeyBindings::defaults().binding(Action::Jump).widgets);
+    EXPECT_EQ(k.lookWidget, KeyBindings::defaults().lookWidget);
+    EXPECT_EQ(k.binding(Action::Jump).keys, std::vector<std::string>{"J"});
+    EXPECT_TRUE(k.actionsFor("Space").empty());
+    EXPECT_FLOAT_EQ(k.mouseSensitivity, 2.5f);
+    EXPECT_TRUE(k.invertY);
+
+    // A broken copy changes nothing, and says which file.
+    { std::ofstream(file) << R"({"actions": {"Jump": {"keys": ["NoSuchKey"]}}})"; }
+    KeyBindings again = KeyBindings::defaults();
+    EXPECT_FALSE(again.loadUserFile(file, err));
+    EXPECT_NE(err.find(file), std::string::npos);
+    EXPECT_EQ(again.toJson(), KeyBindings::defaults().toJson());
+    std::filesystem::remove_all(dir);
 }

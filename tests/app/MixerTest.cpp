@@ -179,6 +179,41 @@ TEST(Mixer, PositionedVoicesPanAndFadeWithTheListener) {
     EXPECT_NEAR(r, 1.0f, 1e-6);
 }
 
+// A gunshot placed in the world, as heard in the mixed output: louder in the ear it is
+// on, quieter the further off it is, and on the other side once the listener turns round.
+TEST(Mixer, PlacedGunshotIsPannedAndFadesWithDistanceInTheOutput) {
+    const ClipPtr shot = makePlaceholderClip("gunshot", 8000);
+    ASSERT_TRUE(shot);
+    const int frames = static_cast<int>(shot->samples.size());
+    // Energy of each output channel for one shot at `at`, the listener at the origin facing +z.
+    auto heard = [&](eng::Vec3 at, float yaw) {
+        Mixer m(8000);
+        m.setListener({0, 0, 0}, eng::Quat::euler(0, yaw, 0));
+        VoiceParams p;
+        p.spatialBlend = 1;
+        p.minDistance = 1;
+        p.maxDistance = 200;
+        p.position = at;
+        m.play(shot, p);
+        const auto out = mixFrames(m, frames);
+        std::pair<double, double> e{0, 0};
+        for (int i = 0; i < frames; ++i) {
+            e.first += out[2 * i] * out[2 * i];
+            e.second += out[2 * i + 1] * out[2 * i + 1];
+        }
+        return e;
+    };
+    const auto nearLeft = heard({-4, 0, 1}, 0);
+    const auto farLeft = heard({-16, 0, 4}, 0);
+    const auto ahead = heard({0, 0, 4}, 0);
+    EXPECT_GT(nearLeft.first, 4 * nearLeft.second) << "a shot on the left is heard mostly on the left";
+    EXPECT_GT(nearLeft.first, 4 * farLeft.first) << "and quieter four times as far";
+    EXPECT_GT(farLeft.first, 0) << "but still heard";
+    EXPECT_NEAR(ahead.first, ahead.second, 1e-6 * ahead.first) << "straight ahead: both ears alike";
+    const auto turned = heard({-4, 0, 1}, 180);
+    EXPECT_GT(turned.second, 4 * turned.first) << "turned round, the same shot is on the right";
+}
+
 TEST(Mixer, DistanceAttenuation) {
     struct Case {
         float d;
@@ -236,9 +271,50 @@ TEST(SynthClips, StandInsChosenFromClipNames) {
         const char* clip;
         const char* stand;
     } cases[] = {
-        {"ak47_fire", "gunshot"},    {"SniperShot", "gunshot"},       {"grenade_explode", "explosion"},
+        {"ak47_fire", "gunshot"},    {"SniperShot", "gunshot_sniper"}, {"grenade_explode", "explosion"},
+        {"shot_rifle", "gunshot"},   {"shot_smg", "gunshot_smg"},      {"shot_shotgun", "gunshot_shotgun"},
+        {"shot_pistol", "gunshot_pistol"}, {"impact", "impact"},       {"impact_metal", "impact_metal"},
+        {"bang", "explosion"},       {"headshot", "click"},
         {"Flashbang", "explosion"},  {"pistol_reload", "reload"},     {"footstep_dirt_2", "footstep"},
         {"ButtonClick", "click"},    {"menu_open", "click"},          {"ambient_wind", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(placeholderFor(c.clip), c.stand) << c.clip;
+}
+
+// Each gun has its own report: the heavier the gun, the longer it rings on and the more of
+// its weight sits in the low end (under about 150 Hz); no two sound alike.
+TEST(SynthClips, EachGunHasAReportOfItsOwnWeight) {
+    const int rate = 22050;
+    struct Heard {
+        double seconds, lowShare;
+    };
+    auto hear = [&](const char* name) {
+        ClipPtr c = makePlaceholderClip(name, rate);
+        EXPECT_TRUE(c) << name;
+        if (!c) return Heard{0, 0};
+        // One-pole low-pass at about 150 Hz: the share of the energy that is body.
+        const float a = 1.0f - std::exp(-2.0f * 3.14159265f * 150.0f / rate);
+        float y = 0;
+        double low = 0, all = 0;
+        for (float s : c->samples) {
+            y += a * (s - y);
+            low += y * y;
+            all += s * s;
+        }
+        return Heard{c->seconds(), all > 0 ? low / all : 0};
+    };
+    const char* lightToHeavy[] = {"gunshot_pistol", "gunshot_smg", "gunshot", "gunshot_shotgun", "gunshot_sniper"};
+    const Heard pistol = hear("gunshot_pistol"), sniper = hear("gunshot_sniper"), shotgun = hear("gunshot_shotgun");
+    EXPECT_GT(sniper.seconds, 2 * pistol.seconds);
+    EXPECT_GT(shotgun.seconds, 2 * pistol.seconds);
+    EXPECT_GT(shotgun.lowShare, 1.5 * pistol.lowShare);
+    EXPECT_GT(sniper.lowShare, 1.5 * pistol.lowShare);
+    EXPECT_GT(hear("gunshot").lowShare, hear("gunshot_smg").lowShare);
+    for (const char* a : lightToHeavy)
+        for (const char* b : lightToHeavy)
+            if (a != b) {
+                EXPECT_NE(makePlaceholderClip(a, rate)->samples, makePlaceholderClip(b, rate)->samples) << a << " " << b;
+            }
+    // A struck plate rings on after a dull hit has died away.
+    EXPECT_GT(hear("impact_metal").seconds, hear("impact").seconds);
 }

@@ -219,7 +219,8 @@ TEST(SceneView, GraphicsSettingsReadWhatIsGivenAndRejectWrongKinds) {
     SceneViewSettings s;
     std::string err;
     ASSERT_TRUE(s.load(nlohmann::json::parse(R"({"shadows": {"enabled": true, "size": 256, "taps": 4},
-                                                 "sky": {"enabled": true, "zenith": [0, 0, 1]}})"),
+                                                 "sky": {"enabled": true, "zenith": [0, 0, 1]},
+                                                 "renderScale": 0.5})"),
                        err))
         << err;
     EXPECT_TRUE(s.shadows.enabled);
@@ -227,6 +228,7 @@ TEST(SceneView, GraphicsSettingsReadWhatIsGivenAndRejectWrongKinds) {
     EXPECT_EQ(s.shadows.taps, 4);
     EXPECT_FLOAT_EQ(s.shadows.distance, Shadows{}.distance);  // left out: kept
     EXPECT_EQ(s.sky.zenith, (eng::Color{0, 0, 1, 1}));
+    EXPECT_FLOAT_EQ(s.renderScale, 0.5f);
 
     const struct {
         const char* doc;
@@ -239,6 +241,10 @@ TEST(SceneView, GraphicsSettingsReadWhatIsGivenAndRejectWrongKinds) {
         {R"({"shadows": {"size": 16}})", "\"size\""},
         {R"({"sky": {"horizon": [1, 1]}})", "\"horizon\""},
         {R"({"sky": {"sunGlow": true}})", "\"sunGlow\""},
+        {R"({"renderScale": "half"})", "\"renderScale\""},
+        {R"({"renderScale": 0.1})", "\"renderScale\""},
+        {R"({"renderScale": 1.5})", "\"renderScale\""},
+        {R"({"shadows": {"size": 256}, "renderScale": 0})", "\"renderScale\""},
     };
     for (const auto& c : bad) {
         SceneViewSettings t;
@@ -247,6 +253,7 @@ TEST(SceneView, GraphicsSettingsReadWhatIsGivenAndRejectWrongKinds) {
         EXPECT_FALSE(t.load(nlohmann::json::parse(c.doc), e)) << c.doc;
         EXPECT_NE(e.find(c.says), std::string::npos) << c.doc << ": " << e;
         EXPECT_EQ(t.shadows.size, 777) << c.doc;  // nothing taken from a broken file
+        EXPECT_FLOAT_EQ(t.renderScale, 1.0f) << c.doc;
     }
 }
 

@@ -47,7 +47,9 @@ def soldier(sid, pos, yaw, faction=2, hp=100, route=None, stand=True, colour="#B
             {"type": "CharacterDamage", "fields": {"hitPoints": hp, "dieSound": "die", "AIComponent": ref(sid, "AI"),
                                                    "deadReplacement": ref("soldierCorpse")}},
             {"type": "MapMarker", "fields": {"markerSprite": "enemy", "markerSize": 8}},
-        ] + ([{"type": "NPCAttack", "fields": {"damage": 6, "burstShots": 3, "randomShots": 3, "firesnd": "shot"}}]
+        ] + ([{"type": "NPCAttack", "fields": {"damage": 6, "burstShots": 3, "randomShots": 3, "firesnd": "shot",
+                                                "muzzleFlash": ref(sid + "_flash", "MeshRenderer"),
+                                                "muzzleFlashTransform": ref(sid + "_flash")}}]
              if WITH_SOLDIER_WEAPON else []),
         "children": [
             {"name": "Marker", "tag": "sniperEnemy"},
@@ -66,7 +68,12 @@ def soldier(sid, pos, yaw, faction=2, hp=100, route=None, stand=True, colour="#B
                             {"type": "LocationDamage", "fields": {"damageMultiplier": 1}}]},
             {"name": "Weapon", "position": [0.3, 0.25, 0.4],
              "components": [{"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.08, 0.1, 0.7], "model": "ak",
-                                                                "material": {"name": "gun", "color": "#222222FF"}}}]},
+                                                                "material": {"name": "gun", "color": "#222222FF"}}}],
+             # At the muzzle: lit while the soldier fires, and where its tracers start.
+             "children": [{"id": sid + "_flash", "name": "MuzzleFlash", "position": [0, 0.02, 0.4],
+                           "components": [{"type": "MeshRenderer", "enabled": False, "fields": {
+                               "shape": "Sphere", "size": [0.12, 0.12, 0.2],
+                               "material": {"name": "enemyFlash", "color": "#FFD36BFF"}}}]}]},
         ]}
 
 
@@ -306,7 +313,7 @@ def simple_enemy(eid, kind, pos, yaw, hp=100, fire_speed=1.5, fire_strength=6, w
              "children": [{"name": "MuzzleFlash", "active": False, "position": [0, 0, 0.45],
                            "components": [{"type": "MeshRenderer", "fields": {
                                "shape": "Sphere", "size": [0.18, 0.18, 0.3],
-                               "material": {"name": "flash", "color": "#FFD36BFF"}}},
+                               "material": {"name": "enemyFlash", "color": "#FFD36BFF"}}},
                                {"type": "EnemyGunMuzzelController"}]}]},
             {"name": "Weapon", "position": [0.25, 0.25, 0.3],
              "components": [{"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.08, 0.1, 0.7],

@@ -15,6 +15,17 @@ COVER_MASK = (1 << 0) | (1 << 10)
 GRENADE_POOL = 1  # the effects pool's entry of thrown grenades
 
 
+def find(objs, oid):
+    """The scene object with id `oid` among `objs` or below them, else None."""
+    for o in objs:
+        if o.get("id") == oid:
+            return o
+        hit = find(o.get("children", []), oid)
+        if hit:
+            return hit
+    return None
+
+
 def r3(v):
     return [round(float(x), 3) for x in v]
 

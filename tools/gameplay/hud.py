@@ -47,36 +47,43 @@ def hud(p, controller, ctype, level_mode):
                     [c("Crouch", False)], color=BLUE, font=20),
         hold_button(p + "run", "RunButton", "RUN", BL, (190, 380), (130, 60), [mob("runBtnPressed")],
                     [mob("runBtnUnPressed")], color=BLUE),
-        hold_button(p + "grenade", "GrenadeButton", "GRENADE", BR, (-60, 380), (110, 70),
+        hold_button(p + "grenade", "GrenadeButton", "GRENADE", BR, (-60, 395), (110, 70),
                     [c("selectBomb", 1)], [c("throughGrenade", True)], color=AMBER, font=18),
-        hold_button(p + "flash", "FlashbangButton", "FLASH", BR, (-180, 380), (110, 70),
+        hold_button(p + "flash", "FlashbangButton", "FLASH", BR, (-180, 395), (110, 70),
                     [c("selectBomb", 2)], [c("throughGrenade", True)], color=AMBER, font=18),
         hold_button(p + "pick", "PickButton", "USE", C, (0, -170), (150, 70), [c("onUseBtnDown")],
                     [c("onUseBtnUp")], color=GREEN, active=False),
         label(p + "pickName", "PickUpName", "", C, (0, -120), (400, 36), 22),
         button(p + "pause", "PauseButton", "II", TR, (-50, -45), (70, 60), [c("pauseGameOnClick"), blur("blurScreen")], color=DARK),
-        # The health group: the figure and the video offer of extra health beside it.
+        # The health figure, and the health group beside it: the video offer of extra health.
+        # Planting a bomb hides the group; the figure stays, as the blast can still hurt.
+        label(p + "hpText", "HPText", "100", TL, (110, -40), (180, 44), 30, align="MiddleLeft"),
         {"id": p + "health", "name": "Health", "components": [rect(stretch=True)], "children": [
-            label(p + "hpText", "HPText", "100", TL, (110, -40), (180, 44), 30, align="MiddleLeft"),
             button(p + "doubleHealth", "DoubleHealthButton", "+100 HP", TL, (270, -45), (120, 56),
                    [ui("OnClickDoubleHealth")], color=AMBER, font=20)]},
         button(p + "hintBtn", "HintButton", "HINT", TR, (-305, -45), (90, 60), [c("showHintOnClick")], color=DARK,
                font=20),
-        # The bar under the ammunition figures: rounds left in the clip.
+        # The bar over the ammunition figures: rounds left in the clip.
         {"id": p + "ammoFill", "name": "AmmoFill",
-         "components": [rect(BR, (-150, 342), (200, 5)),
+         "components": [rect(BR, (-150, 353), (200, 5)),
                         {"type": "Image", "fields": {"color": "#FFD27ACC", "raycastTarget": False, "type": "Filled",
                                                      "fillMethod": "Horizontal", "fillAmount": 1}}]},
         # The video offer of spare ammunition, above the grenade counters.
         {"id": p + "ammoOffer", "name": "DoubleAmmoOffer", "components": [rect(stretch=True)], "children": [
             button(p + "doubleAmmo", "DoubleAmmoButton", "+AMMO", BR, (-120, 560), (200, 56),
                    [ui("OnClickDoubleAmmo")], color=AMBER, font=20)]},
-        label(p + "ammoText", "BulletInfo", "30/150", BR, (-150, 320), (240, 40), 26),
-        label(p + "amoLeft", "AmmoLeft", "30", BR, (-190, 300), (80, 30), 20, color="#D0D0D0FF"),
-        label(p + "amoTotal", "AmmoTotal", "150", BR, (-110, 300), (80, 30), 20, color="#D0D0D0FF"),
+        # The clip over the reserve, and the two small figures in a row of their own beneath.
+        label(p + "ammoText", "BulletInfo", "30/150", BR, (-150, 334), (240, 30), 24),
+        label(p + "amoLeft", "AmmoLeft", "30", BR, (-190, 306), (80, 24), 18, color="#D0D0D0FF"),
+        label(p + "amoTotal", "AmmoTotal", "150", BR, (-110, 306), (80, 24), 18, color="#D0D0D0FF"),
         label(p + "enemies", "EnemyCount", "", TC, (0, -40), (360, 44), 28),
-        label(p + "grenadeCount", "GrenadeCount", "0", BR, (-60, 440), (110, 36), 22),
-        label(p + "flashCount", "FlashCount", "0", BR, (-180, 440), (110, 36), 22),
+        label(p + "grenadeCount", "GrenadeCount", "0", BR, (-60, 455), (110, 36), 22),
+        label(p + "flashCount", "FlashCount", "0", BR, (-180, 455), (110, 36), 22),
+        # What the counts are and their keys, where the desktop leaves their buttons out
+        # (drawn in the desktop layout only: content/desktop/hud.json).
+        label(p + "grenadeKey", "GrenadeKeyCaption", "G  GRENADES", BR, (-60, 430), (116, 24), 15,
+              color="#D0D0D0FF"),
+        label(p + "flashKey", "FlashKeyCaption", "F  FLASH", BR, (-180, 430), (116, 24), 15, color="#D0D0D0FF"),
         {"id": p + "inv", "name": "InvulnerabilityButton",
          "components": [rect(TR, (-180, -45), (150, 60)),
                         {"type": "Image", "fields": {"color": "#3A6FA8CC"}},
@@ -103,17 +110,19 @@ def hud(p, controller, ctype, level_mode):
         controls.append(button(p + "alarmOff", "AlarmOffButton", "ALARM OFF", C, (0, -90), (220, 64),
                                [ui("OnAlarmOffClicked")], color=RED, font=20, active=False))
     if level_mode:
-        # Hints of the first levels, laid out by the tutorial controller.
+        # Hints of the first levels, shown by the tutorial controller one at a time (the
+        # stick's two in turn, in one place above RUN); each clear of the counters and
+        # buttons near it.
         controls += [
             label(p + "tipFire", "TipFire", "TAP FIRE TO SHOOT", BR, (-150, 500), (360, 40), 24, color="#FFE08AFF",
                   active=False),
-            label(p + "tipStick", "TipStick", "DRAG THE STICK TO MOVE", BL, (190, 350), (380, 40), 24,
+            label(p + "tipStick", "TipStick", "DRAG THE STICK TO MOVE", BL, (260, 430), (520, 40), 24,
                   color="#FFE08AFF", active=False),
-            label(p + "tipRun", "TipRun", "PUSH THE STICK ALL THE WAY TO RUN", BL, (260, 350), (520, 40), 24,
+            label(p + "tipRun", "TipRun", "PUSH THE STICK ALL THE WAY TO RUN", BL, (260, 430), (520, 40), 24,
                   color="#FFE08AFF", active=False),
-            label(p + "tipAuto", "TipAuto", "AUTO FIRES WHEN THE SIGHT IS ON AN ENEMY", BR, (-330, 350), (560, 40),
+            label(p + "tipAuto", "TipAuto", "AUTO FIRES WHEN THE SIGHT IS ON AN ENEMY", TC, (0, -165), (900, 40),
                   22, color="#FFE08AFF", active=False),
-            label(p + "tipGrenade", "TipGrenade", "HOLD GRENADE, RELEASE TO THROW", BR, (-120, 500), (460, 40), 22,
+            label(p + "tipGrenade", "TipGrenade", "HOLD GRENADE, RELEASE TO THROW", BR, (-250, 500), (460, 40), 22,
                   color="#FFE08AFF", active=False),
         ]
         controls += [
@@ -234,7 +243,8 @@ def hud(p, controller, ctype, level_mode):
                         {"type": "HUDTextEffectController"}]},
         # The hostage countdown; the bomb countdown sets its own length when it starts.
         {"id": p + "timer", "name": "Timer", "active": False,
-         "components": [rect(TC, (0, -100), (600, 50)), text_comp("", 34, "#FFD27AFF"),
+         # One line under the top row of buttons, even while it pulses.
+         "components": [rect(TC, (0, -105), (800, 44)), text_comp("", 28, "#FFD27AFF"),
                         {"type": "TimerController", "fields": {"timerText": ref(p + "timer", "Text"),
                                                                "totalTime": 30, "addtionalText": "until the fire reaches the hostages"}},
                         {"type": "WarningAnimationController"}]},

@@ -66,7 +66,8 @@ LEVELS = [
 
 # What else stands in each level, on posts its soldiers leave free: waves of hunters
 # from spawners (per wave, per spawner: count, most alive at once, seconds between
-# spawns), which count toward the level's kills, and pickups, barrels and mines.
+# spawns), which count toward the level's kills, with the warm-up before each wave
+# ("warmup", seconds: 5 unless told), and pickups, barrels and mines.
 # (The simple enemies stay in the story missions: level mode's player shots reach only
 # the soldiers' and the terrorists' own damage receivers.)
 EXTRAS = {
@@ -83,7 +84,7 @@ EXTRAS = {
     13: {"spawners": [9, 12], "waves": [[(2, 2, 3.0), (2, 2, 3.0)], [(2, 2, 3.0), (2, 1, 3.0)]],
          "items": [("health", 10), ("ammo", 7), ("mine", 4)]},
     14: {"items": [("health", 10), ("ammo", 5)]},
-    15: {"spawners": [11, 12], "waves": [[(2, 2, 3.0), (1, 1, 3.0)], [(2, 2, 2.5), (1, 1, 2.5)]],
+    15: {"spawners": [11, 12], "waves": [[(2, 2, 3.0), (1, 1, 3.0)], [(2, 2, 2.5), (1, 1, 2.5)]], "warmup": 30,
          "items": [("health", 14), ("ammo", 10), ("health", 13)]},
 }
 
@@ -158,7 +159,7 @@ def extras(lid, place, n, hp, damage, used_posts):
             x, z = post(k)
             ids.append("%s_spawn%d" % (lid, i + 1))
             out.append(spawner(ids[-1], at(place, x, y + 0.9, z), 180, [template["id"]], paused=True))
-        out.append(wave_manager(lid + "_waves", ids, ex["waves"], warmup=5))
+        out.append(wave_manager(lid + "_waves", ids, ex["waves"], warmup=ex.get("warmup", 5)))
         wave_kills = sum(c for wave in ex["waves"] for c, _, _ in wave)
     for i, (kind, k) in enumerate(ex.get("items", [])):
         x, z = post(k)
@@ -205,7 +206,7 @@ def bomb_pieces(lid, place):
         {"id": lid + "_blast", "name": "BombBlast", "active": False, "position": r3(at(place, px + 2, 1.0, pz)),
          "components": [{"type": "ParticleSystem", "fields": {
              "startColor": "#FF8C2AFF", "maxParticles": 96, "playOnAwake": True, "loop": False, "duration": 0.6,
-             "emissionRate": 160, "startLifetime": 1.2, "startSpeed": 9, "startSize": 1.4}}]},
+             "emissionRate": 160, "startLifetime": 1.2, "startSpeed": 9, "startSize": 1.4, "look": "explosion"}}]},
         {"id": lid + "_safe", "name": "SafeSpot", "position": r3(at(place, sx, 1.0, sz)),
          "components": [{"type": "GoalMarker", "fields": {"order": 3, "action": "reach", "radius": 2.0,
                                                           "note": "get clear of the blast"}}]},

@@ -20,6 +20,9 @@ WEAPONS = [
     ("Grenade", "none", 7, "grenade", 7, 1, 100, 1.0, True, 1, 0.0, 75, "#4B5320FF"),
 ]
 SLOT = {w[0]: i + 1 for i, w in enumerate(WEAPONS)}
+# Each gun's own report (content/audio/clips.json); the grenade's throw keeps the plain one.
+FIRE_SOUND = {"Sniper": "shot_sniper", "AK47": "shot_rifle", "MP5": "shot_smg", "Shotgun": "shot_shotgun",
+              "AMSniper": "shot_sniper", "Pistol": "shot_pistol", "Grenade": "shot"}
 # Recoil per shot (up, side; degrees before the kick's standing factor and blend). The
 # kick comes before the shot leaves, so it decides how far the first round strays from
 # the crosshair: a few tenths of a degree, so an aimed shot hits what the sight is on.
@@ -41,7 +44,7 @@ def weapon_objects(p, weapons_holder):
             "gunType": gun, "weaponKey": key, "gunNumber": number, "weaponNumber": slot, "ammo": ammo,
             "bulletsPerClip": clip, "bulletsLeft": clip, "bulletsToReload": clip, "maxAmmo": 999, "damage": dmg, "fireRate": rate,
             "semiAuto": semi, "projectileCount": pellets, "shotSpread": spread, "zoomFOV": zoom,
-            "canZoom": not grenade, "range": 150, "fireSnd": "shot", "reloadSnd": "reload", "noammoSnd": "click",
+            "canZoom": not grenade, "range": 150, "fireSnd": FIRE_SOUND[name], "reloadSnd": "reload", "noammoSnd": "click",
             "readySnd": "ready",
             "playerObj": ref(p + "body"), "cameraObj": ref(p + "cam"),
             "FPSPlayerComponent": ref(p + "body", "FPSPlayer"), "InputComponent": ref(p + "body", "InputControl"),

@@ -9,7 +9,7 @@ to the zone at the first shot on him, has to be shot.
 """
 from gameplay.actors import soldier, terrorist
 from gameplay.common import r3, ref
-from gameplay.story_hostage import goal, particles, trigger_box
+from gameplay.story_hostage import goal, objective_level, particles, trigger_box
 
 LID = "storyLevel2"
 P = "story2_"
@@ -74,22 +74,14 @@ def level():
     return {
         "id": LID, "name": "StoryLevel2", "active": False,
         "components": [
-            {"type": "LevelController", "fields": {
-                "levelType": "ObjectiveType", "totalEnemiesCount": len(guards) + 1, "levelReward": 500,
-                "missionDetails": "The yard is their fuel depot now. Take the charge from the south gate, plant "
-                                  "it at the fuel tanks and get clear before it blows.",
-                "hintText": "Walk into the yellow square at the tanks and press PLANT BOMB, then run: you have "
-                            "15 seconds to get at least 7 m away.",
-                "objectives": [
-                    {"objectiveDetail": "Take out the depot guards", "objectiveIndex": 1, "objectiveStatus": False},
-                    {"objectiveDetail": "Plant the charge at the fuel tanks", "objectiveIndex": 2,
-                     "objectiveStatus": False},
-                    {"objectiveDetail": "Get clear before it blows", "objectiveIndex": 3, "objectiveStatus": False}],
-                "levelEnemies": [ref(g["id"]) for g in guards], "allEnemiesActive": True,
-                "plantedBomb": ref(P + "planted"), "bombParticles": ref(P + "blast"),
-                "playerStartingPosition": [ref(start), ref(checkpoint)],
-                # One stage: a continue puts the player back where the mission began.
-                "spawnPoints": [ref(start)]}},
+            objective_level(
+                guards, 500,
+                "The yard is their fuel depot now. Take the charge from the south gate, plant it at the fuel "
+                "tanks and get clear before it blows.",
+                "Walk into the yellow square at the tanks and press PLANT BOMB, then run: you have 15 seconds to "
+                "get at least 7 m away.",
+                ["Take out the depot guards", "Plant the charge at the fuel tanks", "Get clear before it blows"],
+                start, checkpoint, plantedBomb=ref(P + "planted"), bombParticles=ref(P + "blast")),
             {"type": "AudioSource", "fields": {"clip": "explosion", "playOnAwake": False, "volume": 1.0}}],
         "children": [{"id": start, "name": "PlayerStart", "position": [0, 1.0, -24]},
                      {"id": checkpoint, "name": "Checkpoint", "position": [0, 1.0, 0]},

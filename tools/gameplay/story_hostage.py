@@ -16,6 +16,22 @@ P = "story1_"
 
 
 # ---------------------------------------------------------------- building blocks (shared with story_bomb)
+
+def objective_level(guards, reward, details, hint, objectives, start, checkpoint, **fields):
+    """The LevelController of a one-stage story objective mission: its guards plus one
+    leader to kill, the briefing and hint, the objectives in order, the start and the
+    checkpoint. `fields` come after the enemies (the bomb level's charge, say)."""
+    level = {"levelType": "ObjectiveType", "totalEnemiesCount": len(guards) + 1, "levelReward": reward,
+             "missionDetails": details, "hintText": hint,
+             "objectives": [{"objectiveDetail": d, "objectiveIndex": i + 1, "objectiveStatus": False}
+                            for i, d in enumerate(objectives)],
+             "levelEnemies": [ref(g["id"]) for g in guards], "allEnemiesActive": True}
+    level.update(fields)
+    level["playerStartingPosition"] = [ref(start), ref(checkpoint)]
+    # One stage: a continue puts the player back where the mission began.
+    level["spawnPoints"] = [ref(start)]
+    return {"type": "LevelController", "fields": level}
+
 def block(oid, name, pos, scale, colour, texture=None, model=None, tag="Stone", rot=(0, 0, 0), walkable=False,
           layer=10):
     """A static box that collides, blocks shots and shapes the soldiers' navigation."""
@@ -33,13 +49,18 @@ def block(oid, name, pos, scale, colour, texture=None, model=None, tag="Stone", 
     return o
 
 
+# How the desktop draws each effect (desktop/effects.json's looks), by its name without the number.
+PARTICLE_LOOKS = {"Fire": "fire", "Flame": "fire", "Jet": "water", "MainJet": "water", "Steam": "steam", "Smoke": "smoke",
+                  "Explosion": "explosion", "Glow": "glow", "Blink": "glow"}
+
+
 def particles(oid, name, pos, colour, rate, life, speed, size, up=True, active=False, loop=True):
     """An effect pointing up (fire, steam) or down (water)."""
     o = {"id": oid, "name": name, "position": r3(pos), "rotation": [-90 if up else 90, 0, 0],
          "components": [{"type": "ParticleSystem", "fields": {
              "startColor": colour, "emissionRate": rate, "startLifetime": life, "startSpeed": speed,
              "startSize": size, "maxParticles": max(8, int(rate * life) + 8), "loop": loop,
-             "playOnAwake": True}}]}
+             "playOnAwake": True, "look": PARTICLE_LOOKS[name.rstrip("0123456789")]}}]}
     if not active:
         o["active"] = False
     return o
@@ -177,21 +198,14 @@ def level():
     return {
         "id": LID, "name": "StoryLevel1", "active": False,
         "components": [
-            {"type": "LevelController", "fields": {
-                "levelType": "ObjectiveType", "totalEnemiesCount": len(guards) + 1, "levelReward": 500,
-                "missionDetails": "Terrorists hold three hostages in the old cannery beside the yard and mean to "
-                                  "burn it down. Fight across the courtyard and get to them.",
-                "hintText": "FIRE! Get under the water pipe above the hostages and press BREAK PIPE before the "
-                            "countdown runs out.",
-                "objectives": [
-                    {"objectiveDetail": "Take out the guards in the courtyard", "objectiveIndex": 1,
-                     "objectiveStatus": False},
-                    {"objectiveDetail": "Reach the warehouse and save the hostages from the fire",
-                     "objectiveIndex": 2, "objectiveStatus": False}],
-                "levelEnemies": [ref(g["id"]) for g in guards], "allEnemiesActive": True,
-                "playerStartingPosition": [ref(start), ref(checkpoint)],
-                # One stage: a continue puts the player back where the mission began.
-                "spawnPoints": [ref(start)]}},
+            objective_level(
+                guards, 500,
+                "Terrorists hold three hostages in the old cannery beside the yard and mean to burn it down. "
+                "Fight across the courtyard and get to them.",
+                "FIRE! Get under the water pipe above the hostages and press BREAK PIPE before the countdown "
+                "runs out.",
+                ["Take out the guards in the courtyard", "Reach the warehouse and save the hostages from the fire"],
+                start, checkpoint),
             hostage_controller],
         "children": [{"id": start, "name": "PlayerStart", "position": [0, 1.0, 32.5]},
                      {"id": checkpoint, "name": "Checkpoint", "position": [0, 1.0, 41]},

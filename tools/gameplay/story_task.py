@@ -278,7 +278,7 @@ def traversal():
              "children": [{"id": "task_flare", "name": "Smoke", "position": [2.5, -1.2, 2.5],
                            "components": [{"type": "ParticleSystem", "fields": {
                                "startColor": "#E8E0D0FF", "maxParticles": 60, "loop": True, "emissionRate": 14,
-                               "startLifetime": 2.5, "startSpeed": 1.5, "startSize": 0.6}}]}]}
+                               "startLifetime": 2.5, "startSpeed": 1.5, "startSize": 0.6, "look": "smoke"}}]}]}
     # A practice dummy lying at the foot of the dock stairs: it goes limp when clicked.
     dummy = {"id": "task_dummy", "name": "TrainingDummy", "position": at(21.5, 2.1, 57.4), "rotation": [0, 90, 0],
              "components": [{"type": "StairDismount", "fields": {"impactEndTime": 0.25, "impact": [0, 0, 0]}}],

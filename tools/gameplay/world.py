@@ -18,11 +18,11 @@ def environment():
 
 def effects():
     """Impacts, marks and tracers that every shot in the scene shares."""
-    def burst(oid, name, colour, size=0.08, speed=2.5, life=0.4):
+    def burst(oid, name, colour, look, size=0.08, speed=2.5, life=0.4):
         # Bursts only: the weapon effects emit them where a shot lands or a blast goes off.
         return {"id": oid, "name": name, "components": [{"type": "ParticleSystem", "fields": {
             "startColor": colour, "maxParticles": 64, "playOnAwake": False, "loop": False, "emissionRate": 0,
-            "startLifetime": life, "startSpeed": speed, "startSize": size}}]}
+            "startLifetime": life, "startSpeed": speed, "startSize": size, "look": look}}]}
     return {"id": "effects", "name": "Effects",
             "components": [
                 {"type": "WeaponEffects", "fields": {
@@ -51,12 +51,16 @@ def effects():
                          "WeaponEffectsComponent": ref("effects", "WeaponEffects")}},
                      {"type": "GrenadeObject"}]},
                 {"id": "markTemplate", "name": "BulletMark", "active": False,
-                 "components": [{"type": "MeshRenderer", "fields": {"shape": "Box", "size": [0.08, 0.08, 0.01],
-                                                                    "material": {"name": "mark",
-                                                                                 "color": "#151515FF"}}}]},
+                 # A quad laid on the surface (its -z faces out), drawn with the mark's texture.
+                 "components": [{"type": "MeshRenderer", "fields": {"shape": "Quad", "size": [0.1, 0.1, 1],
+                                                                    "material": {"name": "bulletMark",
+                                                                                 "mainTexture": "bullet_mark",
+                                                                                 "color": "#FFFFFFFF"}}}]},
                 corpse("soldierCorpse", "soldier"),
-                burst("fxDirt", "DirtImpact", "#7A6A4FFF"), burst("fxMetal", "MetalImpact", "#FFE08AFF"),
-                burst("fxWood", "WoodImpact", "#9A6B3AFF"), burst("fxStone", "StoneImpact", "#B0B0B0FF"),
-                burst("fxFlesh", "FleshImpact", "#8E1B1BFF"), burst("fxExplosion", "Explosion", "#FF8C2AFF", size=0.9, speed=6, life=0.8)] +
+                burst("fxDirt", "DirtImpact", "#7A6A4FFF", "impact"), burst("fxMetal", "MetalImpact", "#FFE08AFF", "sparks"),
+                burst("fxWood", "WoodImpact", "#9A6B3AFF", "impact"), burst("fxStone", "StoneImpact", "#B0B0B0FF", "impact"),
+                burst("fxFlesh", "FleshImpact", "#8E1B1BFF", "blood"),
+                # A grenade's blast: a fireball the size of a car, then its smoke drifting up.
+                burst("fxExplosion", "Explosion", "#FF8C2AFF", "explosion", size=1.6, speed=6, life=2.4)] +
                 actors.shared_templates()}
 

@@ -19,6 +19,13 @@ constexpr double kReaction = 0.25;       // seconds from first sight to the firs
 constexpr float kLowHealth = 55.0f;      // percent: time to break contact
 constexpr float kEngageRange = 24.0f;    // metres: stand and shoot inside this
 constexpr double kReloadCover = 2.5;     // seconds in cover for a reload under fire
+constexpr float kGrenadeNear = 7.8f;     // metres: a group nearer than this is inside the blast
+constexpr float kGrenadeFar = 9.5f;      // and one farther is beyond a throw
+constexpr double kGrenadeBackOff = 1.5;  // seconds walking away from the group after a throw
+constexpr int kCoverAgainLoss = 10;      // health points lost after a low-health cover before the next
+constexpr int kUnderFireLoss = 15;       // health points lost inside the window below: take cover
+constexpr double kUnderFireWindow = 1.5; // seconds
+constexpr double kFireCover = 3.0;       // seconds out of sight after such a loss
 constexpr double kGoalPatience = 5.0;   // seconds at a device spot for its button to show
 constexpr double kGoalShootLimit = 40.0; // seconds of shooting at a goal before giving it up
 constexpr float kGoalShootRange = 18.0f; // metres: close enough to hit a goal's object
@@ -73,6 +80,7 @@ void Bot::setGoal(const Goal& g) {
     videoPacks_ = 0;
     healthOfferAt_ = ammoOfferAt_ = 0;
     grenadeHeld_ = grenadeFiring_ = grenadesUseless_ = false;
+    backOffUntil_ = -1;
     grenadesBefore_ = -1;
     zoomed_ = false;
     semiAuto_ = false;
@@ -84,6 +92,8 @@ void Bot::setGoal(const Goal& g) {
     haveLastView_ = false;
     coverUntil_ = -1;
     reloadCover_ = false;
+    healthSeen_.clear();
+    nextFireCoverAt_ = 0;
     goalsDone_.clear();
     goalObject_.reset();
     goalHoldButton_.reset();
@@ -487,8 +497,9 @@ void Bot::fight(const Enemy& e) {
     bool head = (e.headVisible && !e.bodyVisible) || sigma < 0.4f * degrees(std::atan2(0.16f, std::max(e.distance, 1.0f)));
     eng::Vec3 point = head ? e.head : e.body;
     if (grenadeHeld_) {
-        // A grenade in the hand: lob it a little above the group, standing still.
-        aimAt(e.body + eng::Vec3{0, 0.1f * e.distance, 0}, 0);
+        // A grenade in the hand: lobbed at the group, standing still; the nearer, the higher.
+        eng::Vec3 v = e.body - cam->transform().position();
+        turnToward(degrees(std::atan2(v.x, v.z)), grenadePitch(e.distance));
         hands_.stick(senses_.stick(), {});
         throwGrenadeIfGrouped(e);
         return;
@@ -569,6 +580,36 @@ void Bot::steer(eng::Vec3 dir, float speed) {
     hands_.stick(senses_.stick(), v * speed);
 }
 
+// The mesh's shortest path hugs whatever it turns round: a doorway's jamb, the side of a
+// stair that rises beside the walk. Each sharp turn is moved off the inside of the bend,
+// where the mesh allows, so the body turns in the open and not against the corner.
+std::vector<eng::Vec3> Bot::widenCorners(std::vector<eng::Vec3> path) const {
+    for (std::size_t i = 1; i + 1 < path.size(); ++i) {
+        eng::Vec3 in = path[i] - path[i - 1], out = path[i + 1] - path[i];
+        in.y = out.y = 0;
+        const float lin = in.length(), lout = out.length();
+        if (lin < 0.05f || lout < 0.05f) continue;
+        in = in / lin;
+        out = out / lout;
+        if (eng::Vec3::dot(in, out) > 0.9f) continue;  // under about 25 degrees: no corner to speak of
+        eng::Vec3 inside = out - in;
+        if (inside.length() < 1e-3f) continue;
+        inside = inside.normalized();
+        for (float w : {0.6f, 0.3f}) {
+            w = std::min(w, 0.4f * std::min(lin, lout));
+            eng::Vec3 want = path[i] - inside * w;
+            auto p = senses_.onMesh(want, 0.3f);
+            if (!p) continue;
+            eng::Vec3 d = *p - want;
+            if (std::hypot(d.x, d.z) < 0.1f && std::fabs(d.y) < 0.4f) {
+                path[i] = *p;
+                break;
+            }
+        }
+    }
+    return path;
+}
+
 void Bot::walkTo(eng::Vec3 goal, bool run, bool faceAlong) {
     auto* player = senses_.player();
     if (!player) return;
@@ -581,7 +622,7 @@ void Bot::walkTo(eng::Vec3 goal, bool run, bool faceAlong) {
         corner_ = 0;
         replanAt_ = 0;
     } else if (now_ >= replanAt_ || eng::Vec3::distance(goal, pathGoal_) > 2.0f || corner_ >= path_.size()) {
-        path_ = senses_.path(pos, goal);
+        path_ = widenCorners(senses_.path(pos, goal));
         corner_ = path_.size() > 1 ? 1 : 0;
         pathGoal_ = goal;
         replanAt_ = now_ + 0.75;
@@ -752,19 +793,37 @@ void Bot::manageWeapon(bool targetVisible) {
     }
 }
 
+// A grenade goes as far as the pin is held before the release, and a longer pull leaves
+// less of the fuse: a short pull drops it at the thrower's feet. Held about 2 s it carries
+// some 9 m, landing as it goes off, and little farther; its blast reaches some 7 m. So a
+// throw is only for a group a few steps beyond the blast, with the pull and the lift the
+// throw needs (what a player learns from the first few).
+float Bot::grenadePull(float distance) {
+    return std::clamp(1.6f + (distance - 7.0f) * 0.16f, 1.6f, 2.0f);
+}
+float Bot::grenadePitch(float distance) {
+    return std::clamp(38.0f - (distance - 7.0f) * 6.0f, 22.0f, 38.0f);
+}
+
+void Bot::continueThrow(float distance) {
+    if (!grenadeFiring_ && now_ >= grenadeUntil_) {
+        setFire(true);
+        grenadeFiring_ = true;
+        grenadeUntil_ = now_ + grenadePull(distance);
+    } else if (grenadeFiring_ && now_ >= grenadeUntil_) {
+        setFire(false);
+        grenadeHeld_ = grenadeFiring_ = false;
+        ++stats_.grenades;
+        grenadeAt_ = now_;
+        // It lands about as far off as its blast reaches: back off while the fuse runs.
+        backOffUntil_ = now_ + kGrenadeBackOff;
+    }
+}
+
 void Bot::throwGrenadeIfGrouped(const Enemy& target) {
     // GRENADE draws one; FIRE throws it once it is in the hand, and the gun comes back.
     if (grenadeHeld_) {
-        if (!grenadeFiring_ && now_ >= grenadeUntil_) {
-            setFire(true);
-            grenadeFiring_ = true;
-            grenadeUntil_ = now_ + 0.15;
-        } else if (grenadeFiring_ && now_ >= grenadeUntil_) {
-            setFire(false);
-            grenadeHeld_ = grenadeFiring_ = false;
-            ++stats_.grenades;
-            grenadeAt_ = now_;
-        }
+        continueThrow(target.distance);
         return;
     }
     // A throw that left the count as it was: this hand cannot throw here; stop trying.
@@ -773,7 +832,16 @@ void Bot::throwGrenadeIfGrouped(const Enemy& target) {
         grenadesBefore_ = -1;
     }
     if (grenadesUseless_ || now_ - grenadeAt_ < 6.0 || senses_.hud().grenades <= 0) return;
-    if (target.distance < 8.0f || target.distance > 22.0f) return;
+    if (target.distance < kGrenadeNear || target.distance > kGrenadeFar) return;
+    // A group seen only over cover, or a throw whose way is not clear (a barrier, a truck's
+    // side), puts the grenade down at the thrower's own feet.
+    if (!target.bodyVisible) return;
+    if (auto* cam = senses_.camera()) {
+        eng::Vec3 eye = cam->transform().position();
+        if (!senses_.lineOfSight(eye, target.body + eng::Vec3{0, 0.5f, 0}, target.object.get()) ||
+            !senses_.lineOfSight(eye, eye + eng::Vec3{0, 2.5f, 0}, senses_.player()))
+            return;
+    }
     int near = 0;
     for (auto& e : senses_.enemies())
         if (eng::Vec3::distance(e.body, target.body) < 4.0f) ++near;
@@ -781,9 +849,13 @@ void Bot::throwGrenadeIfGrouped(const Enemy& target) {
     const SeenButton* b = senses_.button("GRENADE");
     if (!b || now_ < nextTapAt_) return;
     setFire(false);
+    if (traceInterval() > 0)
+        std::fprintf(stderr, "t=%.2f grenade at %s, %.1f m, %d near\n", now_, target.object->path().c_str(), target.distance, near);
     hands_.tap(*b->object, Action::Grenade);
     nextTapAt_ = now_ + 0.6;
     grenadesBefore_ = senses_.hud().grenades;
+    grenadeDistance_ = target.distance;
+    grenadeGroup_ = target.body;
     grenadeHeld_ = true;
     grenadeFiring_ = false;
     grenadeUntil_ = now_ + 1.0;
@@ -870,11 +942,36 @@ void Bot::playFrame() {
         lastFramePos_ = pos;
     }
 
+    // A grenade in the hand is thrown before anything else: FIRE let go early (for a
+    // reload, a device nearby, cover) drops it short, at the thrower's feet.
+    if (grenadeHeld_) {
+        const Enemy* aim = nullptr;
+        for (auto& e : senses_.enemies())
+            if (target_ == e.object.get()) aim = &e;
+        if (aim) {
+            fight(*aim);
+        } else {
+            hands_.stick(senses_.stick(), {});
+            continueThrow(grenadeDistance_);
+        }
+        return;
+    }
+    if (now_ < backOffUntil_) {
+        if (auto* pl = senses_.player()) {
+            eng::Vec3 pos = pl->transform().position();
+            eng::Vec3 away = pos - grenadeGroup_;
+            away.y = 0;
+            if (auto spot = senses_.onMesh(pos + away.normalized() * 5.0f - eng::Vec3{0, 1.0f, 0}, 2.0f)) {
+                walkTo(*spot, true, false);
+                return;
+            }
+        }
+    }
     pressUseIfOffered();
     // The HUD's video offers: health when it runs low, rounds when the reserve is gone.
     {
         const HudFigures& fig = senses_.hud();
-        if (now_ >= healthOfferAt_ && fig.health >= 0 && fig.health < 40 && tapCaption("+100 HP"))
+        if (now_ >= healthOfferAt_ && fig.health >= 0 && fig.health < 60 && tapCaption("+100 HP"))
             healthOfferAt_ = now_ + 8.0;
         else if (now_ >= ammoOfferAt_ && fig.spare == 0 && fig.magazine >= 0 && fig.magazine < 10 && tapCaption("+AMMO"))
             ammoOfferAt_ = now_ + 8.0;
@@ -907,11 +1004,25 @@ void Bot::playFrame() {
     }
 
     int health = senses_.hud().health;
+    // Hit hard in a short while (a room of soldiers at a doorway): out of their sight for a
+    // moment, then back to fight from there, rather than trade shots in the open.
+    healthSeen_.emplace_back(now_, health);
+    while (!healthSeen_.empty() && now_ - healthSeen_.front().first > kUnderFireWindow) healthSeen_.erase(healthSeen_.begin());
+    int recentBest = health;
+    for (auto& [t, h] : healthSeen_) recentBest = std::max(recentBest, h);
+    const bool underFire = health >= 0 && recentBest - health >= kUnderFireLoss;
+    if (underFire && target && coverUntil_ < 0 && now_ >= nextFireCoverAt_ && retreatToCover(target, kFireCover)) {
+        nextFireCoverAt_ = now_ + kFireCover + 4.0;
+        reloadCover_ = true;  // not a low-health cover: it leaves the low-health mark as it was
+        return;
+    }
     if (health >= 0 && health < kLowHealth && health < healthAtCover_ && target && retreatToCover(target)) return;
     if (coverUntil_ >= 0 && now_ > coverUntil_) {
         coverUntil_ = -1;
-        // Fight on; take cover again only after more damage.
-        if (!reloadCover_) healthAtCover_ = health;
+        // Fight on; take cover again only after a good deal more damage: a point or two
+        // lost to a stray round sent the bot back behind the wall for five seconds at a
+        // time while the waves kept coming.
+        if (!reloadCover_) healthAtCover_ = health - kCoverAgainLoss;
         reloadCover_ = false;
     }
     if (coverUntil_ >= 0 && retreatToCover(target)) return;
@@ -1091,6 +1202,12 @@ bool Bot::pursueGoal(const SeenGoal& g) {
             return true;
         }
     } else if (g.action == "press") {
+        // A button that stays however long it is offered (a medical kit at full health, a
+        // tap the USE reflex took first): the press is done as far as it goes.
+        if (b && now_ - goalArrivedAt_ > kGoalPatience + 3.0) {
+            goalDone(g, "pressed, the button stayed");
+            return true;
+        }
         if (b && goalPresses_ < 3) {
             hands_.stick(senses_.stick(), {});
             if (now_ >= nextTapAt_ && (goalPressedAt_ < 0 || now_ - goalPressedAt_ > 1.5)) {
@@ -1111,7 +1228,13 @@ bool Bot::pursueGoal(const SeenGoal& g) {
         goalDone(g, "\"" + g.caption + "\" never showed");
         return false;
     }
-    if (hd > 0.4f) walkTo(g.position, false, true);
+    // USE shows only while the eye rests on the thing (an item on a rack above the eye, a
+    // panel): look at it, a step nearer if need be. Walking into a wall rack gains nothing.
+    if (auto* cam = senses_.camera()) {
+        eng::Vec3 v = g.position - cam->transform().position();
+        turnToward(degrees(std::atan2(v.x, v.z)), degrees(std::atan2(v.y, std::hypot(v.x, v.z))));
+    }
+    if (hd > 0.9f) walkTo(g.position, false, false);
     else hands_.stick(senses_.stick(), {});
     return true;
 }

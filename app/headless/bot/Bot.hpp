@@ -74,10 +74,14 @@ private:
     void fight(const Enemy& target);
     void roam();
     void walkTo(eng::Vec3 goal, bool run, bool faceAlong);
+    std::vector<eng::Vec3> widenCorners(std::vector<eng::Vec3> path) const;
     void steer(eng::Vec3 worldDir, float speed);
     bool retreatToCover(const Enemy* threat, double seconds = 5.0);
     void manageWeapon(bool targetVisible);
     void throwGrenadeIfGrouped(const Enemy& target);
+    void continueThrow(float distance);  // the grenade in the hand: pull, then let go
+    static float grenadePull(float distance);   // seconds FIRE is held for a throw that far
+    static float grenadePitch(float distance);  // degrees above level for it
     void setFire(bool down);
     void pressUseIfOffered();
 
@@ -152,6 +156,9 @@ private:
     bool grenadeFiring_ = false;
     bool grenadesUseless_ = false;
     int grenadesBefore_ = -1;     // the HUD's count before the last throw
+    float grenadeDistance_ = 0;   // to the group it was drawn for
+    eng::Vec3 grenadeGroup_;      // where that group stood
+    double backOffUntil_ = -1;    // walking away from where the grenade went
 
     // walking
     std::vector<eng::Vec3> path_;
@@ -169,6 +176,8 @@ private:
     double coverUntil_ = -1;
     int healthAtCover_ = 1000;
     bool reloadCover_ = false;  // the cover is for a reload, not for low health
+    std::vector<std::pair<double, int>> healthSeen_;  // the HUD's health over the last moments
+    double nextFireCoverAt_ = 0;
 
     // goals
     std::vector<eng::Ref<eng::GameObject>> goalsDone_;

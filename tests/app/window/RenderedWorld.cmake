@@ -5,7 +5,8 @@
 # shot's tracer shows between the gun and the crosshair (against the same session
 # with tracers switched off in content/desktop/hud.json), and
 # the weapons screen shows a picture of the weapon's model (those pixels differ
-# from the same screen with the models folder gone).
+# from the same screen with the models folder gone). At half the render scale the
+# world is drawn coarser while the interface over it stays pixel for pixel the same.
 file(MAKE_DIRECTORY ${OUT})
 set(xvfb xvfb-run -a -s "-screen 0 1280x720x24")
 # The bomb mission (story level object 2) starts in the open yard, beside the building;
@@ -28,11 +29,21 @@ if(NOT hud MATCHES "\"tracerSpeed\": 0,")
 endif()
 file(WRITE ${OUT}/no-shadows/desktop/hud.json "${hud}")
 
-foreach(run shadows no-shadows)
+# ... and at half the render scale.
+file(REMOVE_RECURSE ${OUT}/half-scale)
+file(COPY ${CONTENT}/ DESTINATION ${OUT}/half-scale)
+file(READ ${CONTENT}/desktop/graphics.json graphics)
+string(REGEX REPLACE "\"renderScale\": [0-9.]+" "\"renderScale\": 0.5" scaled "${graphics}")
+if(NOT scaled MATCHES "\"renderScale\": 0.5}")
+  message(FATAL_ERROR "could not set the render scale in a copy of graphics.json")
+endif()
+file(WRITE ${OUT}/half-scale/desktop/graphics.json "${scaled}")
+
+foreach(run shadows no-shadows half-scale)
   if(run STREQUAL shadows)
     set(content ${CONTENT})
   else()
-    set(content ${OUT}/no-shadows)
+    set(content ${OUT}/${run})
   endif()
   file(MAKE_DIRECTORY ${OUT}/${run})
   execute_process(COMMAND ${xvfb} ${GAME} ${args} --content ${content} --prefs ${OUT}/${run}-prefs.json
@@ -60,6 +71,10 @@ compare(shadows/hip.png no-shadows/hip.png "300 560 300 100" 0 2 "sunlit ground"
 # Between the gun and the crosshair while firing: the tracer (the sessions are
 # otherwise the same, frame for frame, away from the shadows: 0 where nothing differs).
 compare(shadows/fire.png no-shadows/fire.png "680 385 40 25" 3 255 "a shot's tracer")
+# Half the render scale: the building's edge and the gun are coarser, the
+# interface (the OBJECTIVES button) is the same.
+compare(shadows/hip.png half-scale/hip.png "900 415 120 40" 1 255 "the world at half the render scale")
+compare(shadows/hip.png half-scale/hip.png "780 20 140 50" 0 0.5 "the interface at full size over it")
 # The view's centre: sky and far buildings at the hip, the gun on the sights.
 compare(shadows/hip.png shadows/aim.png "600 370 80 80" 20 255 "the gun brought onto the sight line")
 

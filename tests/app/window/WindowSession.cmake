@@ -1,6 +1,11 @@
 # Plays a window script under a virtual display and checks the screenshot it leaves.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
+# A player's key bindings left in the data folder by an earlier version of the game.
+if(DEFINED OLD_BINDINGS)
+  file(MAKE_DIRECTORY $ENV{XDG_DATA_HOME}/strikeforce)
+  file(COPY_FILE ${OLD_BINDINGS} $ENV{XDG_DATA_HOME}/strikeforce/keybindings.json)
+endif()
 set(scene_args "")
 if(DEFINED START_SCENE)
   set(scene_args --scene ${START_SCENE})

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/GameWorldTest.hpp"
 #include "engine/audio/AudioClipBank.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/audio/AudioSystem.hpp"
@@ -36,7 +37,7 @@
 
 namespace econtest {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using testsupport::kFrame;
 
 // A bare main menu controller with what the shop touches (click sound, cash counter,
 // spend burst), read back as the player would notice it.
@@ -83,22 +84,18 @@ inline std::vector<std::string> popupTexts(const sf::GenericPopUp& p) {
     return {p.shownTitle(), p.shownMessage(), p.shownButton(), p.action};
 }
 
-class EconomyTest : public ::testing::Test {
+class EconomyTest : public testsupport::GameWorldTest {
 protected:
     void SetUp() override {
-        eng::Prefs::instance().openInMemory();
-        eng::Log::clear();
-        eng::Application::resetQuitting();
-        sf::Globals::reset();
+        GameWorldTest::SetUp();
         configureServices();
         sf::IntegrationManager::Instance.reset();
         sf::StoreManager::isCreated = false;
         menus_.clear();
-        world = std::make_unique<eng::World>();
     }
     void TearDown() override {
         menus_.clear();
-        world.reset();
+        GameWorldTest::TearDown();
         configureServices();
     }
 
@@ -108,14 +105,12 @@ protected:
         s.log().clear();
     }
 
-    static eng::Prefs& prefs() { return eng::Prefs::instance(); }
-    static int stored(const std::string& key, int absent = 0) { return prefs().getInt(key, absent); }
-    static void put(const std::string& key, int v) { prefs().setInt(key, v); }
+    static int stored(const std::string& key, int absent = 0) { return eng::Prefs::instance().getInt(key, absent); }
+    static void put(const std::string& key, int v) { eng::Prefs::instance().setInt(key, v); }
 
     void step(int frames = 1) {
         for (int i = 0; i < frames; ++i) world->step(kFrame);
     }
-    void run(double seconds) { step(static_cast<int>(std::ceil(seconds * 60.0 - 1e-6))); }
 
     eng::GameObject& obj(const std::string& name, eng::GameObject* parent = nullptr) {
         return world->createObject(name, parent);
@@ -174,7 +169,6 @@ protected:
         step();
     }
 
-    std::unique_ptr<eng::World> world;
 
 private:
     std::vector<std::unique_ptr<MenuProbe>> menus_;

@@ -1,9 +1,13 @@
 // The shop screens of the game's own main menu scene, reached the way the player
 // reaches them: through the menu controller's buttons.
+#include <map>
+#include <set>
+
 #include "EconomyFixture.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/services/Services.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/economy/SkinItem.hpp"
 #include "game/economy/Store.hpp"
@@ -81,6 +85,39 @@ TEST_F(MenuSceneShopTest, TheSkinScreenOpensWithItsPreviewAndSellsThroughTheMenu
     EXPECT_EQ(stored("ak1"), 1);
     EXPECT_EQ(stored(sf::GameConfiguration::cash_key), 0);
     EXPECT_EQ(menu().totalDollarsText->text, "0");
+}
+
+// Each skin entry pressed shows one weapon picture: its weapon's model, and for a skin
+// other than the weapon's first its own material on it (gold, camouflage), not the base gun.
+TEST_F(MenuSceneShopTest, EachSkinPreviewsItsOwnMaterialOnItsWeaponsModel) {
+    ASSERT_NO_FATAL_FAILURE(loadMenu());
+    auto* shop = sf::GunSelection::Instance.get();
+    ASSERT_TRUE(shop);
+    menu().GoToSkinSelection();
+    run(sf::MainMenuController::kCoverTime + 0.1);
+    std::map<std::string, std::string> pictureOf;  // sku -> the picture on show
+    std::map<int, std::set<std::string>> modelsOfWeapon;
+    auto skins = world->findObjectsOfType<sf::SkinItem>(true);
+    ASSERT_GE(skins.size(), 5u);
+    for (auto* item : skins) {
+        SCOPED_TRACE(item->sku);
+        item->getComponent<eng::Button>()->Press();
+        std::vector<std::string> shownPictures;
+        for (auto& m : shop->gunModels)
+            if (on(m))
+                if (auto* img = m->getComponent<eng::Image>()) shownPictures.push_back(img->sprite);
+        ASSERT_EQ(shownPictures.size(), 1u) << "one weapon on show";
+        const std::string& picture = shownPictures.front();
+        ASSERT_EQ(picture.rfind("model:", 0), 0u) << picture;
+        pictureOf[item->sku] = picture;
+        const std::string model = picture.substr(6, picture.find('?') - 6);
+        EXPECT_EQ(picture.find('?') != std::string::npos, item->skinNum > 0)
+            << picture << ": a later skin shows its material, the first the model as made";
+        modelsOfWeapon[static_cast<int>(item->Name)].insert(model);
+    }
+    for (const auto& [weapon, models] : modelsOfWeapon) EXPECT_EQ(models.size(), 1u) << "one model for all skins of gun " << weapon;
+    EXPECT_NE(pictureOf["ak1"], pictureOf["ak0"]) << "the gold AK is not the base AK";
+    EXPECT_NE(pictureOf["sn1"], pictureOf["sn0"]) << "the camouflage sniper is not the base sniper";
 }
 
 TEST_F(MenuSceneShopTest, TheStoreScreenCarouselLeadsToTheLoadoutPopupAndOnToTheDifficultyChoice) {

@@ -7,6 +7,7 @@
 #include "engine/scene/SceneManager.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/UiSystem.hpp"
 #include "game/economy/DailyBonusController.hpp"
 #include "game/economy/DailySpinManager.hpp"
 #include "game/economy/DailySpinUIController.hpp"
@@ -34,6 +35,35 @@ protected:
         ASSERT_TRUE(sf::MainMenuController::instance);
     }
     sf::MainMenuController& menu() { return *sf::MainMenuController::instance; }
+
+    // Where a graphic is drawn this frame: the screen box around its (turned) rectangle.
+    struct Box {
+        eng::Vec2 min{1e9f, 1e9f}, max{-1e9f, -1e9f};
+        bool drawn = false;
+        eng::Vec2 centre() const { return (min + max) * 0.5f; }
+        bool overlaps(const Box& o) const {
+            return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
+        }
+    };
+    Box screenBox(const eng::GameObject* go) const {
+        Box b;
+        for (const auto& item : eng::UiSystem::of(*world).drawList()) {
+            if (!item.graphic || &item.graphic->gameObject() != go || item.alpha <= 0) continue;
+            const eng::Vec2 lo = item.rect.min, hi = item.rect.max();
+            for (eng::Vec2 p : {lo, hi, eng::Vec2{lo.x, hi.y}, eng::Vec2{hi.x, lo.y}}) {
+                const eng::Vec2 s = item.toScreen.apply(p);
+                b.min = {std::min(b.min.x, s.x), std::min(b.min.y, s.y)};
+                b.max = {std::max(b.max.x, s.x), std::max(b.max.y, s.y)};
+            }
+            b.drawn = true;
+        }
+        return b;
+    }
+    // The prize labels on the wheel, by prize code (1..8), and the fixed pointer.
+    const eng::GameObject* label(int prize) const {
+        return world->find("/Canvas/UIRoot/DailySpinScreen/Wheel/Disc/Sector" + std::to_string(prize) + "/Text");
+    }
+    const eng::GameObject* pointer() const { return world->find("/Canvas/UIRoot/DailySpinScreen/Wheel/Pointer"); }
 
     // What the saved prizes add up to, to see a prize paid exactly once.
     struct Winnings {
@@ -84,7 +114,24 @@ TEST_F(MenuSceneSpinTest, TheFreeSpinOfAFreshInstallTurnsThePointerOntoItsSector
     ASSERT_TRUE(wheel->isSpinning());
     EXPECT_FALSE(screen->playBtn->interactable);
     EXPECT_FALSE(screen->buyspinBtn->interactable);
-    for (int i = 0; i < 60 * 60 && !on(screen->rewardPanel); ++i) step();
+    // The wheel turns under the fixed pointer, which never covers a prize's label.
+    ASSERT_TRUE(pointer() && screenBox(pointer()).drawn);
+    const eng::Vec2 pointerAt = screenBox(pointer()).centre();
+    const eng::Vec2 labelAt = screenBox(label(4)).centre();
+    bool labelMoved = false;
+    for (int i = 0; i < 60 * 60 && !on(screen->rewardPanel); ++i) {
+        step();
+        if (i % 5 || on(screen->rewardPanel)) continue;
+        EXPECT_NEAR(screenBox(pointer()).centre().x, pointerAt.x, 0.01f);
+        EXPECT_NEAR(screenBox(pointer()).centre().y, pointerAt.y, 0.01f);
+        if (std::hypot(screenBox(label(4)).centre().x - labelAt.x, screenBox(label(4)).centre().y - labelAt.y) > 20)
+            labelMoved = true;
+        for (int k = 1; k <= 8; ++k) {
+            ASSERT_TRUE(label(k) && screenBox(label(k)).drawn) << "prize " << k;
+            EXPECT_FALSE(screenBox(label(k)).overlaps(screenBox(pointer()))) << "the pointer covers prize " << k;
+        }
+    }
+    EXPECT_TRUE(labelMoved) << "the wheel turns, labels and all";
     ASSERT_TRUE(on(screen->rewardPanel));
     EXPECT_FALSE(wheel->isSpinning());
 
@@ -97,6 +144,15 @@ TEST_F(MenuSceneSpinTest, TheFreeSpinOfAFreshInstallTurnsThePointerOntoItsSector
         if (item.ID == prize) angle = item.Angle;
     const float z = std::fmod(wheel->Arrow->transform().localEulerAngles().z + 360.0f, 360.0f);
     EXPECT_NEAR(std::fmod(z - angle + 540.0f, 360.0f) - 180.0f, 0.0f, 0.5f) << "prize " << prize;
+    // ... and so the drawn prize's label stands under the pointer, the others away from it.
+    const eng::GameObject* wheelObject = &wheel->gameObject();
+    const eng::Vec2 hub = screenBox(world->find(wheelObject->path() + "/Hub")).centre();
+    for (int k = 1; k <= 8; ++k) {
+        const eng::Vec2 at = screenBox(label(k)).centre();
+        const float towardsPointer = eng::Vec2::dot((at - hub).normalized(), (pointerAt - hub).normalized());
+        if (k == prize) EXPECT_GT(towardsPointer, 0.99f) << "prize " << prize << " under the pointer";
+        else EXPECT_LT(towardsPointer, 0.8f) << "prize " << k << " beside the drawn " << prize;
+    }
 
     screen->rewardPanel->getComponentInChildren<eng::Button>()->Press();  // OK
     EXPECT_FALSE(on(screen->rewardPanel));

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/GameWorldTest.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/core/World.hpp"
@@ -27,17 +28,13 @@ namespace aitest {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class AIFixture : public ::testing::Test {
+class AIFixture : public testsupport::GameWorldTest {
 protected:
     void SetUp() override {
-        eng::Prefs::instance().openInMemory();
-        eng::Log::clear();
-        sf::Globals::reset();
-        world = std::make_unique<eng::World>();
+        GameWorldTest::SetUp();
         auto& mgr = world->createObject("NPC Manager");
         registry = &mgr.addComponent<sf::NPCRegistry>();
     }
-    void TearDown() override { world.reset(); }
 
     void bakeFloor() {
         std::vector<eng::Vec3> verts;
@@ -122,7 +119,6 @@ protected:
     }
     float now() const { return static_cast<float>(world->time().time()); }
 
-    std::unique_ptr<eng::World> world;
     sf::NPCRegistry* registry = nullptr;
     eng::GameObject* player = nullptr;
     sf::FPSRigidBodyWalker* walker = nullptr;

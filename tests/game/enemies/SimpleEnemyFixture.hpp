@@ -28,19 +28,17 @@ namespace simpleenemy {
 constexpr float kFrame = 1.0f / 60.0f;
 const eng::Vec3 kPlayerPos{0.0f, 1.0f, 10.0f};
 
-class SimpleEnemyFixture : public ::testing::Test {
+class SimpleEnemyFixture : public testsupport::GameWorldTest {
 protected:
     void SetUp() override {
-        eng::Prefs::instance().openInMemory();
-        eng::Log::clear();
-        sf::Globals::reset();
-        world = std::make_unique<eng::World>();
+        GameWorldTest::SetUp();
         eng::AudioSystem::of(*world).clips().add("shot", 0.2f);
 
         world->beginLoad();
         auto& gcObj = world->createObject("GameController");
         gcObj.setActive(false);  // dormant: its fields only
         gc = &gcObj.addComponent<sf::GameController>();
+        sf::GameController::instance = gc;  // the live mission, as its creation makes it
         flashOverlay = &world->createObject("FlashOverlay");
         flashOverlay->setActive(false);
         gc->falseEffectObj = flashOverlay;
@@ -62,13 +60,12 @@ protected:
         world->step(kFrame);
     }
     void TearDown() override {
-        world.reset();
+        GameWorldTest::TearDown();
         sf::GameController::instance.reset();
         sf::LevelController::instance.reset();
         eng::Log::clear();
     }
 
-    void run(double seconds) { testsupport::runFor(*world, seconds); }
 
     // Player hit points lost so far.
     float damageTaken() const { return 1000.0f - vitals->hitPoints; }
@@ -112,7 +109,6 @@ protected:
     void clearTrigger(const char* name) const { anim->ResetTrigger(name); }
     void faceAway(eng::GameObject& go) { go.transform().setRotation(eng::Quat::euler(0.0f, 180.0f, 0.0f)); }
 
-    std::unique_ptr<eng::World> world;
     sf::GameController* gc = nullptr;
     sf::LevelController* level = nullptr;
     eng::GameObject* levelObj = nullptr;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/GameWorldTest.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
@@ -70,13 +71,11 @@ void declareParameters(eng::Animator& a, const std::string& reloadLayerState = "
     }
 }
 
-class TerroristControllerTest : public ::testing::Test {
+class TerroristControllerTest : public testsupport::GameWorldTest {
 protected:
     void SetUp() override {
-        eng::Prefs::instance().openInMemory();
-        eng::Log::clear();
+        GameWorldTest::SetUp();
         sf::GameController::instance.reset();
-        world = std::make_unique<eng::World>();
         player = &world->createObject("Player");
         player->setTag("target");
         player->transform().setPosition({0, 1, 20});
@@ -84,7 +83,7 @@ protected:
         bulletTemplate->setActive(false);
     }
     void TearDown() override {
-        world.reset();
+        GameWorldTest::TearDown();
         sf::GameController::instance.reset();
     }
 
@@ -145,7 +144,6 @@ protected:
 
     static eng::Animator& anim(TerroristController& t) { return *t.Anim; }
 
-    std::unique_ptr<eng::World> world;
     eng::GameObject* player = nullptr;
     eng::GameObject* bulletTemplate = nullptr;
 };

@@ -26,17 +26,13 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kPlayerHitPoints = 100.0f;
 
-class bulletNormalTest : public ::testing::Test {
+class bulletNormalTest : public testsupport::GameWorldTest {
 protected:
     void SetUp() override {
-        eng::Prefs::instance().openInMemory();
-        eng::Log::clear();
-        sf::Globals::reset();
+        GameWorldTest::SetUp();
         sf::GameController::instance.reset();
         sf::UIController::instanse.reset();
-        world = std::make_unique<eng::World>();
     }
-    void TearDown() override { world.reset(); }
 
     // A bullet fired from `from` along `dir`, as a small trigger ball on a kinematic body.
     sf::bulletNormal& fire(eng::Vec3 from, eng::Vec3 dir) {
@@ -60,9 +56,7 @@ protected:
         go.setLayer(11);
         return go.addComponent<sf::FPSPlayer>();
     }
-    void run(double seconds) { testsupport::runFor(*world, seconds); }
 
-    std::unique_ptr<eng::World> world;
 };
 
 TEST_F(bulletNormalTest, ItFliesStraightAlongItsForwardAxisAndIsGoneAtTheEndOfItsLifetime) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/GameWorldTest.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
@@ -21,21 +22,17 @@
 
 namespace integtest {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using testsupport::kFrame;
 
-class IntegrationManagerTest : public ::testing::Test {
+class IntegrationManagerTest : public testsupport::GameWorldTest {
 protected:
     void SetUp() override {
-        eng::Prefs::instance().openInMemory();
-        eng::Log::clear();
-        eng::Application::resetQuitting();
-        sf::Globals::reset();
+        GameWorldTest::SetUp();
         configureServices(eng::ServiceSettings{});
         sf::IntegrationManager::Instance.reset();
-        world = std::make_unique<eng::World>();
     }
     void TearDown() override {
-        world.reset();
+        GameWorldTest::TearDown();
         // Leave the process-wide services as a fresh run finds them.
         configureServices(eng::ServiceSettings{});
     }
@@ -94,8 +91,6 @@ protected:
     void step(int frames = 1) {
         for (int i = 0; i < frames; ++i) world->step(kFrame);
     }
-    // Runs whole frames until at least `seconds` of unscaled time have passed.
-    void run(double seconds) { step(static_cast<int>(std::ceil(seconds * 60.0 - 1e-6))); }
 
     // Calls the advert service was given, by name ("loadInterstitial", "showRewardedVideo"...).
     static int adCalls(const std::string& call) { return serviceCalls("ads", call); }
@@ -119,7 +114,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<eng::World> world;
     eng::Ref<sf::IntegrationManager> manager;
 };
 

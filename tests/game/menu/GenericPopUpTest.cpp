@@ -1,18 +1,9 @@
 // The generic popup: filling it, the button's actions, and its click sound rule.
 #include "MainMenuControllerFixture.hpp"
-#include "engine/core/Reflect.hpp"
-#include "game/menu/SceneCalls.hpp"
+#include "engine/services/Services.hpp"
+#include "game/promotion/MissionItem.hpp"
 
 namespace menutest {
-
-// A stand-in for a mission card and other neighbours reached by type name.
-class MenuTestCard : public eng::Component {
-    ENG_COMPONENT(MenuTestCard, eng::Component)
-public:
-    int missions = 0;
-    void OnMission() { ++missions; }
-};
-ENG_REGISTER_COMPONENT(MenuTestCard) { t.op("OnMission", &MenuTestCard::OnMission); }
 
 namespace {
 
@@ -65,12 +56,19 @@ TEST_F(GenericPopUpTest, ActionsCloseThePopupExceptPolicyYes) {
     }
 }
 
-TEST_F(GenericPopUpTest, OnMissionCallsTheRegisteredCardThenCloses) {
-    auto& card = world->createObject("Card").addComponent<MenuTestCard>();
+TEST_F(GenericPopUpTest, OnMissionOpensTheRegisteredCardsStorePageThenCloses) {
+    auto& card = world->createObject("Card").addComponent<sf::MissionItem>();
+    card.myStats.game_link = "https://store.example/mission";
+    card.sprDownloaded = true;
+    card.OPenConfirmationPopup();  // no menu: refused and logged, nothing registered
+    EXPECT_TRUE(eng::Log::contains("no generic popup"));
     popup->registerGame(&card);
-    popup->setPopUp("More Missions", "Do you want to download more missions from Playstore ?", "Continue", "OnMission");
+    popup->setPopUp(sf::MissionItem::kPopupTitle, sf::MissionItem::kPopupMessage, sf::MissionItem::kPopupButton,
+                    sf::MissionItem::kPopupAction);
     popup->PopUpAction();
-    EXPECT_EQ(card.missions, 1);
+    const auto& opened = eng::Services::instance().urls().opened();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.front(), "https://store.example/mission");
     EXPECT_FALSE(open());
 }
 
@@ -92,28 +90,6 @@ TEST_F(GenericPopUpTest, ClickSoundPlaysOnlyWhenSoundsIsTrue) {
         // The clip is not in this test's bank: a play attempt shows in the log.
         EXPECT_EQ(eng::Log::contains("menu_click"), k.plays);
     }
-}
-
-TEST_F(GenericPopUpTest, NeighboursAreCalledByTypeNameWhenPresent) {
-    EXPECT_FALSE(sf::scenecalls::callOnType(*world, "NoSuchComponentType", "Anything"));
-    EXPECT_FALSE(sf::scenecalls::callOnType(*world, "MenuTestCard", "OnMission"));  // none in the scene
-    auto& go = world->createObject("Card");
-    auto& card = go.addComponent<MenuTestCard>();
-    go.setActive(false);
-    EXPECT_TRUE(sf::scenecalls::callOnType(*world, "MenuTestCard", "OnMission"));
-    EXPECT_EQ(card.missions, 1);
-    EXPECT_FALSE(sf::scenecalls::callOnType(*world, "MenuTestCard", "NotAnOperation"));
-    EXPECT_TRUE(eng::Log::contains("MenuTestCard.NotAnOperation failed"));
-}
-
-TEST_F(GenericPopUpTest, ObjectFieldsOfNeighboursAreFollowed) {
-    auto& controllerObj = world->createObject("Menu");
-    auto& c = controllerObj.addComponent<sf::MainMenuController>();
-    auto& target = world->createObject("Exit");
-    c.exitDialog = &target;
-    EXPECT_EQ(sf::scenecalls::objectField(c, "exitDialog"), &target);
-    EXPECT_EQ(sf::scenecalls::objectField(c, "topBar"), nullptr);
-    EXPECT_EQ(sf::scenecalls::objectField(c, "noSuchField"), nullptr);
 }
 
 }  // namespace

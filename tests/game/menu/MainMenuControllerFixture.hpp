@@ -36,29 +36,17 @@ namespace menutest {
 constexpr float kFrame = 1.0f / 60.0f;
 using sf::UIScreenType;
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public testsupport::GameWorldTest {
 protected:
     void SetUp() override {
-        eng::Prefs::instance().openInMemory();
-        eng::Log::clear();
-        eng::Application::resetQuitting();
+        GameWorldTest::SetUp();
         eng::Services::instance().urls().clearHistory();
-        sf::Globals::reset();
         sf::PolicyPopUp::PopUpEnablingCounter = 0;
-        world = std::make_unique<eng::World>();
     }
-    void TearDown() override { world.reset(); }
 
-    eng::Prefs& prefs() { return eng::Prefs::instance(); }
     static int getInt(const std::string& key) { return sf::GameConfiguration::GetIntegerGameKeyValue(key); }
     static void setInt(const std::string& key, int v) { sf::GameConfiguration::SetIntegerGameKeyValue(key, v); }
 
-    // Whole frames until at least `seconds` of game time have passed.
-    void run(double seconds) { testsupport::runFor(*world, seconds); }
-    template <class Pred>
-    bool runUntil(Pred pred, double maxSeconds) {
-        return testsupport::runUntil(*world, pred, maxSeconds);
-    }
 
     // A stand-in for the boot scene's integration manager (its services are not needed).
     sf::IntegrationManager& addIntegration() {
@@ -162,7 +150,6 @@ protected:
     // Changes screen and runs until the new one is shown and settled.
     void settle(double seconds = 3.5) { run(seconds); }
 
-    std::unique_ptr<eng::World> world;
 };
 
 }  // namespace menutest

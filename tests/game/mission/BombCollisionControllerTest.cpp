@@ -1,5 +1,5 @@
-// The bomb pickup: the player's touch shows the bomb button through the level and the
-// bomb on the ground disappears.
+// The bomb pickup: the player's touch shows the mission's bomb button and the bomb on
+// the ground disappears.
 #include <gtest/gtest.h>
 
 #include "DeviceFixture.hpp"
@@ -24,6 +24,7 @@ protected:
         go.addComponent<eng::BoxCollider>();
         return go.addComponent<BombCollisionController>();
     }
+    bool bombButtonShown() const { return hud->bombBtn->gameObject().activeSelf(); }
     static eng::Collision touch(eng::BoxCollider* by) {
         eng::Collision c;
         c.collider = by;
@@ -37,13 +38,13 @@ TEST_F(BombCollisionControllerTest, PlayerTouchShowsTheBombButtonAndTakesTheBomb
     auto& b = bomb(true);
     b.OnCollisionEnter(touch(stranger));
     EXPECT_TRUE(b.gameObject().activeSelf());
-    EXPECT_EQ(story->count("showBombBtn"), 0);
+    EXPECT_FALSE(bombButtonShown());
 
     b.OnCollisionEnter(touch(player));
     EXPECT_FALSE(b.gameObject().activeSelf());
-    EXPECT_EQ(story->count("showBombBtn"), 1);
+    EXPECT_TRUE(bombButtonShown());
     b.OnCollisionEnter(touch(player));
-    EXPECT_EQ(story->count("showBombBtn"), 1) << "a taken bomb is not picked up twice";
+    EXPECT_TRUE(bombButtonShown());
 }
 
 TEST_F(BombCollisionControllerTest, TriggerPickupWorksTheSame) {
@@ -52,15 +53,16 @@ TEST_F(BombCollisionControllerTest, TriggerPickupWorksTheSame) {
     EXPECT_TRUE(b.gameObject().activeSelf());
     b.OnTriggerEnter(*player);
     EXPECT_FALSE(b.gameObject().activeSelf());
-    EXPECT_EQ(story->count("showBombBtn"), 1);
+    EXPECT_TRUE(bombButtonShown());
 }
 
-TEST_F(BombCollisionControllerTest, BombOutsideALevelIsTakenAndLogged) {
+TEST_F(BombCollisionControllerTest, BombWithoutAMissionIsTakenAndLogged) {
     auto& b = bomb(false);
+    sf::GameController::instance.reset();
     b.OnCollisionEnter(touch(player));
     EXPECT_FALSE(b.gameObject().activeSelf());
-    EXPECT_EQ(story->count("showBombBtn"), 0);
-    EXPECT_TRUE(eng::Log::contains("no level controller"));
+    EXPECT_FALSE(bombButtonShown());
+    EXPECT_TRUE(eng::Log::contains("no mission controller"));
 }
 
 }  // namespace

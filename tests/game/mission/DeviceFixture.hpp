@@ -1,7 +1,7 @@
 #pragma once
 // A small mission for the device tests: the HUD with its bank of nine sounds and the
-// buttons the devices switch, a stand-in story controller that records what devices
-// report, a level with objectives, and the player's collider.
+// buttons and panels the devices switch, the story controller, a level with
+// objectives, and the player's collider.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +19,7 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/scene/SceneFile.hpp"
 #include "engine/settings/Prefs.hpp"
+#include "engine/ui/Button.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/mission/GameController.hpp"
@@ -28,61 +29,20 @@
 
 namespace devtest {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using testsupport::kFrame;
 
-// Stand-in story controller: records the calls devices make by name, with the game
-// time they came at. Like the real one, a completed objective is marked on the level.
-class DeviceTestStory : public sf::GameController {
-    ENG_COMPONENT(DeviceTestStory, sf::GameController)
-public:
-    std::vector<int> completed;
-    std::vector<std::pair<std::string, double>> calls;
-
-    void Awake() override {}
-    void OnEnable() override {}
-    void Start() override {}
-    void Update() override {}
-
-    void note(const std::string& what) { calls.emplace_back(what, world().time().time()); }
-    void recordComplete(int index) {
-        completed.push_back(index);
-        note("CompleteObjective");
-        if (auto* l = level.get()) l->SetLevelObjectiveStatus(index, true);
-    }
-    void recordFirstPerson() { note("EnableFirstPerson"); }
-    void recordTakeInput() { note("takePlayerInput"); }
-    void recordHint() { note("showHintMenu"); }
-    void recordHostageDone() { note("setHostageLevelCompleted"); }
-    void recordBombButton() { note("showBombBtn"); }
-    int count(const std::string& what) const {
-        int n = 0;
-        for (auto& c : calls) n += c.first == what;
-        return n;
-    }
-    double timeOf(const std::string& what) const {
-        for (auto& c : calls)
-            if (c.first == what) return c.second;
-        return -1;
-    }
-};
-
-class DeviceTest : public ::testing::Test {
+class DeviceTest : public testsupport::GameWorldTest {
 protected:
     void SetUp() override {
-        eng::Prefs::instance().openInMemory();
-        eng::Log::clear();
-        sf::Globals::reset();
-        world = std::make_unique<eng::World>();
+        GameWorldTest::SetUp();
         buildMission();
     }
-    void TearDown() override { world.reset(); }
 
-    void run(double seconds) { testsupport::runFor(*world, seconds); }
-    // Steps until `done` holds or `limit` seconds pass; the game time it took.
+    // Steps until `done` holds or `limit` seconds of frames pass; the game time it took.
     template <class Pred>
     double runUntil(Pred done, double limit = 30.0) {
         const double start = world->time().time();
-        while (!done() && world->time().time() - start < limit) world->step(kFrame);
+        GameWorldTest::runUntil(done, limit);
         return world->time().time() - start;
     }
 
@@ -106,25 +66,33 @@ protected:
         }
         auto& ui = hudObj->addComponent<sf::UIController>();
         for (auto* f : {&ui.btn_UnLockSecurity, &ui.btn_openDoorBtn, &ui.btn_typing, &ui.btn_alarmOff,
-                        &ui.saveGamePopup, &ui.genericPopup})
+                        &ui.saveGamePopup, &ui.genericPopup, &ui.hintMenuParent, &ui.timerObj,
+                        &ui.hostageLevelCompleteParent})
             *f = &hidden("Widget", hudObj);
+        ui.hudParent = &obj("HudParent", hudObj);
+        ui.bombBtn = &hidden("BombButton", hudObj).addComponent<eng::Button>();
         auto& bar = hidden("UnlockBar", hudObj);
         ui.unlockSecurityBar = &bar.addComponent<eng::Slider>();
         ui.increasingOffset = 1.0f;
         hud = &ui;
 
-        auto& storyObj = obj("GameController");
-        story = &storyObj.addComponent<DeviceTestStory>();
-        sf::GameController::instance = story;
-        story->ui = hud;
-        ui.gc = story;
-        for (int i = 0; i < 3; ++i) story->stage.push_back(&hidden("Stage" + std::to_string(i)));
-
         // The level, inactive: only its objectives are used.
         auto& levelHolder = hidden("LevelHolder");
         level = &obj("Level", &levelHolder).addComponent<sf::LevelController>();
         for (int i = 1; i <= 4; ++i) level->objectives.push_back({"Objective " + std::to_string(i), i, false});
+
+        // The story controller with no level objects to pick from: it keeps the level
+        // handed to it. Its creation freezes the mission for the briefing; the devices
+        // are tested running.
+        auto& storyObj = hidden("GameController");
+        story = &storyObj.addComponent<sf::GameController>();
+        sf::GameController::instance = story;
+        story->ui = hud;
         story->level = level;
+        ui.gc = story;
+        for (int i = 0; i < 3; ++i) story->stage.push_back(&hidden("Stage" + std::to_string(i)));
+        storyObj.setActive(true);
+        world->time().timeScale = 1.0f;
 
         playerObj = &obj("Player");
         playerObj->setTag("Player");
@@ -134,6 +102,15 @@ protected:
         stranger = &enemy.addComponent<eng::BoxCollider>();
 
         hudObj->setActive(true);
+        eng::Log::clear();
+    }
+
+    // The level's completed objectives (1-based), in objective order.
+    std::vector<int> completedObjectives() const {
+        std::vector<int> done;
+        for (const auto& o : level->objectives)
+            if (o.objectiveStatus) done.push_back(o.objectiveIndex);
+        return done;
     }
 
     // Loads one object carrying `type` with `fields` from a scene document; the errors
@@ -168,10 +145,9 @@ protected:
         return n;
     }
 
-    std::unique_ptr<eng::World> world;
     eng::GameObject* hudObj = nullptr;
     sf::UIController* hud = nullptr;
-    DeviceTestStory* story = nullptr;
+    sf::GameController* story = nullptr;
     sf::LevelController* level = nullptr;
     eng::GameObject* playerObj = nullptr;
     eng::BoxCollider* player = nullptr;

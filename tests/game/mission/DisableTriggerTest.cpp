@@ -68,7 +68,7 @@ TEST_F(DisableTriggerTest, OffersTheTypingButtonOnlyToThePlayer) {
 TEST_F(DisableTriggerTest, TypingShowsTheBodyAtTheTerminal) {
     auto& t = terminal(2);
     t.OnTriggerEnter(*player);
-    hud->OnTypingClicked();  // the HUD reaches the terminal by name
+    hud->OnTypingClicked();
     EXPECT_FALSE(shown(hud->btn_typing));
     EXPECT_FALSE(controls->activeSelf());
     EXPECT_TRUE(body->activeSelf());
@@ -91,19 +91,21 @@ TEST_F(DisableTriggerTest, TheOffsetDecidesWhatTheTypingCompletes) {
     const Case cases[] = {{2, {3}, false}, {1, {4}, false}, {0, {}, true}, {3, {}, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.offset);
-        story->completed.clear();
-        story->calls.clear();
+        for (auto& o : level->objectives) o.objectiveStatus = false;
         auto& t = terminal(c.offset, 3);
         const double start = world->time().time();
         t.EnableSecondaryCamAndPlayer();
         run(2.9);
         EXPECT_TRUE(hudSound(7));
-        EXPECT_EQ(story->count("EnableFirstPerson"), 0);
-        run(0.2);
+        EXPECT_TRUE(body->activeSelf()) << "still typing";
+        EXPECT_FALSE(controls->activeSelf());
+        // Back in first person when the typing time is up: the controls return.
+        const double took = runUntil([&] { return controls->activeSelf(); }, 1.0);
+        EXPECT_NEAR(world->time().time() - start, 3.0, 0.05) << took;
         EXPECT_FALSE(hudSound(7));
-        ASSERT_EQ(story->count("EnableFirstPerson"), 1);
-        EXPECT_NEAR(story->timeOf("EnableFirstPerson") - start, 3.0, 0.05);
-        EXPECT_EQ(story->completed, c.completed);
+        EXPECT_FALSE(body->activeSelf());
+        EXPECT_FALSE(cam->activeSelf());
+        EXPECT_EQ(completedObjectives(), c.completed);
         EXPECT_EQ(t.gameObject().activeSelf(), c.staysVisible);
     }
 }
@@ -122,7 +124,7 @@ TEST_F(DisableTriggerTest, WorksWithoutAThirdPersonRig) {
     auto& t = terminal(2, 1);
     t.EnableSecondaryCamAndPlayer();
     run(1.1);
-    EXPECT_EQ(story->completed, std::vector<int>{3});
+    EXPECT_EQ(completedObjectives(), std::vector<int>{3});
 }
 
 TEST_F(DisableTriggerTest, SceneDataIsReadAndANegativeTypingTimeRefused) {

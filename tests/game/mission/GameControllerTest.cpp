@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/CaseName.hpp"
 #include "common/GameWorldTest.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/audio/AudioSource.hpp"
@@ -25,6 +26,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/mission/MapMarker.hpp"
 #include "game/mission/GameController.hpp"
 #include "game/mission/InputControl.hpp"
 #include "game/mission/InteractionPanel.hpp"
@@ -39,37 +41,18 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using testsupport::kFrame;
 
-// Stands in for an enemy's map-marker item (counts the map-icon requests it receives).
-class GameControllerTestMarker : public eng::Component {
-    ENG_COMPONENT(GameControllerTestMarker, eng::Component)
-public:
-    int requests = 0;
-    void createIconOnActiveMap() { ++requests; }
-};
-ENG_REGISTER_COMPONENT(GameControllerTestMarker) {
-    t.op("createIconOnActiveMap", &GameControllerTestMarker::createIconOnActiveMap);
-}
-
-class GameControllerTest : public ::testing::Test {
+class GameControllerTest : public testsupport::GameWorldTest {
 protected:
     void SetUp() override {
-        eng::Prefs::instance().openInMemory();
-        eng::Log::clear();
-        eng::Application::resetQuitting();
-        sf::Globals::reset();
+        GameWorldTest::SetUp();
         sf::GameController::instance.reset();
         sf::LevelController::instance.reset();
         sf::UIController::instanse.reset();
         hudAudio.clear();
         levelObjs.clear();
-        world.reset();
-        world = std::make_unique<eng::World>();
     }
-    void TearDown() override { world.reset(); }
-
-    eng::Prefs& prefs() { return eng::Prefs::instance(); }
 
     eng::GameObject& obj(const char* name, eng::GameObject* parent = nullptr, bool active = true) {
         auto& go = world->createObject(name, parent);
@@ -198,14 +181,8 @@ protected:
         }
     }
 
-    void run(double seconds) { testsupport::runFor(*world, seconds); }
     float timeScale() const { return world->time().timeScale; }
-    static int countLines(const std::string& text) {
-        int n = 0;
-        for (auto& l : eng::Log::lines())
-            if (l.find(text) != std::string::npos) ++n;
-        return n;
-    }
+    static int countLines(const std::string& text) { return testsupport::countLines(text); }
 
     // Whether the collaborators behave yet (their skeletons do nothing); a test that
     // needs one is skipped until it does.
@@ -225,7 +202,6 @@ protected:
         return works;
     }
 
-    std::unique_ptr<eng::World> world;
     std::vector<eng::AudioSource*> hudAudio;
     sf::UIController* hud = nullptr;
     eng::GameObject* panel = nullptr;
@@ -271,24 +247,27 @@ TEST_F(GameControllerTest, FirstControllerStaysRegistered) {
     EXPECT_NE(sf::GameController::instance.get(), &second);
 }
 
-TEST_F(GameControllerTest, StartPointFollowsTheCheckpointFlags) {
-    struct Case {
-        int gameSaved, fromCheckPoint;
-        int startIndex;
-    };
-    const Case cases[] = {{1, 1, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}};
-    for (const auto& c : cases) {
-        SetUp();
-        prefs().setInt("gameSaved", c.gameSaved);
-        prefs().setInt("startFromCheckPoint", c.fromCheckPoint);
-        build();
-        eng::Vec3 want = startPoints[c.startIndex]->transform().position();
-        eng::Vec3 got = rig->transform().position();
-        EXPECT_FLOAT_EQ(got.x, want.x) << "gameSaved " << c.gameSaved << " resume " << c.fromCheckPoint;
-        EXPECT_FLOAT_EQ(got.z, want.z) << "gameSaved " << c.gameSaved << " resume " << c.fromCheckPoint;
-        TearDown();
-    }
+struct StartPointFollowsTheCheckpointFlagsCase {
+    int gameSaved, fromCheckPoint;
+    int startIndex;
+};
+const StartPointFollowsTheCheckpointFlagsCase kStartPointFollowsTheCheckpointFlagsCases[] = {
+    {1, 1, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}
+};
+class StartPointFollowsTheCheckpointFlags : public GameControllerTest,
+                                            public ::testing::WithParamInterface<StartPointFollowsTheCheckpointFlagsCase> {};
+
+TEST_P(StartPointFollowsTheCheckpointFlags, EachCase) {
+    const StartPointFollowsTheCheckpointFlagsCase& c = GetParam();
+    prefs().setInt("gameSaved", c.gameSaved);
+    prefs().setInt("startFromCheckPoint", c.fromCheckPoint);
+    build();
+    eng::Vec3 want = startPoints[c.startIndex]->transform().position();
+    eng::Vec3 got = rig->transform().position();
+    EXPECT_FLOAT_EQ(got.x, want.x) << "gameSaved " << c.gameSaved << " resume " << c.fromCheckPoint;
+    EXPECT_FLOAT_EQ(got.z, want.z) << "gameSaved " << c.gameSaved << " resume " << c.fromCheckPoint;
 }
+INSTANTIATE_TEST_SUITE_P(GameControllerTest, StartPointFollowsTheCheckpointFlags, ::testing::ValuesIn(kStartPointFollowsTheCheckpointFlagsCases));
 
 TEST_F(GameControllerTest, CheckpointResumeCompletesTheFirstThreeObjectives) {
     prefs().setInt("gameSaved", 1);
@@ -381,79 +360,91 @@ TEST_F(GameControllerTest, BareControllerSurvivesEveryHandler) {
     EXPECT_EQ(bare.headShots, 1);
 }
 
-TEST_F(GameControllerTest, ShootButtonShownOnlyForManualShooting) {
-    struct Case {
-        const char* stored;  // null: key absent
-        bool shown;
-    };
-    const Case cases[] = {{"YES", true}, {"NO", false}, {nullptr, false}};
-    for (const auto& c : cases) {
-        SetUp();
-        if (c.stored) prefs().setString("isManualShoot", c.stored);
-        build();
-        EXPECT_EQ(gc->shootBtn->activeSelf(), c.shown) << (c.stored ? c.stored : "absent");
-        TearDown();
-    }
-}
+struct ShootButtonShownOnlyForManualShootingCase {
+    const char* stored;  // null: key absent
+    bool shown;
+};
+const ShootButtonShownOnlyForManualShootingCase kShootButtonShownOnlyForManualShootingCases[] = {
+    {"YES", true}, {"NO", false}, {nullptr, false}
+};
+class ShootButtonShownOnlyForManualShooting : public GameControllerTest,
+                                              public ::testing::WithParamInterface<ShootButtonShownOnlyForManualShootingCase> {};
 
-TEST_F(GameControllerTest, ThrownItemCountsDependOnTheStoryLevel) {
-    struct Case {
-        int levelNumber;
-        int level5Failed;  // -1: key absent
-        int grenades, flashbangs;
-    };
-    // Saved: "grenadeAmo" 7, "Grenades" 4, "Flashbang" 2.
-    const Case cases[] = {{3, -1, 7, 0}, {5, -1, 7, 0}, {5, 1, 7, 1}, {5, 0, 7, 0}, {6, -1, 4, 2}, {12, 1, 4, 2}};
-    for (const auto& c : cases) {
-        SetUp();
-        prefs().setInt("grenadeAmo", 7);
-        prefs().setInt("Grenades", 4);
-        prefs().setInt("Flashbang", 2);
-        if (c.level5Failed >= 0) prefs().setInt("isLevel5FailedOnce", c.level5Failed);
-        sf::Globals::currentLevelNumber = c.levelNumber;
-        build();
-        EXPECT_EQ(gc->grenadeCount, c.grenades) << "level " << c.levelNumber;
-        EXPECT_EQ(gc->flashCount, c.flashbangs) << "level " << c.levelNumber;
-        TearDown();
-    }
+TEST_P(ShootButtonShownOnlyForManualShooting, EachCase) {
+    const ShootButtonShownOnlyForManualShootingCase& c = GetParam();
+    if (c.stored) prefs().setString("isManualShoot", c.stored);
+    build();
+    EXPECT_EQ(gc->shootBtn->activeSelf(), c.shown) << (c.stored ? c.stored : "absent");
 }
+INSTANTIATE_TEST_SUITE_P(GameControllerTest, ShootButtonShownOnlyForManualShooting, ::testing::ValuesIn(kShootButtonShownOnlyForManualShootingCases));
 
-TEST_F(GameControllerTest, MasterVolumeFollowsTheSoundSetting) {
-    struct Case {
-        int sound;  // -1: key absent
-        float volume;
-    };
-    const Case cases[] = {{-1, 1.0f}, {1, 1.0f}, {0, 0.0f}, {2, 0.0f}};
-    for (const auto& c : cases) {
-        SetUp();
-        if (c.sound >= 0) prefs().setInt("Sound", c.sound);
-        build();
-        EXPECT_EQ(eng::AudioSystem::of(*world).masterVolume(), c.volume) << "Sound " << c.sound;
-        TearDown();
-    }
+struct ThrownItemCountsDependOnTheStoryLevelCase {
+    int levelNumber;
+    int level5Failed;  // -1: key absent
+    int grenades, flashbangs;
+};
+// Saved: "grenadeAmo" 7, "Grenades" 4, "Flashbang" 2.
+const ThrownItemCountsDependOnTheStoryLevelCase kThrownItemCountsDependOnTheStoryLevelCases[] = {
+    {3, -1, 7, 0}, {5, -1, 7, 0}, {5, 1, 7, 1}, {5, 0, 7, 0}, {6, -1, 4, 2}, {12, 1, 4, 2}
+};
+class ThrownItemCountsDependOnTheStoryLevel : public GameControllerTest,
+                                              public ::testing::WithParamInterface<ThrownItemCountsDependOnTheStoryLevelCase> {};
+
+TEST_P(ThrownItemCountsDependOnTheStoryLevel, EachCase) {
+    const ThrownItemCountsDependOnTheStoryLevelCase& c = GetParam();
+    prefs().setInt("grenadeAmo", 7);
+    prefs().setInt("Grenades", 4);
+    prefs().setInt("Flashbang", 2);
+    if (c.level5Failed >= 0) prefs().setInt("isLevel5FailedOnce", c.level5Failed);
+    sf::Globals::currentLevelNumber = c.levelNumber;
+    build();
+    EXPECT_EQ(gc->grenadeCount, c.grenades) << "level " << c.levelNumber;
+    EXPECT_EQ(gc->flashCount, c.flashbangs) << "level " << c.levelNumber;
 }
+INSTANTIATE_TEST_SUITE_P(GameControllerTest, ThrownItemCountsDependOnTheStoryLevel, ::testing::ValuesIn(kThrownItemCountsDependOnTheStoryLevelCases));
+
+struct MasterVolumeFollowsTheSoundSettingCase {
+    int sound;  // -1: key absent
+    float volume;
+};
+const MasterVolumeFollowsTheSoundSettingCase kMasterVolumeFollowsTheSoundSettingCases[] = {
+    {-1, 1.0f}, {1, 1.0f}, {0, 0.0f}, {2, 0.0f}
+};
+class MasterVolumeFollowsTheSoundSetting : public GameControllerTest,
+                                           public ::testing::WithParamInterface<MasterVolumeFollowsTheSoundSettingCase> {};
+
+TEST_P(MasterVolumeFollowsTheSoundSetting, EachCase) {
+    const MasterVolumeFollowsTheSoundSettingCase& c = GetParam();
+    if (c.sound >= 0) prefs().setInt("Sound", c.sound);
+    build();
+    EXPECT_EQ(eng::AudioSystem::of(*world).masterVolume(), c.volume) << "Sound " << c.sound;
+}
+INSTANTIATE_TEST_SUITE_P(GameControllerTest, MasterVolumeFollowsTheSoundSetting, ::testing::ValuesIn(kMasterVolumeFollowsTheSoundSettingCases));
 
 // ---- first frame ------------------------------------------------------------------------
 
-TEST_F(GameControllerTest, StartingHitPointsAddPackAndDifficultyBonus) {
-    struct Case {
-        int difficulty;  // -1: key absent
-        int pack;
-        int hp;
-    };
-    const Case cases[] = {{1, 0, 500}, {2, 0, 300}, {0, 0, 100}, {3, 0, 100}, {-1, 0, 100}, {1, 200, 700}, {3, 300, 400}};
-    for (const auto& c : cases) {
-        SetUp();
-        if (c.difficulty >= 0) prefs().setInt("difficulty", c.difficulty);
-        prefs().setInt("health", c.pack);
-        build();
-        world->step(kFrame);
-        EXPECT_EQ(gc->playerHP, c.hp) << "difficulty " << c.difficulty << " pack " << c.pack;
-        EXPECT_FLOAT_EQ(player->maximumHitPoints, static_cast<float>(c.hp));
-        EXPECT_FLOAT_EQ(player->hitPoints, static_cast<float>(c.hp));
-        TearDown();
-    }
+struct StartingHitPointsAddPackAndDifficultyBonusCase {
+    int difficulty;  // -1: key absent
+    int pack;
+    int hp;
+};
+const StartingHitPointsAddPackAndDifficultyBonusCase kStartingHitPointsAddPackAndDifficultyBonusCases[] = {
+    {1, 0, 500}, {2, 0, 300}, {0, 0, 100}, {3, 0, 100}, {-1, 0, 100}, {1, 200, 700}, {3, 300, 400}
+};
+class StartingHitPointsAddPackAndDifficultyBonus : public GameControllerTest,
+                                                   public ::testing::WithParamInterface<StartingHitPointsAddPackAndDifficultyBonusCase> {};
+
+TEST_P(StartingHitPointsAddPackAndDifficultyBonus, EachCase) {
+    const StartingHitPointsAddPackAndDifficultyBonusCase& c = GetParam();
+    if (c.difficulty >= 0) prefs().setInt("difficulty", c.difficulty);
+    prefs().setInt("health", c.pack);
+    build();
+    world->step(kFrame);
+    EXPECT_EQ(gc->playerHP, c.hp) << "difficulty " << c.difficulty << " pack " << c.pack;
+    EXPECT_FLOAT_EQ(player->maximumHitPoints, static_cast<float>(c.hp));
+    EXPECT_FLOAT_EQ(player->hitPoints, static_cast<float>(c.hp));
 }
+INSTANTIATE_TEST_SUITE_P(GameControllerTest, StartingHitPointsAddPackAndDifficultyBonus, ::testing::ValuesIn(kStartingHitPointsAddPackAndDifficultyBonusCases));
 
 TEST_F(GameControllerTest, WeaponsAreGivenByGunNumberAndOwnership) {
     prefs().setInt("ak", 0);
@@ -547,29 +538,33 @@ TEST_F(GameControllerTest, FireButtonHoldsFireUnlessAGrenadeIsArmed) {
     EXPECT_EQ(countLines("grenade"), 1);
 }
 
-TEST_F(GameControllerTest, ThrowingSpendsTheArmedItemOnly) {
-    struct Case {
-        int index;  // 1 grenade, 2 flashbang
-        int grenades, flashbangs;
-    } cases[] = {{1, 0, 1}, {2, 1, 0}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.index);
-        SetUp();
-        build();
-        world->step(kFrame);
-        gc->grenadeCount = 1;
-        gc->flashCount = 1;
-        gc->selectBomb(c.index);
-        ASSERT_TRUE(gc->isGrenadeSelected);
-        gc->onFireBtnDown();
-        EXPECT_EQ(gc->grenadeCount, c.grenades);
-        EXPECT_EQ(gc->flashCount, c.flashbangs);
-        // The spent item cannot be armed again.
-        gc->selectBomb(c.index);
-        EXPECT_FALSE(gc->isGrenadeSelected);
-        TearDown();
-    }
+struct ThrowingSpendsTheArmedItemOnlyCase {
+    int index;  // 1 grenade, 2 flashbang
+    int grenades, flashbangs;
+};
+const ThrowingSpendsTheArmedItemOnlyCase kThrowingSpendsTheArmedItemOnlyCases[] = {
+    {1, 0, 1}, {2, 1, 0}
+};
+class ThrowingSpendsTheArmedItemOnly : public GameControllerTest,
+                                       public ::testing::WithParamInterface<ThrowingSpendsTheArmedItemOnlyCase> {};
+
+TEST_P(ThrowingSpendsTheArmedItemOnly, EachCase) {
+    const ThrowingSpendsTheArmedItemOnlyCase& c = GetParam();
+    SCOPED_TRACE(c.index);
+    build();
+    world->step(kFrame);
+    gc->grenadeCount = 1;
+    gc->flashCount = 1;
+    gc->selectBomb(c.index);
+    ASSERT_TRUE(gc->isGrenadeSelected);
+    gc->onFireBtnDown();
+    EXPECT_EQ(gc->grenadeCount, c.grenades);
+    EXPECT_EQ(gc->flashCount, c.flashbangs);
+    // The spent item cannot be armed again.
+    gc->selectBomb(c.index);
+    EXPECT_FALSE(gc->isGrenadeSelected);
 }
+INSTANTIATE_TEST_SUITE_P(GameControllerTest, ThrowingSpendsTheArmedItemOnly, ::testing::ValuesIn(kThrowingSpendsTheArmedItemOnlyCases));
 
 TEST_F(GameControllerTest, SelectingAThrownItemArmsItInTheInventory) {
     build([&] {
@@ -651,37 +646,40 @@ TEST_F(GameControllerTest, CrouchJumpUseAndReloadSetTheInputRecord) {
 
 // ---- zoom --------------------------------------------------------------------------------
 
-TEST_F(GameControllerTest, ZoomWithASniperKindSwapsTheGunForTheScope) {
-    struct Case {
-        int gunNumber;
-        bool scoped;
-    };
-    const Case cases[] = {{6, true}, {1, true}, {2, false}, {4, false}};
-    for (const auto& c : cases) {
-        SetUp();
-        build([&] { addWeapons({{c.gunNumber, "gun"}}); });
-        auto& gun = gc->weapons[0]->gameObject();
-        auto& mesh = obj("Mesh", &gun).addComponent<eng::MeshRenderer>();
-        auto& skin = obj("Skin", &gun).addComponent<eng::SkinnedMeshRenderer>();
+struct ZoomWithASniperKindSwapsTheGunForTheScopeCase {
+    int gunNumber;
+    bool scoped;
+};
+const ZoomWithASniperKindSwapsTheGunForTheScopeCase kZoomWithASniperKindSwapsTheGunForTheScopeCases[] = {
+    {6, true}, {1, true}, {2, false}, {4, false}
+};
+class ZoomWithASniperKindSwapsTheGunForTheScope : public GameControllerTest,
+                                                  public ::testing::WithParamInterface<ZoomWithASniperKindSwapsTheGunForTheScopeCase> {};
 
-        gc->Zooming();
-        EXPECT_TRUE(record->zoomHold);
-        EXPECT_EQ(gc->img_scope->gameObject().activeSelf(), c.scoped) << "gun " << c.gunNumber;
-        EXPECT_EQ(mesh.enabled(), !c.scoped) << "gun " << c.gunNumber;
-        EXPECT_EQ(skin.enabled(), !c.scoped) << "gun " << c.gunNumber;
-        if (c.scoped) {
-            EXPECT_EQ(gc->sniper.get(), &gun);
-            EXPECT_EQ(gc->gunMeshes.size(), 2u);
-        }
+TEST_P(ZoomWithASniperKindSwapsTheGunForTheScope, EachCase) {
+    const ZoomWithASniperKindSwapsTheGunForTheScopeCase& c = GetParam();
+    build([&] { addWeapons({{c.gunNumber, "gun"}}); });
+    auto& gun = gc->weapons[0]->gameObject();
+    auto& mesh = obj("Mesh", &gun).addComponent<eng::MeshRenderer>();
+    auto& skin = obj("Skin", &gun).addComponent<eng::SkinnedMeshRenderer>();
 
-        gc->Zooming();
-        EXPECT_FALSE(record->zoomHold);
-        EXPECT_FALSE(gc->img_scope->gameObject().activeSelf());
-        EXPECT_TRUE(mesh.enabled());
-        EXPECT_TRUE(skin.enabled());
-        TearDown();
+    gc->Zooming();
+    EXPECT_TRUE(record->zoomHold);
+    EXPECT_EQ(gc->img_scope->gameObject().activeSelf(), c.scoped) << "gun " << c.gunNumber;
+    EXPECT_EQ(mesh.enabled(), !c.scoped) << "gun " << c.gunNumber;
+    EXPECT_EQ(skin.enabled(), !c.scoped) << "gun " << c.gunNumber;
+    if (c.scoped) {
+        EXPECT_EQ(gc->sniper.get(), &gun);
+        EXPECT_EQ(gc->gunMeshes.size(), 2u);
     }
+
+    gc->Zooming();
+    EXPECT_FALSE(record->zoomHold);
+    EXPECT_FALSE(gc->img_scope->gameObject().activeSelf());
+    EXPECT_TRUE(mesh.enabled());
+    EXPECT_TRUE(skin.enabled());
 }
+INSTANTIATE_TEST_SUITE_P(GameControllerTest, ZoomWithASniperKindSwapsTheGunForTheScope, ::testing::ValuesIn(kZoomWithASniperKindSwapsTheGunForTheScopeCases));
 
 // ---- mission end ---------------------------------------------------------------------------
 
@@ -724,34 +722,37 @@ TEST(GameControllerBonusTest, KillsHeadShotsAndHealthEarnTheirBonuses) {
     }
 }
 
-TEST_F(GameControllerTest, ResultScreenShowsTheMissionBonuses) {
-    struct Case {
-        int kills, headShots, hp;
-        const char *killBonus, *headShotBonus, *healthBonus;
-    };
-    const Case cases[] = {{12, 3, 250, "1200", "150", "125"}, {0, 0, 1, "0", "0", "0"}, {5, 1, 37, "500", "50", "18"}};
-    for (const auto& c : cases) {
-        SetUp();
-        build([&] {
-            hud->enemiesKilledBonus = &text("killBonus", &hud->gameObject());
-            hud->headShotsBonus = &text("headShotBonus", &hud->gameObject());
-            hud->healthRemainingBonus = &text("healthBonus", &hud->gameObject());
-        });
-        if (!hudWorks()) GTEST_SKIP() << "HUD result screen not in this build";
-        world->step(kFrame);
-        gc->startMissionOnClick();
-        level->enemiesKilled = c.kills;
-        gc->headShots = c.headShots;
-        player->hitPoints = static_cast<float>(c.hp);
-        world->step(kFrame);
-        gc->setMissionCompleted();
-        run(1.1);
-        EXPECT_EQ(hud->enemiesKilledBonus->text, c.killBonus);
-        EXPECT_EQ(hud->headShotsBonus->text, c.headShotBonus);
-        EXPECT_EQ(hud->healthRemainingBonus->text, c.healthBonus);
-        TearDown();
-    }
+struct ResultScreenShowsTheMissionBonusesCase {
+    int kills, headShots, hp;
+    const char *killBonus, *headShotBonus, *healthBonus;
+};
+const ResultScreenShowsTheMissionBonusesCase kResultScreenShowsTheMissionBonusesCases[] = {
+    {12, 3, 250, "1200", "150", "125"}, {0, 0, 1, "0", "0", "0"}, {5, 1, 37, "500", "50", "18"}
+};
+class ResultScreenShowsTheMissionBonuses : public GameControllerTest,
+                                           public ::testing::WithParamInterface<ResultScreenShowsTheMissionBonusesCase> {};
+
+TEST_P(ResultScreenShowsTheMissionBonuses, EachCase) {
+    const ResultScreenShowsTheMissionBonusesCase& c = GetParam();
+    build([&] {
+        hud->enemiesKilledBonus = &text("killBonus", &hud->gameObject());
+        hud->headShotsBonus = &text("headShotBonus", &hud->gameObject());
+        hud->healthRemainingBonus = &text("healthBonus", &hud->gameObject());
+    });
+    if (!hudWorks()) GTEST_SKIP() << "HUD result screen not in this build";
+    world->step(kFrame);
+    gc->startMissionOnClick();
+    level->enemiesKilled = c.kills;
+    gc->headShots = c.headShots;
+    player->hitPoints = static_cast<float>(c.hp);
+    world->step(kFrame);
+    gc->setMissionCompleted();
+    run(1.1);
+    EXPECT_EQ(hud->enemiesKilledBonus->text, c.killBonus);
+    EXPECT_EQ(hud->headShotsBonus->text, c.headShotBonus);
+    EXPECT_EQ(hud->healthRemainingBonus->text, c.healthBonus);
 }
+INSTANTIATE_TEST_SUITE_P(GameControllerTest, ResultScreenShowsTheMissionBonuses, ::testing::ValuesIn(kResultScreenShowsTheMissionBonusesCases));
 
 TEST_F(GameControllerTest, GameOverSilencesMusicAndFreezesAfterADelay) {
     eng::AudioSystem::of(*world).clips().add("theme", 60.0f);
@@ -777,23 +778,26 @@ TEST_F(GameControllerTest, HostagesBurningIsGameOver) {
     EXPECT_EQ(timeScale(), 0.0f);
 }
 
-TEST_F(GameControllerTest, PlayerDamageIsClampedAndEndsAtZero) {
-    struct Case {
-        int start, damage, hp;
-        bool over;
-    };
-    const Case cases[] = {{100, 30, 70, false}, {50, -80, 100, false}, {20, 20, 0, true}, {10, 500, 0, true}};
-    for (const auto& c : cases) {
-        SetUp();
-        build();
-        world->step(kFrame);
-        gc->playerHP = c.start;
-        gc->takePlayerDamage(c.damage);
-        EXPECT_EQ(gc->playerHP, c.hp) << c.start << " - " << c.damage;
-        EXPECT_EQ(gc->isInvoking("freezeGame"), c.over) << c.start << " - " << c.damage;
-        TearDown();
-    }
+struct PlayerDamageIsClampedAndEndsAtZeroCase {
+    int start, damage, hp;
+    bool over;
+};
+const PlayerDamageIsClampedAndEndsAtZeroCase kPlayerDamageIsClampedAndEndsAtZeroCases[] = {
+    {100, 30, 70, false}, {50, -80, 100, false}, {20, 20, 0, true}, {10, 500, 0, true}
+};
+class PlayerDamageIsClampedAndEndsAtZero : public GameControllerTest,
+                                           public ::testing::WithParamInterface<PlayerDamageIsClampedAndEndsAtZeroCase> {};
+
+TEST_P(PlayerDamageIsClampedAndEndsAtZero, EachCase) {
+    const PlayerDamageIsClampedAndEndsAtZeroCase& c = GetParam();
+    build();
+    world->step(kFrame);
+    gc->playerHP = c.start;
+    gc->takePlayerDamage(c.damage);
+    EXPECT_EQ(gc->playerHP, c.hp) << c.start << " - " << c.damage;
+    EXPECT_EQ(gc->isInvoking("freezeGame"), c.over) << c.start << " - " << c.damage;
 }
+INSTANTIATE_TEST_SUITE_P(GameControllerTest, PlayerDamageIsClampedAndEndsAtZero, ::testing::ValuesIn(kPlayerDamageIsClampedAndEndsAtZeroCases));
 
 TEST_F(GameControllerTest, GameOverIsReportedOnce) {
     build();
@@ -807,8 +811,8 @@ TEST_F(GameControllerTest, GameOverIsReportedOnce) {
     EXPECT_FALSE(gc->isInvoking("freezeGame"));
 }
 
-TEST_F(GameControllerTest, AWonMissionCannotBeLostAndALostOneCannotBeWon) {
-    // Won first: a death during the second before the result screen changes nothing.
+TEST_F(GameControllerTest, AWonMissionCannotBeLost) {
+    // A death during the second before the result screen changes nothing.
     build();
     world->step(kFrame);
     gc->startMissionOnClick();
@@ -817,10 +821,10 @@ TEST_F(GameControllerTest, AWonMissionCannotBeLostAndALostOneCannotBeWon) {
     EXPECT_FALSE(gc->isInvoking("freezeGame"));
     EXPECT_TRUE(gc->isInvoking("DelayLevelComplete"));
     EXPECT_EQ(sf::Globals::levelsFailedOnTrot, 0);
-    TearDown();
+}
 
-    // Lost first: the last objective falling afterwards pays no result.
-    SetUp();
+TEST_F(GameControllerTest, ALostMissionCannotBeWon) {
+    // The last objective falling afterwards pays no result.
     build();
     world->step(kFrame);
     gc->startMissionOnClick();
@@ -885,38 +889,41 @@ TEST_F(GameControllerTest, PlantingTheBombStartsTheRun) {
     EXPECT_FALSE(gc->isInvoking("ChangePlayerPosition"));
 }
 
-TEST_F(GameControllerTest, DetonationDistanceDecidesWhoIsHurt) {
-    struct Case {
-        float distance;
-        bool cleared;
-    };
-    const Case cases[] = {{6.9f, false}, {7.0f, true}, {0.0f, false}, {30.0f, true}};
-    for (const auto& c : cases) {
-        SetUp();
-        eng::AudioSystem::of(*world).clips().add("boom", 2.0f);
-        sf::Globals::currentLevelNumber = 4;
-        prefs().setInt("LevelsCleared", 2);
-        prefs().setInt("difficulty", 1);  // 500 hit points: the blast does not kill
-        build();
-        world->step(kFrame);
-        gc->startMissionOnClick();
-        gc->plantBombOnClick();
-        body->transform().setPosition({c.distance, 0, 0});
-        gc->detotanteBomb();
-        EXPECT_FALSE(hud->timerObj->activeSelf());
-        EXPECT_TRUE(level->bombParticles->activeSelf());
-        EXPECT_TRUE(boom->isPlaying());
-        EXPECT_EQ(gc->isInvoking("clearBombLevel"), c.cleared) << "distance " << c.distance;
-        // Too near, the player has lost: the game-over screen, and time frozen after it.
-        EXPECT_EQ(gc->isInvoking("freezeGame"), !c.cleared) << "distance " << c.distance;
-        run(2.1);
-        EXPECT_EQ(timeScale(), 0.0f) << "distance " << c.distance;
-        EXPECT_EQ(prefs().getInt("LevelsCleared"), c.cleared ? 4 : 2) << "distance " << c.distance;
-        EXPECT_EQ(hud->plantBombCompletedParent->activeSelf(), c.cleared) << "distance " << c.distance;
-        EXPECT_EQ(countLines("bomb distance= "), 1);
-        TearDown();
-    }
+struct DetonationDistanceDecidesWhoIsHurtCase {
+    float distance;
+    bool cleared;
+};
+const DetonationDistanceDecidesWhoIsHurtCase kDetonationDistanceDecidesWhoIsHurtCases[] = {
+    {6.9f, false}, {7.0f, true}, {0.0f, false}, {30.0f, true}
+};
+class DetonationDistanceDecidesWhoIsHurt : public GameControllerTest,
+                                           public ::testing::WithParamInterface<DetonationDistanceDecidesWhoIsHurtCase> {};
+
+TEST_P(DetonationDistanceDecidesWhoIsHurt, EachCase) {
+    const DetonationDistanceDecidesWhoIsHurtCase& c = GetParam();
+    eng::AudioSystem::of(*world).clips().add("boom", 2.0f);
+    sf::Globals::currentLevelNumber = 4;
+    prefs().setInt("LevelsCleared", 2);
+    prefs().setInt("difficulty", 1);  // 500 hit points: the blast does not kill
+    build();
+    world->step(kFrame);
+    gc->startMissionOnClick();
+    gc->plantBombOnClick();
+    body->transform().setPosition({c.distance, 0, 0});
+    gc->detotanteBomb();
+    EXPECT_FALSE(hud->timerObj->activeSelf());
+    EXPECT_TRUE(level->bombParticles->activeSelf());
+    EXPECT_TRUE(boom->isPlaying());
+    EXPECT_EQ(gc->isInvoking("clearBombLevel"), c.cleared) << "distance " << c.distance;
+    // Too near, the player has lost: the game-over screen, and time frozen after it.
+    EXPECT_EQ(gc->isInvoking("freezeGame"), !c.cleared) << "distance " << c.distance;
+    run(2.1);
+    EXPECT_EQ(timeScale(), 0.0f) << "distance " << c.distance;
+    EXPECT_EQ(prefs().getInt("LevelsCleared"), c.cleared ? 4 : 2) << "distance " << c.distance;
+    EXPECT_EQ(hud->plantBombCompletedParent->activeSelf(), c.cleared) << "distance " << c.distance;
+    EXPECT_EQ(countLines("bomb distance= "), 1);
 }
+INSTANTIATE_TEST_SUITE_P(GameControllerTest, DetonationDistanceDecidesWhoIsHurt, ::testing::ValuesIn(kDetonationDistanceDecidesWhoIsHurtCases));
 
 TEST_F(GameControllerTest, BombClearNeverLowersTheClearedLevel) {
     sf::Globals::currentLevelNumber = 3;
@@ -926,45 +933,47 @@ TEST_F(GameControllerTest, BombClearNeverLowersTheClearedLevel) {
     EXPECT_EQ(prefs().getInt("LevelsCleared"), 9);
 }
 
-TEST_F(GameControllerTest, BombAndHostageResultsAndGameOverExcludeEachOther) {
-    struct Case {
-        const char* what;
-        void (*win)(sf::GameController&);
-        eng::GameObject* (*panel)(sf::UIController&);
-    };
-    const Case cases[] = {
-        {"bomb", [](sf::GameController& g) { g.clearBombLevel(); },
-         [](sf::UIController& u) { return u.plantBombCompletedParent.get(); }},
-        {"hostages", [](sf::GameController& g) { g.setHostageLevelCompleted(); },
-         [](sf::UIController& u) { return u.hostageLevelCompleteParent.get(); }}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        // Lost first: the result never shows and nothing is cleared.
-        SetUp();
-        sf::Globals::currentLevelNumber = 4;
-        build();
-        world->step(kFrame);
-        gc->startMissionOnClick();
-        gc->setGameOver();
-        c.win(*gc);
-        EXPECT_EQ(prefs().getInt("LevelsCleared"), 0);
-        if (auto* p = c.panel(*hud)) {
-            EXPECT_FALSE(p->activeSelf());
-        }
-        TearDown();
+struct DeviceResultCase {
+    const char* what;
+    void (*win)(sf::GameController&);
+    eng::GameObject* (*panel)(sf::UIController&);
+};
+const DeviceResultCase kDeviceResultCases[] = {
+    {"bomb", [](sf::GameController& g) { g.clearBombLevel(); },
+     [](sf::UIController& u) { return u.plantBombCompletedParent.get(); }},
+    {"hostages", [](sf::GameController& g) { g.setHostageLevelCompleted(); },
+     [](sf::UIController& u) { return u.hostageLevelCompleteParent.get(); }}};
+// The bomb and hostage results and a game over exclude each other.
+class BombAndHostageResults : public GameControllerTest,
+                              public ::testing::WithParamInterface<DeviceResultCase> {};
 
-        // Won first: a death afterwards is no game over.
-        SetUp();
-        build();
-        world->step(kFrame);
-        gc->startMissionOnClick();
-        c.win(*gc);
-        gc->setGameOver();
-        EXPECT_FALSE(gc->isInvoking("freezeGame"));
-        EXPECT_EQ(sf::Globals::levelsFailedOnTrot, 0);
-        TearDown();
+TEST_P(BombAndHostageResults, NeverFollowAGameOver) {
+    const DeviceResultCase& c = GetParam();
+    // The result never shows and nothing is cleared.
+    sf::Globals::currentLevelNumber = 4;
+    build();
+    world->step(kFrame);
+    gc->startMissionOnClick();
+    gc->setGameOver();
+    c.win(*gc);
+    EXPECT_EQ(prefs().getInt("LevelsCleared"), 0);
+    if (auto* p = c.panel(*hud)) {
+        EXPECT_FALSE(p->activeSelf());
     }
 }
+
+TEST_P(BombAndHostageResults, AreNotUndoneByALaterDeath) {
+    const DeviceResultCase& c = GetParam();
+    build();
+    world->step(kFrame);
+    gc->startMissionOnClick();
+    c.win(*gc);
+    gc->setGameOver();
+    EXPECT_FALSE(gc->isInvoking("freezeGame"));
+    EXPECT_EQ(sf::Globals::levelsFailedOnTrot, 0);
+}
+INSTANTIATE_TEST_SUITE_P(GameControllerTest, BombAndHostageResults, ::testing::ValuesIn(kDeviceResultCases),
+                         testsupport::caseName<DeviceResultCase>(&DeviceResultCase::what));
 
 // ---- alarm -----------------------------------------------------------------------------------
 
@@ -1133,38 +1142,39 @@ TEST_F(GameControllerTest, WorldToCanvasPositionCentresAndClamps) {
 
 // ---- map parts -------------------------------------------------------------------------------
 
-TEST_F(GameControllerTest, EnvironmentSwitchesOffMapPartsByLevel) {
-    struct Case {
-        int level;
-        std::vector<int> segmentsOff;
-        std::vector<int> subsegmentsOff;
-    };
-    const Case cases[] = {
-        {1, {1, 2, 3, 4}, {0}}, {2, {1, 2, 3, 4}, {}}, {3, {1, 2, 3, 4}, {}}, {4, {1, 2, 3, 4}, {1}},
-        {5, {1, 2, 3, 4}, {1}}, {6, {2, 3}, {}},       {7, {0, 2, 3}, {}},    {8, {0, 3}, {}},
-        {9, {0, 3}, {}},        {10, {0, 1, 3}, {}},   {11, {0, 1}, {}},      {16, {0, 1}, {}},
-        {17, {0, 3}, {}},       {19, {0, 3}, {}},      {20, {2, 3}, {}},      {21, {}, {}},
-        {0, {}, {}},
-    };
-    for (const auto& c : cases) {
-        SetUp();
-        build([&] {
-            for (int i = 0; i < 5; ++i) gc->segments.emplace_back(&obj("Segment", nullptr));
-            for (int i = 0; i < 2; ++i) gc->subsegments.emplace_back(&obj("Subsegment", nullptr));
-        });
-        sf::Globals::currentLevelNumber = c.level;
-        gc->setUpEnvoirment();
-        for (int i = 0; i < 5; ++i) {
-            bool off = std::find(c.segmentsOff.begin(), c.segmentsOff.end(), i) != c.segmentsOff.end();
-            EXPECT_EQ(gc->segments[i]->activeSelf(), !off) << "level " << c.level << " segment " << i;
-        }
-        for (int i = 0; i < 2; ++i) {
-            bool off = std::find(c.subsegmentsOff.begin(), c.subsegmentsOff.end(), i) != c.subsegmentsOff.end();
-            EXPECT_EQ(gc->subsegments[i]->activeSelf(), !off) << "level " << c.level << " subsegment " << i;
-        }
-        TearDown();
+struct EnvironmentSwitchesOffMapPartsByLevelCase {
+    int level;
+    std::vector<int> segmentsOff;
+    std::vector<int> subsegmentsOff;
+};
+const EnvironmentSwitchesOffMapPartsByLevelCase kEnvironmentSwitchesOffMapPartsByLevelCases[] = {
+    {1, {1, 2, 3, 4}, {0}}, {2, {1, 2, 3, 4}, {}}, {3, {1, 2, 3, 4}, {}}, {4, {1, 2, 3, 4}, {1}},
+    {5, {1, 2, 3, 4}, {1}}, {6, {2, 3}, {}},       {7, {0, 2, 3}, {}},    {8, {0, 3}, {}},
+    {9, {0, 3}, {}},        {10, {0, 1, 3}, {}},   {11, {0, 1}, {}},      {16, {0, 1}, {}},
+    {17, {0, 3}, {}},       {19, {0, 3}, {}},      {20, {2, 3}, {}},      {21, {}, {}},
+    {0, {}, {}},
+};
+class EnvironmentSwitchesOffMapPartsByLevel : public GameControllerTest,
+                                              public ::testing::WithParamInterface<EnvironmentSwitchesOffMapPartsByLevelCase> {};
+
+TEST_P(EnvironmentSwitchesOffMapPartsByLevel, EachCase) {
+    const EnvironmentSwitchesOffMapPartsByLevelCase& c = GetParam();
+    build([&] {
+        for (int i = 0; i < 5; ++i) gc->segments.emplace_back(&obj("Segment", nullptr));
+        for (int i = 0; i < 2; ++i) gc->subsegments.emplace_back(&obj("Subsegment", nullptr));
+    });
+    sf::Globals::currentLevelNumber = c.level;
+    gc->setUpEnvoirment();
+    for (int i = 0; i < 5; ++i) {
+        bool off = std::find(c.segmentsOff.begin(), c.segmentsOff.end(), i) != c.segmentsOff.end();
+        EXPECT_EQ(gc->segments[i]->activeSelf(), !off) << "level " << c.level << " segment " << i;
+    }
+    for (int i = 0; i < 2; ++i) {
+        bool off = std::find(c.subsegmentsOff.begin(), c.subsegmentsOff.end(), i) != c.subsegmentsOff.end();
+        EXPECT_EQ(gc->subsegments[i]->activeSelf(), !off) << "level " << c.level << " subsegment " << i;
     }
 }
+INSTANTIATE_TEST_SUITE_P(GameControllerTest, EnvironmentSwitchesOffMapPartsByLevel, ::testing::ValuesIn(kEnvironmentSwitchesOffMapPartsByLevelCases));
 
 TEST_F(GameControllerTest, EnvironmentToleratesShortPartLists) {
     build([&] { gc->segments.emplace_back(&obj("Only")); });
@@ -1236,21 +1246,26 @@ TEST_F(GameControllerTest, EveryObjectiveButTheSecondIsAnnounced) {
 
 // ---- map icons ---------------------------------------------------------------------------------
 
-TEST_F(GameControllerTest, MapIconsAreRequestedOnceForLivingEnemies) {
-    std::vector<GameControllerTestMarker*> markers;
+TEST_F(GameControllerTest, MapIconsAreMadeOnceForLivingEnemies) {
+    std::vector<sf::MapMarker*> markers;
     build([&] {
         for (int i = 0; i < 3; ++i) {
             auto& e = obj("Enemy", levelObjs[2]);
-            markers.push_back(&e.addComponent<GameControllerTestMarker>());
+            markers.push_back(&e.addComponent<sf::MapMarker>());
             level->levelEnemies.emplace_back(&e);
         }
     });
     world->destroy(&markers[1]->gameObject());
     world->step(kFrame);
+    // Markers still without an icon get one now, and only one.
+    markers[0]->markerImage.reset();
+    markers[2]->markerImage.reset();
     gc->creaateIconOnMap();
+    eng::Image* first = markers[0]->MarkerImage();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(markers[2]->MarkerImage(), nullptr);
     gc->creaateIconOnMap();
-    EXPECT_EQ(markers[0]->requests, 1);
-    EXPECT_EQ(markers[2]->requests, 1);
+    EXPECT_EQ(markers[0]->MarkerImage(), first);
     EXPECT_TRUE(gc->isIconOnMapCreated);
 }
 
@@ -1277,25 +1292,27 @@ TEST_F(GameControllerTest, PanelHelpersShowAndHideTheirWidgets) {
 
 // ---- rewards ----------------------------------------------------------------------------------
 
-TEST_F(GameControllerTest, DoubleRewardDoublesTheDollars) {
-    struct Case {
-        int before, after;
-    };
-    const Case cases[] = {{150, 300}, {0, 0}, {2000000000, 2147483647}};
-    for (const auto& c : cases) {
-        SetUp();
-        build();
-        prefs().setInt("Dollars", c.before);
-        gc->DoubleReward();
-        EXPECT_EQ(prefs().getInt("Dollars"), c.after) << c.before;
-        // Once per mission: a second video must not double the whole balance again.
-        gc->DoubleReward();
-        EXPECT_EQ(prefs().getInt("Dollars"), c.after) << c.before << ", doubled twice";
-        TearDown();
-    }
-    SetUp();
+struct DoubleRewardCase {
+    int before, after;
+};
+const DoubleRewardCase kDoubleRewardCases[] = {{150, 300}, {0, 0}, {2000000000, 2147483647}};
+class DoubleRewardDoublesTheDollars : public GameControllerTest,
+                                      public ::testing::WithParamInterface<DoubleRewardCase> {};
+
+TEST_P(DoubleRewardDoublesTheDollars, OncePerMission) {
+    const DoubleRewardCase& c = GetParam();
     build();
-    // Without an integration manager the video offer does nothing.
+    prefs().setInt("Dollars", c.before);
+    gc->DoubleReward();
+    EXPECT_EQ(prefs().getInt("Dollars"), c.after) << c.before;
+    // Once per mission: a second video must not double the whole balance again.
+    gc->DoubleReward();
+    EXPECT_EQ(prefs().getInt("Dollars"), c.after) << c.before << ", doubled twice";
+}
+INSTANTIATE_TEST_SUITE_P(GameControllerTest, DoubleRewardDoublesTheDollars, ::testing::ValuesIn(kDoubleRewardCases));
+
+TEST_F(GameControllerTest, DoubleRewardOfferDoesNothingWithoutAnIntegrationManager) {
+    build();
     prefs().setInt("Dollars", 10);
     gc->doubleRewardOnClick();
     run(1.0);

@@ -54,6 +54,8 @@ protected:
         return h;
     }
     static bool on(const eng::Ref<eng::GameObject>& go) { return go && go->activeSelf(); }
+    // The story shows the hostages-saved result.
+    bool saved() const { return shown(hud->hostageLevelCompleteParent); }
 };
 
 TEST_F(HostageLevelControllerTest, HostagesWaitTiedUpOutOfStepWithTheBottleHidden) {
@@ -76,7 +78,7 @@ TEST_F(HostageLevelControllerTest, MolotovIsThrownAndFiresSpreadBeforeTheCountdo
     auto& h = level(4, 3, 3);
     const double start = world->time().time();
     h.fireMolotove();
-    EXPECT_EQ(story->count("takePlayerInput"), 1);
+    EXPECT_FALSE(shown(hud->hudParent)) << "the story takes the player's input";
     EXPECT_TRUE(h.molotovFired);
     EXPECT_TRUE(on(h.molotovObj));
     auto* body = h.molotovObj->getComponent<eng::Rigidbody>();
@@ -99,9 +101,10 @@ TEST_F(HostageLevelControllerTest, MolotovIsThrownAndFiresSpreadBeforeTheCountdo
             EXPECT_EQ(h.hostages[static_cast<std::size_t>(i)]->speed, 1.5f);
         }
     }
-    EXPECT_EQ(story->count("showHintMenu"), 0);
-    runUntil([&] { return story->count("showHintMenu") > 0; }, 1.0);
-    EXPECT_NEAR(story->timeOf("showHintMenu") - start, 2.3, 0.03);
+    EXPECT_FALSE(shown(hud->hintMenuParent));
+    runUntil([&] { return shown(hud->hintMenuParent); }, 1.0);
+    EXPECT_NEAR(world->time().time() - start, 2.3, 0.03);
+    EXPECT_TRUE(shown(hud->timerObj)) << "the countdown shows with the hint";
 }
 
 TEST_F(HostageLevelControllerTest, PipeCannotBreakBeforeTheMolotov) {
@@ -110,7 +113,7 @@ TEST_F(HostageLevelControllerTest, PipeCannotBreakBeforeTheMolotov) {
     run(10);
     for (auto& p : h.breakablePipObjs) EXPECT_TRUE(on(p));
     for (auto& w : h.waterStreams) EXPECT_FALSE(on(w));
-    EXPECT_EQ(story->count("setHostageLevelCompleted"), 0);
+    EXPECT_FALSE(saved());
 }
 
 TEST_F(HostageLevelControllerTest, BreakingThePipePutsTheFiresOutInReverseAndClearsTheLevel) {
@@ -148,25 +151,34 @@ TEST_F(HostageLevelControllerTest, BreakingThePipePutsTheFiresOutInReverseAndCle
     }
     runUntil([&] { return !on(h.molotovObj); }, 2);
     EXPECT_NEAR(since(), 5.2, 0.03);
-    EXPECT_EQ(story->count("setHostageLevelCompleted"), 0);
-    runUntil([&] { return story->count("setHostageLevelCompleted") > 0; }, 3);
-    EXPECT_NEAR(story->timeOf("setHostageLevelCompleted") - start, 6.7, 0.03);
+    EXPECT_FALSE(saved());
+    runUntil([&] { return saved(); }, 3);
+    EXPECT_NEAR(since(), 6.7, 0.03);
+    EXPECT_EQ(world->time().timeScale, 0.0f) << "the result stops the mission";
 }
 
 TEST_F(HostageLevelControllerTest, TheBottleIsThrownOnceAndThePipeBreaksOnce) {
     auto& h = level(2, 2, 2);
     h.fireMolotove();
-    run(1);
-    h.fireMolotove();  // the player walks through the arrival trigger again
     run(3);
-    EXPECT_EQ(story->count("takePlayerInput"), 1);
-    EXPECT_EQ(story->count("showHintMenu"), 1);
+    ASSERT_TRUE(shown(hud->hintMenuParent));
+    // The player closes the hint and walks through the arrival trigger again.
+    hud->hintMenuParent->setActive(false);
+    hud->hudParent->setActive(true);
+    h.fireMolotove();
+    run(3);
+    EXPECT_TRUE(shown(hud->hudParent)) << "no second throw takes the input again";
+    EXPECT_FALSE(shown(hud->hintMenuParent)) << "no second hint";
 
     h.breakThePipe();
     run(1);
     h.breakThePipe();  // the pipe button pressed again
     run(10);
-    EXPECT_EQ(story->count("setHostageLevelCompleted"), 1);
+    ASSERT_TRUE(saved());
+    hud->hostageLevelCompleteParent->setActive(false);
+    world->time().timeScale = 1.0f;
+    run(10);
+    EXPECT_FALSE(saved()) << "the level is cleared once";
     for (auto& f : h.fireObjs) EXPECT_FALSE(on(f));
 }
 
@@ -179,7 +191,7 @@ TEST_F(HostageLevelControllerTest, ShortListsAreSkippedWithoutCrashing) {
     run(3);
     h.breakThePipe();
     run(10);
-    EXPECT_EQ(story->count("setHostageLevelCompleted"), 1);
+    EXPECT_TRUE(saved());
     EXPECT_TRUE(eng::Log::contains("waterStreams entry 3"));
 }
 

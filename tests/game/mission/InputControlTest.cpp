@@ -45,17 +45,14 @@ void clearLiveInstances() {
     sf::LevelControllerLevelMode::instance = nullptr;
 }
 
-class InputControlTest : public ::testing::Test {
+class InputControlTest : public testsupport::GameWorldTest {
 protected:
     void SetUp() override {
-        eng::Prefs::instance().openInMemory();
-        eng::Log::clear();
-        sf::Globals::reset();
+        GameWorldTest::SetUp();
         clearLiveInstances();
-        world = std::make_unique<eng::World>();
     }
     void TearDown() override {
-        world.reset();
+        GameWorldTest::TearDown();
         clearLiveInstances();
     }
 
@@ -100,9 +97,7 @@ protected:
     }
 
     eng::Input& in() { return eng::Input::of(*world); }
-    void run(double seconds) { testsupport::runFor(*world, seconds); }
 
-    std::unique_ptr<eng::World> world;
     eng::GameObject* player = nullptr;
     eng::GameObject* canvas = nullptr;
     sf::FPSPlayer* vitals = nullptr;

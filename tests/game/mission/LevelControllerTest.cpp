@@ -18,6 +18,7 @@
 #include "engine/minimap/Minimap.hpp"
 #include "engine/scene/SceneFile.hpp"
 #include "engine/settings/Prefs.hpp"
+#include "engine/ui/Button.hpp"
 #include "game/mission/GameController.hpp"
 #include "game/mission/InputControl.hpp"
 #include "game/mission/LevelController.hpp"
@@ -27,68 +28,22 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// Stand-in story controller: records what the level reports. Like the real one, it
-// marks a completed objective on the level it is given.
+// The story controller without its creation and frame work (not wanted here), counting
+// the mission reports it takes. The rest of what the level tells it runs as written.
 class LevelControllerTestStory : public sf::GameController {
     ENG_COMPONENT(LevelControllerTestStory, sf::GameController)
 public:
-    eng::Ref<sf::LevelController> forwardTo;
-    std::vector<int> completed;
-    std::vector<bool> mapCalls;
     int missionCompleted = 0;
-    int plantEnabled = 0;
-    int bombShown = 0;
 
-    // The real controller's creation and frame work is not wanted here.
     void Awake() override {}
     void OnEnable() override {}
     void Start() override {}
     void Update() override {}
     void LateUpdate() override {}
     void FixedUpdate() override {}
-
-    void recordComplete(int index) {
-        completed.push_back(index);
-        if (auto* l = forwardTo.get()) l->SetLevelObjectiveStatus(index, true);
-    }
-    void recordMission() { ++missionCompleted; }
-    void recordMap(bool v) { mapCalls.push_back(v); }
-    void recordPlant() { ++plantEnabled; }
-    void recordBomb() { ++bombShown; }
+    void setMissionCompleted() override { ++missionCompleted; }
 };
-ENG_REGISTER_COMPONENT(LevelControllerTestStory) {
-    t.op("CompleteObjective", &LevelControllerTestStory::recordComplete);
-    t.op("setMissionCompleted", &LevelControllerTestStory::recordMission);
-    t.op("SetMap", &LevelControllerTestStory::recordMap);
-    t.op("enablePlantBomb", &LevelControllerTestStory::recordPlant);
-    t.op("showBombBtn", &LevelControllerTestStory::recordBomb);
-}
-
-// Stand-in touch input: records the rail moves it is asked for.
-class LevelControllerTestInput : public sf::InputControl {
-    ENG_COMPONENT(LevelControllerTestInput, sf::InputControl)
-public:
-    std::vector<eng::GameObject*> moves;
-    void Awake() override {}
-    void OnEnable() override {}
-    void Start() override {}
-    void Update() override {}
-    void record(eng::GameObject* point) { moves.push_back(point); }
-};
-ENG_REGISTER_COMPONENT(LevelControllerTestInput) { t.op("MoveToNextPos", &LevelControllerTestInput::record); }
-
-// Stand-in HUD: records the distance marker switch.
-class LevelControllerTestHud : public sf::UIController {
-    ENG_COMPONENT(LevelControllerTestHud, sf::UIController)
-public:
-    std::vector<bool> markerCalls;
-    void Awake() override {}
-    void OnEnable() override {}
-    void Start() override {}
-    void LateUpdate() override {}
-    void record(bool v) { markerCalls.push_back(v); }
-};
-ENG_REGISTER_COMPONENT(LevelControllerTestHud) { t.op("SetUIIdentifierElement", &LevelControllerTestHud::record); }
+ENG_REGISTER_COMPONENT(LevelControllerTestStory) {}
 
 sf::LevelObjectives objective(int index, bool done = false) {
     sf::LevelObjectives o;
@@ -98,18 +53,16 @@ sf::LevelObjectives objective(int index, bool done = false) {
     return o;
 }
 
-class LevelControllerTest : public ::testing::Test {
+class LevelControllerTest : public testsupport::GameWorldTest {
 protected:
     void SetUp() override {
-        eng::Prefs::instance().openInMemory();
-        eng::Log::clear();
+        GameWorldTest::SetUp();
         sf::LevelController::instance.reset();
         sf::GameController::instance.reset();
         sf::UIController::instanse.reset();
-        world = std::make_unique<eng::World>();
     }
     void TearDown() override {
-        world.reset();
+        GameWorldTest::TearDown();
         sf::LevelController::instance.reset();
         sf::GameController::instance.reset();
         sf::UIController::instanse.reset();
@@ -128,10 +81,10 @@ protected:
     sf::LevelController& makeLevel(Fill fill) {
         return make<sf::LevelController>("Level", fill);
     }
-    // A story controller the level knows through `gc`, forwarding completed objectives.
+    // A story controller playing `level`, which knows it through `gc`.
     LevelControllerTestStory& attachStory(sf::LevelController& level) {
         auto& s = make<LevelControllerTestStory>("GameController", [&](LevelControllerTestStory& st) {
-            st.forwardTo = &level;
+            st.level = &level;
         });
         level.gc = &s;
         return s;
@@ -145,7 +98,6 @@ protected:
     }
     eng::GameObject& counted() { return makeEnemy("sniperEnemy"); }
 
-    void run(double seconds) { testsupport::runFor(*world, seconds); }
     static int countLines(const std::string& text) {
         int n = 0;
         for (auto& l : eng::Log::lines())
@@ -153,7 +105,6 @@ protected:
         return n;
     }
 
-    std::unique_ptr<eng::World> world;
 };
 
 // ---- kill counting ----
@@ -190,7 +141,7 @@ TEST_F(LevelControllerTest, ObjectTaggedItselfOrMissingIsNotCounted) {
     level.EnemyKilled(&self, &self);
     level.EnemyKilled(nullptr, nullptr);
     EXPECT_EQ(level.enemiesKilled, 0);
-    EXPECT_TRUE(story.completed.empty());
+    EXPECT_EQ(story.missionCompleted, 0);
     EXPECT_FALSE(eng::Log::contains("obj completed"));
 }
 
@@ -205,7 +156,7 @@ TEST_F(LevelControllerTest, ThirdCountedKillCompletesObjectiveOneAndTheMission) 
         level.EnemyKilled(&e, &e);
     }
     EXPECT_FALSE(eng::Log::contains("obj completed"));
-    EXPECT_TRUE(story.completed.empty());
+    EXPECT_FALSE(level.objectives[0].objectiveStatus);
     EXPECT_FALSE(level.IsAllEnemiesKilled());
 
     auto& last = counted();
@@ -213,8 +164,7 @@ TEST_F(LevelControllerTest, ThirdCountedKillCompletesObjectiveOneAndTheMission) 
     EXPECT_EQ(level.enemiesKilled, 3);
     EXPECT_TRUE(level.IsAllEnemiesKilled());
     EXPECT_EQ(countLines("obj completed"), 1);
-    EXPECT_EQ(story.completed, std::vector<int>{1});
-    EXPECT_TRUE(level.objectives[0].objectiveStatus);
+    EXPECT_TRUE(level.objectives[0].objectiveStatus) << "marked by the story controller";
     // Reached both through the objective and through the kill, reported once.
     EXPECT_EQ(story.missionCompleted, 1);
 }
@@ -239,8 +189,8 @@ TEST_F(LevelControllerTest, KillObjectiveIsAnnouncedOnceEvenWhenKillsGoOnOrItWas
     struct Case {
         const char* what;
         bool restored;  // objective 1 already complete (a checkpoint start)
-        std::vector<int> completed;
-    } cases[] = {{"played", false, {1}}, {"restored", true, {}}};
+        int announced;  // times objective 1 is completed by the kills
+    } cases[] = {{"played", false, 1}, {"restored", true, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         eng::Log::clear();
@@ -254,8 +204,7 @@ TEST_F(LevelControllerTest, KillObjectiveIsAnnouncedOnceEvenWhenKillsGoOnOrItWas
             level.EnemyKilled(&e, &e);
         }
         EXPECT_EQ(level.enemiesKilled, 4);
-        EXPECT_EQ(story.completed, c.completed);
-        EXPECT_EQ(countLines("obj completed"), static_cast<int>(c.completed.size()));
+        EXPECT_EQ(countLines("obj completed"), c.announced);
         EXPECT_TRUE(level.objectives[0].objectiveStatus);
         EXPECT_EQ(story.missionCompleted, 0);
         level.SetLevelObjectiveStatus(2, true);
@@ -306,8 +255,10 @@ TEST_F(LevelControllerTest, EmptyObjectiveListIsNeverComplete) {
     EXPECT_FALSE(level.CheckIsAllObjectivesCompleted());
     auto& e = counted();
     level.EnemyKilled(&e, &e);
-    // Objective 1 is still reported to the story controller; the mission does not end.
-    EXPECT_EQ(story.completed, std::vector<int>{1});
+    // Objective 1 is still reported to the story controller, which finds no objective 1
+    // on the level; the mission does not end.
+    EXPECT_EQ(countLines("obj completed"), 1);
+    EXPECT_EQ(countLines("no objective 1 (the level has 0)"), 1);
     EXPECT_EQ(story.missionCompleted, 0);
 }
 
@@ -430,10 +381,14 @@ class LevelControllerRailTest : public LevelControllerTest {
 protected:
     void SetUp() override {
         LevelControllerTest::SetUp();
-        input = &make<LevelControllerTestInput>("Input", [](LevelControllerTestInput&) {});
+        // The touch input, dormant: its rail target only.
+        auto& inputObj = world->createObject("Input");
+        inputObj.setActive(false);
+        input = &inputObj.addComponent<sf::InputControl>();
         for (int i = 0; i < 3; ++i) points.push_back(&world->createObject("Point" + std::to_string(i)));
     }
-    LevelControllerTestInput* input = nullptr;
+    sf::InputControl* input = nullptr;
+    eng::GameObject* target() const { return input->tempTransform.get(); }
     std::vector<eng::GameObject*> points;
 };
 
@@ -448,18 +403,19 @@ TEST_F(LevelControllerRailTest, EachStepMovesToTheNextPointTwoSecondsLater) {
         level.WaitToCallNext();
         run(1.9);
         EXPECT_EQ(level.currentPointIndex, step - 1);
-        EXPECT_EQ(input->moves.size(), static_cast<std::size_t>(step));
+        EXPECT_EQ(target(), step == 0 ? nullptr : points[static_cast<std::size_t>(step - 1)]);
         run(0.2);
         EXPECT_EQ(level.currentPointIndex, step);
-        ASSERT_EQ(input->moves.size(), static_cast<std::size_t>(step + 1));
-        EXPECT_EQ(input->moves.back(), points[static_cast<std::size_t>(step)]);
+        EXPECT_EQ(target(), points[static_cast<std::size_t>(step)]);
+        EXPECT_TRUE(input->changePoint) << "walking there";
         EXPECT_EQ(level.currentPointPlayers, level.playerIndexWise[static_cast<std::size_t>(step)]);
     }
     // At the last point the rail index only stays.
     level.WaitToCallNext();
+    input->changePoint = false;
     run(3.0);
     EXPECT_EQ(level.currentPointIndex, 2);
-    EXPECT_EQ(input->moves.size(), 3u);
+    EXPECT_FALSE(input->changePoint) << "no further walk";
 }
 
 TEST_F(LevelControllerRailTest, StepWithoutCountsOrPointsOrInput) {
@@ -468,16 +424,16 @@ TEST_F(LevelControllerRailTest, StepWithoutCountsOrPointsOrInput) {
         int points;
         bool counts, input;
         int indexAfter;
-        std::size_t movesAfter;
+        bool moved;
     };
     const Case cases[] = {
-        {"no counts: players untouched", 2, false, true, 0, 1},
-        {"no points: nothing", 0, true, true, -1, 0},
-        {"no input: index still advances", 2, true, false, 0, 0},
+        {"no counts: players untouched", 2, false, true, 0, true},
+        {"no points: nothing", 0, true, true, -1, false},
+        {"no input: index still advances", 2, true, false, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        input->moves.clear();
+        input->tempTransform.reset();
         auto& level = makeLevel([&](sf::LevelController& l) {
             for (int i = 0; i < c.points; ++i) l.playerPoints.push_back(points[static_cast<std::size_t>(i)]);
             if (c.counts) l.playerIndexWise = {4, 4};
@@ -487,7 +443,7 @@ TEST_F(LevelControllerRailTest, StepWithoutCountsOrPointsOrInput) {
         level.WaitToCallNext();
         run(2.1);
         EXPECT_EQ(level.currentPointIndex, c.indexAfter);
-        EXPECT_EQ(input->moves.size(), c.movesAfter);
+        EXPECT_EQ(target(), c.moved ? points[0] : nullptr);
         EXPECT_EQ(level.currentPointPlayers, c.counts && c.indexAfter >= 0 ? 4 : 7);
     }
 }
@@ -642,20 +598,30 @@ TEST_F(LevelControllerTest, PlayerInRangeWakesAllAndHidesTheTrigger) {
 TEST_F(LevelControllerTest, BombCallsForwardToTheStoryController) {
     auto& level = makeLevel([](sf::LevelController&) {});
     auto& story = attachStory(level);
+    auto& hud = make<sf::UIController>("HUD", [](sf::UIController&) {});
+    auto& bombObj = world->createObject("BombButton");
+    bombObj.setActive(false);
+    hud.bombBtn = &bombObj.addComponent<eng::Button>();
+    story.ui = &hud;
+    // Picked up: shown, not yet usable; in the zone: usable.
+    level.pickupBomb();
+    EXPECT_TRUE(bombObj.activeSelf());
+    EXPECT_FALSE(hud.bombBtn->interactable);
     level.enablePlantBomb();
-    level.pickupBomb();
-    level.pickupBomb();
-    EXPECT_EQ(story.plantEnabled, 1);
-    EXPECT_EQ(story.bombShown, 2);
+    EXPECT_TRUE(hud.bombBtn->interactable);
 
+    bombObj.setActive(false);
+    hud.bombBtn->interactable = false;
     auto& alone = makeLevel([](sf::LevelController&) {});
     alone.enablePlantBomb();  // nobody to tell: nothing happens
     alone.pickupBomb();
-    EXPECT_EQ(story.plantEnabled, 1);
+    EXPECT_FALSE(bombObj.activeSelf());
+    EXPECT_FALSE(hud.bombBtn->interactable);
 }
 
 TEST_F(LevelControllerTest, FirstFrameTurnsOnTheRadarAndTheVisibleMapMarkers) {
-    auto& hud = make<LevelControllerTestHud>("HUD", [](LevelControllerTestHud&) {});
+    auto& marker = world->createObject("DistanceMarker");
+    auto& hud = make<sf::UIController>("HUD", [&](sf::UIController& h) { h.uiElement = &marker; });
     sf::UIController::instanse = &hud;
     auto& shown = world->createObject("Pickup");
     auto& shownMarker = shown.addComponent<eng::MinimapMarker>();
@@ -667,16 +633,19 @@ TEST_F(LevelControllerTest, FirstFrameTurnsOnTheRadarAndTheVisibleMapMarkers) {
 
     auto& level = makeLevel([](sf::LevelController&) {});
     auto& story = attachStory(level);
-    EXPECT_TRUE(story.mapCalls.empty());
+    auto& radar = world->createObject("Radar");
+    radar.setActive(false);
+    story.radar = &radar;
     world->step(kFrame);
-    EXPECT_EQ(story.mapCalls, std::vector<bool>{true});
-    EXPECT_EQ(hud.markerCalls, std::vector<bool>{false});
+    EXPECT_TRUE(radar.activeSelf());
+    EXPECT_FALSE(marker.activeSelf()) << "the distance marker waits for its target";
     EXPECT_TRUE(shownMarker.enabled());
     // A soldier still waiting for its rail point is not woken by its marker.
     EXPECT_FALSE(waiting.activeSelf());
 
+    radar.setActive(false);
     level.InitLevel();
-    EXPECT_EQ(story.mapCalls, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(radar.activeSelf());
 }
 
 TEST_F(LevelControllerTest, FirstLevelCreatedStaysRegistered) {

@@ -12,44 +12,52 @@ namespace {
 
 class GameManagerLevelModeTest : public LevelModeTest {};
 
-TEST_F(GameManagerLevelModeTest, CreationFreezesTimeAndReadsTheSelectedLevel) {
-    struct Case {
-        bool present;
-        int selected;
-        int lvlNum;
-    } cases[] = {{true, 1, 0}, {true, 4, 3}, {true, 16, 15}, {false, 0, -1}, {true, std::numeric_limits<int>::min(), std::numeric_limits<int>::min()}};
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.selected);
-        TearDown();
-        SetUp();
-        if (c.present) GameConfiguration::SetIntegerGameKeyValue("lvlSelected", c.selected);
-        GameConfiguration::SetIntegerGameKeyValue("typee", 0);
-        world->time().timeScale = 1;
-        build();
-        EXPECT_EQ(gm->lvlNum, c.lvlNum);
-        EXPECT_EQ(timeScale(), 0.0f);
-        EXPECT_EQ(GameConfiguration::GetIntegerGameKeyValue("typee"), 1);
-        EXPECT_TRUE(gm->controlsUI->activeSelf());
-        EXPECT_EQ(GameManagerLevelMode::instance.get(), gm);
-    }
-}
+struct CreationFreezesTimeAndReadsTheSelectedLevelCase {
+    bool present;
+    int selected;
+    int lvlNum;
+};
+const CreationFreezesTimeAndReadsTheSelectedLevelCase kCreationFreezesTimeAndReadsTheSelectedLevelCases[] = {
+    {true, 1, 0}, {true, 4, 3}, {true, 16, 15}, {false, 0, -1}, {true, std::numeric_limits<int>::min(), std::numeric_limits<int>::min()}
+};
+class CreationFreezesTimeAndReadsTheSelectedLevel : public GameManagerLevelModeTest,
+                                                    public ::testing::WithParamInterface<CreationFreezesTimeAndReadsTheSelectedLevelCase> {};
 
-TEST_F(GameManagerLevelModeTest, MasterVolumeFollowsTheSoundSetting) {
-    struct Case {
-        bool present;
-        int sound;
-        float volume;
-    } cases[] = {{true, 1, 1.0f}, {true, 0, 0.0f}, {false, 0, 1.0f}, {true, 2, 0.0f}};  // never saved: on
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.sound);
-        TearDown();
-        SetUp();
-        if (c.present) GameConfiguration::SetIntegerGameKeyValue("Sound", c.sound);
-        eng::AudioSystem::of(*world).setMasterVolume(0.5f);
-        build();
-        EXPECT_EQ(eng::AudioSystem::of(*world).masterVolume(), c.volume);
-    }
+TEST_P(CreationFreezesTimeAndReadsTheSelectedLevel, EachCase) {
+    const CreationFreezesTimeAndReadsTheSelectedLevelCase& c = GetParam();
+    SCOPED_TRACE(c.selected);
+    if (c.present) GameConfiguration::SetIntegerGameKeyValue("lvlSelected", c.selected);
+    GameConfiguration::SetIntegerGameKeyValue("typee", 0);
+    world->time().timeScale = 1;
+    build();
+    EXPECT_EQ(gm->lvlNum, c.lvlNum);
+    EXPECT_EQ(timeScale(), 0.0f);
+    EXPECT_EQ(GameConfiguration::GetIntegerGameKeyValue("typee"), 1);
+    EXPECT_TRUE(gm->controlsUI->activeSelf());
+    EXPECT_EQ(GameManagerLevelMode::instance.get(), gm);
 }
+INSTANTIATE_TEST_SUITE_P(GameManagerLevelModeTest, CreationFreezesTimeAndReadsTheSelectedLevel, ::testing::ValuesIn(kCreationFreezesTimeAndReadsTheSelectedLevelCases));
+
+struct LevelModeMasterVolumeFollowsTheSoundSettingCase {
+    bool present;
+    int sound;
+    float volume;
+};
+const LevelModeMasterVolumeFollowsTheSoundSettingCase kLevelModeMasterVolumeFollowsTheSoundSettingCases[] = {
+    {true, 1, 1.0f}, {true, 0, 0.0f}, {false, 0, 1.0f}, {true, 2, 0.0f}
+};  // never saved: on
+class LevelModeMasterVolumeFollowsTheSoundSetting : public GameManagerLevelModeTest,
+                                                    public ::testing::WithParamInterface<LevelModeMasterVolumeFollowsTheSoundSettingCase> {};
+
+TEST_P(LevelModeMasterVolumeFollowsTheSoundSetting, EachCase) {
+    const LevelModeMasterVolumeFollowsTheSoundSettingCase& c = GetParam();
+    SCOPED_TRACE(c.sound);
+    if (c.present) GameConfiguration::SetIntegerGameKeyValue("Sound", c.sound);
+    eng::AudioSystem::of(*world).setMasterVolume(0.5f);
+    build();
+    EXPECT_EQ(eng::AudioSystem::of(*world).masterVolume(), c.volume);
+}
+INSTANTIATE_TEST_SUITE_P(GameManagerLevelModeTest, LevelModeMasterVolumeFollowsTheSoundSetting, ::testing::ValuesIn(kLevelModeMasterVolumeFollowsTheSoundSettingCases));
 
 TEST_F(GameManagerLevelModeTest, FirstControllerCreatedStaysRegistered) {
     build();
@@ -73,23 +81,24 @@ TEST_F(GameManagerLevelModeTest, MusicFadesInOnlyOnceTimeRuns) {
     EXPECT_FALSE(gm->isSequenceRunning("fadeInMusic"));
 }
 
-TEST_F(GameManagerLevelModeTest, StartsAtFiveHundredWhateverTheDifficultyAndBonus) {
-    for (int difficulty : {0, 1, 2, 3}) {
-        SCOPED_TRACE(difficulty);
-        TearDown();
-        SetUp();
-        GameConfiguration::SetIntegerGameKeyValue("difficulty", difficulty);
-        GameConfiguration::SetIntegerGameKeyValue("health", 300);  // pending pack bonus
-        GameConfiguration::SetIntegerGameKeyValue("grenadeAmo", 4);
-        build();
-        world->step(kFrame);
-        EXPECT_EQ(gm->playerHP, 500);
-        EXPECT_EQ(fps->hitPoints, 500.0f);
-        EXPECT_EQ(fps->maximumHitPoints, 500.0f);
-        EXPECT_TRUE(eng::Log::contains("hp= 500"));
-        EXPECT_EQ(gm->grenadeCount, 4);
-    }
+class StartsAtFiveHundredWhateverTheDifficultyAndBonus : public GameManagerLevelModeTest,
+                                                         public ::testing::WithParamInterface<int> {};
+
+TEST_P(StartsAtFiveHundredWhateverTheDifficultyAndBonus, EachCase) {
+    const int difficulty = GetParam();
+    SCOPED_TRACE(difficulty);
+    GameConfiguration::SetIntegerGameKeyValue("difficulty", difficulty);
+    GameConfiguration::SetIntegerGameKeyValue("health", 300);  // pending pack bonus
+    GameConfiguration::SetIntegerGameKeyValue("grenadeAmo", 4);
+    build();
+    world->step(kFrame);
+    EXPECT_EQ(gm->playerHP, 500);
+    EXPECT_EQ(fps->hitPoints, 500.0f);
+    EXPECT_EQ(fps->maximumHitPoints, 500.0f);
+    EXPECT_TRUE(eng::Log::contains("hp= 500"));
+    EXPECT_EQ(gm->grenadeCount, 4);
 }
+INSTANTIATE_TEST_SUITE_P(GameManagerLevelModeTest, StartsAtFiveHundredWhateverTheDifficultyAndBonus, ::testing::Values(0, 1, 2, 3));
 
 TEST_F(GameManagerLevelModeTest, FirstFrameEquipsTheMainGunAndTheSniperSlot) {
     build();
@@ -161,76 +170,83 @@ TEST_F(GameManagerLevelModeTest, FireButtonHoldsFireOrPutsAnArmedGrenadeAway) {
     EXPECT_EQ(gm->grenadeCount, 2);  // putting it away spends nothing
 }
 
-TEST_F(GameManagerLevelModeTest, TutorialHintsAreDismissedOnlyOnTheirLevels) {
-    struct Case {
-        int selected;
-        bool fireAnim;
-        bool doneGrenade;
-    } cases[] = {{1, true, false}, {5, false, true}, {2, false, false}};
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.selected);
-        TearDown();
-        SetUp();
-        GameConfiguration::SetIntegerGameKeyValue("lvlSelected", c.selected);
-        build();
-        startPlay();
-        gm->onFireBtnDown();
-        gm->throughGrenade(true);
-        EXPECT_EQ(gm->fireAnim, c.fireAnim);
-        EXPECT_EQ(gm->doneGrenade, c.doneGrenade);
-    }
-}
+struct TutorialHintsAreDismissedOnlyOnTheirLevelsCase {
+    int selected;
+    bool fireAnim;
+    bool doneGrenade;
+};
+const TutorialHintsAreDismissedOnlyOnTheirLevelsCase kTutorialHintsAreDismissedOnlyOnTheirLevelsCases[] = {
+    {1, true, false}, {5, false, true}, {2, false, false}
+};
+class TutorialHintsAreDismissedOnlyOnTheirLevels : public GameManagerLevelModeTest,
+                                                   public ::testing::WithParamInterface<TutorialHintsAreDismissedOnlyOnTheirLevelsCase> {};
 
-TEST_F(GameManagerLevelModeTest, GrenadeHoldNeedsGrenadesInStock) {
-    for (int stock : {0, -2, 3}) {
-        SCOPED_TRACE(stock);
-        TearDown();
-        SetUp();
-        GameConfiguration::SetIntegerGameKeyValue("grenadeAmo", stock);
-        build();
-        startPlay();
-        gm->throughGrenade(true);
-        EXPECT_EQ(record->grenadeHold, stock > 0);
-        // Letting go lets go, even once the last grenade has gone.
-        GameConfiguration::SetIntegerGameKeyValue("grenadeAmo", 0);
-        gm->throughGrenade(false);
-        EXPECT_FALSE(record->grenadeHold);
-    }
+TEST_P(TutorialHintsAreDismissedOnlyOnTheirLevels, EachCase) {
+    const TutorialHintsAreDismissedOnlyOnTheirLevelsCase& c = GetParam();
+    SCOPED_TRACE(c.selected);
+    GameConfiguration::SetIntegerGameKeyValue("lvlSelected", c.selected);
+    build();
+    startPlay();
+    gm->onFireBtnDown();
+    gm->throughGrenade(true);
+    EXPECT_EQ(gm->fireAnim, c.fireAnim);
+    EXPECT_EQ(gm->doneGrenade, c.doneGrenade);
 }
+INSTANTIATE_TEST_SUITE_P(GameManagerLevelModeTest, TutorialHintsAreDismissedOnlyOnTheirLevels, ::testing::ValuesIn(kTutorialHintsAreDismissedOnlyOnTheirLevelsCases));
 
-TEST_F(GameManagerLevelModeTest, SelectBombArmsTheChosenThrowableWhenInStock) {
-    struct Case {
-        int index;
-        int grenades;
-        int flashes;
-        bool armed;
-        int currentGrenade;
-        int grenadeWeapon;
-    } cases[] = {
-        {1, 0, 5, false, 0, 0},  {2, 5, 0, false, 0, 0}, {1, 2, 0, true, 0, 10},
-        {2, 0, 1, true, 1, 11}, {3, 5, 5, false, 0, 0},  {0, 5, 5, false, 0, 0},
-    };
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.index);
-        TearDown();
-        SetUp();
-        build();
-        startPlay();
-        gm->grenadeCount = c.grenades;
-        gm->flashCount = c.flashes;
-        // Refusals leave the inventory's own grenade choice (made at its set-up) alone.
-        const int grenadeBefore = inv->currentGrenade, weaponBefore = inv->grenadeWeapon;
-        gm->selectBomb(c.index);
-        EXPECT_EQ(gm->isGrenadeSelected, c.armed);
-        EXPECT_EQ(inv->currentGrenade, c.armed ? c.currentGrenade : grenadeBefore);
-        EXPECT_EQ(inv->grenadeWeapon, c.armed ? c.grenadeWeapon : weaponBefore);
-        if (c.armed) {
-            EXPECT_EQ(inv->GrenadeWeaponBehaviorComponent.get(),
-                      inv->grenadeOrder[static_cast<std::size_t>(c.index - 1)]->getComponent<sf::WeaponBehavior>());
-        }
-        EXPECT_FALSE(sf::Globals::isFlashSelected);  // level mode leaves the story flag alone
-    }
+class GrenadeHoldNeedsGrenadesInStock : public GameManagerLevelModeTest,
+                                        public ::testing::WithParamInterface<int> {};
+
+TEST_P(GrenadeHoldNeedsGrenadesInStock, EachCase) {
+    const int stock = GetParam();
+    SCOPED_TRACE(stock);
+    GameConfiguration::SetIntegerGameKeyValue("grenadeAmo", stock);
+    build();
+    startPlay();
+    gm->throughGrenade(true);
+    EXPECT_EQ(record->grenadeHold, stock > 0);
+    // Letting go lets go, even once the last grenade has gone.
+    GameConfiguration::SetIntegerGameKeyValue("grenadeAmo", 0);
+    gm->throughGrenade(false);
+    EXPECT_FALSE(record->grenadeHold);
 }
+INSTANTIATE_TEST_SUITE_P(GameManagerLevelModeTest, GrenadeHoldNeedsGrenadesInStock, ::testing::Values(0, -2, 3));
+
+struct SelectBombArmsTheChosenThrowableWhenInStockCase {
+    int index;
+    int grenades;
+    int flashes;
+    bool armed;
+    int currentGrenade;
+    int grenadeWeapon;
+};
+const SelectBombArmsTheChosenThrowableWhenInStockCase kSelectBombArmsTheChosenThrowableWhenInStockCases[] = {
+    {1, 0, 5, false, 0, 0},  {2, 5, 0, false, 0, 0}, {1, 2, 0, true, 0, 10},
+    {2, 0, 1, true, 1, 11}, {3, 5, 5, false, 0, 0},  {0, 5, 5, false, 0, 0},
+};
+class SelectBombArmsTheChosenThrowableWhenInStock : public GameManagerLevelModeTest,
+                                                    public ::testing::WithParamInterface<SelectBombArmsTheChosenThrowableWhenInStockCase> {};
+
+TEST_P(SelectBombArmsTheChosenThrowableWhenInStock, EachCase) {
+    const SelectBombArmsTheChosenThrowableWhenInStockCase& c = GetParam();
+    SCOPED_TRACE(c.index);
+    build();
+    startPlay();
+    gm->grenadeCount = c.grenades;
+    gm->flashCount = c.flashes;
+    // Refusals leave the inventory's own grenade choice (made at its set-up) alone.
+    const int grenadeBefore = inv->currentGrenade, weaponBefore = inv->grenadeWeapon;
+    gm->selectBomb(c.index);
+    EXPECT_EQ(gm->isGrenadeSelected, c.armed);
+    EXPECT_EQ(inv->currentGrenade, c.armed ? c.currentGrenade : grenadeBefore);
+    EXPECT_EQ(inv->grenadeWeapon, c.armed ? c.grenadeWeapon : weaponBefore);
+    if (c.armed) {
+        EXPECT_EQ(inv->GrenadeWeaponBehaviorComponent.get(),
+                  inv->grenadeOrder[static_cast<std::size_t>(c.index - 1)]->getComponent<sf::WeaponBehavior>());
+    }
+    EXPECT_FALSE(sf::Globals::isFlashSelected);  // level mode leaves the story flag alone
+}
+INSTANTIATE_TEST_SUITE_P(GameManagerLevelModeTest, SelectBombArmsTheChosenThrowableWhenInStock, ::testing::ValuesIn(kSelectBombArmsTheChosenThrowableWhenInStockCases));
 
 TEST_F(GameManagerLevelModeTest, ZoomWithASniperSwapsTheGunForTheScope) {
     build();
@@ -296,29 +312,33 @@ TEST_F(GameManagerLevelModeTest, PauseAndResumeSetTheTimeScale) {
     EXPECT_TRUE(ui->hudParent->activeSelf());
 }
 
-TEST_F(GameManagerLevelModeTest, HitsWakeTheLevelAndCountHeadShots) {
-    struct Case {
-        bool separately;
-        const char* tag;
-        bool woken;
-        int headShots;
-    } cases[] = {{false, "EnemyHead", true, 1}, {true, "EnemyHead", false, 1}, {false, "Untagged", true, 0}};
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.tag);
-        TearDown();
-        SetUp();
-        build();
-        startPlay();
-        lvl->isSaperatelyTriggered = c.separately;
-        auto& enemy = world->createObject("Head");
-        enemy.setTag(c.tag);
-        gm->hitEnemy(25.0f, &enemy, {0, 0, 1});
-        EXPECT_EQ(lvl->allEnemiesActive, c.woken);
-        EXPECT_EQ(lvl->activationTrigger->activeSelf(), !c.woken);
-        EXPECT_EQ(gm->headShots, c.headShots);
-        EXPECT_EQ(ui->headShotEffect->activeSelf(), c.headShots > 0);
-    }
+struct HitsWakeTheLevelAndCountHeadShotsCase {
+    bool separately;
+    const char* tag;
+    bool woken;
+    int headShots;
+};
+const HitsWakeTheLevelAndCountHeadShotsCase kHitsWakeTheLevelAndCountHeadShotsCases[] = {
+    {false, "EnemyHead", true, 1}, {true, "EnemyHead", false, 1}, {false, "Untagged", true, 0}
+};
+class HitsWakeTheLevelAndCountHeadShots : public GameManagerLevelModeTest,
+                                          public ::testing::WithParamInterface<HitsWakeTheLevelAndCountHeadShotsCase> {};
+
+TEST_P(HitsWakeTheLevelAndCountHeadShots, EachCase) {
+    const HitsWakeTheLevelAndCountHeadShotsCase& c = GetParam();
+    SCOPED_TRACE(c.tag);
+    build();
+    startPlay();
+    lvl->isSaperatelyTriggered = c.separately;
+    auto& enemy = world->createObject("Head");
+    enemy.setTag(c.tag);
+    gm->hitEnemy(25.0f, &enemy, {0, 0, 1});
+    EXPECT_EQ(lvl->allEnemiesActive, c.woken);
+    EXPECT_EQ(lvl->activationTrigger->activeSelf(), !c.woken);
+    EXPECT_EQ(gm->headShots, c.headShots);
+    EXPECT_EQ(ui->headShotEffect->activeSelf(), c.headShots > 0);
 }
+INSTANTIATE_TEST_SUITE_P(GameManagerLevelModeTest, HitsWakeTheLevelAndCountHeadShots, ::testing::ValuesIn(kHitsWakeTheLevelAndCountHeadShotsCases));
 
 TEST_F(GameManagerLevelModeTest, DamageFromControlsEndsTheGameAtZero) {
     build();
@@ -338,26 +358,27 @@ TEST_F(GameManagerLevelModeTest, DamageFromControlsEndsTheGameAtZero) {
     EXPECT_EQ(timeScale(), 0.0f);  // frozen 1.5 s after the game is over
 }
 
-TEST_F(GameManagerLevelModeTest, PlantedBombDetonationDependsOnDistance) {
-    for (float distance : {6.9f, 7.0f}) {
-        SCOPED_TRACE(distance);
-        TearDown();
-        SetUp();
-        build();
-        startPlay();
-        gm->plantBombOnClick();
-        EXPECT_TRUE(lvl->plantedBomb->activeSelf());
-        EXPECT_FALSE(ui->hpParent->activeSelf());
-        lvl->plantedBomb->transform().setPosition({0, 0, 0});
-        player->transform().setPosition({0, 0, distance});
-        gm->detotanteBomb();
-        EXPECT_FALSE(ui->timerObj->activeSelf());
-        EXPECT_TRUE(lvl->bombParticles->activeSelf());
-        EXPECT_TRUE(eng::Log::contains(std::to_string(distance)));
-        run(3.0);
-        EXPECT_EQ(timeScale(), 1.0f);  // level mode has no bomb-clear step
-    }
+class PlantedBombDetonationDependsOnDistance : public GameManagerLevelModeTest,
+                                               public ::testing::WithParamInterface<float> {};
+
+TEST_P(PlantedBombDetonationDependsOnDistance, EachCase) {
+    const float distance = GetParam();
+    SCOPED_TRACE(distance);
+    build();
+    startPlay();
+    gm->plantBombOnClick();
+    EXPECT_TRUE(lvl->plantedBomb->activeSelf());
+    EXPECT_FALSE(ui->hpParent->activeSelf());
+    lvl->plantedBomb->transform().setPosition({0, 0, 0});
+    player->transform().setPosition({0, 0, distance});
+    gm->detotanteBomb();
+    EXPECT_FALSE(ui->timerObj->activeSelf());
+    EXPECT_TRUE(lvl->bombParticles->activeSelf());
+    EXPECT_TRUE(eng::Log::contains(std::to_string(distance)));
+    run(3.0);
+    EXPECT_EQ(timeScale(), 1.0f);  // level mode has no bomb-clear step
 }
+INSTANTIATE_TEST_SUITE_P(GameManagerLevelModeTest, PlantedBombDetonationDependsOnDistance, ::testing::Values(6.9f, 7.0f));
 
 TEST_F(GameManagerLevelModeTest, BombDetonationWithoutItsObjectsIsReported) {
     build();
@@ -401,7 +422,7 @@ TEST_F(GameManagerLevelModeTest, WinUnlocksTheNextLevelThenShowsTheWinPanel) {
     EXPECT_FALSE(gm->isSequenceRunning("fadeInMusic"));
 }
 
-TEST_F(GameManagerLevelModeTest, GameOverComesOnceAndNeverAfterAWin) {
+TEST_F(GameManagerLevelModeTest, GameOverComesOnceAndALostLevelIsNotWon) {
     build();
     startPlay();
     gm->takePlayerDamage(1000);
@@ -409,9 +430,9 @@ TEST_F(GameManagerLevelModeTest, GameOverComesOnceAndNeverAfterAWin) {
     EXPECT_EQ(sf::Globals::levelsFailedOnTrot, 1);
     gm->setMissionCompleted();  // lost: no unlock, no advance
     EXPECT_EQ(GameConfiguration::GetIntegerGameKeyValue("lvlSelected"), 0);
-    TearDown();
+}
 
-    SetUp();
+TEST_F(GameManagerLevelModeTest, NoGameOverAfterAWin) {
     GameConfiguration::SetIntegerGameKeyValue("mss_num", 1);
     GameConfiguration::SetIntegerGameKeyValue("lvlSelected", 3);
     build();

@@ -2,20 +2,12 @@
 // the hostage script and the bomb plant zone.
 #include "MissionTestWorld.hpp"
 #include "engine/core/Reflect.hpp"
+#include "game/mission/HostageLevelController.hpp"
 #include "game/mission/LevelController.hpp"
 #include "game/mission/LevelControllerLevelMode.hpp"
 #include "game/mission/StageTriggers.hpp"
 
 namespace missiontest {
-
-// Stands in for the hostage script on a level object.
-class HostageScriptProbe : public eng::Component {
-    ENG_COMPONENT(HostageScriptProbe, eng::Component)
-public:
-    int thrown = 0;
-    void fireMolotove() { ++thrown; }
-};
-ENG_REGISTER_COMPONENT(HostageScriptProbe) { t.op("fireMolotove", &HostageScriptProbe::fireMolotove); }
 
 namespace {
 
@@ -63,7 +55,7 @@ TEST_F(PlayerTriggerControllerTest, SpecialHostageAndBombTriggersDoNotWakeTheLev
         sf::LevelController* level = nullptr;
         eng::GameObject* range = nullptr;
         auto& trigger = triggerUnder(level, range);
-        auto& probe = level->gameObject().addComponent<HostageScriptProbe>();
+        auto& hostages = level->gameObject().addComponent<sf::HostageLevelController>();
         trigger.isHostageLevel = c.hostage;
         trigger.isPlantBombLevel = c.bomb;
         trigger.isSpecialTrigger = c.special;
@@ -71,7 +63,7 @@ TEST_F(PlayerTriggerControllerTest, SpecialHostageAndBombTriggersDoNotWakeTheLev
         trigger.OnTriggerEnter(collider("Player"));
         EXPECT_FALSE(level->allEnemiesActive);
         EXPECT_TRUE(range->activeSelf());
-        EXPECT_EQ(probe.thrown, c.hostage ? 1 : 0);
+        EXPECT_EQ(hostages.molotovFired, c.hostage) << "the hostage script throws the bottle";
         trigger.OnTriggerExit(collider("Untagged"));  // any collider may leave; nothing breaks
     }
 }

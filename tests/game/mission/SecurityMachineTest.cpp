@@ -61,13 +61,6 @@ protected:
         return eng::Quat::angle(leaf->transform().localRotation(), eng::Quat::identity());
     }
 
-    // The level's completed objectives (1-based), as the story controller marks them.
-    std::vector<int> completed() const {
-        std::vector<int> out;
-        for (std::size_t i = 0; i < level->objectives.size(); ++i)
-            if (level->objectives[i].objectiveStatus) out.push_back(static_cast<int>(i) + 1);
-        return out;
-    }
     // Clears the marks, so that a second completion would show.
     void forgetCompleted() {
         for (auto& o : level->objectives) o.objectiveStatus = false;
@@ -117,13 +110,13 @@ TEST_F(SecurityMachineTest, MainGateSwingsOpenCompletesItsObjectiveAndClosesAfte
     EXPECT_TRUE(hudSound(2)) << "gate opening sound";
     EXPECT_FALSE(hudSound(6)) << "hacking sound stops when the gate moves";
     EXPECT_TRUE(logged("opening 1"));
-    EXPECT_TRUE(completed().empty()) << "the objective waits for the leaf to arrive";
+    EXPECT_TRUE(completedObjectives().empty()) << "the objective waits for the leaf to arrive";
 
     double took = runUntil([&] { return !gate.isMoving; });
     EXPECT_NEAR(took, 0.5, 0.05);
     EXPECT_LT(fromOpen(right, 90), 0.01f);
     EXPECT_LT(fromOpen(left, -90), 0.01f);
-    EXPECT_EQ(completed(), std::vector<int>{2});
+    EXPECT_EQ(completedObjectives(), std::vector<int>{2});
     EXPECT_EQ(story->currentStageNum, 3);
     forgetCompleted();
     EXPECT_TRUE(a.activeSelf());
@@ -149,7 +142,7 @@ TEST_F(SecurityMachineTest, MainGateSwingsOpenCompletesItsObjectiveAndClosesAfte
     EXPECT_TRUE(gate.myCollider->enabled());
     EXPECT_TRUE(gate.gameObject().activeSelf()) << "an objective machine stays for the next visit";
     run(3);
-    EXPECT_TRUE(completed().empty()) << "the objective is completed once";
+    EXPECT_TRUE(completedObjectives().empty()) << "the objective is completed once";
 }
 
 TEST_F(SecurityMachineTest, SimpleDoorStaysOpenWithItsOwnSound) {
@@ -168,7 +161,7 @@ TEST_F(SecurityMachineTest, SimpleDoorStaysOpenWithItsOwnSound) {
     EXPECT_FALSE(logged("after unlock"));
     EXPECT_FALSE(logged("closing"));
     EXPECT_TRUE(door.gameObject().activeSelf());
-    EXPECT_TRUE(completed().empty());
+    EXPECT_TRUE(completedObjectives().empty());
 }
 
 TEST_F(SecurityMachineTest, GateThatIsNoObjectiveGoesAwayOnceClosed) {
@@ -179,7 +172,7 @@ TEST_F(SecurityMachineTest, GateThatIsNoObjectiveGoesAwayOnceClosed) {
     runUntil([&] { return !gate.gameObject().activeSelf(); });
     EXPECT_FALSE(gate.gameObject().activeSelf());
     EXPECT_TRUE(gate.myCollider->enabled());
-    EXPECT_TRUE(completed().empty());
+    EXPECT_TRUE(completedObjectives().empty());
 }
 
 TEST_F(SecurityMachineTest, MachineWithoutADoorDisappearsWhenUnlocked) {
@@ -192,12 +185,12 @@ TEST_F(SecurityMachineTest, MachineWithoutADoorDisappearsWhenUnlocked) {
     m.UnlockedSecurity();
     run(devtest::kFrame);
     EXPECT_FALSE(m.gameObject().activeSelf());
-    EXPECT_EQ(completed(), std::vector<int>{1});
+    EXPECT_EQ(completedObjectives(), std::vector<int>{1});
     EXPECT_EQ(story->currentStageNum, 4);
     EXPECT_EQ(fromClosed(right), 0.0f) << "nothing turns";
     forgetCompleted();
     run(1);
-    EXPECT_TRUE(completed().empty()) << "the objective is completed once";
+    EXPECT_TRUE(completedObjectives().empty()) << "the objective is completed once";
 }
 
 TEST_F(SecurityMachineTest, ReactsOnlyToThePlayerAndRegistersOnce) {
@@ -308,7 +301,7 @@ TEST_F(SecurityMachineTest, UnlockedMachineReopensFromTheHudsOpenDoorButton) {
     runUntil([&] { return !gate.closeDoor; });
     ASSERT_LT(fromClosed(right) + fromClosed(left), 1.0f);
     ASSERT_TRUE(gate.gameObject().activeSelf());
-    ASSERT_EQ(completed(), std::vector<int>{1});
+    ASSERT_EQ(completedObjectives(), std::vector<int>{1});
     forgetCompleted();
 
     gate.OnTriggerEnter(*player);
@@ -327,7 +320,7 @@ TEST_F(SecurityMachineTest, UnlockedMachineReopensFromTheHudsOpenDoorButton) {
     EXPECT_NEAR(took, 1.0, 0.05);
     EXPECT_LT(fromOpen(gate.initialPositionRightDoor.get(), 90), 0.01f);
     EXPECT_EQ(loggedCount("after unlock"), 1) << "the closing sequence starts again";
-    EXPECT_TRUE(completed().empty()) << "the objective is not completed twice";
+    EXPECT_TRUE(completedObjectives().empty()) << "the objective is not completed twice";
 
     gate.OnTriggerExit(*player);
     EXPECT_FALSE(gate.readyToBeOpened);

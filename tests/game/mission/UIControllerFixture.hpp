@@ -162,6 +162,7 @@ protected:
         gc.level = &level;
         gc._fpsPlayer = &world->createObject("Player", &holder).addComponent<sf::FPSPlayer>();
         ui.gc = &gc;
+        sf::GameController::instance = &gc;  // the live mission, as its creation registers it
         return gc;
     }
     // An inactive level-mode controller with its level, linked to the HUD.
@@ -173,6 +174,7 @@ protected:
         level.levelReward = levelReward;
         gm.level = &level;
         ui.gm = &gm;
+        sf::GameManagerLevelMode::instance = &gm;  // the live mission, as its creation registers it
         return gm;
     }
 

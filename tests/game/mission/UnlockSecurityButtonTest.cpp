@@ -51,6 +51,11 @@ TEST_F(UnlockSecurityButtonTest, HoldingFillsTheBarOncePerPhysicsStepUntilItComp
 }
 
 TEST_F(UnlockSecurityButtonTest, ReleasingHalfwayResetsTheBarAndReturnsToFirstPerson) {
+    // The third-person view of the unlock, as the story controller shows it.
+    auto& controls = hidden("Controls");
+    auto& body = obj("Body");
+    story->controlsUI = &controls;
+    story->thirdPersonModel = &body;
     button->OnPointerDown({});
     run(0.1);
     ASSERT_GT(bar->value(), 0);
@@ -59,7 +64,8 @@ TEST_F(UnlockSecurityButtonTest, ReleasingHalfwayResetsTheBarAndReturnsToFirstPe
     EXPECT_EQ(bar->value(), 0);
     EXPECT_FALSE(bar->gameObject().activeSelf());
     EXPECT_FALSE(hud->isSecurityMachineInit);
-    EXPECT_EQ(story->count("EnableFirstPerson"), 1);
+    EXPECT_TRUE(controls.activeSelf()) << "first person again";
+    EXPECT_FALSE(body.activeSelf());
 
     run(0.5);
     EXPECT_EQ(bar->value(), 0) << "nothing runs while released";

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "common/GameWorldTest.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Transform.hpp"
@@ -31,19 +32,16 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class CharacterDamageTest : public ::testing::Test {
+class CharacterDamageTest : public testsupport::GameWorldTest {
 protected:
     void SetUp() override {
-        eng::Prefs::instance().openInMemory();
-        eng::Log::clear();
-        sf::Globals::reset();
-        world = std::make_unique<eng::World>();
+        GameWorldTest::SetUp();
     }
     void TearDown() override {
         sf::GameController::instance.reset();
         sf::UIController::instanse.reset();
         sf::KelObjectPool::instance.reset();
-        world.reset();
+        GameWorldTest::TearDown();
     }
 
     // A story controller with its level controller, and the HUD object with nine sources.
@@ -82,7 +80,6 @@ protected:
         return cd;
     }
 
-    std::unique_ptr<eng::World> world;
     sf::GameController* gc = nullptr;
     sf::LevelController* level = nullptr;
     sf::UIController* ui = nullptr;

@@ -42,16 +42,13 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kHeight = 1.0f;
 constexpr float kToughHitPoints = 1000.0f;  // enough that no blast kills
 
-class BlastFixture : public ::testing::Test {
+class BlastFixture : public testsupport::GameWorldTest {
 protected:
     void SetUp() override {
-        eng::Prefs::instance().openInMemory();
-        eng::Log::clear();
-        sf::Globals::reset();
+        GameWorldTest::SetUp();
         sf::GameController::instance.reset();
         sf::UIController::instanse.reset();
         sf::KelObjectPool::instance.reset();
-        world = std::make_unique<eng::World>();
         eng::AudioSystem::of(*world).clips().add("boom", 1.0f);
         eng::AudioSystem::of(*world).clips().add("beep", 0.1f);
         auto& fxObj = world->createObject("Effects");
@@ -62,7 +59,7 @@ protected:
         effects->explosion = &blastFx;
     }
     void TearDown() override {
-        world.reset();
+        GameWorldTest::TearDown();
         sf::KelObjectPool::instance.reset();
     }
 
@@ -124,11 +121,9 @@ protected:
         return rb;
     }
 
-    void run(double seconds) { testsupport::runFor(*world, seconds); }
     int played(const std::string& clip) { return eng::AudioSystem::of(*world).recorder()->countStarted(clip); }
     eng::GameObject* blastEffect() const { return effects->explosion.get(); }
 
-    std::unique_ptr<eng::World> world;
     sf::WeaponEffects* effects = nullptr;
 };
 

@@ -103,21 +103,22 @@ TEST_F(ExplosiveObjectTest, BodyPartsPassTheBlastToTheirCharacterWithoutTheirMul
     EXPECT_TRUE(cd.explosionCheck);
 }
 
-TEST_F(ExplosiveObjectTest, AWallBetweenShieldsThePlayerCompletely) {
-    for (bool walled : {false, true}) {
-        SCOPED_TRACE(walled ? "walled" : "open");
-        SetUp();
-        auto& b = barrel(at(0, 0));
-        auto& p = player(at(4, 0));
-        if (walled) wall(at(2, 0), {0.2f, 3, 3});
-        world->step(blasttest::kFrame);
-        b.ApplyDamage(100.0f);
-        run(0.3);
-        const float expected = walled ? 0.0f : 200.0f * (1.0f - 4.0f / 7.0f);
-        EXPECT_NEAR(p.hitPoints, kToughHitPoints - expected, 1e-3f);
-        TearDown();
-    }
+class AWallBetweenShieldsThePlayerCompletely : public ExplosiveObjectTest,
+                                               public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AWallBetweenShieldsThePlayerCompletely, EachCase) {
+    const bool walled = GetParam();
+    SCOPED_TRACE(walled ? "walled" : "open");
+    auto& b = barrel(at(0, 0));
+    auto& p = player(at(4, 0));
+    if (walled) wall(at(2, 0), {0.2f, 3, 3});
+    world->step(blasttest::kFrame);
+    b.ApplyDamage(100.0f);
+    run(0.3);
+    const float expected = walled ? 0.0f : 200.0f * (1.0f - 4.0f / 7.0f);
+    EXPECT_NEAR(p.hitPoints, kToughHitPoints - expected, 1e-3f);
 }
+INSTANTIATE_TEST_SUITE_P(ExplosiveObjectTest, AWallBetweenShieldsThePlayerCompletely, ::testing::Values(false, true));
 
 TEST_F(ExplosiveObjectTest, TheObstructionMaskDecidesWhatShields) {
     auto& b = barrel(at(0, 0));

@@ -33,6 +33,7 @@
 #include "game/player/CameraControl.hpp"
 #include "game/player/CharacterDamage.hpp"
 #include "game/player/FPSPlayer.hpp"
+#include "game/player/HealthPickup.hpp"
 #include "game/player/FPSRigidBodyWalker.hpp"
 #include "game/player/Ironsights.hpp"
 #include "game/player/LocationDamage.hpp"
@@ -46,24 +47,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 const eng::Color kOwnHealthColour{0.2f, 0.8f, 0.2f, 1.0f};
 const eng::Color kOverlayColour{0.8f, 0.0f, 0.0f, 0.5f};
 
-// Receives the use ray's by-name messages.
-class FPSPlayerTestPickup : public eng::Component {
-    ENG_COMPONENT(FPSPlayerTestPickup, eng::Component)
-public:
-    int picked = 0;
-    int activated = 0;
-    eng::GameObject* by = nullptr;
-    void PickUpItem(eng::GameObject* user) {
-        ++picked;
-        by = user;
-    }
-    void ActivateObject() { ++activated; }
-};
-ENG_REGISTER_COMPONENT(FPSPlayerTestPickup) {
-    t.op("PickUpItem", &FPSPlayerTestPickup::PickUpItem);
-    t.op("ActivateObject", &FPSPlayerTestPickup::ActivateObject);
-}
-
 void clearLiveInstances() {
     sf::GameController::instance = nullptr;
     sf::GameManagerLevelMode::instance = nullptr;
@@ -71,21 +54,18 @@ void clearLiveInstances() {
     sf::IntegrationManager::Instance = nullptr;
 }
 
-class FPSPlayerTest : public ::testing::Test {
+class FPSPlayerTest : public testsupport::GameWorldTest {
 protected:
     void SetUp() override {
-        eng::Prefs::instance().openInMemory();
+        GameWorldTest::SetUp();
         eng::Prefs::instance().setString("isManualShoot", "YES");  // the fire button owns fireHold
-        eng::Log::clear();
-        sf::Globals::reset();
         clearLiveInstances();
-        world = std::make_unique<eng::World>();
         auto& clips = eng::AudioSystem::of(*world).clips();
         for (const char* c : {"painBig", "painLittle", "painDrown", "die", "hit", "enterBt", "exitBt", "block"})
             clips.add(c, 0.5f);
     }
     void TearDown() override {
-        world.reset();
+        GameWorldTest::TearDown();
         clearLiveInstances();
         eng::Log::clear();
     }
@@ -163,14 +143,12 @@ protected:
 
     int played(const std::string& clip) { return eng::AudioSystem::of(*world).recorder()->countStarted(clip); }
     float now() const { return static_cast<float>(world->time().time()); }
-    void run(double seconds) { testsupport::runFor(*world, seconds); }
     static int countLines(const std::string& text) {
         int n = 0;
         for (auto& l : eng::Log::lines()) n += l.find(text) != std::string::npos;
         return n;
     }
 
-    std::unique_ptr<eng::World> world;
     eng::GameObject* player = nullptr;
     eng::GameObject* camera = nullptr;
     eng::GameObject* overlay = nullptr;
@@ -910,11 +888,17 @@ TEST_F(FPSPlayerTest, AutomaticFireHoldsOnlyWhileAnEnemyIsInTheSights) {
 
 class FPSPlayerUseTest : public FPSPlayerTest {
 protected:
-    FPSPlayerTestPickup& makePickup() {
+    // A medical kit that stays after use, so that a second pick-up would show; the
+    // player is hurt, so that a pick-up heals by its 25.
+    sf::HealthPickup& makePickup() {
         auto& item = box("Medkit", {0, 1.6f, 1.5f}, 0);
         item.setTag("Usable");
-        return item.addComponent<FPSPlayerTestPickup>();
+        auto& kit = item.addComponent<sf::HealthPickup>();
+        kit.removeOnUse = false;
+        vitals->hitPoints = vitals->maximumHitPoints - 60.0f;
+        return kit;
     }
+    float healed() const { return vitals->hitPoints - (vitals->maximumHitPoints - 60.0f); }
 };
 
 TEST_F(FPSPlayerUseTest, AShortTapPicksUpOnTheFrameAfterTheRelease) {
@@ -930,26 +914,24 @@ TEST_F(FPSPlayerUseTest, AShortTapPicksUpOnTheFrameAfterTheRelease) {
     input->useHold = false;
     world->step(kFrame);
     EXPECT_NEAR(v.useReleaseTime, now(), 1e-4);
-    EXPECT_EQ(item.picked, 0);
+    EXPECT_EQ(healed(), 0.0f);
     world->step(kFrame);
-    EXPECT_EQ(item.picked, 1);
-    EXPECT_EQ(item.activated, 1);
-    EXPECT_EQ(item.by, player);
+    EXPECT_EQ(healed(), item.healthToAdd) << "the kit heals the player who used it";
     EXPECT_EQ(v.usePressTime, -8.0f);
     EXPECT_FALSE(v.objToPickup);
     run(0.5);
-    EXPECT_EQ(item.picked, 1);
+    EXPECT_EQ(healed(), item.healthToAdd) << "one tap, one pick-up";
 }
 
 TEST_F(FPSPlayerUseTest, AHeldUseButtonPicksNothingUp) {
     auto& v = makePlayer();
-    auto& item = makePickup();
+    makePickup();
     run(0.5);
     input->useHold = true;
     run(1.0);
     input->useHold = false;
     run(0.5);
-    EXPECT_EQ(item.picked, 0);
+    EXPECT_EQ(healed(), 0.0f);
     EXPECT_TRUE(v.crosshairTextureState);
 }
 

@@ -2,6 +2,7 @@
 // inside its radius, shots and blasts detonating it, and settling onto the ground.
 #include <gtest/gtest.h>
 
+#include "common/CaseName.hpp"
 #include "ExplosiveObjectFixture.hpp"
 #include "engine/core/Reflect.hpp"
 
@@ -140,41 +141,42 @@ TEST_F(MineExplosionTest, AShotOrABlastDetonatesItWithoutAPasserBy) {
     EXPECT_EQ(played("boom"), 3);  // the first mine, the barrel, the second mine
 }
 
-TEST_F(MineExplosionTest, ItSettlesOntoTheGroundBelowAndTiltsWithIt) {
-    struct Case {
-        const char* what;
-        float slopeDeg;
-        float startHeight;
-        bool settles;
-    };
-    const Case cases[] = {
-        {"flat ground", 0.0f, 1.3f, true},
-        {"a slope", 20.0f, 1.3f, true},
-        {"ground out of reach", 0.0f, 8.0f, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        SetUp();
-        auto& ground = wall({0, 0, 0}, {20, 1, 20});
-        ground.transform().setPosition({0, -0.5f, 0});
-        ground.transform().setRotation(eng::Quat::euler(0, 0, c.slopeDeg));
-        world->step(kFrame);
-        auto& m = mine({0, c.startHeight, 0});
-        world->step(kFrame);  // Start
-        EXPECT_EQ(m.inPosition, c.settles);
-        eng::Vec3 up = m.transform().up();
-        if (c.settles) {
-            // On the top face, which passes through the origin's neighbourhood.
-            EXPECT_NEAR(m.transform().position().y, -0.5f + 0.5f / std::cos(c.slopeDeg * 3.14159265f / 180.0f), 0.02f);
-            EXPECT_NEAR(eng::Vec3::angle(up, eng::Vec3::up()), c.slopeDeg, 0.5f);
-        } else {
-            EXPECT_FLOAT_EQ(m.transform().position().y, c.startHeight);
-            EXPECT_NEAR(eng::Vec3::angle(up, eng::Vec3::up()), 0.0f, 0.01f);
-        }
-        EXPECT_EQ(m.explodePos, m.transform().position());
-        TearDown();
+struct ItSettlesOntoTheGroundBelowAndTiltsWithItCase {
+    const char* what;
+    float slopeDeg;
+    float startHeight;
+    bool settles;
+};
+const ItSettlesOntoTheGroundBelowAndTiltsWithItCase kItSettlesOntoTheGroundBelowAndTiltsWithItCases[] = {
+    {"flat ground", 0.0f, 1.3f, true},
+    {"a slope", 20.0f, 1.3f, true},
+    {"ground out of reach", 0.0f, 8.0f, false},
+};
+class ItSettlesOntoTheGroundBelowAndTiltsWithIt : public MineExplosionTest,
+                                                  public ::testing::WithParamInterface<ItSettlesOntoTheGroundBelowAndTiltsWithItCase> {};
+
+TEST_P(ItSettlesOntoTheGroundBelowAndTiltsWithIt, EachCase) {
+    const ItSettlesOntoTheGroundBelowAndTiltsWithItCase& c = GetParam();
+    auto& ground = wall({0, 0, 0}, {20, 1, 20});
+    ground.transform().setPosition({0, -0.5f, 0});
+    ground.transform().setRotation(eng::Quat::euler(0, 0, c.slopeDeg));
+    world->step(kFrame);
+    auto& m = mine({0, c.startHeight, 0});
+    world->step(kFrame);  // Start
+    EXPECT_EQ(m.inPosition, c.settles);
+    eng::Vec3 up = m.transform().up();
+    if (c.settles) {
+        // On the top face, which passes through the origin's neighbourhood.
+        EXPECT_NEAR(m.transform().position().y, -0.5f + 0.5f / std::cos(c.slopeDeg * 3.14159265f / 180.0f), 0.02f);
+        EXPECT_NEAR(eng::Vec3::angle(up, eng::Vec3::up()), c.slopeDeg, 0.5f);
+    } else {
+        EXPECT_FLOAT_EQ(m.transform().position().y, c.startHeight);
+        EXPECT_NEAR(eng::Vec3::angle(up, eng::Vec3::up()), 0.0f, 0.01f);
     }
+    EXPECT_EQ(m.explodePos, m.transform().position());
 }
+INSTANTIATE_TEST_SUITE_P(MineExplosionTest, ItSettlesOntoTheGroundBelowAndTiltsWithIt, ::testing::ValuesIn(kItSettlesOntoTheGroundBelowAndTiltsWithItCases),
+                         testsupport::caseName<ItSettlesOntoTheGroundBelowAndTiltsWithItCase>(&ItSettlesOntoTheGroundBelowAndTiltsWithItCase::what));
 
 TEST_F(MineExplosionTest, AnArmingVolumeTheMineCannotHearIsReported) {
     auto& good = mine(at(0, 0));

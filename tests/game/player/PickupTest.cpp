@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/CaseName.hpp"
 #include "engine/core/Reflect.hpp"
 #include "game/player/AmmoPickup.hpp"
 #include "game/player/HealthPickup.hpp"
@@ -39,43 +40,44 @@ public:
 class AmmoPickupTest : public WeaponPickupTest {};
 class HealthPickupTest : public WeaponPickupTest {};
 
-TEST_F(WeaponPickupTest, OwnedWeaponTakesOneMagazine) {
-    struct Case {
-        const char* what;
-        int ammo, maxAmmo, clip;
-        bool removeOnUse;
-        float meleeSwingDelay;
-        int expectAmmo;
-        bool removed;
-    };
-    const Case cases[] = {
-        {"room for a magazine", 900, 999, 30, true, 0, 930, true},
-        {"capped at the maximum", 995, 999, 30, true, 0, 999, true},
-        {"full", 999, 999, 30, true, 0, 999, false},
-        {"pickup that stays", 100, 999, 30, false, 0, 100, false},
-        {"melee weapon", 100, 999, 30, true, 0.4f, 100, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SetUp();
-        standardPlayer();
-        auto* w = weapons[2];
-        w->ammo = c.ammo;
-        w->maxAmmo = c.maxAmmo;
-        w->bulletsPerClip = c.clip;
-        w->meleeSwingDelay = c.meleeSwingDelay;
-        auto& p = weaponPickup(2);
-        p.removeOnUse = c.removeOnUse;
-        eng::Ref<eng::GameObject> obj = &p.gameObject();
-        tap(p);
-        EXPECT_EQ(w->ammo, c.expectAmmo);
-        EXPECT_EQ(started("pickup"), c.removed ? 1 : 0);
-        EXPECT_EQ(started("full"), c.removed ? 0 : 1);
-        EXPECT_EQ(gone(obj), c.removed);
-        EXPECT_EQ(inv->currentWeapon, 2);
-        TearDown();
-    }
+struct OwnedWeaponTakesOneMagazineCase {
+    const char* what;
+    int ammo, maxAmmo, clip;
+    bool removeOnUse;
+    float meleeSwingDelay;
+    int expectAmmo;
+    bool removed;
+};
+const OwnedWeaponTakesOneMagazineCase kOwnedWeaponTakesOneMagazineCases[] = {
+    {"room for a magazine", 900, 999, 30, true, 0, 930, true},
+    {"capped at the maximum", 995, 999, 30, true, 0, 999, true},
+    {"full", 999, 999, 30, true, 0, 999, false},
+    {"pickup that stays", 100, 999, 30, false, 0, 100, false},
+    {"melee weapon", 100, 999, 30, true, 0.4f, 100, false},
+};
+class OwnedWeaponTakesOneMagazine : public WeaponPickupTest,
+                                    public ::testing::WithParamInterface<OwnedWeaponTakesOneMagazineCase> {};
+
+TEST_P(OwnedWeaponTakesOneMagazine, EachCase) {
+    const OwnedWeaponTakesOneMagazineCase& c = GetParam();
+    standardPlayer();
+    auto* w = weapons[2];
+    w->ammo = c.ammo;
+    w->maxAmmo = c.maxAmmo;
+    w->bulletsPerClip = c.clip;
+    w->meleeSwingDelay = c.meleeSwingDelay;
+    auto& p = weaponPickup(2);
+    p.removeOnUse = c.removeOnUse;
+    eng::Ref<eng::GameObject> obj = &p.gameObject();
+    tap(p);
+    EXPECT_EQ(w->ammo, c.expectAmmo);
+    EXPECT_EQ(started("pickup"), c.removed ? 1 : 0);
+    EXPECT_EQ(started("full"), c.removed ? 0 : 1);
+    EXPECT_EQ(gone(obj), c.removed);
+    EXPECT_EQ(inv->currentWeapon, 2);
 }
+INSTANTIATE_TEST_SUITE_P(WeaponPickupTest, OwnedWeaponTakesOneMagazine, ::testing::ValuesIn(kOwnedWeaponTakesOneMagazineCases),
+                         testsupport::caseName<OwnedWeaponTakesOneMagazineCase>(&OwnedWeaponTakesOneMagazineCase::what));
 
 TEST_F(WeaponPickupTest, NewWeaponIsSavedOwnedAndDrawnAndStaysOwnedNextMission) {
     standardPlayer();
@@ -123,43 +125,44 @@ TEST_F(WeaponPickupTest, EmptyPickupKeysFallBackToWeaponKeys) {
     EXPECT_EQ(GameConfiguration::GetIntegerGameKeyValue("playerWeapon"), 4);
 }
 
-TEST_F(WeaponPickupTest, FullInventoryTradesAWeapon) {
-    struct Case {
-        const char* what;
-        int current;
-        bool newCounts;
-        int expectDropped;  // -1: nothing dropped
-    };
-    const Case cases[] = {
-        {"weapon in hand goes", 3, true, 3},
-        {"backup in hand: first droppable goes", 1, true, 2},
-        {"new weapon that does not count", 3, false, -1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SetUp();
-        own(1);
-        own(2);
-        own(3);
-        buildPlayer(5);
-        inv->maxWeapons = 2;
-        inv->firstWeapon = c.current;
-        begin();
-        settle();
-        ASSERT_EQ(inv->totalWeapons, 2);
-        weapons[4]->addsToTotalWeaps = c.newCounts;
-        auto& p = weaponPickup(4);
-        p.weaponToDrop = -7;
-        tap(p);
-        for (int s : {2, 3}) EXPECT_EQ(weapons[static_cast<std::size_t>(s)]->haveWeapon, s != c.expectDropped) << s;
-        EXPECT_EQ(p.weaponToDrop, c.expectDropped < 0 ? -7 : c.expectDropped);
-        EXPECT_TRUE(weapons[4]->haveWeapon);
-        EXPECT_EQ(inv->totalWeapons, 2);  // one traded in, or the new one does not count
-        run(0.25);
-        EXPECT_EQ(inv->currentWeapon, 4);
-        TearDown();
-    }
+struct FullInventoryTradesAWeaponCase {
+    const char* what;
+    int current;
+    bool newCounts;
+    int expectDropped;  // -1: nothing dropped
+};
+const FullInventoryTradesAWeaponCase kFullInventoryTradesAWeaponCases[] = {
+    {"weapon in hand goes", 3, true, 3},
+    {"backup in hand: first droppable goes", 1, true, 2},
+    {"new weapon that does not count", 3, false, -1},
+};
+class FullInventoryTradesAWeapon : public WeaponPickupTest,
+                                   public ::testing::WithParamInterface<FullInventoryTradesAWeaponCase> {};
+
+TEST_P(FullInventoryTradesAWeapon, EachCase) {
+    const FullInventoryTradesAWeaponCase& c = GetParam();
+    own(1);
+    own(2);
+    own(3);
+    buildPlayer(5);
+    inv->maxWeapons = 2;
+    inv->firstWeapon = c.current;
+    begin();
+    settle();
+    ASSERT_EQ(inv->totalWeapons, 2);
+    weapons[4]->addsToTotalWeaps = c.newCounts;
+    auto& p = weaponPickup(4);
+    p.weaponToDrop = -7;
+    tap(p);
+    for (int s : {2, 3}) EXPECT_EQ(weapons[static_cast<std::size_t>(s)]->haveWeapon, s != c.expectDropped) << s;
+    EXPECT_EQ(p.weaponToDrop, c.expectDropped < 0 ? -7 : c.expectDropped);
+    EXPECT_TRUE(weapons[4]->haveWeapon);
+    EXPECT_EQ(inv->totalWeapons, 2);  // one traded in, or the new one does not count
+    run(0.25);
+    EXPECT_EQ(inv->currentWeapon, 4);
 }
+INSTANTIATE_TEST_SUITE_P(WeaponPickupTest, FullInventoryTradesAWeapon, ::testing::ValuesIn(kFullInventoryTradesAWeaponCases),
+                         testsupport::caseName<FullInventoryTradesAWeaponCase>(&FullInventoryTradesAWeaponCase::what));
 
 TEST_F(WeaponPickupTest, PickupThatStaysGivesWeaponAndRemains) {
     standardPlayer();
@@ -200,54 +203,55 @@ TEST_F(WeaponPickupTest, MissingInventoryOrWeaponIsLoggedAndChangesNothing) {
 
 // ---- ammunition ------------------------------------------------------------
 
-TEST_F(AmmoPickupTest, AddsAmmunitionUpToTheMaximum) {
-    struct Case {
-        const char* what;
-        int ammo, add;
-        bool removeOnUse;
-        int poolIndex;
-        int expectAmmo;
-        int expectSaved;
-        const char* sound;
-        const char* after;  // "destroyed", "parked" (inactive), "stays"
-    };
-    const Case cases[] = {
-        {"room", 10, 20, true, 0, 30, 20, "pickup", "destroyed"},
-        {"capped", 990, 20, true, 0, 999, 20, "pickup", "destroyed"},
-        {"full", 999, 20, true, 0, 999, 0, "full", "stays"},
-        {"pooled", 10, 5, true, 2, 15, 5, "pickup", "parked"},
-        {"stays", 10, 5, false, 0, 15, 5, "pickup", "stays"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SetUp();
-        standardPlayer();
-        weapons[2]->ammo = c.ammo;
-        auto& p = makePickup<sf::AmmoPickup>("Ammo");
-        p.weaponNumber = 2;
-        p.ammoToAdd = c.add;
-        p.removeOnUse = c.removeOnUse;
-        p.objectPoolIndex = c.poolIndex;
-        p.amoKey = "AK47Ammo";
-        p.pickupSound = "pickup";
-        p.fullSound = "full";
-        world->step(invtest::kFrame);
-        EXPECT_EQ(p.WeaponBehaviorComponent.get(), weapons[2]);  // found at start
-        EXPECT_EQ(p.weaponObj.get(), inv->weaponOrder[2].get());
-        eng::Ref<eng::GameObject> obj = &p.gameObject();
-        tap(p);
-        EXPECT_EQ(weapons[2]->ammo, c.expectAmmo);
-        EXPECT_EQ(GameConfiguration::GetIntegerGameKeyValue("AK47Ammo"), c.expectSaved);
-        EXPECT_EQ(started(c.sound), 1);
-        EXPECT_EQ(started("pickup") + started("full"), 1);
-        const std::string after = c.after;
-        EXPECT_EQ(gone(obj), after == "destroyed");
-        if (obj) {
-            EXPECT_EQ(obj->activeSelf(), after == "stays");
-        }
-        TearDown();
+struct AddsAmmunitionUpToTheMaximumCase {
+    const char* what;
+    int ammo, add;
+    bool removeOnUse;
+    int poolIndex;
+    int expectAmmo;
+    int expectSaved;
+    const char* sound;
+    const char* after;  // "destroyed", "parked" (inactive), "stays"
+};
+const AddsAmmunitionUpToTheMaximumCase kAddsAmmunitionUpToTheMaximumCases[] = {
+    {"room", 10, 20, true, 0, 30, 20, "pickup", "destroyed"},
+    {"capped", 990, 20, true, 0, 999, 20, "pickup", "destroyed"},
+    {"full", 999, 20, true, 0, 999, 0, "full", "stays"},
+    {"pooled", 10, 5, true, 2, 15, 5, "pickup", "parked"},
+    {"stays", 10, 5, false, 0, 15, 5, "pickup", "stays"},
+};
+class AddsAmmunitionUpToTheMaximum : public AmmoPickupTest,
+                                     public ::testing::WithParamInterface<AddsAmmunitionUpToTheMaximumCase> {};
+
+TEST_P(AddsAmmunitionUpToTheMaximum, EachCase) {
+    const AddsAmmunitionUpToTheMaximumCase& c = GetParam();
+    standardPlayer();
+    weapons[2]->ammo = c.ammo;
+    auto& p = makePickup<sf::AmmoPickup>("Ammo");
+    p.weaponNumber = 2;
+    p.ammoToAdd = c.add;
+    p.removeOnUse = c.removeOnUse;
+    p.objectPoolIndex = c.poolIndex;
+    p.amoKey = "AK47Ammo";
+    p.pickupSound = "pickup";
+    p.fullSound = "full";
+    world->step(invtest::kFrame);
+    EXPECT_EQ(p.WeaponBehaviorComponent.get(), weapons[2]);  // found at start
+    EXPECT_EQ(p.weaponObj.get(), inv->weaponOrder[2].get());
+    eng::Ref<eng::GameObject> obj = &p.gameObject();
+    tap(p);
+    EXPECT_EQ(weapons[2]->ammo, c.expectAmmo);
+    EXPECT_EQ(GameConfiguration::GetIntegerGameKeyValue("AK47Ammo"), c.expectSaved);
+    EXPECT_EQ(started(c.sound), 1);
+    EXPECT_EQ(started("pickup") + started("full"), 1);
+    const std::string after = c.after;
+    EXPECT_EQ(gone(obj), after == "destroyed");
+    if (obj) {
+        EXPECT_EQ(obj->activeSelf(), after == "stays");
     }
 }
+INSTANTIATE_TEST_SUITE_P(AmmoPickupTest, AddsAmmunitionUpToTheMaximum, ::testing::ValuesIn(kAddsAmmunitionUpToTheMaximumCases),
+                         testsupport::caseName<AddsAmmunitionUpToTheMaximumCase>(&AddsAmmunitionUpToTheMaximumCase::what));
 
 TEST_F(AmmoPickupTest, GrenadesGiveTheGrenadeWeaponMagazinesDoNot) {
     own(1);
@@ -345,28 +349,32 @@ TEST_F(HealthPickupTest, FullHealthLeavesPickupInTheWorld) {
     EXPECT_FALSE(gone(obj));
 }
 
-TEST_F(HealthPickupTest, HurtPlayerUsesItUp) {
-    struct Case {
-        const char* what;
-        bool removeOnUse;
-    };
-    for (const Case& c : {Case{"removed", true}, Case{"stays", false}}) {
-        SCOPED_TRACE(c.what);
-        SetUp();
-        standardPlayer();
-        auto& p = makePickup<sf::HealthPickup>("Medkit");
-        p.pickupSound = "pickup";
-        p.fullSound = "full";
-        p.removeOnUse = c.removeOnUse;
-        eng::Ref<eng::GameObject> obj = &p.gameObject();
-        vitals->hitPoints = 60;
-        tap(p);
-        EXPECT_EQ(started("pickup"), 1);
-        EXPECT_EQ(started("full"), 0);
-        EXPECT_EQ(gone(obj), c.removeOnUse);
-        TearDown();
-    }
+struct HurtPlayerUsesItUpCase {
+    const char* what;
+    bool removeOnUse;
+};
+const HurtPlayerUsesItUpCase kHurtPlayerUsesItUpCases[] = {
+    HurtPlayerUsesItUpCase{"removed", true}, HurtPlayerUsesItUpCase{"stays", false}
+};
+class HurtPlayerUsesItUp : public HealthPickupTest,
+                           public ::testing::WithParamInterface<HurtPlayerUsesItUpCase> {};
+
+TEST_P(HurtPlayerUsesItUp, EachCase) {
+    const HurtPlayerUsesItUpCase& c = GetParam();
+    standardPlayer();
+    auto& p = makePickup<sf::HealthPickup>("Medkit");
+    p.pickupSound = "pickup";
+    p.fullSound = "full";
+    p.removeOnUse = c.removeOnUse;
+    eng::Ref<eng::GameObject> obj = &p.gameObject();
+    vitals->hitPoints = 60;
+    tap(p);
+    EXPECT_EQ(started("pickup"), 1);
+    EXPECT_EQ(started("full"), 0);
+    EXPECT_EQ(gone(obj), c.removeOnUse);
 }
+INSTANTIATE_TEST_SUITE_P(HealthPickupTest, HurtPlayerUsesItUp, ::testing::ValuesIn(kHurtPlayerUsesItUpCases),
+                         testsupport::caseName<HurtPlayerUsesItUpCase>(&HurtPlayerUsesItUpCase::what));
 
 TEST_F(HealthPickupTest, RadarItemIsSavedAndTakenAtAnyHealth) {
     standardPlayer();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/CaseName.hpp"
 #include "engine/core/Reflect.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "game/player/FPSRigidBodyWalker.hpp"
@@ -68,44 +69,45 @@ TEST_F(PlayerWeaponsTest, GrenadeDefaultsToFirstThrowable) {
     EXPECT_EQ(inv->GrenadeWeaponBehaviorComponent.get(), weapons[static_cast<std::size_t>(g0)]);
 }
 
-TEST_F(PlayerWeaponsTest, SelectWeaponRefusals) {
-    struct Case {
-        const char* what;
-        int target;
-        bool offhand;
-        bool endOffhand;
-        bool targetCycles;
-        bool pulling;
-        bool accepted;
-    };
-    const Case cases[] = {
-        {"owned weapon", 2, false, false, true, false, true},
-        {"unowned weapon", 3, false, false, true, false, false},
-        {"slot 0 even unowned", 0, false, false, true, false, true},
-        {"out of range", 7, false, false, true, false, false},
-        {"negative", -1, false, false, true, false, false},
-        {"not cycle-selectable", 2, false, false, false, false, false},
-        {"not cycle-selectable as off-hand throw", 2, true, false, false, false, true},
-        {"during a grenade pull", 2, false, false, true, true, false},
-        {"end of an off-hand throw during the pull", 2, false, true, true, true, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SetUp();
-        own(1);
-        own(2);
-        buildPlayer(4);
-        inv->firstWeapon = 1;
-        begin();
-        ASSERT_EQ(inv->currentWeapon, 1);
-        weapons[2]->cycleSelect = c.targetCycles;
-        inv->pullGrenadeState = c.pulling;
-        inv->startSelectWeapon(c.target, c.offhand, c.endOffhand);
-        EXPECT_EQ(inv->currentWeapon, c.accepted ? c.target : 1);
-        EXPECT_FALSE(inv->switching);
-        TearDown();
-    }
+struct SelectWeaponRefusalsCase {
+    const char* what;
+    int target;
+    bool offhand;
+    bool endOffhand;
+    bool targetCycles;
+    bool pulling;
+    bool accepted;
+};
+const SelectWeaponRefusalsCase kSelectWeaponRefusalsCases[] = {
+    {"owned weapon", 2, false, false, true, false, true},
+    {"unowned weapon", 3, false, false, true, false, false},
+    {"slot 0 even unowned", 0, false, false, true, false, true},
+    {"out of range", 7, false, false, true, false, false},
+    {"negative", -1, false, false, true, false, false},
+    {"not cycle-selectable", 2, false, false, false, false, false},
+    {"not cycle-selectable as off-hand throw", 2, true, false, false, false, true},
+    {"during a grenade pull", 2, false, false, true, true, false},
+    {"end of an off-hand throw during the pull", 2, false, true, true, true, true},
+};
+class SelectWeaponRefusals : public PlayerWeaponsTest,
+                             public ::testing::WithParamInterface<SelectWeaponRefusalsCase> {};
+
+TEST_P(SelectWeaponRefusals, EachCase) {
+    const SelectWeaponRefusalsCase& c = GetParam();
+    own(1);
+    own(2);
+    buildPlayer(4);
+    inv->firstWeapon = 1;
+    begin();
+    ASSERT_EQ(inv->currentWeapon, 1);
+    weapons[2]->cycleSelect = c.targetCycles;
+    inv->pullGrenadeState = c.pulling;
+    inv->startSelectWeapon(c.target, c.offhand, c.endOffhand);
+    EXPECT_EQ(inv->currentWeapon, c.accepted ? c.target : 1);
+    EXPECT_FALSE(inv->switching);
 }
+INSTANTIATE_TEST_SUITE_P(PlayerWeaponsTest, SelectWeaponRefusals, ::testing::ValuesIn(kSelectWeaponRefusalsCases),
+                         testsupport::caseName<SelectWeaponRefusalsCase>(&SelectWeaponRefusalsCase::what));
 
 TEST_F(PlayerWeaponsTest, LateSwitchWaitsAndAnimatesEarlySwitchIsImmediate) {
     own(1);
@@ -238,47 +240,48 @@ TEST_F(PlayerWeaponsTest, SwitchAbortsOutgoingShellReload) {
     EXPECT_EQ(a1.currentStateName(0), "Neutral");
 }
 
-TEST_F(PlayerWeaponsTest, NextAndPreviousCycleOwnedSelectableWeapons) {
-    struct Case {
-        const char* what;
-        std::vector<int> owned;
-        int current;
-        int step;  // +1 next, -1 previous
-        std::vector<int> notCycling;
-        int expected;
-    };
-    const Case cases[] = {
-        {"next", {1, 2, 3}, 1, 1, {}, 2},
-        {"next wraps", {1, 2, 3}, 3, 1, {}, 1},
-        {"previous", {1, 2, 3}, 2, -1, {}, 1},
-        {"previous wraps", {1, 2, 3}, 1, -1, {}, 3},
-        {"skips unowned", {1, 3}, 1, 1, {}, 3},
-        {"skips non-cycling", {1, 2, 3}, 1, 1, {2}, 3},
-        {"single owned weapon reselects nothing", {1}, 1, 1, {}, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SetUp();
-        for (int s : c.owned) own(s);
-        buildPlayer(4);
-        inv->firstWeapon = c.current;
-        begin();
-        for (int s : c.notCycling) weapons[static_cast<std::size_t>(s)]->cycleSelect = false;
-        settle();
-        const int sounds = started("switch");
-        if (c.step > 0)
-            input->selectNextPress = true;
-        else
-            input->selectPrevPress = true;
-        world->step(invtest::kFrame);
-        EXPECT_FALSE(input->selectNextPress);
-        EXPECT_FALSE(input->selectPrevPress);
-        run(0.25);
-        EXPECT_EQ(inv->currentWeapon, c.expected);
-        EXPECT_EQ(started("switch") - sounds, c.expected == c.current ? 0 : 1);
-        TearDown();
-    }
+struct NextAndPreviousCycleOwnedSelectableWeaponsCase {
+    const char* what;
+    std::vector<int> owned;
+    int current;
+    int step;  // +1 next, -1 previous
+    std::vector<int> notCycling;
+    int expected;
+};
+const NextAndPreviousCycleOwnedSelectableWeaponsCase kNextAndPreviousCycleOwnedSelectableWeaponsCases[] = {
+    {"next", {1, 2, 3}, 1, 1, {}, 2},
+    {"next wraps", {1, 2, 3}, 3, 1, {}, 1},
+    {"previous", {1, 2, 3}, 2, -1, {}, 1},
+    {"previous wraps", {1, 2, 3}, 1, -1, {}, 3},
+    {"skips unowned", {1, 3}, 1, 1, {}, 3},
+    {"skips non-cycling", {1, 2, 3}, 1, 1, {2}, 3},
+    {"single owned weapon reselects nothing", {1}, 1, 1, {}, 1},
+};
+class NextAndPreviousCycleOwnedSelectableWeapons : public PlayerWeaponsTest,
+                                                   public ::testing::WithParamInterface<NextAndPreviousCycleOwnedSelectableWeaponsCase> {};
+
+TEST_P(NextAndPreviousCycleOwnedSelectableWeapons, EachCase) {
+    const NextAndPreviousCycleOwnedSelectableWeaponsCase& c = GetParam();
+    for (int s : c.owned) own(s);
+    buildPlayer(4);
+    inv->firstWeapon = c.current;
+    begin();
+    for (int s : c.notCycling) weapons[static_cast<std::size_t>(s)]->cycleSelect = false;
+    settle();
+    const int sounds = started("switch");
+    if (c.step > 0)
+        input->selectNextPress = true;
+    else
+        input->selectPrevPress = true;
+    world->step(invtest::kFrame);
+    EXPECT_FALSE(input->selectNextPress);
+    EXPECT_FALSE(input->selectPrevPress);
+    run(0.25);
+    EXPECT_EQ(inv->currentWeapon, c.expected);
+    EXPECT_EQ(started("switch") - sounds, c.expected == c.current ? 0 : 1);
 }
+INSTANTIATE_TEST_SUITE_P(PlayerWeaponsTest, NextAndPreviousCycleOwnedSelectableWeapons, ::testing::ValuesIn(kNextAndPreviousCycleOwnedSelectableWeaponsCases),
+                         testsupport::caseName<NextAndPreviousCycleOwnedSelectableWeaponsCase>(&NextAndPreviousCycleOwnedSelectableWeaponsCase::what));
 
 TEST_F(PlayerWeaponsTest, MouseWheelAndWeaponKeysSelect) {
     own(1);
@@ -300,48 +303,49 @@ TEST_F(PlayerWeaponsTest, MouseWheelAndWeaponKeysSelect) {
     EXPECT_EQ(inv->currentWeapon, 3);
 }
 
-TEST_F(PlayerWeaponsTest, PerFrameSelectionWaitsForItsGates) {
-    struct Case {
-        const char* what;
-        void (*block)(PlayerWeaponsTest&);
-        void (*unblock)(PlayerWeaponsTest&);
-    };
-    const Case cases[] = {
-        {"camera toggle held", [](PlayerWeaponsTest& t) { t.input->toggleCameraHold = true; },
-         [](PlayerWeaponsTest& t) { t.input->toggleCameraHold = false; }},
-        // A shot that keeps going (the weapon clears `shooting` a moment after its last shot).
-        {"weapon shooting",
-         [](PlayerWeaponsTest& t) {
-             t.weapons[1]->shooting = true;
-             t.weapons[1]->shootStartTime = 1e6f;
-         },
-         [](PlayerWeaponsTest& t) {
-             t.weapons[1]->shooting = false;
-             t.weapons[1]->shootStartTime = -16;
-         }},
-        {"time frozen", [](PlayerWeaponsTest& t) { t.world->time().timeScale = 0; },
-         [](PlayerWeaponsTest& t) { t.world->time().timeScale = 1; }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SetUp();
-        own(1);
-        own(2);
-        buildPlayer(3);
-        inv->firstWeapon = 1;
-        begin();
-        settle();
-        c.block(*this);
-        input->selectNextPress = true;
-        run(0.5);
-        EXPECT_EQ(inv->currentWeapon, 1);
-        EXPECT_TRUE(input->selectNextPress);  // still pending
-        c.unblock(*this);
-        run(0.3);
-        EXPECT_EQ(inv->currentWeapon, 2);
-        TearDown();
-    }
+struct PerFrameSelectionWaitsForItsGatesCase {
+    const char* what;
+    void (*block)(PlayerWeaponsTest&);
+    void (*unblock)(PlayerWeaponsTest&);
+};
+const PerFrameSelectionWaitsForItsGatesCase kPerFrameSelectionWaitsForItsGatesCases[] = {
+    {"camera toggle held", [](PlayerWeaponsTest& t) { t.input->toggleCameraHold = true; },
+     [](PlayerWeaponsTest& t) { t.input->toggleCameraHold = false; }},
+    // A shot that keeps going (the weapon clears `shooting` a moment after its last shot).
+    {"weapon shooting",
+     [](PlayerWeaponsTest& t) {
+         t.weapons[1]->shooting = true;
+         t.weapons[1]->shootStartTime = 1e6f;
+     },
+     [](PlayerWeaponsTest& t) {
+         t.weapons[1]->shooting = false;
+         t.weapons[1]->shootStartTime = -16;
+     }},
+    {"time frozen", [](PlayerWeaponsTest& t) { t.world->time().timeScale = 0; },
+     [](PlayerWeaponsTest& t) { t.world->time().timeScale = 1; }},
+};
+class PerFrameSelectionWaitsForItsGates : public PlayerWeaponsTest,
+                                          public ::testing::WithParamInterface<PerFrameSelectionWaitsForItsGatesCase> {};
+
+TEST_P(PerFrameSelectionWaitsForItsGates, EachCase) {
+    const PerFrameSelectionWaitsForItsGatesCase& c = GetParam();
+    own(1);
+    own(2);
+    buildPlayer(3);
+    inv->firstWeapon = 1;
+    begin();
+    settle();
+    c.block(*this);
+    input->selectNextPress = true;
+    run(0.5);
+    EXPECT_EQ(inv->currentWeapon, 1);
+    EXPECT_TRUE(input->selectNextPress);  // still pending
+    c.unblock(*this);
+    run(0.3);
+    EXPECT_EQ(inv->currentWeapon, 2);
 }
+INSTANTIATE_TEST_SUITE_P(PlayerWeaponsTest, PerFrameSelectionWaitsForItsGates, ::testing::ValuesIn(kPerFrameSelectionWaitsForItsGatesCases),
+                         testsupport::caseName<PerFrameSelectionWaitsForItsGatesCase>(&PerFrameSelectionWaitsForItsGatesCase::what));
 
 TEST_F(PlayerWeaponsTest, NoPerFrameSelectionInFirstTwoSeconds) {
     own(1);

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "common/GameWorldTest.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/core/World.hpp"
@@ -23,15 +24,11 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class SmoothMouseLookTest : public ::testing::Test {
+class SmoothMouseLookTest : public testsupport::GameWorldTest {
 protected:
     void SetUp() override {
-        eng::Prefs::instance().openInMemory();
-        eng::Log::clear();
-        sf::Globals::reset();
-        world = std::make_unique<eng::World>();
+        GameWorldTest::SetUp();
     }
-    void TearDown() override { world.reset(); }
 
     // A view with a look control reading `input`; started with one frame.
     void makeView() {
@@ -52,7 +49,6 @@ protected:
         input->lookX = input->lookY = 0;
     }
 
-    std::unique_ptr<eng::World> world;
     sf::InputControl* input = nullptr;
     sf::SmoothMouseLook* look = nullptr;
     eng::GameObject* view = nullptr;

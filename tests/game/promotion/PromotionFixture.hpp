@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/GameWorldTest.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
@@ -31,7 +32,7 @@
 
 namespace promotest {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using testsupport::kFrame;
 
 // A PNG of the given size (defined once, in PromotionFixture.cpp).
 std::string makePng(int w, int h);
@@ -96,13 +97,10 @@ private:
     std::map<std::string, int> counts_;
 };
 
-class PromotionTest : public ::testing::Test {
+class PromotionTest : public testsupport::GameWorldTest {
 protected:
     void SetUp() override {
-        eng::Prefs::instance().openInMemory();
-        eng::Log::clear();
-        eng::Application::resetQuitting();
-        sf::Globals::reset();
+        GameWorldTest::SetUp();
         auto& s = eng::Services::instance();
         s.configure(eng::ServiceSettings{});
         s.log().clear();
@@ -113,11 +111,10 @@ protected:
         s.http().setOptions(quick);
         sf::remote::RemotePictures::clear();
         resetSingletons();
-        world = std::make_unique<eng::World>();
         world->system<eng::ServicesSystem>();
     }
     void TearDown() override {
-        world.reset();
+        GameWorldTest::TearDown();
         eng::Services::instance().http().setOptions(eng::HttpOptions{});
         eng::Services::instance().urls().clearHistory();
         sf::remote::RemotePictures::clear();
@@ -146,15 +143,9 @@ protected:
         int frames = static_cast<int>(seconds * 60.0 + 0.5);
         for (int i = 0; i < frames; ++i) world->step(kFrame);
     }
-    static int logCount(const std::string& text) {
-        int n = 0;
-        for (auto& l : eng::Log::lines())
-            if (l.find(text) != std::string::npos) ++n;
-        return n;
-    }
+    static int logCount(const std::string& text) { return testsupport::countLines(text); }
 
     TestServer server;
-    std::unique_ptr<eng::World> world;
 };
 
 }  // namespace promotest

@@ -248,7 +248,7 @@ TEST_F(MissionHudSceneTest, StoryContinueRevivesAtTheSpawnPointAndTheFinalDeathO
     lift(stick);
     ASSERT_GT(eng::Vec3::distance(body->transform().position(), spawn), 3.0f) << "walked away from the start";
 
-    const std::string hp = controls + "Health/HPText";
+    const std::string hp = controls + "HPText";
     const std::string offer = std::string(kStoryHud) + "GameOver/ContinueOffer";
     const std::string before = text(hp);
     ASSERT_NE(p->PlayerWeaponsComponent.get(), nullptr);
@@ -416,6 +416,7 @@ TEST_F(MissionHudSceneTest, StoryCountdownsAlarmAndBomb) {
     tap(std::string(kStoryHud) + "Controls/BombButton");
     EXPECT_TRUE(bomb.activeSelf());
     EXPECT_FALSE(shown(std::string(kStoryHud) + "Controls/Health")) << "the health group gives way to the countdown";
+    EXPECT_TRUE(shown(std::string(kStoryHud) + "Controls/HPText")) << "the health figure stays: the blast can hurt";
     run(1.1);
     EXPECT_EQ(countdown->tempTime, 13);
     EXPECT_EQ(text(timer), "13 sec  to move away from the bomb");

@@ -1,6 +1,9 @@
 // The bot on the shipped content: it reaches missions from the main menu by clicks,
 // plays them through the controls, reports what happened, and repeats itself exactly.
+#include <algorithm>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -128,5 +131,27 @@ TEST(BotTest, WinsTheStoryMissionOnHardWithoutDying) {
         const json& rec = r.output["play"][0];
         EXPECT_EQ(rec["outcome"], "won") << rec.dump();
         EXPECT_EQ(rec["deaths"], 0) << rec.dump();
+    }
+}
+
+// The compound's route at each difficulty, started from the menu: won, with the route's
+// goals done as they are meant to be. The dock stairs are climbed to the tower's top
+// (cutting the corner at their foot walked the bot along their side until it gave the
+// tower up, and the mission timed out), and no goal is given up on the way.
+TEST(BotTest, WinsTheCompoundAtEveryDifficultyByItsWholeRoute) {
+    struct Case {
+        int difficulty;
+        std::uint64_t seed;
+    };
+    for (const Case& c : {Case{1, 1}, Case{2, 3}, Case{3, 4}}) {
+        SCOPED_TRACE("difficulty " + std::to_string(c.difficulty) + ", seed " + std::to_string(c.seed));
+        auto r = runScript(menuThen({{"start", {{"story", c.difficulty}}}, {"timeout", 300}, {"mustWin", false}}), c.seed);
+        ASSERT_EQ(r.exitCode, 0) << r.reason;
+        const json& rec = r.output["play"][0];
+        EXPECT_EQ(rec["outcome"], "won") << rec.dump();
+        std::vector<std::string> goals = rec.value("goals", std::vector<std::string>{});
+        EXPECT_NE(std::find(goals.begin(), goals.end(), "the top of the cable tower: reached"), goals.end())
+            << rec.dump();
+        for (const std::string& g : goals) EXPECT_EQ(g.find("could not get there"), std::string::npos) << g;
     }
 }
