@@ -811,7 +811,10 @@ void Bot::continueThrow(float distance) {
         setFire(true);
         grenadeFiring_ = true;
         grenadeUntil_ = now_ + grenadePull(distance);
-    } else if (grenadeFiring_ && now_ >= grenadeUntil_) {
+        grenadeHandSpare_ = senses_.hud().spare;
+    } else if (grenadeFiring_ && (now_ >= grenadeUntil_ || senses_.hud().spare != grenadeHandSpare_)) {
+        // The gun back in the hand before the pull was done: the grenade went short, near
+        // the bot's own feet. Off at once rather than stand over it to the end of the pull.
         setFire(false);
         grenadeHeld_ = grenadeFiring_ = false;
         ++stats_.grenades;
