@@ -478,8 +478,9 @@ void FPSPlayer::Die() {
 }
 
 void FPSPlayer::Revive() {
-    // The continue offer revives once, and only a player lying dead from a first death.
-    if (!firstTimeDie || hitPoints > 0.0f) {
+    // The continue offer revives once, and only a player lying dead from a first death;
+    // under one point is dead (a hit can leave a fraction of a point).
+    if (!firstTimeDie || hitPoints >= 1.0f) {
         eng::Log::write("Revive refused: " + std::string(!firstTimeDie ? "the continue was already used" : "the player is alive"));
         return;
     }

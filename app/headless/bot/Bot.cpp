@@ -17,6 +17,7 @@ namespace {
 constexpr float kMaxTurnRate = 360.0f;   // degrees per second
 constexpr double kReaction = 0.25;       // seconds from first sight to the first shot
 constexpr float kLowHealth = 55.0f;      // percent: time to break contact
+constexpr float kVideoSafeRange = 25.0f; // metres: no soldier this near while a health video plays
 constexpr float kEngageRange = 24.0f;    // metres: stand and shoot inside this
 constexpr double kReloadCover = 2.5;     // seconds in cover for a reload under fire
 constexpr float kGrenadeNear = 7.8f;     // metres: a group nearer than this is inside the blast
@@ -810,7 +811,10 @@ void Bot::continueThrow(float distance) {
         setFire(true);
         grenadeFiring_ = true;
         grenadeUntil_ = now_ + grenadePull(distance);
-    } else if (grenadeFiring_ && now_ >= grenadeUntil_) {
+        grenadeHandSpare_ = senses_.hud().spare;
+    } else if (grenadeFiring_ && (now_ >= grenadeUntil_ || senses_.hud().spare != grenadeHandSpare_)) {
+        // The gun back in the hand before the pull was done: the grenade went short, near
+        // the bot's own feet. Off at once rather than stand over it to the end of the pull.
         setFire(false);
         grenadeHeld_ = grenadeFiring_ = false;
         ++stats_.grenades;
@@ -969,9 +973,14 @@ void Bot::playFrame() {
     }
     pressUseIfOffered();
     // The HUD's video offers: health when it runs low, rounds when the reserve is gone.
+    // The game runs on under the video: health only out of fire with nobody in sight or
+    // near enough to walk into view meanwhile, or the soldiers finish the bot as it watches.
     {
         const HudFigures& fig = senses_.hud();
-        if (now_ >= healthOfferAt_ && fig.health >= 0 && fig.health < 60 && tapCaption("+100 HP"))
+        bool exposed = false;
+        for (auto& e : senses_.enemies()) exposed = exposed || e.visible || e.distance < kVideoSafeRange;
+        for (auto& [t, h] : healthSeen_) exposed = exposed || h > fig.health;
+        if (now_ >= healthOfferAt_ && fig.health >= 0 && fig.health < 60 && !exposed && tapCaption("+100 HP"))
             healthOfferAt_ = now_ + 8.0;
         else if (now_ >= ammoOfferAt_ && fig.spare == 0 && fig.magazine >= 0 && fig.magazine < 10 && tapCaption("+AMMO"))
             ammoOfferAt_ = now_ + 8.0;

@@ -152,6 +152,7 @@ private:
     int lastMagazine_ = -1;
     int lastAlive_ = -1;
     double reloadAt_ = 0, grenadeUntil_ = -1, grenadeAt_ = -100;
+    int grenadeHandSpare_ = -1;  // the HUD's spare figure with the grenade in the hand
     bool grenadeHeld_ = false;    // drawn, to be thrown with FIRE
     bool grenadeFiring_ = false;
     bool grenadesUseless_ = false;

@@ -606,6 +606,18 @@ TEST_F(FPSPlayerDeathTest, TheContinueRevivesOnceAndNeverALivingPlayer) {
     EXPECT_TRUE(eng::Log::contains("Revive refused: the continue was already used"));
 }
 
+// A hit that leaves a fraction of a point kills; the continue must revive that player too.
+TEST_F(FPSPlayerDeathTest, TheContinueRevivesAPlayerKilledWithAFractionOfAPointLeft) {
+    auto& v = makePlayer();
+    makeMission();
+    v.ApplyDamage(99.5f);
+    EXPECT_TRUE(eng::Log::contains("partial Gameover"));
+    v.Revive();
+    EXPECT_FALSE(eng::Log::contains("Revive refused"));
+    EXPECT_FLOAT_EQ(v.hitPoints, 100.0f);
+    EXPECT_FALSE(v.firstTimeDie);
+}
+
 TEST_F(FPSPlayerDeathTest, RevivalWithoutASpawnPointForTheStageStaysPut) {
     auto& v = makePlayer();
     makeMission();
