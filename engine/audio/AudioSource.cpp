@@ -119,10 +119,16 @@ AudioSource* AudioSource::PlayClipAtPoint(World& w, const std::string& clipName,
     }
     AudioSource* s = sys.takeIdleOneShot();
     if (!s) {
-        GameObject& go = w.createObject("One shot audio");
-        go.setActive(false);
-        s = &go.addComponent<AudioSource>();
-        s->pooledOneShot_ = true;
+        std::size_t n = sys.growOneShots();
+        for (std::size_t i = 0; i < n; ++i) {
+            GameObject& go = w.createObject("One shot audio");
+            go.setActive(false);
+            AudioSource& made = go.addComponent<AudioSource>();
+            made.pooledOneShot_ = true;
+            sys.noteOneShot(&made);
+            if (i == 0) s = &made;
+            else sys.recycleOneShot(&made);
+        }
     }
     // A reused source starts from the defaults again, whatever its last caller set.
     s->clip = clipName;

@@ -54,6 +54,20 @@ void AudioSystem::recycleOneShot(AudioSource* s) {
     idleOneShots_.emplace_back(s);
 }
 
+std::size_t AudioSystem::growOneShots() {
+    std::erase_if(allOneShots_, [](const Ref<AudioSource>& r) { return !r.get(); });
+    std::size_t n = std::max<std::size_t>(1, allOneShots_.size());
+    std::size_t total = allOneShots_.size() + n;
+    // Room for all of them at once in every list they pass through while playing.
+    allOneShots_.reserve(total);
+    idleOneShots_.reserve(total);
+    sources_.reserve(sources_.size() + total);
+    scratch_.reserve(sources_.capacity());
+    return n;
+}
+
+void AudioSystem::noteOneShot(AudioSource* s) { allOneShots_.emplace_back(s); }
+
 void AudioSystem::preUpdate() {
     float dt = world().time().unscaledDeltaTime();
     dsp_ += dt;

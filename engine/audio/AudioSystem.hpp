@@ -43,6 +43,10 @@ public:
     // until the next call takes it (null when none is left; a scene change empties it).
     AudioSource* takeIdleOneShot();
     void recycleOneShot(AudioSource* s);
+    // Counts a new pooled source and returns how many to make with it: as many as are alive,
+    // so the pool doubles and a growing crowd meets the heap a few times, not at every new peak.
+    std::size_t growOneShots();
+    void noteOneShot(AudioSource* s);
 
 private:
     AudioClipBank clips_;
@@ -51,6 +55,7 @@ private:
     // Storage for the per-frame copy of `sources_`, moved out while in use.
     std::vector<Ref<AudioSource>> scratch_;
     std::vector<Ref<AudioSource>> idleOneShots_;
+    std::vector<Ref<AudioSource>> allOneShots_;  // every pooled source made (null once gone)
     double dsp_ = 0;
     float master_ = 1;
     bool paused_ = false;

@@ -30,18 +30,33 @@ struct FreeFrame {
     FreeFrame* next;
 };
 thread_local FreeFrame* t_free[kClasses] = {};
+// Frames of each class made so far: an empty list gets as many again in one block, so the
+// heap is met a few times as the peak doubles, not once per new sequence running at once.
+thread_local std::size_t t_made[kClasses] = {};
 
-std::size_t sizeClass(std::size_t bytes) { return (bytes + kStep - 1) / kStep; }
+// Blocks are never given back: their frames stay on the lists for the thread's life.
+void refill(std::size_t c) {
+    std::size_t n = std::max<std::size_t>(t_made[c], 1);
+    auto* block = static_cast<unsigned char*>(::operator new(n * c * kStep));
+    for (std::size_t i = n; i-- > 0;) {
+        auto* f = reinterpret_cast<FreeFrame*>(block + i * c * kStep);
+        f->next = t_free[c];
+        t_free[c] = f;
+    }
+    t_made[c] += n;
+}
+
+// Never class 0: a block of zero-byte frames would hand out one address many times.
+std::size_t sizeClass(std::size_t bytes) { return std::max<std::size_t>(1, (bytes + kStep - 1) / kStep); }
 }  // namespace
 
 void* allocateFrame(std::size_t bytes) {
     std::size_t c = sizeClass(bytes);
     if (c >= kClasses) return ::operator new(bytes);
-    if (FreeFrame* f = t_free[c]) {
-        t_free[c] = f->next;
-        return f;
-    }
-    return ::operator new(c * kStep);
+    if (!t_free[c]) refill(c);
+    FreeFrame* f = t_free[c];
+    t_free[c] = f->next;
+    return f;
 }
 
 void freeFrame(void* frame, std::size_t bytes) noexcept {

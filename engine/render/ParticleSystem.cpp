@@ -111,6 +111,8 @@ void ParticleSystem::simulate(float dt) {
 }
 
 void ParticleSystem::OnEnable() {
+    // Room for the whole system when it comes in, so a burst in play does not grow it.
+    ages_.reserve(static_cast<std::size_t>(std::clamp(maxParticles, 0, kParticleCap)));
     RenderSystem::of(world()).addParticles(this);
     if (playOnAwake) Play(false);
 }
