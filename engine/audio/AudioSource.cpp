@@ -111,6 +111,19 @@ void AudioSource::PlayOneShot(const std::string& clipName, float volumeScale) {
     sys.backend().start(v);
 }
 
+void AudioSource::ReserveClipsAtPoint(World& w, std::size_t n) {
+    AudioSystem& sys = AudioSystem::of(w);
+    sys.growOneShots(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        GameObject& go = w.createObject("One shot audio");
+        go.setActive(false);
+        AudioSource& made = go.addComponent<AudioSource>();
+        made.pooledOneShot_ = true;
+        sys.noteOneShot(&made);
+        sys.recycleOneShot(&made);
+    }
+}
+
 AudioSource* AudioSource::PlayClipAtPoint(World& w, const std::string& clipName, Vec3 position, float vol) {
     AudioSystem& sys = AudioSystem::of(w);
     if (!sys.clips().has(clipName)) {

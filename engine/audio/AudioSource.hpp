@@ -44,6 +44,9 @@ public:
     // The objects are pooled: a finished one is switched off and kept for the next call,
     // so impacts and footsteps do not create and destroy objects all through a fight.
     static AudioSource* PlayClipAtPoint(World& w, const std::string& clip, Vec3 position, float volume = 1);
+    // Makes n more of PlayClipAtPoint's pooled sources now, for callers that know at load
+    // how many may sound at once.
+    static void ReserveClipsAtPoint(World& w, std::size_t n);
 
     void OnEnable() override;
     void OnDisable() override;

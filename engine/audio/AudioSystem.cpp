@@ -54,9 +54,9 @@ void AudioSystem::recycleOneShot(AudioSource* s) {
     idleOneShots_.emplace_back(s);
 }
 
-std::size_t AudioSystem::growOneShots() {
+std::size_t AudioSystem::growOneShots(std::size_t extra) {
     std::erase_if(allOneShots_, [](const Ref<AudioSource>& r) { return !r.get(); });
-    std::size_t n = std::max<std::size_t>(1, allOneShots_.size());
+    std::size_t n = extra ? extra : std::max<std::size_t>(1, allOneShots_.size());
     std::size_t total = allOneShots_.size() + n;
     // Room for all of them at once in every list they pass through while playing.
     allOneShots_.reserve(total);

@@ -45,7 +45,8 @@ public:
     void recycleOneShot(AudioSource* s);
     // Counts a new pooled source and returns how many to make with it: as many as are alive,
     // so the pool doubles and a growing crowd meets the heap a few times, not at every new peak.
-    std::size_t growOneShots();
+    // With a count, makes room in the lists for that many more instead.
+    std::size_t growOneShots(std::size_t extra = 0);
     void noteOneShot(AudioSource* s);
 
 private:

@@ -67,6 +67,11 @@ void NPCAttack::OnEnable() {
     if (!aSource) aSource = getComponent<eng::AudioSource>();
     // The shot sounds' room now, not at the first shot in the middle of a fight.
     if (auto* src = aSource.get()) src->reserveOneShots(eng::AudioSource::kOneShotRoom);
+    // Room in the shared impact-sound pool for this soldier's shots, once, at load.
+    if (!impactSoundRoomMade) {
+        impactSoundRoomMade = true;
+        eng::AudioSource::ReserveClipsAtPoint(world(), 1);
+    }
     if (!WeaponEffectsComponent) WeaponEffectsComponent = world().findObjectOfType<WeaponEffects>();
     if (auto* ai = AIComponent.get()) {
         if (!playerObj) playerObj = ai->playerObj;

@@ -42,6 +42,7 @@ public:
     int randShotsAmt = 0;
     bool shooting = false;
     bool reloading = false;
+    bool impactSoundRoomMade = false;  // this soldier's room in the impact-sound pool
     bool mFlashState = false;
     eng::Vec3 rayOrigin{};
     eng::Vec3 targetDir{};
