@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/render/Hash.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/Renderer.hpp"
@@ -14,16 +15,6 @@ using eng::Quat;
 using eng::Vec3;
 
 namespace {
-
-std::uint32_t hash32(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x;
-}
-float unit(std::uint32_t h) { return static_cast<float>(h & 0xffffff) / 16777216.0f; }
 
 bool number(const nlohmann::json& j, const char* key, float& out, std::string& err) {
     if (!j.contains(key)) return true;

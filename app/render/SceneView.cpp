@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "app/platform/Diag.hpp"
+#include "app/render/Hash.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/World.hpp"
@@ -41,16 +42,6 @@ ShapeKind shapeOf(eng::MeshShape s) {
     }
     return ShapeKind::Box;
 }
-
-std::uint32_t hash32(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x;
-}
-float unit(std::uint32_t h) { return static_cast<float>(h & 0xffffff) / 16777216.0f; }
 
 constexpr float kWorldTextureRepeat = 0.4f;  // once every 2.5 m
 

@@ -30,15 +30,7 @@ foreach(run effects plain)
   endif()
 endforeach()
 
-function(compare a b region minimum maximum what)
-  separate_arguments(region UNIX_COMMAND "${region}")
-  execute_process(COMMAND ${DIFF} ${OUT}/${a} ${OUT}/${b} ${region} --min ${minimum} --max ${maximum}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE d ERROR_VARIABLE e)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${what}: ${d}${e}(wanted ${minimum} to ${maximum})")
-  endif()
-  message(STATUS "${what}: ${d}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/CompareImages.cmake)
 
 # Before the shot nothing differs at all.
 compare(effects/ground.png plain/ground.png "0 0 1280 720" 0 0 "the view before the shot")

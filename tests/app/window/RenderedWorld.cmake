@@ -54,15 +54,7 @@ foreach(run shadows no-shadows half-scale)
   endif()
 endforeach()
 
-function(compare a b region minimum maximum what)
-  separate_arguments(region UNIX_COMMAND "${region}")
-  execute_process(COMMAND ${DIFF} ${OUT}/${a} ${OUT}/${b} ${region} --min ${minimum} --max ${maximum}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE d ERROR_VARIABLE e)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${what}: ${d}${e}(wanted ${minimum} to ${maximum})")
-  endif()
-  message(STATUS "${what}: ${d}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/CompareImages.cmake)
 
 # The ground right of the building on the right, in its shadow.
 compare(shadows/hip.png no-shadows/hip.png "900 415 120 40" 8 255 "the building's shadow on the ground")

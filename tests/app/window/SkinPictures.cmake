@@ -12,15 +12,7 @@ if(NOT rc EQUAL 0 OR NOT out MATCHES "window script finished in scene MainMenu")
   message(FATAL_ERROR "skin shop: exit ${rc}\n${out}\n${err}")
 endif()
 
-function(compare a b region minimum maximum what)
-  separate_arguments(region UNIX_COMMAND "${region}")
-  execute_process(COMMAND ${DIFF} ${OUT}/${a} ${OUT}/${b} ${region} --min ${minimum} --max ${maximum}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE d ERROR_VARIABLE e)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${what}: ${d}${e}(wanted ${minimum} to ${maximum})")
-  endif()
-  message(STATUS "${what}: ${d}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/CompareImages.cmake)
 
 # The middle of the preview, where the gun lies.
 compare(ak.png ak-gold.png "300 285 240 40" 20 255 "the gold AK's finish")
